@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Display.h"
+
+namespace platform {
+
+class Platform;
+
+// What differs between the window and the headless run: where time comes from,
+// where input comes from and where frames go.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual std::string name() const = 0;
+    // Milliseconds since start; the headless backend only moves when stepped.
+    virtual double nowMs() = 0;
+    // Fixed step backends advance their clock here (called once per frame).
+    virtual void advance() {}
+    virtual void setTime(double ms) { (void)ms; }
+    // Feeds pending system events and input into the platform.
+    virtual void pollEvents(Platform& platform) = 0;
+    virtual void present(const Stage& stage) = 0;
+    // Waits until the next frame is due (window) or returns at once (headless).
+    virtual void waitForNextFrame() {}
+    virtual int maxTextureSize() const { return 8192; }
+};
+
+std::unique_ptr<Backend> makeHeadlessBackend();
+// nullptr with `error` filled when no window can be opened.
+std::unique_ptr<Backend> makeWindowBackend(Platform& platform, std::string& error);
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+// One named box of the key-value store: a SQLite database in the data folder
+// (WAL journal), values stored as JSON.
+//
+// `retrieve` hands out the stored record itself: every module that reads a
+// key shares one record, and changes made through it are what `save` writes.
+// `store` puts a new record under the key (earlier holders keep the old one).
+class KeyValueBox {
+public:
+    using Record = std::shared_ptr<nlohmann::json>;
+
+    // Opens or creates <folder>/<name>.sqlite. A box that fails its integrity
+    // check or holds unreadable values is moved aside and starts empty; the
+    // message is in `openReport()`. An empty folder gives a box in memory only.
+    KeyValueBox(const std::filesystem::path& folder, const std::string& name);
+    ~KeyValueBox();
+    KeyValueBox(const KeyValueBox&) = delete;
+    KeyValueBox& operator=(const KeyValueBox&) = delete;
+
+    const std::string& name() const { return name_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // nullptr when the key is absent.
+    Record retrieve(const std::string& key) const;
+    void store(const std::string& key, nlohmann::json value);
+    // Removes the key (written by the next save).
+    void erase(const std::string& key);
+    bool has(const std::string& key) const { return values_.count(key) != 0; }
+    const std::map<std::string, Record>& all() const { return values_; }
+
+    // Writes every changed key in one transaction. False when the write failed
+    // (full disk, read-only folder); the file then keeps its previous data.
+    bool save();
+    // Empty after a clean open; else what happened (moved aside, unreadable).
+    const std::string& openReport() const { return openReport_; }
+    // The last save's error, empty when it succeeded.
+    const std::string& lastError() const { return lastError_; }
+
+private:
+    struct Db;
+    bool openDatabase(std::string& error);
+    bool loadAll(std::string& error);
+    void moveAside(const std::string& why);
+
+    std::string name_;
+    std::filesystem::path path_;
+    std::unique_ptr<Db> db_;
+    std::map<std::string, Record> values_;
+    std::map<std::string, std::string> saved_;  // key -> text as last written
+    std::string openReport_;
+    std::string lastError_;
+};
+
+// The store: named boxes under one folder, each opened once.
+class KeyValueStore {
+public:
+    explicit KeyValueStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    KeyValueBox& box(const std::string& name);
+    const std::filesystem::path& folder() const { return folder_; }
+
+private:
+    std::filesystem::path folder_;
+    std::map<std::string, std::unique_ptr<KeyValueBox>> boxes_;
+};
+
+}  // namespace platform

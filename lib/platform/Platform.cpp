@@ -1,0 +1,240 @@
+#include "platform/Platform.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+#include "platform/Backend.h"
+
+namespace platform {
+
+namespace {
+Platform* gCurrent = nullptr;
+
+template <class List>
+void compact(List& list) {
+    std::erase_if(list, [](const auto& e) { return e.removed; });
+}
+}  // namespace
+
+HookHandle::HookHandle(std::weak_ptr<bool> platformAlive, Platform* platform, std::uint64_t id)
+    : alive_(std::move(platformAlive)), platform_(platform), id_(id) {}
+
+HookHandle::HookHandle(HookHandle&& o) noexcept
+    : alive_(std::move(o.alive_)), platform_(o.platform_), id_(o.id_) {
+    o.platform_ = nullptr;
+    o.id_ = 0;
+}
+
+HookHandle& HookHandle::operator=(HookHandle&& o) noexcept {
+    if (this != &o) {
+        reset();
+        alive_ = std::move(o.alive_);
+        platform_ = o.platform_;
+        id_ = o.id_;
+        o.platform_ = nullptr;
+        o.id_ = 0;
+    }
+    return *this;
+}
+
+void HookHandle::reset() {
+    if (platform_ && !alive_.expired()) platform_->removeHook(id_);
+    platform_ = nullptr;
+    id_ = 0;
+}
+
+std::filesystem::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "pounceberry";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "pounceberry";
+    return std::filesystem::current_path() / "pounceberry-data";
+}
+
+Platform::Platform(Options options)
+    : options_(std::move(options)),
+      console_(options_.consoleStream ? options_.consoleStream : &std::cout),
+      stage_(std::make_shared<Stage>()) {
+    gCurrent = this;
+    rng_.seed(options_.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
+    if (options_.openDataDir) openDataDir();
+    if (options_.headless) {
+        backend_ = makeHeadlessBackend();
+    } else {
+        std::string error;
+        backend_ = makeWindowBackend(*this, error);
+        if (!backend_) {
+            console_.print("[Platform] No window (" + error + "), running headless");
+            backend_ = makeHeadlessBackend();
+        }
+    }
+    nowMs_ = backend_->nowMs();
+}
+
+Platform::~Platform() {
+    *alive_ = false;
+    alive_.reset();
+    backend_.reset();
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+Platform& Platform::current() {
+    if (!gCurrent) throw std::logic_error("no platform is running");
+    return *gCurrent;
+}
+
+Platform* Platform::currentOrNull() { return gCurrent; }
+
+std::string Platform::backendName() const { return backend_->name(); }
+
+std::string Platform::buildId() const {
+    return std::string("Build ") + __DATE__ + " " + __TIME__ + " (" + backend_->name() + ")";
+}
+
+int Platform::maxTextureSize() const {
+    return options_.headless ? options_.device.maxTextureSize : backend_->maxTextureSize();
+}
+
+void Platform::openDataDir() {
+    dataDir_ = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+    if (ec) {
+        dataDirError_ = "Cannot create the data folder " + dataDir_.string() + ": " + ec.message();
+        return;
+    }
+    const auto probe = dataDir_ / ".write-test";
+    {
+        std::ofstream out(probe, std::ios::trunc);
+        out << "ok";
+        if (!out) {
+            dataDirError_ = "Cannot write to the data folder " + dataDir_.string();
+            return;
+        }
+    }
+    std::filesystem::remove(probe, ec);
+}
+
+double Platform::random() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_); }
+
+long Platform::randomInt(long low, long high) {
+    if (high < low) std::swap(low, high);
+    return std::uniform_int_distribution<long>(low, high)(rng_);
+}
+
+void Platform::seedFromClock() {
+    // With --seed every reseed starts the same sequence, so headless runs repeat.
+    rng_.seed(options_.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
+}
+
+HookHandle Platform::addFrameHook(FramePhase phase, FrameHook hook) {
+    const auto id = nextHookId_++;
+    hooks_[static_cast<int>(phase)].push_back(Hook{id, std::move(hook)});
+    return HookHandle(alive_, this, id);
+}
+
+HookHandle Platform::addSystemListener(SystemListener listener) {
+    const auto id = nextHookId_++;
+    systemListeners_.push_back(Listener{id, std::move(listener)});
+    return HookHandle(alive_, this, id);
+}
+
+void Platform::removeHook(std::uint64_t id) {
+    for (auto& list : hooks_)
+        for (auto& h : list)
+            if (h.id == id) h.removed = true;
+    for (auto& l : systemListeners_)
+        if (l.id == id) l.removed = true;
+    dirty_ = true;
+    if (walking_ == 0) {
+        for (auto& list : hooks_) compact(list);
+        compact(systemListeners_);
+        dirty_ = false;
+    }
+}
+
+void Platform::postSystemEvent(std::string type) { pendingSystemEvents_.push_back(std::move(type)); }
+
+void Platform::deliverSystemEvents() {
+    auto events = std::move(pendingSystemEvents_);
+    pendingSystemEvents_.clear();
+    for (const auto& type : events) {
+        if (type == "applicationExit") {
+            exitRequested_ = true;
+            continue;  // delivered last, by run()
+        }
+        const SystemEvent ev{type};
+        ++walking_;
+        const auto n = systemListeners_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (systemListeners_[i].removed) continue;
+            auto fn = systemListeners_[i].fn;
+            fn(ev);
+        }
+        --walking_;
+    }
+}
+
+void Platform::step(std::optional<double> atMs) {
+    if (atMs) {
+        backend_->setTime(*atMs);
+    } else if (frameCount_ > 0) {
+        backend_->advance();
+    }
+    nowMs_ = backend_->nowMs();
+    backend_->pollEvents(*this);
+    for (const auto& [frame, type] : options_.scheduledSystemEvents)
+        if (frame == frameCount_) postSystemEvent(type);
+
+    ++walking_;
+    for (int p = 0; p < kFramePhaseCount; ++p) {
+        if (p == static_cast<int>(FramePhase::Input)) deliverSystemEvents();
+        auto& list = hooks_[p];
+        const auto n = list.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (list[i].removed) continue;
+            // A copy: the hook may add hooks, which can move the list.
+            auto fn = list[i].fn;
+            fn(nowMs_);
+        }
+    }
+    --walking_;
+    if (walking_ == 0 && dirty_) {
+        for (auto& list : hooks_) compact(list);
+        compact(systemListeners_);
+        dirty_ = false;
+    }
+    backend_->present(*stage_);
+    ++frameCount_;
+}
+
+void Platform::deliverExit() {
+    if (exitDelivered_) return;
+    exitDelivered_ = true;
+    const SystemEvent ev{"applicationExit"};
+    ++walking_;
+    const auto n = systemListeners_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (systemListeners_[i].removed) continue;
+        auto fn = systemListeners_[i].fn;
+        fn(ev);
+    }
+    --walking_;
+}
+
+int Platform::run() {
+    postSystemEvent("applicationStart");
+    while (!exitRequested_) {
+        if (options_.frames >= 0 && frameCount_ >= options_.frames) break;
+        step();
+        backend_->waitForNextFrame();
+    }
+    deliverExit();
+    return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,176 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Console.h"
+#include "platform/Device.h"
+#include "platform/Display.h"
+
+namespace platform {
+
+enum class RunMode { Device, Simulator };
+
+// One platform frame runs these phases in this order, in both backends.
+enum class FramePhase { Input, Timers, Tweens, Sprites, Particles, EnterFrame, Draw };
+inline constexpr int kFramePhaseCount = 7;
+
+inline constexpr double kFramesPerSecond = 60;
+inline constexpr double kFrameStepMs = 1000.0 / kFramesPerSecond;
+
+struct SystemEvent {
+    std::string type;  // "applicationStart", "applicationExit", "applicationSuspend", ...
+};
+
+struct Options {
+    bool headless = false;
+    int frames = -1;  // stop after that many frames; -1 runs until exit
+    RunMode mode = RunMode::Device;
+    DeviceProfile device;
+    std::filesystem::path dataDir;  // empty: $XDG_DATA_HOME/pounceberry
+    std::optional<std::uint64_t> seed;
+    // Headless only: system events injected at the start of a given frame (0-based).
+    std::vector<std::pair<int, std::string>> scheduledSystemEvents;
+    std::ostream* consoleStream = nullptr;  // nullptr: standard output
+    bool openDataDir = true;                // tests that need no files switch it off
+};
+
+class Backend;
+class Platform;
+
+// Removes its hook when destroyed; safe to outlive the platform.
+class HookHandle {
+public:
+    HookHandle() = default;
+    HookHandle(std::weak_ptr<bool> platformAlive, Platform* platform, std::uint64_t id);
+    HookHandle(HookHandle&& o) noexcept;
+    HookHandle& operator=(HookHandle&& o) noexcept;
+    HookHandle(const HookHandle&) = delete;
+    HookHandle& operator=(const HookHandle&) = delete;
+    ~HookHandle() { reset(); }
+    void reset();
+
+private:
+    std::weak_ptr<bool> alive_;
+    Platform* platform_ = nullptr;
+    std::uint64_t id_ = 0;
+};
+
+// The running platform: clock, device, display tree, console, system events
+// and the frame loop. One lives at a time; `Platform::current()` reaches it.
+class Platform {
+public:
+    explicit Platform(Options options);
+    ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    static Platform& current();
+    static Platform* currentOrNull();
+
+    const Options& options() const { return options_; }
+    const DeviceProfile& device() const { return options_.device; }
+    bool isSimulator() const { return options_.mode == RunMode::Simulator; }
+    // "simulator" or "device"
+    std::string environment() const { return isSimulator() ? "simulator" : "device"; }
+    std::string backendName() const;
+    std::string buildId() const;
+    int maxTextureSize() const;
+
+    // Milliseconds since start, as of the current frame.
+    double millis() const { return nowMs_; }
+    long frameCount() const { return frameCount_; }
+    Console& console() { return console_; }
+    Stage& stage() { return *stage_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    // Empty when the data folder is usable, else the message that names it.
+    const std::string& dataDirError() const { return dataDirError_; }
+
+    // The process-wide random generator (seeded from the clock or --seed).
+    double random();                     // [0, 1)
+    long randomInt(long low, long high);  // both ends included
+    void seedFromClock();
+    std::mt19937_64& rng() { return rng_; }
+
+    // Frame phases.
+    using FrameHook = std::function<void(double nowMs)>;
+    [[nodiscard]] HookHandle addFrameHook(FramePhase phase, FrameHook hook);
+
+    // System events, delivered in the input phase of the next frame.
+    using SystemListener = std::function<void(const SystemEvent&)>;
+    [[nodiscard]] HookHandle addSystemListener(SystemListener listener);
+    void postSystemEvent(std::string type);
+
+    // Runs frames until exit: the frame count is reached, the window closes or
+    // `requestExit` is called. Delivers "applicationStart" in the first frame and
+    // "applicationExit" last. Returns the process exit code.
+    int run();
+    // One frame. Headless: the clock moves one fixed step (or to `atMs`).
+    void step(std::optional<double> atMs = std::nullopt);
+    void requestExit() { exitRequested_ = true; }
+    bool exitRequested() const { return exitRequested_; }
+    // Sends "applicationExit" to the system listeners at once.
+    void deliverExit();
+
+    Backend& backend() { return *backend_; }
+
+    // Bytes of image memory in use, kept by whoever loads and frees images.
+    std::size_t textureMemory() const { return textureBytes_; }
+    void addTextureMemory(std::ptrdiff_t bytes) {
+        textureBytes_ = static_cast<std::size_t>(std::max<std::ptrdiff_t>(
+            0, static_cast<std::ptrdiff_t>(textureBytes_) + bytes));
+    }
+
+private:
+    friend class HookHandle;
+    void removeHook(std::uint64_t id);
+    void deliverSystemEvents();
+    void openDataDir();
+
+    struct Hook {
+        std::uint64_t id;
+        FrameHook fn;
+        bool removed = false;
+    };
+    struct Listener {
+        std::uint64_t id;
+        SystemListener fn;
+        bool removed = false;
+    };
+
+    Options options_;
+    Console console_;
+    std::shared_ptr<Stage> stage_;
+    std::unique_ptr<Backend> backend_;
+    std::filesystem::path dataDir_;
+    std::string dataDirError_;
+    std::mt19937_64 rng_;
+    double nowMs_ = 0;
+    std::size_t textureBytes_ = 0;
+    long frameCount_ = 0;
+    bool exitRequested_ = false;
+    bool exitDelivered_ = false;
+    std::vector<Hook> hooks_[kFramePhaseCount];
+    std::vector<Listener> systemListeners_;
+    std::vector<std::string> pendingSystemEvents_;
+    std::uint64_t nextHookId_ = 1;
+    int walking_ = 0;
+    bool dirty_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// The folder for the player's data: --data-dir, else $XDG_DATA_HOME/pounceberry,
+// else ~/.local/share/pounceberry.
+std::filesystem::path defaultDataDir();
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#include "tessomar/Context.h"
+
+#include <stdexcept>
+
+#include "tessomar/Logger.h"
+
+namespace tessomar {
+
+namespace {
+Context* gContext = nullptr;
+}
+
+Context::Context(platform::Platform& p) : platform(p), utils(p, bus), previous_(gContext) {
+    gContext = this;
+}
+
+Context::~Context() {
+    if (logger && logger->alive()) logger->destroy();
+    if (gContext == this) gContext = previous_;
+}
+
+Context& ctx() {
+    if (!gContext) throw std::logic_error("no framework context");
+    return *gContext;
+}
+
+bool hasContext() { return gContext != nullptr; }
+
+}  // namespace tessomar

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/Platform.h"
+#include "tessomar/EventBus.h"
+#include "tessomar/Utils.h"
+
+namespace tessomar {
+
+class Logger;
+
+// The framework's services for one run: the bus, the utilities and the logger.
+// Start-up makes one; a test makes a fresh one. `ctx()` reaches the newest.
+class Context {
+public:
+    explicit Context(platform::Platform& platform);
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    platform::Platform& platform;
+    EventBus bus;
+    Utils utils;
+    std::shared_ptr<Logger> logger;
+
+private:
+    Context* previous_;
+};
+
+Context& ctx();
+bool hasContext();
+
+}  // namespace tessomar

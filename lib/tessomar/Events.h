@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tessomar/Utils.h"
+
+// Bus events the framework itself sends. (EnterFrame lives with Utils.)
+namespace tessomar {
+
+// An analytics event; only the analytics sink listens.
+struct LogEvent {
+    static constexpr auto name = "logEvent";
+    std::string id;
+    nlohmann::json parameters = nlohmann::json::object();
+};
+
+// Any module may ask for a pause; only the Game scene decides.
+struct RequirePause {
+    static constexpr auto name = "requirePause";
+    bool status = false;
+    bool system = false;
+};
+
+}  // namespace tessomar

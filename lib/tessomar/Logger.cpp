@@ -1,0 +1,64 @@
+#include "tessomar/Logger.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "tessomar/Context.h"
+
+namespace tessomar {
+
+std::shared_ptr<Logger> Logger::create(const Options& options) {
+    auto self = std::make_shared<Logger>();
+    self->options_ = options;
+    auto& platform = ctx().platform;
+    if (!platform.dataDir().empty() && platform.dataDirError().empty()) {
+        self->logPath_ = platform.dataDir() / options.bugReportName;
+        self->screenshotPath_ = platform.dataDir() / options.screenshotName;
+        std::ofstream(self->logPath_, std::ios::trunc);
+    }
+    std::weak_ptr<Logger> weak = self;
+    self->previousCapture_ = platform.console().setCapture(
+        [weak](const std::vector<std::string>& args) {
+            if (auto logger = weak.lock()) logger->capture(args);
+        });
+    return self;
+}
+
+std::string Logger::formatLine(const std::vector<std::string>& args) {
+    std::string line;
+    for (const auto& a : args) {
+        if (a == platform::Console::absentArg()) break;
+        line += ' ';
+        line += a;
+    }
+    return line;
+}
+
+void Logger::capture(const std::vector<std::string>& args) {
+    lines_.push_back(formatLine(args));
+    // Hours in the menus must not grow memory without end.
+    if (lines_.size() >= options_.maxBufferedLines) writeFile();
+}
+
+void Logger::writeFile() {
+    if (logPath_.empty()) {
+        // Without a log file the buffer still stays bounded.
+        if (lines_.size() >= options_.maxBufferedLines) lines_.clear();
+        return;
+    }
+    std::ofstream out(logPath_, std::ios::app);
+    for (const auto& l : lines_) out << l << '\n';
+    if (!out && !writeFailed_) {
+        writeFailed_ = true;
+        std::cerr << "[Logger] Cannot write " << logPath_.string() << '\n';
+    }
+    lines_.clear();
+}
+
+void Logger::onDestroy() {
+    writeFile();
+    ctx().platform.console().setCapture(std::move(previousCapture_));
+    Object::onDestroy();
+}
+
+}  // namespace tessomar

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Console.h"
+#include "tessomar/Object.h"
+
+namespace tessomar {
+
+// Keeps every console line for the bug report and writes them to the log
+// file in the data folder, which it empties when it is created.
+class Logger : public Object {
+public:
+    struct Options {
+        std::string bugReportMail;
+        std::string bugReportName = "log.txt";
+        std::string screenshotName = "screenshot.jpeg";
+        // Lines kept in memory before they are written out by themselves.
+        std::size_t maxBufferedLines = 2000;
+    };
+    struct Texts {
+        std::string popupTitle = "The game crashed";
+        std::string popupContent = "Would you like to send a bug report to the developer?";
+        std::string mailTitle = "Bug report";
+        std::string mailBody;
+        std::string yes = "Yes";
+        std::string no = "No";
+    };
+
+    static std::shared_ptr<Logger> create(const Options& options);
+
+    void setTexts(const Texts& texts) { texts_ = texts; }
+    const Texts& texts() const { return texts_; }
+    // Appends the buffered lines to the log file and empties the buffer.
+    void writeFile();
+
+    const std::filesystem::path& logPath() const { return logPath_; }
+    const std::filesystem::path& screenshotPath() const { return screenshotPath_; }
+    const std::vector<std::string>& bufferedLines() const { return lines_; }
+    const std::string& bugReportMail() const { return options_.bugReportMail; }
+
+    // The log-file form of one console call: each argument after a blank,
+    // up to the first absent one.
+    static std::string formatLine(const std::vector<std::string>& args);
+
+protected:
+    void onDestroy() override;
+
+private:
+    void capture(const std::vector<std::string>& args);
+
+    Options options_;
+    Texts texts_;
+    std::filesystem::path logPath_;
+    std::filesystem::path screenshotPath_;
+    std::vector<std::string> lines_;
+    platform::Console::Capture previousCapture_;
+    bool writeFailed_ = false;
+};
+
+}  // namespace tessomar

@@ -1,0 +1,7 @@
+#include "tessomar/Sprite.h"
+
+namespace tessomar {
+
+void Sprite::tearDown() {}
+
+}  // namespace tessomar

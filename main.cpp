@@ -1,0 +1,310 @@
+// Start-up: the program's entry point and the handling of the platform's
+// system events.
+#include "main.h"
+
+#include <ctime>
+#include <iostream>
+
+#include "App.h"
+#include "config/Config.h"
+#include "config/SaveBox.h"
+#include "game/Stats.h"
+#include "hud/TouchPreventer.h"
+#include "hud/UiEvents.h"
+#include "scenes/SceneSwitcher.h"
+#include "scenes/Scenes.h"
+#include "sfx/MistakeMarks.h"
+#include "tessomar/Context.h"
+#include "tessomar/Events.h"
+#include "tessomar/Lang.h"
+#include "tessomar/Logger.h"
+#include "tessomar/Sound.h"
+#include "tessomar/Sprite.h"
+
+namespace pb {
+
+namespace {
+
+// The bug-report address is a setting of the build.
+#ifndef POUNCEBERRY_BUG_REPORT_MAIL
+#define POUNCEBERRY_BUG_REPORT_MAIL "support@pounceberry.invalid"
+#endif
+
+// Five-line letters, five columns wide with one blank between them: each
+// word fills a 35-column block.
+const char* const kTitleArt[] = {
+    "#### ", " ### ", "#   #", "#   #", " ####", "#####",  //
+    "#   #", "#   #", "#   #", "##  #", "#    ", "#    ",  //
+    "#### ", "#   #", "#   #", "# # #", "#    ", "#### ",  //
+    "#    ", "#   #", "#   #", "#  ##", "#    ", "#    ",  //
+    "#    ", " ### ", " ### ", "#   #", " ####", "#####",  //
+};
+const char* const kTitleArt2[] = {
+    "#### ", "#####", "#### ", "#### ", "#   #",  //
+    "#   #", "#    ", "#   #", "#   #", " # # ",  //
+    "#### ", "#### ", "#### ", "#### ", "  #  ",  //
+    "#   #", "#    ", "#  # ", "#  # ", "  #  ",  //
+    "#### ", "#####", "#   #", "#   #", "  #  ",  //
+};
+
+std::string spaced(const char* const* letters, int count) {
+    std::string line;
+    for (int i = 0; i < count; ++i) {
+        if (i) line += ' ';
+        line += letters[i];
+    }
+    return line;
+}
+
+std::string centred(const std::string& text, std::size_t width) {
+    const std::size_t left = (width - text.size()) / 2;
+    return std::string(left, ' ') + text + std::string(width - text.size() - left, ' ');
+}
+
+std::string rounded2(double v) { return tessomar::Utils::numberText(tessomar::Utils::cut(v, 2)); }
+
+}  // namespace
+
+std::vector<std::string> startupBanner(const std::string& version, int sessionId) {
+    auto& fw = tessomar::ctx();
+    auto& platform = fw.platform;
+    const auto& device = platform.device();
+    std::vector<std::string> lines;
+    const std::string blank35(35, ' ');
+    // The title is one word too long for one block: it breaks into its two halves.
+    lines.push_back(blank35);
+    for (int row = 0; row < 5; ++row) lines.push_back(spaced(&kTitleArt[row * 6], 6));
+    lines.push_back(blank35);
+    lines.push_back(blank35);
+    for (int row = 0; row < 5; ++row) lines.push_back(centred(spaced(&kTitleArt2[row * 5], 5), 35));
+    lines.push_back(blank35);
+
+    lines.push_back("Pounceberry version " + version);
+    lines.push_back(platform.buildId());
+    lines.push_back("Session id: " + std::to_string(sessionId));
+    lines.push_back(" ");
+    const std::time_t now = std::time(nullptr);
+    std::tm date{};
+    localtime_r(&now, &date);
+    lines.push_back("Current date: " + std::to_string(date.tm_year + 1900) + "/" +
+                    std::to_string(date.tm_mon + 1) + "/" + std::to_string(date.tm_mday));
+    lines.push_back(" ");
+    lines.push_back("Device: " + device.deviceId + " (" + device.deviceName + ")");
+    lines.push_back("Model: " + device.model + " (" + device.architecture + ")");
+    lines.push_back("Platform: " + device.platformName + " " + device.platformVersion);
+    lines.push_back("Store: " + device.store);
+    lines.push_back(" ");
+    lines.push_back("Screen resolution: " + std::to_string(device.pixelWidth) + "x" +
+                    std::to_string(device.pixelHeight));
+    lines.push_back("Screen density: " + tessomar::Utils::numberText(fw.utils.getDpi()) + " dpi (" +
+                    rounded2(fw.utils.getCdpi()) + " cdpi)");
+    lines.push_back("Screen size: " + rounded2(fw.utils.getScreenSize()));
+    lines.push_back(" ");
+    lines.push_back("Max texture size: " + tessomar::Utils::numberText(platform.maxTextureSize() / 1024.0) +
+                    "k");
+    lines.push_back(" ");
+    return lines;
+}
+
+struct MainState {
+    tessomar::Context framework;
+    App game;
+    std::shared_ptr<tessomar::Lang> lang;
+    explicit MainState(platform::Platform& p) : framework(p), game(framework) {}
+};
+
+Main::Main(platform::Platform& platform) : platform_(platform) {
+    // 1. Status bar and multi-touch have no meaning on the desktop; seed the generator.
+    platform_.seedFromClock();
+    state_ = std::make_unique<MainState>(platform_);
+    app_ = &state_->game;
+    auto& fw = state_->framework;
+
+    // 2. The logger first, so every later line is kept.
+    fw.logger = tessomar::Logger::create({.bugReportMail = POUNCEBERRY_BUG_REPORT_MAIL,
+                                          .bugReportName = "log.txt",
+                                          .screenshotName = "screenshot.jpeg"});
+    // 3. The analytics sink.
+    app_->stats = Stats::create();
+    // 4. Framework globals live in the context; scenes become reachable by name.
+    registerScenes();
+    // 5. The configuration tables, in their order.
+    app_->config = loadConfig();
+    // 6. The banner.
+    for (const auto& line : startupBanner(app_->config.game.version, app_->config.game.sessionId))
+        fw.utils.print(line);
+    // 7. The save box.
+    auto& box = app_->data();
+    if (!box.openReport().empty()) fw.utils.print("[Save] " + box.openReport());
+    updateSaveBox(box);
+    // 8. The stored volume, squared.
+    if (auto volume = box.retrieve("volume"); volume && volume->is_number())
+        tessomar::Sound::setGlobalVolume(volume->get<double>() * volume->get<double>());
+    // 9. The vibration choice.
+    if (auto vibrate = box.retrieve("vibrate"); vibrate && vibrate->is_boolean())
+        GestureMistake::vibrate = HiddenMistake::vibrate = vibrate->get<bool>();
+    // 10. The display layers.
+    app_->groups.create(platform_.stage());
+    // 11. The system listener; nothing shows until the application starts.
+    systemListener_ =
+        platform_.addSystemListener([this](const platform::SystemEvent& e) { onSystemEvent(e); });
+}
+
+Main::~Main() {
+    systemListener_.reset();
+    state_.reset();
+}
+
+void Main::onSystemEvent(const platform::SystemEvent& event) {
+    auto& fw = state_->framework;
+    fw.utils.print("[System] " + event.type);
+    if (event.type == "applicationStart") {
+        app_->touchPreventer = TouchPreventer::create();
+        state_->lang = tessomar::Lang::create({.path = "runtimedata.lang."});
+        platform_.seedFromClock();
+        SceneSwitcher::gotoScene("Loading", {{"fadeIn", !app_->config.debug.noLoading}});
+    } else if (event.type == "applicationExit") {
+        fw.bus.send(PreventTouch{true});
+        SceneSwitcher::destroyScene();
+        tessomar::Sound::tearDown();
+        tessomar::Sprite::tearDown();
+        if (app_->touchPreventer && app_->touchPreventer->alive()) app_->touchPreventer->destroy();
+        app_->touchPreventer.reset();
+        app_->groups.removeAll();
+        if (fw.logger) fw.logger->writeFile();
+    } else if (event.type == "applicationSuspend") {
+        fw.bus.send(PreventTouch{true});
+        fw.bus.send(tessomar::RequirePause{.status = true, .system = true});
+    } else if (event.type == "applicationResume") {
+        fw.bus.send(PreventTouch{false});
+        fw.bus.send(tessomar::RequirePause{.status = false, .system = true});
+    }
+}
+
+std::string usage() {
+    return "Usage: pounceberry [options]\n"
+           "  --headless            no window: a fixed 1/60 s step, as fast as possible\n"
+           "  --frames N            stop after N frames\n"
+           "  --simulator           the development simulator (soft errors raise)\n"
+           "  --device NAME         device profile: tablet (default) or phone\n"
+           "  --platform NAME       platform name reported to the game (e.g. Android)\n"
+           "  --data-dir PATH       where the save box and logs live\n"
+           "  --seed N              fixed random seed\n"
+           "  --system-event F:TYPE headless: send a system event at frame F\n"
+           "  --help                this text\n";
+}
+
+std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args,
+                                            std::string& error) {
+    LaunchOptions out;
+    auto& o = out.platform;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + what;
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        auto number = [&](const std::string& text, long long& n) {
+            try {
+                std::size_t used = 0;
+                n = std::stoll(text, &used);
+                if (used != text.size()) throw std::invalid_argument(text);
+                return true;
+            } catch (const std::exception&) {
+                error = a + ": not a whole number: " + text;
+                return false;
+            }
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--simulator") {
+            o.mode = platform::RunMode::Simulator;
+        } else if (a == "--help" || a == "-h") {
+            out.showHelp = true;
+        } else if (a == "--frames") {
+            auto v = value("a number of frames");
+            long long n = 0;
+            if (!v || !number(*v, n)) return std::nullopt;
+            if (n < 0) {
+                error = "--frames must not be negative";
+                return std::nullopt;
+            }
+            o.frames = static_cast<int>(n);
+        } else if (a == "--seed") {
+            auto v = value("a number");
+            long long n = 0;
+            if (!v || !number(*v, n)) return std::nullopt;
+            o.seed = static_cast<std::uint64_t>(n);
+        } else if (a == "--device") {
+            auto v = value("a profile name");
+            if (!v) return std::nullopt;
+            auto profile = platform::DeviceProfile::byName(*v);
+            if (!profile) {
+                error = "--device: unknown profile " + *v + " (tablet or phone)";
+                return std::nullopt;
+            }
+            const auto platformName = o.device.platformName;
+            o.device = *profile;
+            if (platformName != platform::DeviceProfile{}.platformName) o.device.platformName = platformName;
+        } else if (a == "--platform") {
+            auto v = value("a platform name");
+            if (!v) return std::nullopt;
+            o.device.platformName = *v;
+        } else if (a == "--data-dir") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.dataDir = *v;
+        } else if (a == "--system-event") {
+            auto v = value("FRAME:TYPE");
+            if (!v) return std::nullopt;
+            const auto colon = v->find(':');
+            long long n = 0;
+            if (colon == std::string::npos || !number(v->substr(0, colon), n) || n < 0) {
+                error = "--system-event: expected FRAME:TYPE, got " + *v;
+                return std::nullopt;
+            }
+            o.scheduledSystemEvents.emplace_back(static_cast<int>(n), v->substr(colon + 1));
+        } else {
+            error = "unknown option " + a;
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+int run(const std::vector<std::string>& args) {
+    std::string error;
+    auto launch = parseArguments(args, error);
+    if (!launch) {
+        std::cerr << "pounceberry: " << error << "\n" << usage();
+        return 2;
+    }
+    if (launch->showHelp) {
+        std::cout << usage();
+        return 0;
+    }
+    platform::Platform platform(launch->platform);
+    if (!platform.dataDirError().empty()) {
+        std::cerr << "pounceberry: " << platform.dataDirError() << "\n";
+        return 1;
+    }
+    Main main(platform);
+    return platform.run();
+}
+
+}  // namespace pb
+
+#ifndef POUNCEBERRY_NO_MAIN
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        return pb::run(args);
+    } catch (const std::exception& e) {
+        std::cerr << "pounceberry: " << e.what() << "\n";
+        return 1;
+    }
+}
+#endif

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace pb {
+
+class App;
+
+// What the command line asks for.
+struct LaunchOptions {
+    platform::Options platform;
+    bool showHelp = false;
+};
+
+// Parses the command line; nullopt with `error` set when it can't be read.
+std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args,
+                                            std::string& error);
+std::string usage();
+
+// The title art and the device lines printed at start-up.
+std::vector<std::string> startupBanner(const std::string& version, int sessionId);
+
+// Start-up: everything from the logger to the system listener, in order.
+// Leaves the game waiting for the platform's application-start event.
+class Main {
+public:
+    explicit Main(platform::Platform& platform);
+    ~Main();
+    App& app() { return *app_; }
+
+private:
+    void onSystemEvent(const platform::SystemEvent& event);
+
+    platform::Platform& platform_;
+    std::unique_ptr<struct MainState> state_;
+    App* app_ = nullptr;
+    platform::HookHandle systemListener_;
+};
+
+// The whole program: returns the process exit code.
+int run(const std::vector<std::string>& args);
+
+}  // namespace pb

@@ -1,0 +1,39 @@
+#include "App.h"
+
+#include <stdexcept>
+
+#include "game/Stats.h"
+#include "hud/TouchPreventer.h"
+#include "scenes/SceneSwitcher.h"
+
+namespace pb {
+
+namespace {
+App* gApp = nullptr;
+}
+
+App::App(tessomar::Context& framework)
+    : fw(framework), sceneSwitcher(std::make_unique<SceneSwitcher>()), previous_(gApp) {
+    gApp = this;
+}
+
+App::~App() {
+    sceneSwitcher.reset();
+    if (touchPreventer && touchPreventer->alive()) touchPreventer->destroy();
+    if (stats && stats->alive()) stats->destroy();
+    if (gApp == this) gApp = previous_;
+}
+
+platform::KeyValueBox& App::data() {
+    if (!store) store = std::make_unique<platform::KeyValueStore>(fw.platform.dataDir());
+    return store->box("data");
+}
+
+App& app() {
+    if (!gApp) throw std::logic_error("no game globals");
+    return *gApp;
+}
+
+bool hasApp() { return gApp != nullptr; }
+
+}  // namespace pb

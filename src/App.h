@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+
+#include "Groups.h"
+#include "config/Config.h"
+#include "platform/KeyValueStore.h"
+#include "tessomar/Context.h"
+
+namespace pb {
+
+class SceneSwitcher;
+class Stats;
+class TouchPreventer;
+
+// The game's globals for one run: configuration, display layers, the save
+// store and the app-wide services. Start-up makes one; a test makes a fresh one.
+class App {
+public:
+    explicit App(tessomar::Context& framework);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    tessomar::Context& fw;
+    Config config;
+    Groups groups;
+    std::unique_ptr<platform::KeyValueStore> store;
+    std::shared_ptr<Stats> stats;
+    std::unique_ptr<SceneSwitcher> sceneSwitcher;
+    std::shared_ptr<TouchPreventer> touchPreventer;
+
+    // The save box "data".
+    platform::KeyValueBox& data();
+
+private:
+    App* previous_;
+};
+
+App& app();
+bool hasApp();
+
+}  // namespace pb

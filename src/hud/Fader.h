@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "tessomar/EventBus.h"
+#include "tessomar/Object.h"
+
+namespace pb {
+
+// A black cover over the whole screen whose darkness (0 clear, 1 black) fades
+// linearly over time. A slow frame never advances a fade by more than 0.1 s,
+// and the end callback comes on the frame after the one that reached the target.
+class Fader : public tessomar::Object {
+public:
+    struct Options {
+        bool faded = false;  // start fully black
+    };
+    struct Fade {
+        double to = -1;        // default: 1 for fadeOut, 0 for fadeIn
+        double duration = -1;  // default: 0.25 s
+        std::function<void()> fadeEnd;
+    };
+
+    static std::shared_ptr<Fader> create() { return create(Options{}); }
+    static std::shared_ptr<Fader> create(const Options& options);
+
+    void fadeOut() { fadeOut(Fade{}); }
+    void fadeOut(Fade fade);
+    void fadeIn() { fadeIn(Fade{}); }
+    void fadeIn(Fade fade);
+
+    double opacity() const { return opacity_; }
+    bool fading() const { return fading_; }
+
+protected:
+    void onDestroy() override;
+
+private:
+    void start(double to, double duration, std::function<void()> end);
+    void onFrame(double dt);
+
+    double opacity_ = 0;
+    double source_ = 0;
+    double target_ = 0;
+    double duration_ = 0;
+    double time_ = 0;
+    bool fading_ = false;
+    std::function<void()> fadeEnd_;
+    tessomar::Subscription frame_;
+};
+
+}  // namespace pb

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "tessomar/EventBus.h"
+#include "tessomar/Object.h"
+
+namespace pb {
+
+// The single invisible touch shield above everything: "preventTouch" true
+// blocks at once, false gives touches back three frames later.
+class TouchPreventer : public tessomar::Object {
+public:
+    static std::shared_ptr<TouchPreventer> create();
+
+    bool preventing() const { return prevent_; }
+    int pendingFrames() const { return delay_; }
+
+protected:
+    void onDestroy() override;
+
+private:
+    void onPreventTouch(bool status);
+    void onFrame();
+
+    bool prevent_ = false;
+    int delay_ = 0;
+    tessomar::Subscription preventTouch_;
+    tessomar::Subscription frame_;
+};
+
+}  // namespace pb

@@ -1,0 +1,52 @@
+#include "support/TestRuntime.h"
+
+#include <unistd.h>
+
+#include <random>
+
+namespace pbtest {
+
+std::filesystem::path makeTempDir(const std::string& prefix) {
+    static std::mt19937_64 rng(static_cast<std::uint64_t>(::getpid()));
+    for (;;) {
+        auto dir = std::filesystem::temp_directory_path() /
+                   (prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(rng() % 1000000));
+        if (std::filesystem::create_directory(dir)) return dir;
+    }
+}
+
+TestRuntime::TestRuntime(const Options& options) : dataDir_(makeTempDir("pb-test")) {
+    platform::Options po;
+    po.headless = true;
+    po.mode = options.mode;
+    po.device = options.device;
+    po.dataDir = dataDir_;
+    po.seed = options.seed;
+    po.consoleStream = &console_;
+    platform_ = std::make_unique<platform::Platform>(po);
+    context_ = std::make_unique<tessomar::Context>(*platform_);
+    if (options.withApp) app_ = std::make_unique<pb::App>(*context_);
+}
+
+TestRuntime::~TestRuntime() {
+    app_.reset();
+    context_.reset();
+    platform_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+}
+
+std::vector<std::string> TestRuntime::takeLines() {
+    std::vector<std::string> lines;
+    std::istringstream in(console_.str());
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    console_.str("");
+    console_.clear();
+    return lines;
+}
+
+void TestRuntime::frames(int n) {
+    for (int i = 0; i < n; ++i) platform_->step();
+}
+
+}  // namespace pbtest

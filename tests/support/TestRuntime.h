@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "App.h"
+#include "platform/Platform.h"
+#include "tessomar/Context.h"
+
+namespace pbtest {
+
+// A fresh headless platform in simulator mode with its own data folder, the
+// framework context and (optionally) the game globals. Console lines are
+// collected instead of printed.
+class TestRuntime {
+public:
+    struct Options {
+        bool withApp = true;
+        platform::RunMode mode = platform::RunMode::Simulator;
+        platform::DeviceProfile device = platform::DeviceProfile::tablet();
+        std::uint64_t seed = 1234;
+    };
+    TestRuntime() : TestRuntime(Options{}) {}
+    explicit TestRuntime(const Options& options);
+    ~TestRuntime();
+
+    platform::Platform& platform() { return *platform_; }
+    tessomar::Context& fw() { return *context_; }
+    pb::App& app() { return *app_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+
+    // Every console line so far (tab-joined arguments), and forgets them.
+    std::vector<std::string> takeLines();
+    // Runs n platform frames at the fixed step.
+    void frames(int n);
+
+private:
+    std::filesystem::path dataDir_;
+    std::ostringstream console_;
+    std::unique_ptr<platform::Platform> platform_;
+    std::unique_ptr<tessomar::Context> context_;
+    std::unique_ptr<pb::App> app_;
+};
+
+// A new empty folder under the system's temporary folder.
+std::filesystem::path makeTempDir(const std::string& prefix);
+
+}  // namespace pbtest
