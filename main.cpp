@@ -61,7 +61,9 @@ std::string centred(const std::string& text, std::size_t width) {
     return std::string(left, ' ') + text + std::string(width - text.size() - left, ' ');
 }
 
-std::string rounded2(double v) { return tessomar::Utils::numberText(tessomar::Utils::cut(v, 2)); }
+std::string rounded2(double v) {
+    return tessomar::Utils::numberText(tessomar::Utils::cut(v, 2));
+}
 
 }  // namespace
 
@@ -100,8 +102,8 @@ std::vector<std::string> startupBanner(const std::string& version, int sessionId
                     rounded2(fw.utils.getCdpi()) + " cdpi)");
     lines.push_back("Screen size: " + rounded2(fw.utils.getScreenSize()));
     lines.push_back(" ");
-    lines.push_back("Max texture size: " + tessomar::Utils::numberText(platform.maxTextureSize() / 1024.0) +
-                    "k");
+    lines.push_back("Max texture size: " +
+                    tessomar::Utils::numberText(platform.maxTextureSize() / 1024.0) + "k");
     lines.push_back(" ");
     return lines;
 }
@@ -248,7 +250,8 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
             }
             const auto platformName = o.device.platformName;
             o.device = *profile;
-            if (platformName != platform::DeviceProfile{}.platformName) o.device.platformName = platformName;
+            if (platformName != platform::DeviceProfile{}.platformName)
+                o.device.platformName = platformName;
         } else if (a == "--platform") {
             auto v = value("a platform name");
             if (!v) return std::nullopt;

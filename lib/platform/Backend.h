@@ -12,7 +12,7 @@ class Platform;
 // What differs between the window and the headless run: where time comes from,
 // where input comes from and where frames go.
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     virtual std::string name() const = 0;
     // Milliseconds since start; the headless backend only moves when stepped.

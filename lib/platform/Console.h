@@ -10,7 +10,7 @@ namespace platform {
 // The platform's console output. One call is one line; its arguments reach the
 // stream joined by tabs. A capture (the logger) sees the arguments of each call.
 class Console {
-public:
+  public:
     // An argument that was given as absent: printed as "nil"; the logger stops there.
     static const std::string& absentArg() {
         static const std::string marker(1, '\0');
@@ -30,7 +30,7 @@ public:
     // Where the lines go; nullptr silences the console (tests that only read the log).
     void setStream(std::ostream* out) { out_ = out; }
 
-private:
+  private:
     std::ostream* out_;
     Capture capture_;
 };

@@ -15,7 +15,7 @@ class Group;
 // A node of the display tree. Plain data owned by its parent group; game code
 // keeps weak references or the wrapper that owns it.
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
-public:
+  public:
     virtual ~DisplayObject() = default;
 
     double x = 0;
@@ -34,7 +34,7 @@ public:
 
     virtual bool isGroup() const { return false; }
 
-protected:
+  protected:
     friend class Group;
     Group* parent_ = nullptr;
     bool removed_ = false;
@@ -42,7 +42,7 @@ protected:
 
 // Children draw in insertion order: later ones lie above earlier ones.
 class Group : public DisplayObject {
-public:
+  public:
     ~Group() override;
     bool isGroup() const override { return true; }
 
@@ -58,13 +58,13 @@ public:
 
     static std::shared_ptr<Group> create() { return std::make_shared<Group>(); }
 
-private:
+  private:
     std::vector<std::shared_ptr<DisplayObject>> children_;
 };
 
 // The root of the display tree; what the renderer draws.
 class Stage : public Group {
-public:
+  public:
     // Content-area colour behind everything (the letterbox bars stay black).
     float backgroundRed = 0, backgroundGreen = 0, backgroundBlue = 0;
 };

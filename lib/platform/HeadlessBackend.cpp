@@ -7,7 +7,7 @@ namespace {
 
 // A fixed 1/60 s step per frame, as fast as the machine allows; nothing is drawn.
 class HeadlessBackend final : public Backend {
-public:
+  public:
     std::string name() const override { return "headless"; }
     double nowMs() override { return nowMs_; }
     void advance() override { nowMs_ += kFrameStepMs; }
@@ -15,12 +15,14 @@ public:
     void pollEvents(Platform&) override {}
     void present(const Stage&) override {}
 
-private:
+  private:
     double nowMs_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> makeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<Backend> makeHeadlessBackend() {
+    return std::make_unique<HeadlessBackend>();
+}
 
 }  // namespace platform

@@ -16,7 +16,7 @@ namespace platform {
 // key shares one record, and changes made through it are what `save` writes.
 // `store` puts a new record under the key (earlier holders keep the old one).
 class KeyValueBox {
-public:
+  public:
     using Record = std::shared_ptr<nlohmann::json>;
 
     // Opens or creates <folder>/<name>.sqlite. A box that fails its integrity
@@ -46,7 +46,7 @@ public:
     // The last save's error, empty when it succeeded.
     const std::string& lastError() const { return lastError_; }
 
-private:
+  private:
     struct Db;
     bool openDatabase(std::string& error);
     bool loadAll(std::string& error);
@@ -63,12 +63,12 @@ private:
 
 // The store: named boxes under one folder, each opened once.
 class KeyValueStore {
-public:
+  public:
     explicit KeyValueStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
     KeyValueBox& box(const std::string& name);
     const std::filesystem::path& folder() const { return folder_; }
 
-private:
+  private:
     std::filesystem::path folder_;
     std::map<std::string, std::unique_ptr<KeyValueBox>> boxes_;
 };

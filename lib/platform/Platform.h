@@ -50,7 +50,7 @@ class Platform;
 
 // Removes its hook when destroyed; safe to outlive the platform.
 class HookHandle {
-public:
+  public:
     HookHandle() = default;
     HookHandle(std::weak_ptr<bool> platformAlive, Platform* platform, std::uint64_t id);
     HookHandle(HookHandle&& o) noexcept;
@@ -60,7 +60,7 @@ public:
     ~HookHandle() { reset(); }
     void reset();
 
-private:
+  private:
     std::weak_ptr<bool> alive_;
     Platform* platform_ = nullptr;
     std::uint64_t id_ = 0;
@@ -69,7 +69,7 @@ private:
 // The running platform: clock, device, display tree, console, system events
 // and the frame loop. One lives at a time; `Platform::current()` reaches it.
 class Platform {
-public:
+  public:
     explicit Platform(Options options);
     ~Platform();
     Platform(const Platform&) = delete;
@@ -97,7 +97,7 @@ public:
     const std::string& dataDirError() const { return dataDirError_; }
 
     // The process-wide random generator (seeded from the clock or --seed).
-    double random();                     // [0, 1)
+    double random();                      // [0, 1)
     long randomInt(long low, long high);  // both ends included
     void seedFromClock();
     std::mt19937_64& rng() { return rng_; }
@@ -127,11 +127,11 @@ public:
     // Bytes of image memory in use, kept by whoever loads and frees images.
     std::size_t textureMemory() const { return textureBytes_; }
     void addTextureMemory(std::ptrdiff_t bytes) {
-        textureBytes_ = static_cast<std::size_t>(std::max<std::ptrdiff_t>(
-            0, static_cast<std::ptrdiff_t>(textureBytes_) + bytes));
+        textureBytes_ = static_cast<std::size_t>(
+            std::max<std::ptrdiff_t>(0, static_cast<std::ptrdiff_t>(textureBytes_) + bytes));
     }
 
-private:
+  private:
     friend class HookHandle;
     void removeHook(std::uint64_t id);
     void deliverSystemEvents();

@@ -12,7 +12,7 @@ namespace {
 
 // An SDL2 window showing the 320 x 200 content letterboxed, at 60 frames a second.
 class WindowBackend final : public Backend {
-public:
+  public:
     ~WindowBackend() override {
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -101,7 +101,7 @@ public:
 
     int maxTextureSize() const override { return maxTexture_; }
 
-private:
+  private:
     // Minimise and focus loss often arrive together; report each change once.
     void setSuspended(Platform& platform, bool suspended) {
         if (suspended == suspended_) return;

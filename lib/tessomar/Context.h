@@ -13,7 +13,7 @@ class Logger;
 // The framework's services for one run: the bus, the utilities and the logger.
 // Start-up makes one; a test makes a fresh one. `ctx()` reaches the newest.
 class Context {
-public:
+  public:
     explicit Context(platform::Platform& platform);
     ~Context();
     Context(const Context&) = delete;
@@ -24,7 +24,7 @@ public:
     Utils utils;
     std::shared_ptr<Logger> logger;
 
-private:
+  private:
     Context* previous_;
 };
 

@@ -30,7 +30,7 @@ struct ListenerList {
 
 // Unsubscribes when destroyed or reset. Safe to outlive its bus.
 class Subscription {
-public:
+  public:
     Subscription() = default;
     Subscription(std::weak_ptr<detail::ListenerList> list, std::uint64_t id)
         : list_(std::move(list)), id_(id) {}
@@ -55,7 +55,7 @@ public:
     }
     bool active() const { return id_ != 0 && !list_.expired(); }
 
-private:
+  private:
     std::weak_ptr<detail::ListenerList> list_;
     std::uint64_t id_ = 0;
 };
@@ -66,7 +66,7 @@ private:
 // during a dispatch first hears the next event; one removed during a dispatch
 // hears nothing more.
 class EventBus {
-public:
+  public:
     template <class E>
     [[nodiscard]] Subscription on(std::function<void(const E&)> fn) {
         auto& list = listFor(typeid(E));
@@ -92,7 +92,7 @@ public:
         return n;
     }
 
-private:
+  private:
     std::shared_ptr<detail::ListenerList>& listFor(std::type_index type);
     static void dispatch(std::shared_ptr<detail::ListenerList> list, const void* event);
 

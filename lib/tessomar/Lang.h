@@ -9,7 +9,7 @@ namespace tessomar {
 
 // Localisation: the current language's texts, English until one is loaded.
 class Lang : public Object {
-public:
+  public:
     struct Options {
         std::string path = "runtimedata.lang.";
     };
@@ -19,7 +19,7 @@ public:
     // A missing key shows in square brackets.
     std::string translate(const std::string& key) const { return "[" + key + "]"; }
 
-private:
+  private:
     std::string path_;
 };
 

@@ -13,7 +13,7 @@ namespace tessomar {
 // Keeps every console line for the bug report and writes them to the log
 // file in the data folder, which it empties when it is created.
 class Logger : public Object {
-public:
+  public:
     struct Options {
         std::string bugReportMail;
         std::string bugReportName = "log.txt";
@@ -46,10 +46,10 @@ public:
     // up to the first absent one.
     static std::string formatLine(const std::vector<std::string>& args);
 
-protected:
+  protected:
     void onDestroy() override;
 
-private:
+  private:
     void capture(const std::vector<std::string>& args);
 
     Options options_;

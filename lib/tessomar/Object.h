@@ -21,7 +21,7 @@ namespace tessomar {
 // destroyed object is never freed memory; late callbacks hold a weak_ptr or
 // check `alive()`.
 class Object : public std::enable_shared_from_this<Object> {
-public:
+  public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -33,13 +33,13 @@ public:
     // The object's unique id; 0 when it has none or was destroyed.
     std::uint64_t id() const { return id_; }
 
-protected:
+  protected:
     // Releases what the object owns; overrides call their base's version last.
     virtual void onDestroy() {}
     // Draws the object's id from the framework's counter.
     void assignId();
 
-private:
+  private:
     std::uint64_t id_ = 0;
     bool destroyed_ = false;
 };

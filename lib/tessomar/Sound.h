@@ -5,7 +5,7 @@ namespace tessomar {
 // The sound catalogue and its playback. (Start-up's part so far: the master
 // volume and the teardown at exit.)
 class Sound {
-public:
+  public:
     static void setGlobalVolume(double volume);
     static double globalVolume();
     // Stops all audio and unloads every sound.

@@ -4,7 +4,7 @@ namespace tessomar {
 
 // Sprites from image sheets. (Start-up's part so far: the teardown at exit.)
 class Sprite {
-public:
+  public:
     // Unloads every loaded sheet.
     static void tearDown();
 };

@@ -23,7 +23,7 @@ class EventBus;
 
 // A definition or usage error, raised in the simulator.
 class SoftError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -42,7 +42,7 @@ inline constexpr Absent absent{};
 // The framework's utilities: the frame event, screen density, the unique-id
 // counter, soft errors and the small helpers every subsystem uses.
 class Utils {
-public:
+  public:
     Utils(platform::Platform& platform, EventBus& bus);
 
     // Frame event: fed by the platform each frame; exposed for tests with their own clock.
@@ -137,7 +137,7 @@ public:
 
     platform::Platform& platform() const { return platform_; }
 
-private:
+  private:
     platform::Console& console() const { return platform_.console(); }
 
     static void appendArg(std::vector<std::string>& parts, bool& stop, const Absent&) {
@@ -157,7 +157,7 @@ private:
         parts.emplace_back(v);
     }
     template <class T>
-        requires std::is_arithmetic_v<T>
+    requires std::is_arithmetic_v<T>
     static void appendArg(std::vector<std::string>& parts, bool&, T v) {
         parts.push_back(numberText(static_cast<double>(v)));
     }

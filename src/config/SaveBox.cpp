@@ -2,6 +2,8 @@
 
 namespace pb {
 
-void updateSaveBox(platform::KeyValueBox& box) { (void)box; }
+void updateSaveBox(platform::KeyValueBox& box) {
+    (void)box;
+}
 
 }  // namespace pb

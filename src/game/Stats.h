@@ -11,14 +11,14 @@ namespace pb {
 // The analytics sink: forwards every "logEvent" to the analytics client,
 // except while the developer mode is on.
 class Stats : public tessomar::Object {
-public:
+  public:
     static std::shared_ptr<Stats> create();
     const platform::Analytics& client() const { return client_; }
 
-protected:
+  protected:
     void onDestroy() override;
 
-private:
+  private:
     platform::Analytics client_;
     tessomar::Subscription logEvents_;
 };

@@ -12,7 +12,7 @@ namespace pb {
 // linearly over time. A slow frame never advances a fade by more than 0.1 s,
 // and the end callback comes on the frame after the one that reached the target.
 class Fader : public tessomar::Object {
-public:
+  public:
     struct Options {
         bool faded = false;  // start fully black
     };
@@ -33,10 +33,10 @@ public:
     double opacity() const { return opacity_; }
     bool fading() const { return fading_; }
 
-protected:
+  protected:
     void onDestroy() override;
 
-private:
+  private:
     void start(double to, double duration, std::function<void()> end);
     void onFrame(double dt);
 

@@ -10,16 +10,16 @@ namespace pb {
 // The single invisible touch shield above everything: "preventTouch" true
 // blocks at once, false gives touches back three frames later.
 class TouchPreventer : public tessomar::Object {
-public:
+  public:
     static std::shared_ptr<TouchPreventer> create();
 
     bool preventing() const { return prevent_; }
     int pendingFrames() const { return delay_; }
 
-protected:
+  protected:
     void onDestroy() override;
 
-private:
+  private:
     void onPreventTouch(bool status);
     void onFrame();
 

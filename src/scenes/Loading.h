@@ -7,10 +7,10 @@ namespace pb {
 // The first scene. For now it only shows its white backdrop; asset loading
 // phase by phase joins it with the catalogues.
 class Loading : public Scene {
-public:
+  public:
     static std::shared_ptr<Scene> create(const SceneOptions& options);
 
-protected:
+  protected:
     void onDestroy() override;
 };
 

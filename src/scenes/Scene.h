@@ -15,7 +15,7 @@ using SceneOptions = nlohmann::json;
 
 // One screen of the game. Exactly one lives at a time.
 class Scene : public tessomar::Object {
-public:
+  public:
     // Scenes that can stop reacting before their fade-out say so here.
     virtual bool hasUnbindEvents() const { return false; }
     virtual void unbindEvents() {}

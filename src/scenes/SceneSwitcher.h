@@ -13,7 +13,7 @@ class Fader;
 // The only way from one scene to the next: fade out, destroy the old scene,
 // clean up after it, create the new one, fade in.
 class SceneSwitcher {
-public:
+  public:
     SceneSwitcher();
     ~SceneSwitcher();
 
@@ -29,7 +29,7 @@ public:
     bool busy() const { return busy_; }
     Fader* fader() const { return fader_.get(); }
 
-private:
+  private:
     void show(const std::string& name, const SceneOptions& options);
 
     std::shared_ptr<Scene> current_;

@@ -9,8 +9,9 @@ namespace pbtest {
 std::filesystem::path makeTempDir(const std::string& prefix) {
     static std::mt19937_64 rng(static_cast<std::uint64_t>(::getpid()));
     for (;;) {
-        auto dir = std::filesystem::temp_directory_path() /
-                   (prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(rng() % 1000000));
+        auto dir =
+            std::filesystem::temp_directory_path() /
+            (prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(rng() % 1000000));
         if (std::filesystem::create_directory(dir)) return dir;
     }
 }
@@ -24,6 +25,7 @@ TestRuntime::TestRuntime(const Options& options) : dataDir_(makeTempDir("pb-test
     po.seed = options.seed;
     po.consoleStream = &console_;
     platform_ = std::make_unique<platform::Platform>(po);
+    if (!options.withContext) return;
     context_ = std::make_unique<tessomar::Context>(*platform_);
     if (options.withApp) app_ = std::make_unique<pb::App>(*context_);
 }

@@ -16,8 +16,9 @@ namespace pbtest {
 // framework context and (optionally) the game globals. Console lines are
 // collected instead of printed.
 class TestRuntime {
-public:
+  public:
     struct Options {
+        bool withContext = true;
         bool withApp = true;
         platform::RunMode mode = platform::RunMode::Simulator;
         platform::DeviceProfile device = platform::DeviceProfile::tablet();
@@ -28,8 +29,8 @@ public:
     ~TestRuntime();
 
     platform::Platform& platform() { return *platform_; }
-    tessomar::Context& fw() { return *context_; }
-    pb::App& app() { return *app_; }
+    tessomar::Context& fw() { return context_ ? *context_ : tessomar::ctx(); }
+    pb::App& app() { return app_ ? *app_ : pb::app(); }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
     // Every console line so far (tab-joined arguments), and forgets them.
@@ -37,7 +38,7 @@ public:
     // Runs n platform frames at the fixed step.
     void frames(int n);
 
-private:
+  private:
     std::filesystem::path dataDir_;
     std::ostringstream console_;
     std::unique_ptr<platform::Platform> platform_;
