@@ -17,10 +17,18 @@ Rgba Paint::at(double u, double v) const {
     if (!gradient) return colour;
     double t = 0;
     switch (gradient->direction) {
-        case GradientDirection::Down: t = v; break;
-        case GradientDirection::Up: t = 1 - v; break;
-        case GradientDirection::Right: t = u; break;
-        case GradientDirection::Left: t = 1 - u; break;
+        case GradientDirection::Down:
+            t = v;
+            break;
+        case GradientDirection::Up:
+            t = 1 - v;
+            break;
+        case GradientDirection::Right:
+            t = u;
+            break;
+        case GradientDirection::Left:
+            t = 1 - u;
+            break;
     }
     t = std::clamp(t, 0.0, 1.0);
     const auto mix = [t](float a, float b) { return static_cast<float>(a + (b - a) * t); };
@@ -49,8 +57,8 @@ void Bounds::add(const Bounds& b) {
 }
 
 Affine Affine::operator*(const Affine& m) const {
-    return {a * m.a + c * m.b,         b * m.a + d * m.b,         a * m.c + c * m.d,
-            b * m.c + d * m.d,         a * m.tx + c * m.ty + tx,  b * m.tx + d * m.ty + ty};
+    return {a * m.a + c * m.b, b * m.a + d * m.b,        a * m.c + c * m.d,
+            b * m.c + d * m.d, a * m.tx + c * m.ty + tx, b * m.tx + d * m.ty + ty};
 }
 
 std::optional<Affine> Affine::inverse() const {
@@ -130,7 +138,8 @@ bool DisplayObject::removeEventListener(const std::string& event, std::uint64_t 
     for (auto& l : listeners_) {
         if (l.id != id || l.event != event || l.removed) continue;
         l.removed = true;
-        if (dispatching_ == 0) std::erase_if(listeners_, [](const Listener& e) { return e.removed; });
+        if (dispatching_ == 0)
+            std::erase_if(listeners_, [](const Listener& e) { return e.removed; });
         return true;
     }
     return false;
@@ -213,9 +222,13 @@ Bounds Group::contentBounds() const {
     return out;
 }
 
-Bounds Container::localBox() const { return DisplayObject::localBox(); }
+Bounds Container::localBox() const {
+    return DisplayObject::localBox();
+}
 
-Bounds Container::contentBounds() const { return DisplayObject::contentBounds(); }
+Bounds Container::contentBounds() const {
+    return DisplayObject::contentBounds();
+}
 
 std::shared_ptr<Container> Container::create(double width, double height) {
     auto c = std::make_shared<Container>();
@@ -271,7 +284,8 @@ bool collectHits(const Group& group, const Affine& parentToContent, Point conten
         if (!inv) continue;
         const Point local = inv->apply(content);
         if (child->isGroup()) {
-            if (child->kind() == NodeKind::Container && !child->localBox().contains(local)) continue;
+            if (child->kind() == NodeKind::Container && !child->localBox().contains(local))
+                continue;
             if (collectHits(static_cast<const Group&>(*child), toContent, content, out)) {
                 out.push_back(child);
                 any = true;

@@ -77,8 +77,12 @@ struct Viewport {
     double offsetX = 0, offsetY = 0;
 
     static Viewport letterbox(int pixelWidth, int pixelHeight);
-    Point toPixels(Point content) const { return {offsetX + content.x * scale, offsetY + content.y * scale}; }
-    Point toContent(Point pixel) const { return {(pixel.x - offsetX) / scale, (pixel.y - offsetY) / scale}; }
+    Point toPixels(Point content) const {
+        return {offsetX + content.x * scale, offsetY + content.y * scale};
+    }
+    Point toContent(Point pixel) const {
+        return {(pixel.x - offsetX) / scale, (pixel.y - offsetY) / scale};
+    }
     // The top left corner of the output in content units.
     double screenOriginX() const { return -offsetX / scale; }
     double screenOriginY() const { return -offsetY / scale; }
@@ -92,8 +96,8 @@ class DisplayObject;
 
 // What touch, tap and notice listeners of a display object receive.
 struct DisplayEvent {
-    std::string name;   // "touch", "tap", "sprite", ...
-    std::string phase;  // touch: "began", "moved", "ended", "cancelled"
+    std::string name;               // "touch", "tap", "sprite", ...
+    std::string phase;              // touch: "began", "moved", "ended", "cancelled"
     double x = 0, y = 0;            // content units
     double xStart = 0, yStart = 0;  // where the touch began
     std::uint64_t id = 0;           // the touch; never reused

@@ -47,7 +47,8 @@ void InputHandle::reset() {
     id_ = 0;
 }
 
-Input::Input(Stage& stage) : stage_(stage), listeners_(std::make_shared<detail::InputListeners>()) {}
+Input::Input(Stage& stage)
+    : stage_(stage), listeners_(std::make_shared<detail::InputListeners>()) {}
 
 Input::~Input() = default;
 
@@ -65,9 +66,13 @@ std::uint64_t Input::touchBegan(Point content) {
     return id;
 }
 
-void Input::touchMoved(std::uint64_t id, Point content) { queueTouch("moved", content, id); }
+void Input::touchMoved(std::uint64_t id, Point content) {
+    queueTouch("moved", content, id);
+}
 
-void Input::touchEnded(std::uint64_t id, Point content) { queueTouch("ended", content, id); }
+void Input::touchEnded(std::uint64_t id, Point content) {
+    queueTouch("ended", content, id);
+}
 
 void Input::touchCancelled(std::uint64_t id) {
     auto it = touches_.find(id);
@@ -151,35 +156,32 @@ bool Input::route(DisplayEvent& event, const Touch* touch) {
     return handled;
 }
 
+DisplayEvent Input::touchEvent(const char* name, const Raw& raw, const Touch& touch, double nowMs) {
+    DisplayEvent e;
+    e.name = name;
+    e.phase = raw.name;
+    e.x = raw.at.x;
+    e.y = raw.at.y;
+    e.xStart = touch.start.x;
+    e.yStart = touch.start.y;
+    e.id = raw.id;
+    e.time = nowMs;
+    return e;
+}
+
 void Input::deliverTouch(const Raw& raw, double nowMs) {
     if (raw.name == "began") touches_[raw.id] = Touch{raw.at, {}, false};
     auto it = touches_.find(raw.id);
     if (it == touches_.end()) return;  // a later phase of a touch that never began
     Touch touch = it->second;
-    DisplayEvent event;
-    event.name = "touch";
-    event.phase = raw.name;
-    event.x = raw.at.x;
-    event.y = raw.at.y;
-    event.xStart = touch.start.x;
-    event.yStart = touch.start.y;
-    event.id = raw.id;
-    event.time = nowMs;
+    auto event = touchEvent("touch", raw, touch, nowMs);
     route(event, &touch);
 
     if (raw.name != "ended" && raw.name != "cancelled") return;
     touches_.erase(raw.id);
     if (raw.name == "ended" &&
         std::hypot(raw.at.x - touch.start.x, raw.at.y - touch.start.y) <= kTapSlop) {
-        DisplayEvent tap;
-        tap.name = "tap";
-        tap.phase = "ended";
-        tap.x = raw.at.x;
-        tap.y = raw.at.y;
-        tap.xStart = touch.start.x;
-        tap.yStart = touch.start.y;
-        tap.id = raw.id;
-        tap.time = nowMs;
+        auto tap = touchEvent("tap", raw, touch, nowMs);
         tap.numTaps = 1;
         route(tap, nullptr);
     }

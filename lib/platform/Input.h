@@ -79,7 +79,8 @@ public:
     DisplayObject* focus(std::uint64_t touchId) const;
 
     // "touch" and "tap" events that no display object kept.
-    [[nodiscard]] InputHandle addRuntimeListener(const std::string& event, DisplayListener listener);
+    [[nodiscard]] InputHandle addRuntimeListener(const std::string& event,
+                                                 DisplayListener listener);
     // Keys go to their listeners newest first; each sees whether one before it caught the key.
     [[nodiscard]] InputHandle addKeyListener(KeyListener listener);
 
@@ -105,6 +106,8 @@ private:
         bool focused = false;
     };
 
+    static DisplayEvent touchEvent(const char* name, const Raw& raw, const Touch& touch,
+                                   double nowMs);
     void deliverTouch(const Raw& raw, double nowMs);
     void deliverKey(const Raw& raw);
     bool route(DisplayEvent& event, const Touch* touch);

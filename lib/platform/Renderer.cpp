@@ -40,8 +40,8 @@ Bounds boundsOf(const DrawCommand& c) {
 }  // namespace
 
 void drawStage(const Stage& stage, Renderer& renderer) {
-    renderer.begin(stage.viewport, Rgba{stage.backgroundRed, stage.backgroundGreen,
-                                        stage.backgroundBlue, 1});
+    renderer.begin(stage.viewport,
+                   Rgba{stage.backgroundRed, stage.backgroundGreen, stage.backgroundBlue, 1});
     if (stage.isVisible)
         drawChildren(stage, stage.placement(), static_cast<float>(stage.alpha), renderer);
     renderer.end();
@@ -66,7 +66,8 @@ void RecordingRenderer::popClip() {
     records_.push_back(r);
 }
 
-std::vector<RecordingRenderer::Record> RecordingRenderer::recordsOf(const DisplayObject* node) const {
+std::vector<RecordingRenderer::Record> RecordingRenderer::recordsOf(
+    const DisplayObject* node) const {
     std::vector<Record> out;
     for (const auto& r : records_)
         if (r.node == node && r.type == Record::Type::Draw) out.push_back(r);
@@ -76,7 +77,8 @@ std::vector<RecordingRenderer::Record> RecordingRenderer::recordsOf(const Displa
 Pixels::Colour Pixels::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {};
     const auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                    static_cast<std::size_t>(x)) * 4;
+                    static_cast<std::size_t>(x)) *
+                   4;
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 

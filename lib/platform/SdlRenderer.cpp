@@ -91,7 +91,8 @@ std::vector<Point> roundedOutline(const Bounds& box, double radius, int segments
         const double start = M_PI + corner * M_PI / 2;
         for (int i = 0; i <= segments; ++i) {
             const double a = start + (M_PI / 2) * i / segments;
-            out.push_back({centres[corner].x + r * std::cos(a), centres[corner].y + r * std::sin(a)});
+            out.push_back(
+                {centres[corner].x + r * std::cos(a), centres[corner].y + r * std::sin(a)});
         }
     }
     return out;
@@ -119,8 +120,8 @@ void SdlRenderer::begin(const Viewport& viewport, Rgba background) {
 SDL_Vertex SdlRenderer::vertex(Point local, const Affine& t, Rgba colour, float alpha, float u,
                                float v) const {
     const Point px = viewport_.toPixels(t.apply(local));
-    return SDL_Vertex{{static_cast<float>(px.x), static_cast<float>(px.y)}, toColour(colour, alpha),
-                      {u, v}};
+    return SDL_Vertex{
+        {static_cast<float>(px.x), static_cast<float>(px.y)}, toColour(colour, alpha), {u, v}};
 }
 
 void SdlRenderer::submit(SDL_Texture* texture) {
@@ -141,10 +142,17 @@ void SdlRenderer::draw(const DrawCommand& c) {
             strokeShape(c, radius);
             break;
         }
-        case NodeKind::Line: drawLine(c); break;
-        case NodeKind::Image: drawImage(c); break;
-        case NodeKind::Text: drawText(c); break;
-        default: break;
+        case NodeKind::Line:
+            drawLine(c);
+            break;
+        case NodeKind::Image:
+            drawImage(c);
+            break;
+        case NodeKind::Text:
+            drawText(c);
+            break;
+        default:
+            break;
     }
 }
 
@@ -157,15 +165,17 @@ void SdlRenderer::fillShape(const DrawCommand& c, double radius) {
         return paint.at((p.x - box.xMin) / box.width(), (p.y - box.yMin) / box.height());
     };
     if (radius <= 0) {
-        const Point corners[4] = {{box.xMin, box.yMin}, {box.xMax, box.yMin},
-                                  {box.xMax, box.yMax}, {box.xMin, box.yMax}};
-        for (Point p : corners) mesh_.vertices.push_back(vertex(p, c.transform, colourAt(p), c.alpha));
+        const Point corners[4] = {
+            {box.xMin, box.yMin}, {box.xMax, box.yMin}, {box.xMax, box.yMax}, {box.xMin, box.yMax}};
+        for (Point p : corners)
+            mesh_.vertices.push_back(vertex(p, c.transform, colourAt(p), c.alpha));
         mesh_.indices = {0, 1, 2, 0, 2, 3};
     } else {
         const Point centre{(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2};
         mesh_.vertices.push_back(vertex(centre, c.transform, colourAt(centre), c.alpha));
         const auto outline = roundedOutline(box, radius, kCornerSegments);
-        for (Point p : outline) mesh_.vertices.push_back(vertex(p, c.transform, colourAt(p), c.alpha));
+        for (Point p : outline)
+            mesh_.vertices.push_back(vertex(p, c.transform, colourAt(p), c.alpha));
         const int n = static_cast<int>(outline.size());
         for (int i = 0; i < n; ++i) {
             mesh_.indices.insert(mesh_.indices.end(), {0, 1 + i, 1 + (i + 1) % n});
@@ -179,16 +189,16 @@ void SdlRenderer::strokeShape(const DrawCommand& c, double radius) {
     const auto* shape = static_cast<const Shape*>(c.node);
     const double w = shape->strokeWidth;
     if (w <= 0 || shape->strokeColour.a <= 0) return;
-    const auto outer = roundedOutline(inset(c.box, -w / 2), radius > 0 ? radius + w / 2 : 0,
-                                      kCornerSegments);
-    const auto inner = roundedOutline(inset(c.box, w / 2), std::max(0.0, radius - w / 2),
-                                      kCornerSegments);
+    const auto outer =
+        roundedOutline(inset(c.box, -w / 2), radius > 0 ? radius + w / 2 : 0, kCornerSegments);
+    const auto inner =
+        roundedOutline(inset(c.box, w / 2), std::max(0.0, radius - w / 2), kCornerSegments);
     const int n = static_cast<int>(outer.size());
     for (int i = 0; i < n; ++i) {
-        mesh_.vertices.push_back(vertex(outer[static_cast<std::size_t>(i)], c.transform,
-                                        shape->strokeColour, c.alpha));
-        mesh_.vertices.push_back(vertex(inner[static_cast<std::size_t>(i)], c.transform,
-                                        shape->strokeColour, c.alpha));
+        mesh_.vertices.push_back(
+            vertex(outer[static_cast<std::size_t>(i)], c.transform, shape->strokeColour, c.alpha));
+        mesh_.vertices.push_back(
+            vertex(inner[static_cast<std::size_t>(i)], c.transform, shape->strokeColour, c.alpha));
     }
     for (int i = 0; i < n; ++i) {
         const int a = 2 * i, b = 2 * ((i + 1) % n);
@@ -260,20 +270,24 @@ void SdlRenderer::drawText(const DrawCommand& c) {
     if (layout.face.file.empty()) return;
     // Rasterise at the size the text has on the screen, so it stays sharp.
     const double pixelsPerUnit =
-        viewport_.scale * std::sqrt(std::abs(c.transform.a * c.transform.d - c.transform.b * c.transform.c));
-    const int pointSize = std::clamp(static_cast<int>(std::lround(text->size() * pixelsPerUnit)), 1, 512);
+        viewport_.scale *
+        std::sqrt(std::abs(c.transform.a * c.transform.d - c.transform.b * c.transform.c));
+    const int pointSize =
+        std::clamp(static_cast<int>(std::lround(text->size() * pixelsPerUnit)), 1, 512);
     TTF_Font* font = FontCache::instance().get(layout.face.file, pointSize, layout.face.outline);
     if (!font) return;
     const double unitsPerPixel = text->size() / pointSize;
     for (const auto& line : layout.lines) {
         if (line.text.empty()) continue;
-        auto key = std::make_tuple(layout.face.file.string(), pointSize, layout.face.outline, line.text);
+        auto key =
+            std::make_tuple(layout.face.file.string(), pointSize, layout.face.outline, line.text);
         auto it = texts_.find(key);
         if (it == texts_.end()) {
-            SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.text.c_str(), SDL_Color{255, 255, 255, 255});
+            SDL_Surface* surface =
+                TTF_RenderUTF8_Blended(font, line.text.c_str(), SDL_Color{255, 255, 255, 255});
             if (!surface) continue;
-            TextTexture tex{SdlTexture(SDL_CreateTextureFromSurface(renderer_, surface)), surface->w,
-                            surface->h, frame_};
+            TextTexture tex{SdlTexture(SDL_CreateTextureFromSurface(renderer_, surface)),
+                            surface->w, surface->h, frame_};
             SDL_FreeSurface(surface);
             if (!tex.texture) continue;
             SDL_SetTextureBlendMode(tex.texture.get(), SDL_BLENDMODE_BLEND);
@@ -329,7 +343,8 @@ void SdlRenderer::applyClip() {
 
 void SdlRenderer::end() {
     SDL_RenderSetClipRect(renderer_, nullptr);
-    std::erase_if(texts_, [this](const auto& e) { return frame_ - e.second.lastUsed > kTextTextureFrames; });
+    std::erase_if(
+        texts_, [this](const auto& e) { return frame_ - e.second.lastUsed > kTextTextureFrames; });
 }
 
 std::optional<Pixels> SdlRenderer::readPixels(std::string& error) const {
@@ -344,7 +359,8 @@ std::optional<Pixels> SdlRenderer::readPixels(std::string& error) const {
     out.width = w;
     out.height = h;
     out.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, out.rgba.data(), w * 4) != 0) {
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, out.rgba.data(),
+                             w * 4) != 0) {
         error = SDL_GetError();
         return std::nullopt;
     }
@@ -354,8 +370,8 @@ std::optional<Pixels> SdlRenderer::readPixels(std::string& error) const {
 std::optional<Pixels> captureWith(SDL_Renderer* renderer, SdlRenderer& drawer, const Stage& stage,
                                   std::string& error) {
     const Viewport& vp = stage.viewport;
-    SdlTexture target(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET,
-                                        vp.pixelWidth, vp.pixelHeight));
+    SdlTexture target(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888,
+                                        SDL_TEXTUREACCESS_TARGET, vp.pixelWidth, vp.pixelHeight));
     if (!target) {
         error = SDL_GetError();
         return std::nullopt;
@@ -414,7 +430,8 @@ bool savePixels(const Pixels& pixels, const std::string& path, std::string& erro
         return false;
     }
     std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char ch) { return std::tolower(ch); });
     const int rc = (ext == ".jpg" || ext == ".jpeg") ? IMG_SaveJPG(surface.get(), path.c_str(), 90)
                                                      : IMG_SavePNG(surface.get(), path.c_str());
     if (rc != 0) {
@@ -441,7 +458,8 @@ std::optional<Pixels> loadPixels(const std::string& path, std::string& error) {
     out.rgba.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
     for (int y = 0; y < out.height; ++y)
         std::memcpy(out.rgba.data() + static_cast<std::size_t>(y * out.width * 4),
-                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y * rgba->pitch),
+                    static_cast<const std::uint8_t*>(rgba->pixels) +
+                        static_cast<std::size_t>(y * rgba->pitch),
                     static_cast<std::size_t>(out.width * 4));
     return out;
 }

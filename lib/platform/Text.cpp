@@ -145,9 +145,13 @@ FontFace Fonts::resolve(const std::string& fontName, const std::string& text) {
     return face;
 }
 
-void Fonts::setLanguage(const std::string& code) { gLanguage = code; }
+void Fonts::setLanguage(const std::string& code) {
+    gLanguage = code;
+}
 
-const std::string& Fonts::language() { return gLanguage; }
+const std::string& Fonts::language() {
+    return gLanguage;
+}
 
 bool TextMeasure::hasGlyphs(const std::filesystem::path& file, const std::string& text) {
     TTF_Font* font = FontCache::instance().get(file, FontCache::kMeasureSize, false);
@@ -200,7 +204,8 @@ TextLayout TextMeasure::layout(const std::string& text, const std::string& fontN
     std::vector<std::string> rows;
     for (const auto& para : splitParagraphs(shown)) {
         if (boxWidth > 0) {
-            for (auto& l : wrapParagraph(out.face, size, para, boxWidth)) rows.push_back(std::move(l));
+            for (auto& l : wrapParagraph(out.face, size, para, boxWidth))
+                rows.push_back(std::move(l));
         } else {
             rows.push_back(para);
         }
@@ -282,7 +287,9 @@ FontCache& FontCache::instance() {
     return cache;
 }
 
-FontCache::FontCache() { ready_ = TTF_WasInit() > 0 || TTF_Init() == 0; }
+FontCache::FontCache() {
+    ready_ = TTF_WasInit() > 0 || TTF_Init() == 0;
+}
 
 TTF_Font* FontCache::get(const std::filesystem::path& file, int pointSize, bool outline) {
     if (!ready_ || file.empty()) return nullptr;

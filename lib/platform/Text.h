@@ -88,7 +88,8 @@ public:
     double height() const override { return layout().height; }
 
     static std::shared_ptr<TextObject> create(const std::string& text, const std::string& font,
-                                              double size, double boxWidth = 0, double boxHeight = 0,
+                                              double size, double boxWidth = 0,
+                                              double boxHeight = 0,
                                               TextAlign align = TextAlign::Left);
 
 private:

@@ -67,7 +67,8 @@ public:
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         auto& viewport = platform.stage().viewport;
-        if (w != viewport.pixelWidth || h != viewport.pixelHeight) viewport = Viewport::letterbox(w, h);
+        if (w != viewport.pixelWidth || h != viewport.pixelHeight)
+            viewport = Viewport::letterbox(w, h);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (handleInput(platform, e)) continue;
@@ -130,18 +131,25 @@ private:
         Input& input = platform.input();
         switch (e.type) {
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
-                if (mouseTouch_) input.queueTouch("ended", contentAt(platform, e.button.x, e.button.y), mouseTouch_);
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    return true;
+                if (mouseTouch_)
+                    input.queueTouch("ended", contentAt(platform, e.button.x, e.button.y),
+                                     mouseTouch_);
                 mouseTouch_ = input.newTouchId();
                 input.queueTouch("began", contentAt(platform, e.button.x, e.button.y), mouseTouch_);
                 return true;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID && mouseTouch_)
-                    input.queueTouch("moved", contentAt(platform, e.motion.x, e.motion.y), mouseTouch_);
+                    input.queueTouch("moved", contentAt(platform, e.motion.x, e.motion.y),
+                                     mouseTouch_);
                 return true;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
-                if (mouseTouch_) input.queueTouch("ended", contentAt(platform, e.button.x, e.button.y), mouseTouch_);
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    return true;
+                if (mouseTouch_)
+                    input.queueTouch("ended", contentAt(platform, e.button.x, e.button.y),
+                                     mouseTouch_);
                 mouseTouch_ = 0;
                 return true;
             case SDL_FINGERDOWN: {
@@ -161,7 +169,8 @@ private:
             }
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                if (e.key.repeat || (e.key.keysym.sym != SDLK_ESCAPE && e.key.keysym.sym != SDLK_AC_BACK))
+                if (e.key.repeat ||
+                    (e.key.keysym.sym != SDLK_ESCAPE && e.key.keysym.sym != SDLK_AC_BACK))
                     return true;
                 input.queueKey("back", e.type == SDL_KEYDOWN ? "down" : "up");
                 return true;

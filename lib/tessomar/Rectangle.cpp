@@ -18,18 +18,12 @@ std::shared_ptr<Rectangle> Rectangle::create(const Options& o) {
         if (!image) throw std::runtime_error(error);
         self->displayObject_ = image;
     } else {
-        self->displayObject_ = platform::RectShape::create(o.width, o.height, std::max(0.0, o.cornerRadius));
+        self->displayObject_ =
+            platform::RectShape::create(o.width, o.height, std::max(0.0, o.cornerRadius));
     }
-    self->super({.group = o.group,
-                 .toBack = o.toBack,
-                 .anchor = o.anchor,
-                 .position = o.position,
-                 .scale = o.scale,
-                 .rotation = o.rotation,
-                 .opacity = o.opacity,
-                 .visible = o.visible,
-                 .hitTestable = o.hitTestable,
-                 .color = o.color});
+    auto base = baseOptions(o);
+    base.color = o.color;
+    self->super(base);
     if (auto* shape = dynamic_cast<platform::Shape*>(self->displayObject_.get()))
         shape->strokeWidth = o.strokeWidth;
     self->setStrokeColor(o.strokeColor.value_or(Colour{0, 0, 0, 255}));

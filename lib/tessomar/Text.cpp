@@ -7,7 +7,9 @@
 namespace tessomar {
 
 namespace {
-bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool isDigit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
 }  // namespace
 
 std::shared_ptr<Text> Text::create(const Options& o) {
@@ -43,15 +45,7 @@ std::shared_ptr<Text> Text::create(const Options& o) {
     self->displayObject_ = self->textObject_;
     self->setColor(o.color);
     if (!o.text.empty()) self->setText(o.text);
-    self->super({.group = o.group,
-                 .toBack = o.toBack,
-                 .anchor = o.anchor,
-                 .position = o.position,
-                 .scale = o.scale,
-                 .rotation = o.rotation,
-                 .opacity = o.opacity,
-                 .visible = o.visible,
-                 .hitTestable = o.hitTestable});
+    self->super(baseOptions(o));
     if (self->group) self->textObject_->x = self->textObject_->y = 0;
     return self;
 }

@@ -15,8 +15,8 @@ namespace tessomar {
 class Text : public TessomarDisplayObject {
 public:
     struct Shadow {
-        vec2 offset{0, 0};  // from the text's position
-        std::string font;   // default: the text's font
+        vec2 offset{0, 0};            // from the text's position
+        std::string font;             // default: the text's font
         std::optional<Colour> color;  // default: opaque black
     };
     struct Options {

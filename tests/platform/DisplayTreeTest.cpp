@@ -180,9 +180,10 @@ TEST(DisplayTree, GradientRunsInEachDirection) {
         double u, v;
         float red;
     };
-    for (auto c : {Case{GradientDirection::Down, 0.5, 0, 1}, Case{GradientDirection::Down, 0.5, 1, 0},
-                   Case{GradientDirection::Up, 0.5, 0, 0}, Case{GradientDirection::Right, 0, 0.5, 1},
-                   Case{GradientDirection::Left, 0, 0.5, 0}}) {
+    for (auto c :
+         {Case{GradientDirection::Down, 0.5, 0, 1}, Case{GradientDirection::Down, 0.5, 1, 0},
+          Case{GradientDirection::Up, 0.5, 0, 0}, Case{GradientDirection::Right, 0, 0.5, 1},
+          Case{GradientDirection::Left, 0, 0.5, 0}}) {
         p.gradient->direction = c.dir;
         EXPECT_FLOAT_EQ(p.at(c.u, c.v).r, c.red);
     }

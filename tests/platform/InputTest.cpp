@@ -57,11 +57,10 @@ TEST_F(Routing, FocusKeepsAMovedTouchWithItsObject) {
         return true;
     });
     const auto id = input.touchBegan({50, 50});
-    input.touchMoved(id, {150, 50});  // over the other box
+    input.touchMoved(id, {150, 50});   // over the other box
     input.touchEnded(id, {300, 190});  // off everything
     rt.frames(1);
-    EXPECT_EQ(heard,
-              (std::vector<std::string>{"slider:began", "slider:moved", "slider:ended"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"slider:began", "slider:moved", "slider:ended"}));
     EXPECT_EQ(input.activeTouches(), 0u);
 
     // A new touch is not focused.

@@ -30,20 +30,24 @@ TEST(TextLayout, BoxWrapsAtWordsWithinItsWidthAndAligns) {
         const auto layout = TextMeasure::layout(text, "Pounceberry", 8, 60, 0, align);
         ASSERT_GT(layout.lines.size(), 2u);
         EXPECT_DOUBLE_EQ(layout.width, 60);
-        EXPECT_NEAR(layout.height, layout.lineHeight * static_cast<double>(layout.lines.size()), 1e-9);
+        EXPECT_NEAR(layout.height, layout.lineHeight * static_cast<double>(layout.lines.size()),
+                    1e-9);
         std::string joined;
         for (const auto& line : layout.lines) {
             EXPECT_LE(line.width, 60 + 1e-9) << line.text;
             EXPECT_EQ(line.text.front() == ' ' || line.text.back() == ' ', false) << line.text;
             const double room = 60 - line.width;
-            const double expected = align == TextAlign::Left ? 0 : align == TextAlign::Center ? room / 2 : room;
+            const double expected = align == TextAlign::Left     ? 0
+                                    : align == TextAlign::Center ? room / 2
+                                                                 : room;
             EXPECT_NEAR(line.x, expected, 1e-9);
             joined += (joined.empty() ? "" : " ") + line.text;
         }
         EXPECT_EQ(joined, text);
     }
     // A word wider than the box breaks between its letters.
-    const auto word = TextMeasure::layout("Pounceberrypounceberry", "Pounceberry", 8, 30, 0, TextAlign::Left);
+    const auto word =
+        TextMeasure::layout("Pounceberrypounceberry", "Pounceberry", 8, 30, 0, TextAlign::Left);
     EXPECT_GT(word.lines.size(), 1u);
     for (const auto& line : word.lines) EXPECT_LE(line.width, 30 + 1e-9);
 }
@@ -59,7 +63,10 @@ TEST(TextLayout, FixedHeightKeepsOnlyTheLinesThatFit) {
 
 TEST(TextLayout, SpacingMarkIsAGapNotADigit) {
     pbtest::TestRuntime rt({.withApp = false});
-    const auto marked = TextMeasure::layout("\u00B9""1 000\u00B9", "Pounceberry", 10, 0, 0, TextAlign::Left);
+    const auto marked = TextMeasure::layout(
+        "\u00B9"
+        "1 000\u00B9",
+        "Pounceberry", 10, 0, 0, TextAlign::Left);
     ASSERT_EQ(marked.lines.size(), 1u);
     EXPECT_EQ(marked.lines[0].text.find("\u00B9"), std::string::npos);
     const auto plain = TextMeasure::layout("1 000", "Pounceberry", 10, 0, 0, TextAlign::Left);
@@ -77,7 +84,8 @@ TEST(TextLayout, FacesForTheGameFontsAndJapanese) {
     EXPECT_TRUE(outline.outline);
     EXPECT_FALSE(rounded.outline);
     // The outline adds to the width.
-    EXPECT_GT(TextMeasure::lineWidth(outline, 10, "Fox"), TextMeasure::lineWidth(rounded, 10, "Fox"));
+    EXPECT_GT(TextMeasure::lineWidth(outline, 10, "Fox"),
+              TextMeasure::lineWidth(rounded, 10, "Fox"));
     // Japanese glyphs the rounded face lacks bring the Japanese face.
     const auto jp = Fonts::resolve("Pounceberry", "\u30AD\u30C4\u30CD");
     EXPECT_NE(jp.file, rounded.file);
@@ -86,8 +94,9 @@ TEST(TextLayout, FacesForTheGameFontsAndJapanese) {
     EXPECT_EQ(Fonts::resolve("Pounceberry", "Fox").file, jp.file);
     Fonts::setLanguage("en");
     // Japanese text without blanks still wraps.
-    const auto wrapped = TextMeasure::layout("\u30AD\u30C4\u30CD\u30AD\u30C4\u30CD\u30AD\u30C4\u30CD",
-                                             "Pounceberry", 10, 25, 0, TextAlign::Left);
+    const auto wrapped =
+        TextMeasure::layout("\u30AD\u30C4\u30CD\u30AD\u30C4\u30CD\u30AD\u30C4\u30CD", "Pounceberry",
+                            10, 25, 0, TextAlign::Left);
     EXPECT_GT(wrapped.lines.size(), 1u);
 }
 

@@ -12,13 +12,14 @@ namespace {
 
 using namespace tessomar;
 
-std::vector<std::shared_ptr<MenuButton>> makeButtons(int n, std::vector<std::string>* pressed = nullptr) {
+std::vector<std::shared_ptr<MenuButton>> makeButtons(int n,
+                                                     std::vector<std::string>* pressed = nullptr) {
     std::vector<std::shared_ptr<MenuButton>> out;
     for (int i = 0; i < n; ++i)
-        out.push_back(MenuButton::create({.text = "B" + std::to_string(i + 1),
-                                          .actionPerformed = [pressed](MenuButton& b) {
-                                              if (pressed) pressed->push_back(b.text());
-                                          }}));
+        out.push_back(MenuButton::create(
+            {.text = "B" + std::to_string(i + 1), .actionPerformed = [pressed](MenuButton& b) {
+                 if (pressed) pressed->push_back(b.text());
+             }}));
     return out;
 }
 
@@ -44,7 +45,8 @@ TEST(DevWidgets, WindowStackShowsOnlyTheTop) {
     std::vector<int> closed;
     std::vector<std::shared_ptr<MenuWindow>> windows;
     for (int i = 0; i < 3; ++i) {
-        windows.push_back(MenuWindow::create({.buttons = makeButtons(1), .onClose = [&closed, i] { closed.push_back(i); }}));
+        windows.push_back(MenuWindow::create(
+            {.buttons = makeButtons(1), .onClose = [&closed, i] { closed.push_back(i); }}));
         WindowManager::addWindow(windows.back());
     }
     EXPECT_FALSE(windows[1]->getDisplayObject().isVisible);
@@ -66,7 +68,8 @@ TEST(DevWidgets, ATouchEndingOnAButtonFiresItOnceAndNothingBelowHearsIt) {
     auto buttons = makeButtons(1, &pressed);
     auto& input = rt.platform().input();
     int runtimeHeard = 0;
-    auto runtime = input.addRuntimeListener("touch", [&](platform::DisplayEvent&) { return ++runtimeHeard, false; });
+    auto runtime = input.addRuntimeListener(
+        "touch", [&](platform::DisplayEvent&) { return ++runtimeHeard, false; });
     buttons[0]->moveTo({100, 100});
     const auto id = input.touchBegan({110, 105});
     input.touchMoved(id, {115, 106});
@@ -99,7 +102,8 @@ TEST(DevWidgets, MeterShowsSixtyFramesGreenAndEightRed) {
     pbtest::TestRuntime rt;
     auto meter = PerformanceWidget::create({.position = {4, 4}});
     rt.frames(62);
-    EXPECT_TRUE(meter->rateText() == "60 fps" || meter->rateText() == "61 fps") << meter->rateText();
+    EXPECT_TRUE(meter->rateText() == "60 fps" || meter->rateText() == "61 fps")
+        << meter->rateText();
     EXPECT_EQ(meter->timeText(), "16 ms");
     for (int i = 0; i < 3; ++i) {
         // The quarter-second window closes after 15 or 16 frames: 60 or 64.

@@ -84,8 +84,10 @@ TEST_F(Wrappers, HiddenAtCreationButThereToBeShown) {
 }
 
 TEST_F(Wrappers, TouchListenersSeeTheWrapperAndTrueStopsTheTouch) {
-    auto below = Rectangle::create({.width = 50, .height = 50, .group = &stage, .position = {50, 50}});
-    auto top = Rectangle::create({.width = 10, .height = 10, .group = &stage, .position = {50, 50}});
+    auto below =
+        Rectangle::create({.width = 50, .height = 50, .group = &stage, .position = {50, 50}});
+    auto top =
+        Rectangle::create({.width = 10, .height = 10, .group = &stage, .position = {50, 50}});
     int belowHeard = 0;
     EventAttacher* target = nullptr;
     below->addEventListener("touch", [&](DisplayEvent&) { return ++belowHeard, false; });

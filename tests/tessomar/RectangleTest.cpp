@@ -24,7 +24,8 @@ TEST(Rectangle, ZeroWidthStaysHiddenUntilResized) {
 
 TEST(Rectangle, KindStrokeAndGradient) {
     pbtest::TestRuntime rt;
-    auto plain = Rectangle::create({.width = 10, .height = 10, .strokeWidth = 2, .strokeColor = Colour{0, 255, 0}});
+    auto plain = Rectangle::create(
+        {.width = 10, .height = 10, .strokeWidth = 2, .strokeColor = Colour{0, 255, 0}});
     auto* shape = dynamic_cast<platform::RectShape*>(&plain->getDisplayObject());
     ASSERT_TRUE(shape);
     EXPECT_DOUBLE_EQ(shape->cornerRadius, 0);
@@ -32,14 +33,18 @@ TEST(Rectangle, KindStrokeAndGradient) {
     EXPECT_EQ(shape->strokeColour, (platform::Rgba{0, 1, 0, 1}));
     EXPECT_EQ(plain->strokeColor, (Colour{0, 255, 0, 255}));
 
-    auto rounded = Rectangle::create(
-        {.width = 10, .height = 10, .cornerRadius = 3, .gradient = Rectangle::Gradient{{255, 0, 0}, {0, 0, 255, 0}, "left"}});
+    auto rounded =
+        Rectangle::create({.width = 10,
+                           .height = 10,
+                           .cornerRadius = 3,
+                           .gradient = Rectangle::Gradient{{255, 0, 0}, {0, 0, 255, 0}, "left"}});
     const auto& fill = rounded->getDisplayObject().fill;
     ASSERT_TRUE(fill.gradient);
     EXPECT_EQ(fill.gradient->direction, platform::GradientDirection::Left);
     EXPECT_FLOAT_EQ(fill.gradient->from.a, 1);  // absent alpha: opaque
     EXPECT_FLOAT_EQ(fill.gradient->to.a, 0);
-    EXPECT_DOUBLE_EQ(dynamic_cast<platform::RectShape&>(rounded->getDisplayObject()).cornerRadius, 3);
+    EXPECT_DOUBLE_EQ(dynamic_cast<platform::RectShape&>(rounded->getDisplayObject()).cornerRadius,
+                     3);
     EXPECT_THROW(rounded->setGradient({{0, 0, 0}, {0, 0, 0}, "diagonal"}), SoftError);
 }
 

@@ -10,8 +10,9 @@ using namespace tessomar;
 
 TEST(Text, FormatNumberGroupsTheFirstRunOfDigits) {
     const std::pair<const char*, const char*> cases[] = {
-        {"1234567", "1 234 567"}, {"12345", "12 345"},     {"100", "100"},
-        {"-1234", "-1 234"},      {"1234.56", "1 234.56"}, {"", ""},
+        {"1234567", "1 234 567"}, {"12345", "12 345"},
+        {"100", "100"},           {"-1234", "-1 234"},
+        {"1234.56", "1 234.56"},  {"", ""},
         {"fox", "fox"},           {"x12345y6789", "x12 345y6789"}};
     for (const auto& [in, out] : cases) EXPECT_EQ(Text::formatNumber(in), out) << in;
 }
@@ -37,13 +38,14 @@ TEST(Text, NumericWithSpacesAndShadowsShowTheSameCharacters) {
 TEST(Text, ShadowsLieBeneathAtTheirOffsetsAndFollowRotationAndSize) {
     pbtest::TestRuntime rt;
     auto& stage = rt.platform().stage();
-    auto t = Text::create({.text = "Wood",
-                           .font = "Pounceberry",
-                           .size = 10,
-                           .color = {255, 255, 255},
-                           .shadows = {{.offset = {1, 1}}, {.offset = {-2, 3}, .color = Colour{90, 40, 0}}},
-                           .group = &stage,
-                           .position = {100, 50}});
+    auto t = Text::create(
+        {.text = "Wood",
+         .font = "Pounceberry",
+         .size = 10,
+         .color = {255, 255, 255},
+         .shadows = {{.offset = {1, 1}}, {.offset = {-2, 3}, .color = Colour{90, 40, 0}}},
+         .group = &stage,
+         .position = {100, 50}});
     ASSERT_TRUE(t->group);
     ASSERT_EQ(t->group->numChildren(), 3u);
     EXPECT_EQ(t->group->child(2).get(), &t->getDisplayObject());  // the text on top

@@ -23,7 +23,8 @@ std::shared_ptr<DevFixture> DevFixture::show(const std::string& name, platform::
     auto press = [](MenuButton& b) { ctx().utils.print("[Fixture] Pressed " + b.text()); };
     std::vector<std::shared_ptr<MenuButton>> buttons;
     for (const char* label : {"Ping", "Sounds", "Particles", "Unlock", "Profiler", "Close"})
-        buttons.push_back(MenuButton::create({.text = label, .actionPerformed = press, .group = &layer}));
+        buttons.push_back(
+            MenuButton::create({.text = label, .actionPerformed = press, .group = &layer}));
     buttons[1]->setSelected(true);
     MenuWindow::initializeDimensions({platform::kContentWidth, platform::kContentHeight});
     WindowManager::addWindow(MenuWindow::create({.group = &layer,

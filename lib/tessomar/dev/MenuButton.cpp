@@ -8,9 +8,13 @@ namespace {
 MenuButton::Defaults gDefaults;
 }
 
-void MenuButton::setDefaults(const Defaults& defaults) { gDefaults = defaults; }
+void MenuButton::setDefaults(const Defaults& defaults) {
+    gDefaults = defaults;
+}
 
-const MenuButton::Defaults& MenuButton::defaults() { return gDefaults; }
+const MenuButton::Defaults& MenuButton::defaults() {
+    return gDefaults;
+}
 
 std::shared_ptr<MenuButton> MenuButton::create(const Options& o) {
     auto self = std::make_shared<MenuButton>();
@@ -51,7 +55,8 @@ std::shared_ptr<MenuButton> MenuButton::create(const Options& o) {
     std::weak_ptr<MenuButton> weak = self;
     self->touch_ = self->background_->addEventListener("touch", [weak](DisplayEvent& e) {
         auto button = weak.lock();
-        if (button && button->alive() && e.phase == "ended" && button->action_) button->action_(*button);
+        if (button && button->alive() && e.phase == "ended" && button->action_)
+            button->action_(*button);
         return true;  // nothing below a button hears the touch
     });
     return self;

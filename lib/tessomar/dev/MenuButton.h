@@ -23,7 +23,8 @@ public:
         double cornerRadius = 3;
         double fontSize = 6;
         Colour color{180, 180, 180}, strokeColor{42, 42, 42}, textColor{0, 0, 0};
-        Colour selectedColor{255, 255, 255}, selectedStrokeColor{0, 0, 0}, selectedTextColor{0, 0, 0};
+        Colour selectedColor{255, 255, 255}, selectedStrokeColor{0, 0, 0},
+            selectedTextColor{0, 0, 0};
     };
     struct Options {
         double x = 0, y = 0;

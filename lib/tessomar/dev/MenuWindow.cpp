@@ -11,11 +11,17 @@ MenuWindow::Defaults gDefaults;
 MenuWindow::Dimensions gScreen;
 }  // namespace
 
-void MenuWindow::initializeDimensions(const Dimensions& screen) { gScreen = screen; }
+void MenuWindow::initializeDimensions(const Dimensions& screen) {
+    gScreen = screen;
+}
 
-void MenuWindow::setDefaults(const Defaults& defaults) { gDefaults = defaults; }
+void MenuWindow::setDefaults(const Defaults& defaults) {
+    gDefaults = defaults;
+}
 
-const MenuWindow::Defaults& MenuWindow::defaults() { return gDefaults; }
+const MenuWindow::Defaults& MenuWindow::defaults() {
+    return gDefaults;
+}
 
 std::shared_ptr<MenuWindow> MenuWindow::create(const Options& o) {
     auto self = std::make_shared<MenuWindow>();
@@ -40,14 +46,15 @@ std::shared_ptr<MenuWindow> MenuWindow::create(const Options& o) {
     (o.group ? *o.group : ctx().platform.stage()).insert(self->group_);
 
     if (o.displayBackground.value_or(d.displayBackground)) {
-        self->background_ = Rectangle::create({.width = self->width,
-                                               .height = self->height,
-                                               .strokeWidth = o.strokeWidth.value_or(d.strokeWidth),
-                                               .cornerRadius = o.cornerRadius.value_or(d.cornerRadius),
-                                               .strokeColor = o.strokeColor.value_or(d.strokeColor),
-                                               .group = self->group_.get(),
-                                               .anchor = "tl",
-                                               .color = o.color.value_or(d.color)});
+        self->background_ =
+            Rectangle::create({.width = self->width,
+                               .height = self->height,
+                               .strokeWidth = o.strokeWidth.value_or(d.strokeWidth),
+                               .cornerRadius = o.cornerRadius.value_or(d.cornerRadius),
+                               .strokeColor = o.strokeColor.value_or(d.strokeColor),
+                               .group = self->group_.get(),
+                               .anchor = "tl",
+                               .color = o.color.value_or(d.color)});
     }
     if (!o.title.empty()) {
         self->title_ = Text::create({.text = o.title,
@@ -61,7 +68,8 @@ std::shared_ptr<MenuWindow> MenuWindow::create(const Options& o) {
         const int row = static_cast<int>(i) / columns, column = static_cast<int>(i) % columns;
         auto& button = *o.buttons[i];
         self->group_->insert(button.getDisplayObject().shared_from_this());
-        button.moveTo({xpadding + column * (bw + xpadding), ypadding + gap + titleHeight + row * (bh + gap)});
+        button.moveTo(
+            {xpadding + column * (bw + xpadding), ypadding + gap + titleHeight + row * (bh + gap)});
     }
     self->group_->x = o.x.value_or((gScreen.width - self->width) / 2);
     self->group_->y = o.y.value_or((gScreen.height - self->height) / 2);

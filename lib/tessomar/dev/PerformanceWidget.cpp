@@ -21,11 +21,17 @@ std::shared_ptr<PerformanceWidget> PerformanceWidget::create(const Options& o) {
                                       .opacity = 0.5,
                                       .color = Colour{0, 0, 0}});
     const Colour white{255, 255, 255};
-    self->rate_ = Text::create({.size = 6, .color = white, .group = g, .anchor = "tr", .position = {24, 8}});
-    self->time_ = Text::create({.size = 6, .color = white, .group = g, .anchor = "tr", .position = {46, 8}});
+    self->rate_ =
+        Text::create({.size = 6, .color = white, .group = g, .anchor = "tr", .position = {24, 8}});
+    self->time_ =
+        Text::create({.size = 6, .color = white, .group = g, .anchor = "tr", .position = {46, 8}});
     for (int i = 0; i < 3; ++i)
-        self->bars_[static_cast<std::size_t>(i)] = Rectangle::create(
-            {.height = 2, .group = g, .anchor = "tl", .position = {kBarMargin, 2.0 + 2 * i}, .opacity = 0.75});
+        self->bars_[static_cast<std::size_t>(i)] =
+            Rectangle::create({.height = 2,
+                               .group = g,
+                               .anchor = "tl",
+                               .position = {kBarMargin, 2.0 + 2 * i},
+                               .opacity = 0.75});
     PerformanceWidget* raw = self.get();
     self->frame_ = ctx().bus.on<EnterFrame>([raw](const EnterFrame& e) { raw->enterFrame(e.dt); });
     return self;

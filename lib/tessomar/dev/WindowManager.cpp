@@ -32,6 +32,8 @@ std::shared_ptr<MenuWindow> WindowManager::getTopWindow() {
     return stack().empty() ? nullptr : stack().back();
 }
 
-std::size_t WindowManager::getWindowCount() { return stack().size(); }
+std::size_t WindowManager::getWindowCount() {
+    return stack().size();
+}
 
 }  // namespace tessomar

@@ -20,10 +20,11 @@ ListenerId EventAttacher::addEventListener(const std::string& event, DisplayList
     if (!proxyListenersInstalled_) installListeners();
     auto proxy = ProxyListener::create({.listener = std::move(listener), .target = this});
     std::weak_ptr<ProxyListener> weak = proxy;
-    const auto platformId = proxyTarget_->addEventListener(event, [weak](platform::DisplayEvent& e) {
-        auto p = weak.lock();
-        return p && p->dispatch(e);
-    });
+    const auto platformId =
+        proxyTarget_->addEventListener(event, [weak](platform::DisplayEvent& e) {
+            auto p = weak.lock();
+            return p && p->dispatch(e);
+        });
     const ListenerId id = nextListener_++;
     proxyListeners_[event].push_back({id, std::move(proxy), platformId});
     return id;

@@ -18,9 +18,8 @@ bool ProxyListener::dispatch(DisplayEvent& event) {
 }
 
 bool ProxyListener::dispatch(platform::DisplayEvent& e) {
-    DisplayEvent event{e.name, e.phase, e.x,       e.y,     e.xStart,
-                       e.yStart, e.id,  e.time,    e.numTaps, e.frame,
-                       target,  e.target};
+    DisplayEvent event{e.name, e.phase, e.x,       e.y,     e.xStart, e.yStart,
+                       e.id,   e.time,  e.numTaps, e.frame, target,   e.target};
     return dispatch(event);
 }
 

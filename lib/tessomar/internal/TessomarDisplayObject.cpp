@@ -65,7 +65,9 @@ platform::DisplayObject& TessomarDisplayObject::getDisplayGroup() {
     return group ? static_cast<platform::DisplayObject&>(*group) : *displayObject_;
 }
 
-platform::DisplayObject& TessomarDisplayObject::getDisplayObject() { return *displayObject_; }
+platform::DisplayObject& TessomarDisplayObject::getDisplayObject() {
+    return *displayObject_;
+}
 
 vec2 TessomarDisplayObject::getWorldCoordinates() {
     const auto p = displayObject_->localToContent({0, 0});
@@ -95,14 +97,18 @@ void TessomarDisplayObject::setPosition(const vec2& p) {
     displayObject_->y = p.y;
 }
 
-void TessomarDisplayObject::move(const vec2& offset) { setPosition(position + offset); }
+void TessomarDisplayObject::move(const vec2& offset) {
+    setPosition(position + offset);
+}
 
 void TessomarDisplayObject::setRotation(double degrees) {
     rotation = degrees;
     displayObject_->rotation = degrees;
 }
 
-void TessomarDisplayObject::rotate(double degrees) { setRotation(rotation + degrees); }
+void TessomarDisplayObject::rotate(double degrees) {
+    setRotation(rotation + degrees);
+}
 
 void TessomarDisplayObject::setOpacity(double o) {
     opacity = std::clamp(o, 0.0, 1.0);
@@ -114,9 +120,13 @@ void TessomarDisplayObject::setVisible(bool visible) {
     getDisplayGroup().isVisible = visible;
 }
 
-void TessomarDisplayObject::show() { setVisible(true); }
+void TessomarDisplayObject::show() {
+    setVisible(true);
+}
 
-void TessomarDisplayObject::hide() { setVisible(false); }
+void TessomarDisplayObject::hide() {
+    setVisible(false);
+}
 
 void TessomarDisplayObject::setScale(const Scale& s) {
     scale = {s.value.x == 0 ? 0.01 : s.value.x, s.value.y == 0 ? 0.01 : s.value.y};

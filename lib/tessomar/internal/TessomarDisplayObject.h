@@ -51,6 +51,20 @@ public:
         std::optional<Colour> color;
     };
 
+    // The base's share of a wrapper's own (flat) options.
+    template <class WrapperOptions>
+    static Options baseOptions(const WrapperOptions& o) {
+        return {.group = o.group,
+                .toBack = o.toBack,
+                .anchor = o.anchor,
+                .position = o.position,
+                .scale = o.scale,
+                .rotation = o.rotation,
+                .opacity = o.opacity,
+                .visible = o.visible,
+                .hitTestable = o.hitTestable};
+    }
+
     // The common initialiser; the subclass makes its display object (and its own
     // group, where it has one) first.
     virtual void super(const Options& options);
