@@ -84,8 +84,18 @@ sqlite3_vfs* realVfs = nullptr;
 sqlite3_vfs killingVfs;
 long operationsLeft = -1;
 
-void countOperation() {
+void countStep() {
     if (--operationsLeft == 0) ::raise(SIGKILL);
+}
+
+// The kill may come just before or just after an operation: after the last
+// write of a commit, the save is on disk but the child never reports it.
+template <class Operation>
+int counted(Operation operation) {
+    countStep();
+    const int rc = operation();
+    countStep();
+    return rc;
 }
 
 struct KillingFile {
@@ -108,16 +118,13 @@ const sqlite3_io_methods killingMethods = {
         return realMethods(f)->xRead(real(f), buf, n, at);
     },
     [](sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
-        countOperation();
-        return realMethods(f)->xWrite(real(f), buf, n, at);
+        return counted([&] { return realMethods(f)->xWrite(real(f), buf, n, at); });
     },
     [](sqlite3_file* f, sqlite3_int64 size) {
-        countOperation();
-        return realMethods(f)->xTruncate(real(f), size);
+        return counted([&] { return realMethods(f)->xTruncate(real(f), size); });
     },
     [](sqlite3_file* f, int flags) {
-        countOperation();
-        return realMethods(f)->xSync(real(f), flags);
+        return counted([&] { return realMethods(f)->xSync(real(f), flags); });
     },
     [](sqlite3_file* f, sqlite3_int64* size) { return realMethods(f)->xFileSize(real(f), size); },
     [](sqlite3_file* f, int lock) { return realMethods(f)->xLock(real(f), lock); },
@@ -154,12 +161,11 @@ int killingOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fla
 }
 
 int killingDelete(sqlite3_vfs*, const char* name, int syncDir) {
-    countOperation();
-    return realVfs->xDelete(realVfs, name, syncDir);
+    return counted([&] { return realVfs->xDelete(realVfs, name, syncDir); });
 }
 
 // Makes the file layer the default for this (child) process; the kill comes
-// at operation `killAt`.
+// at step `killAt` (two steps to an operation).
 void installKillingVfs(long killAt) {
     realVfs = sqlite3_vfs_find(nullptr);
     killingVfs = *realVfs;
@@ -198,7 +204,7 @@ TEST(SaveBoxKill, ReopensWithOneWholeCommittedSaveAfterEveryKill) {
     std::int64_t committed = 0;
     for (int round = 0; round < 120; ++round) {
         const bool selfKill = round % 2 == 1;
-        const long killAt = 1 + static_cast<long>(rng() % 300);
+        const long killAt = 1 + static_cast<long>(rng() % 600);
         const int reportsBeforeKill = static_cast<int>(rng() % 25);
         const std::uint32_t childSeed = rng();
         int fds[2];
