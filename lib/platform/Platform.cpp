@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/Backend.h"
+#include "platform/Input.h"
 
 namespace platform {
 
@@ -58,8 +59,10 @@ std::filesystem::path defaultDataDir() {
 Platform::Platform(Options options)
     : options_(std::move(options)),
       console_(options_.consoleStream ? options_.consoleStream : &std::cout),
-      stage_(std::make_shared<Stage>()) {
+      stage_(std::make_shared<Stage>()),
+      input_(std::make_unique<Input>(*stage_)) {
     gCurrent = this;
+    stage_->viewport = Viewport::letterbox(options_.device.pixelWidth, options_.device.pixelHeight);
     rng_.seed(options_.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
     if (options_.openDataDir) openDataDir();
     if (options_.headless) {
@@ -200,7 +203,10 @@ void Platform::step(std::optional<double> atMs) {
 
     ++walking_;
     for (int p = 0; p < kFramePhaseCount; ++p) {
-        if (p == static_cast<int>(FramePhase::Input)) deliverSystemEvents();
+        if (p == static_cast<int>(FramePhase::Input)) {
+            deliverSystemEvents();
+            input_->deliver(nowMs_);
+        }
         auto& list = hooks_[p];
         const auto n = list.size();
         for (std::size_t i = 0; i < n; ++i) {
@@ -218,6 +224,11 @@ void Platform::step(std::optional<double> atMs) {
     }
     backend_->present(*stage_);
     ++frameCount_;
+}
+
+bool Platform::saveScreenshot(const std::filesystem::path& path, std::string& error) {
+    auto pixels = backend_->capture(*stage_, error);
+    return pixels && savePixels(*pixels, path.string(), error);
 }
 
 void Platform::deliverExit() {

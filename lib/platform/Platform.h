@@ -46,6 +46,7 @@ struct Options {
 };
 
 class Backend;
+class Input;
 class Platform;
 
 // Removes its hook when destroyed; safe to outlive the platform.
@@ -92,6 +93,10 @@ public:
     long frameCount() const { return frameCount_; }
     Console& console() { return console_; }
     Stage& stage() { return *stage_; }
+    // Touches and keys (injectable in the headless run).
+    Input& input() { return *input_; }
+    // Writes the stage to a PNG or JPEG file (by extension); false with `error` set.
+    bool saveScreenshot(const std::filesystem::path& path, std::string& error);
     const std::filesystem::path& dataDir() const { return dataDir_; }
     // Empty when the data folder is usable, else the message that names it.
     const std::string& dataDirError() const { return dataDirError_; }
@@ -151,6 +156,7 @@ private:
     Options options_;
     Console console_;
     std::shared_ptr<Stage> stage_;
+    std::unique_ptr<Input> input_;
     std::unique_ptr<Backend> backend_;
     std::filesystem::path dataDir_;
     std::string dataDirError_;
