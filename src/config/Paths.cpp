@@ -1,8 +1,8 @@
 #include "config/Paths.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include "config/TableFile.h"
 
 namespace pb {
 
@@ -10,13 +10,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-[[noreturn]] void fail(const std::filesystem::path& file, const std::string& key,
-                       const std::string& expected) {
-    throw std::runtime_error(file.string() + ": " + key + ": expected " + expected);
-}
-
 std::string text(const std::filesystem::path& file, const Json& j, const std::string& key) {
-    if (!j.is_string() || j.get<std::string>().empty()) fail(file, key, "a text");
+    if (!j.is_string() || j.get<std::string>().empty()) tableError(file, key, "a text");
     return j.get<std::string>();
 }
 
@@ -24,7 +19,7 @@ std::string maskFile(const std::filesystem::path& file, const Json& j, const std
     const std::string name = text(file, j, key);
     const bool plain = name.find('/') == std::string::npos && name.rfind("mask_", 0) == 0 &&
                        name.size() > 9 && name.substr(name.size() - 4) == ".png";
-    if (!plain) fail(file, key, "a file name \"mask_....png\"");
+    if (!plain) tableError(file, key, "a file name \"mask_....png\"");
     return name;
 }
 
@@ -38,20 +33,17 @@ std::string PathsConfig::maskPath(const std::string& name) const {
 }
 
 PathsConfig loadPaths(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-    Json root = Json::parse(in, nullptr, false, /*ignore_comments=*/true);
-    if (root.is_discarded() || !root.is_object()) fail(file, "(top level)", "a JSON object");
+    const Json root = readTableFile(file);
 
     PathsConfig paths;
     const Json& sheet = root.contains("spritesheet") ? root["spritesheet"] : Json();
-    if (!sheet.is_object()) fail(file, "spritesheet", "an object {texture, data}");
+    if (!sheet.is_object()) tableError(file, "spritesheet", "an object {texture, data}");
     paths.spritesheetTexture = text(file, sheet.value("texture", Json()), "spritesheet.texture");
     paths.spritesheetData = text(file, sheet.value("data", Json()), "spritesheet.data");
     paths.sounds = text(file, root.value("sounds", Json()), "sounds");
     paths.masksFolder = text(file, root.value("masksFolder", Json()), "masksFolder");
     const Json& masks = root.contains("masks") ? root["masks"] : Json();
-    if (!masks.is_object()) fail(file, "masks", "an object of mask files");
+    if (!masks.is_object()) tableError(file, "masks", "an object of mask files");
     for (const auto& [name, value] : masks.items()) {
         if (value.is_object()) {
             for (const auto& [inner, innerValue] : value.items()) {

@@ -1,10 +1,9 @@
 #include "config/Url.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "config/BadgeKeys.h"
+#include "config/TableFile.h"
 
 namespace pb {
 
@@ -12,16 +11,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-[[noreturn]] void fail(const std::filesystem::path& file, const std::string& key,
-                       const std::string& expected) {
-    throw std::runtime_error(file.string() + ": " + key + ": expected " + expected);
-}
-
 std::string identifier(const std::filesystem::path& file, const Json& parent,
                        const std::string& name, const std::string& key) {
     if (!parent.contains(name) || !parent[name].is_string() ||
         parent[name].get<std::string>().empty()) {
-        fail(file, key, "an identifier text");
+        tableError(file, key, "an identifier text");
     }
     return parent[name].get<std::string>();
 }
@@ -60,18 +54,15 @@ std::optional<std::string> UrlConfig::badgeKeyFromSync(const std::string& identi
 }
 
 UrlConfig loadUrl(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-    Json root = Json::parse(in, nullptr, false, /*ignore_comments=*/true);
-    if (root.is_discarded() || !root.is_object()) fail(file, "(top level)", "a JSON object");
+    const Json root = readTableFile(file);
 
     UrlConfig url;
     url.iosAppId = identifier(file, root, "iosAppId", "iosAppId");
     if (url.iosAppId.find_first_not_of("0123456789") != std::string::npos) {
-        fail(file, "iosAppId", "a string of decimal digits");
+        tableError(file, "iosAppId", "a string of decimal digits");
     }
     if (!root.contains("leaderboards") || !root["leaderboards"].is_object()) {
-        fail(file, "leaderboards", "an object {easy, hard, nightmare, speedrun}");
+        tableError(file, "leaderboards", "an object {easy, hard, nightmare, speedrun}");
     }
     const Json& boards = root["leaderboards"];
     url.leaderboards = {identifier(file, boards, "easy", "leaderboards.easy"),
@@ -80,18 +71,18 @@ UrlConfig loadUrl(const std::filesystem::path& file) {
                         identifier(file, boards, "speedrun", "leaderboards.speedrun")};
 
     if (!root.contains("achievements") || !root["achievements"].is_object()) {
-        fail(file, "achievements", "an object from badge key to identifier");
+        tableError(file, "achievements", "an object from badge key to identifier");
     }
     const Json& achievements = root["achievements"];
     for (const auto& [key, value] : achievements.items()) {
-        if (!isBadgeKey(key)) fail(file, "achievements." + key, "one of the 50 badge keys");
+        if (!isBadgeKey(key)) tableError(file, "achievements." + key, "one of the 50 badge keys");
     }
     for (const auto& key : badgeKeys()) {
         const std::string id = identifier(file, achievements, key, "achievements." + key);
         const auto [it, fresh] = url.achievementsById.emplace(id, key);
         if (!fresh) {
-            fail(file, "achievements." + key,
-                 "an identifier of its own (\"" + id + "\" is also " + it->second + "'s)");
+            tableError(file, "achievements." + key,
+                       "an identifier of its own (\"" + id + "\" is also " + it->second + "'s)");
         }
         url.achievements.emplace_back(key, id);
     }

@@ -136,7 +136,8 @@ TEST(GameServiceIds, TheTableMustCoverExactlyTheFiftyKeysWithDistinctIds) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"a key missing", allAchievements({}, "month"), "achievements.month: expected an identifier"},
+        {"a key missing", allAchievements({}, "month"),
+         "achievements.month: expected an identifier"},
         {"an unknown key", allAchievements(R"("extra_badge": "x")"),
          "achievements.extra_badge: expected one of the 50 badge keys"},
         {"two badges sharing an id", allAchievements({}, {}, "credits"),

@@ -59,10 +59,10 @@ TEST(FrameNames, TheRuleDerivesEveryFrameInPlayOrder) {
         {"a count above 9 runs into two digits",
          "walk_x",
          {.frameCount = 11, .frames = {}, .hasPeriod = false},
-         {"walk_x_01", "walk_x_02", "walk_x_03", "walk_x_04", "walk_x_05", "walk_x_06",
-          "walk_x_07", "walk_x_08", "walk_x_09", "walk_x_10", "walk_x_11"},
-         {"walk_x_01", "walk_x_02", "walk_x_03", "walk_x_04", "walk_x_05", "walk_x_06",
-          "walk_x_07", "walk_x_08", "walk_x_09", "walk_x_10", "walk_x_11"}},
+         {"walk_x_01", "walk_x_02", "walk_x_03", "walk_x_04", "walk_x_05", "walk_x_06", "walk_x_07",
+          "walk_x_08", "walk_x_09", "walk_x_10", "walk_x_11"},
+         {"walk_x_01", "walk_x_02", "walk_x_03", "walk_x_04", "walk_x_05", "walk_x_06", "walk_x_07",
+          "walk_x_08", "walk_x_09", "walk_x_10", "walk_x_11"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(tessomar::sequenceFrameNames(c.base, c.rule), c.sequence) << c.what;

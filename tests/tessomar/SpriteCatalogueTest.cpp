@@ -164,8 +164,9 @@ TEST(SpriteCatalogue, EveryPoseFitsItsAnimationAndNamesAChildThatExists) {
                     if (pose.animation) {
                         const auto owners = cat.sheetsDefining(def->spriteSet);
                         ASSERT_FALSE(owners.empty()) << where;
-                        EXPECT_NE(owners[0]->findSet(def->spriteSet)->findAnimation(*pose.animation),
-                                  nullptr)
+                        EXPECT_NE(
+                            owners[0]->findSet(def->spriteSet)->findAnimation(*pose.animation),
+                            nullptr)
                             << where << " plays " << *pose.animation;
                     }
                 }

@@ -81,10 +81,12 @@ public:
         object(j, key);
         AnimationDef def;
         def.name = name;
-        if (j.contains("frameCount")) def.frameCount = wholeNumber(j["frameCount"], key + ".frameCount", 1);
+        if (j.contains("frameCount"))
+            def.frameCount = wholeNumber(j["frameCount"], key + ".frameCount", 1);
         if (j.contains("frames")) {
             const auto& frames = j["frames"];
-            if (!frames.is_array() || frames.empty()) fail(key + ".frames", "a list of image numbers");
+            if (!frames.is_array() || frames.empty())
+                fail(key + ".frames", "a list of image numbers");
             for (std::size_t i = 0; i < frames.size(); ++i) {
                 def.frames.push_back(
                     wholeNumber(frames[i], key + ".frames[" + std::to_string(i) + "]", 1));
@@ -94,7 +96,8 @@ public:
             def.period = number(j["period"], key + ".period");
             if (*def.period <= 0) fail(key + ".period", "a number of seconds above 0");
         }
-        if (j.contains("loopCount")) def.loopCount = wholeNumber(j["loopCount"], key + ".loopCount", 0);
+        if (j.contains("loopCount"))
+            def.loopCount = wholeNumber(j["loopCount"], key + ".loopCount", 0);
         if (j.contains("randomStartFrame")) {
             def.randomStartFrame = flag(j["randomStartFrame"], key + ".randomStartFrame");
         }
@@ -113,8 +116,8 @@ public:
         if (j.contains("attachments")) {
             object(j["attachments"], key + ".attachments");
             for (const auto& [attachment, poseJson] : j["attachments"].items()) {
-                def.attachments.emplace_back(
-                    attachment, pose(poseJson, key + ".attachments." + attachment));
+                def.attachments.emplace_back(attachment,
+                                             pose(poseJson, key + ".attachments." + attachment));
             }
         }
         return def;

@@ -29,7 +29,7 @@ struct CataloguePoint {
 
 // How an attachment sits on one animation of its parent, frame by frame.
 struct AttachmentPose {
-    std::optional<std::string> animation;  // what the child plays while attached
+    std::optional<std::string> animation;   // what the child plays while attached
     std::vector<CataloguePoint> positions;  // per frame; a frame without one uses the first
     std::vector<double> rotations;          // per frame, degrees; may be empty
 };

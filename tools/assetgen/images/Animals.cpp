@@ -30,7 +30,9 @@ const Rgb kInk = rgb(40, 28, 24);
 const Rgb kPink = rgb(240, 150, 160);
 const Rgb kNose = rgb(35, 25, 25);
 
-bool starts(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+bool starts(const std::string& s, const std::string& prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 
 Motion motionFor(const FrameJob& f) {
     Motion m;
@@ -139,8 +141,7 @@ void wolf(cairo_t* cr, double, double, const Motion& m) {
     face(cr, 25, hy + 0.5, 10, 2.3, m, hy + 10, 5, rgb(200, 160, 20));
 }
 
-void rabbit(cairo_t* cr, double, double, const Motion& m,
-            const Rgb& fur = rgb(152, 126, 104)) {
+void rabbit(cairo_t* cr, double, double, const Motion& m, const Rgb& fur = rgb(152, 126, 104)) {
     const double b = m.bob;
     ellipse(cr, 25, 52 + b * 0.3, 13, 9, fur, 0.9);
     ellipse(cr, 25, 53, 7, 6, kWhite, 0.5);
@@ -497,7 +498,9 @@ void snake(cairo_t* cr, double, double, const Motion& m) {
     face(cr, 35 + sway, 18, 9, 2.4, m, 25, 7, rgb(200, 150, 0));
 }
 
-void snakeEyes(cairo_t* cr) { eyePair(cr, 15, 8, 12, 3.5, Eyes::Spiral, rgb(200, 150, 0)); }
+void snakeEyes(cairo_t* cr) {
+    eyePair(cr, 15, 8, 12, 3.5, Eyes::Spiral, rgb(200, 150, 0));
+}
 
 void bear(cairo_t* cr, double, double, const Motion& m) {
     const Rgb fur = rgb(132, 86, 52), muzzle = rgb(210, 170, 120);
@@ -566,14 +569,12 @@ void slug(cairo_t* cr, double, double, const Motion& m) {
 const std::map<std::string, KindPainter>& kinds() {
     static const std::map<std::string, KindPainter> table = {
         {"fox", [](cairo_t* c, double w, double h, const Motion& m) { fox(c, w, h, m); }},
-        {"quobble",
-         [](cairo_t* c, double w, double h, const Motion& m) { fox(c, w, h, m, rgb(60, 160, 176)); }},
+        {"quobble", [](cairo_t* c, double w, double h,
+                       const Motion& m) { fox(c, w, h, m, rgb(60, 160, 176)); }},
         {"wolf", wolf},
         {"rabbit", [](cairo_t* c, double w, double h, const Motion& m) { rabbit(c, w, h, m); }},
-        {"tavrik",
-         [](cairo_t* c, double w, double h, const Motion& m) {
-             rabbit(c, w, h, m, rgb(134, 100, 180));
-         }},
+        {"tavrik", [](cairo_t* c, double w, double h,
+                      const Motion& m) { rabbit(c, w, h, m, rgb(134, 100, 180)); }},
         {"raccoon", raccoon},
         {"tortoise", tortoise},
         {"frog", [](cairo_t* c, double w, double h, const Motion& m) { frog(c, w, h, m); }},
@@ -605,10 +606,13 @@ void burst(cairo_t* cr, double w, double h, const Rgb& c, unsigned seed) {
 }
 
 // Poses common to every kind: sinking behind the scenery, falling over, flinching.
-void posed(cairo_t* cr, const KindPainter& kind, double w, double h, const Motion& m) {
+void posed(cairo_t* cr, const std::string& name, const KindPainter& kind, double w, double h,
+           const Motion& m) {
     Saved s(cr);
     const std::string& a = m.anim;
-    if (a == "hide" || a == "hidden" || a == "unhide") {
+    // The bear and the hot armadillo hide in place (paws up, curled up); the others sink.
+    const bool hidesInPlace = name == "bear" || name == "armadillo_heat";
+    if ((a == "hide" || a == "hidden" || a == "unhide") && !hidesInPlace) {
         double sink = a == "hidden" ? 0.7 : (a == "hide" ? 0.35 * m.number : 0.7 - 0.35 * m.number);
         cairo_translate(cr, 0, sink * h);
     } else if (starts(a, "dead") || a == "fall") {
@@ -714,7 +718,7 @@ bool paintCritter(cairo_t* cr, const FrameJob& f) {
     if (m.lcd && (kind == "arrow" || kind == "mistake")) return false;
     auto it = kinds().find(kind);
     if (it == kinds().end()) return false;
-    posed(cr, it->second, f.w, f.h, m);
+    posed(cr, kind, it->second, f.w, f.h, m);
     return true;
 }
 

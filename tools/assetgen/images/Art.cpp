@@ -68,8 +68,7 @@ const std::map<std::string, SetSizes>& sizes() {
         {"helmet_shogun", {{40, 28}, {}}},
         // menus
         {"background",
-         {{320, 200},
-          {{"window", {250, 160}}, {"tablet", {180, 120}}, {"weapon", {64, 64}}}}},
+         {{320, 200}, {{"window", {250, 160}}, {"tablet", {180, 120}}, {"weapon", {64, 64}}}}},
         {"logo", {{180, 64}, {}}},
         {"button",
          {{40, 40},
@@ -131,7 +130,9 @@ const std::map<std::string, SetSizes>& sizes() {
         {"flag", {{40, 28}, {}}},
         {"character", {{48, 48}, {}}},
         {"slider", {{120, 12}, {{"button", {20, 20}}}}},
-        {"quillori", {{120, 30}, {{"roll_big", {40, 40}}, {"roll_medium", {28, 28}}, {"roll_small", {20, 20}}}}},
+        {"quillori",
+         {{120, 30},
+          {{"roll_big", {40, 40}}, {"roll_medium", {28, 28}}, {"roll_small", {20, 20}}}}},
         // stage items and the machine
         {"nest", {{36, 20}, {}}},
         {"lily", {{64, 28}, {}}},
@@ -158,24 +159,36 @@ const std::map<std::string, SetSizes>& sizes() {
          {{40, 50}, {{"oil", {30, 40}}, {"foreground", {40, 30}}, {"lever", {40, 12}}}}},
         {"machine_valve", {{64, 64}, {}}},
         {"machine_radio",
-         {{64, 64}, {{"handle", {10, 10}}, {"target", {14, 6}}, {"cursor", {14, 4}}, {"foreground", {20, 50}}}}},
+         {{64, 64},
+          {{"handle", {10, 10}},
+           {"target", {14, 6}},
+           {"cursor", {14, 4}},
+           {"foreground", {20, 50}}}}},
         {"machine_effect", {{60, 60}, {}}},
         {"machine_shadow", {{120, 120}, {}}},
     };
     return table;
 }
 
-bool startsWith(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
+bool startsWith(const std::string& s, const std::string& p) {
+    return s.rfind(p, 0) == 0;
+}
 
 // Stage and transition images: full screens and the scenery in front of them.
 FrameSize scenerySize(const std::string& set, const std::string& image) {
     if (set == "stage_bad" || set == "stage_normal" || set == "stage_shiny") {
-        static const std::map<std::string, FrameSize> look = {
-            {"sky", {320, 200}},          {"background", {320, 150}}, {"foreground", {320, 200}},
-            {"bush_center", {110, 60}},   {"bush_left", {120, 90}},   {"rock", {90, 50}},
-            {"trunk", {70, 200}},         {"foliage", {182, 70}},     {"rainbow", {150, 120}},
-            {"lightning_left", {40, 110}}, {"lightning_center", {40, 130}},
-            {"lightning_right", {40, 120}}};
+        static const std::map<std::string, FrameSize> look = {{"sky", {320, 200}},
+                                                              {"background", {320, 150}},
+                                                              {"foreground", {320, 200}},
+                                                              {"bush_center", {110, 60}},
+                                                              {"bush_left", {120, 90}},
+                                                              {"rock", {90, 50}},
+                                                              {"trunk", {70, 200}},
+                                                              {"foliage", {182, 70}},
+                                                              {"rainbow", {150, 120}},
+                                                              {"lightning_left", {40, 110}},
+                                                              {"lightning_center", {40, 130}},
+                                                              {"lightning_right", {40, 120}}};
         auto it = look.find(image);
         return it != look.end() ? it->second : FrameSize{100, 100};
     }
@@ -230,7 +243,8 @@ void placeholder(cairo_t* cr, const FrameJob& job) {
 
 }  // namespace
 
-FrameSize frameSize(const std::string& sheet, const std::string& set, const std::string& animation) {
+FrameSize frameSize(const std::string& sheet, const std::string& set,
+                    const std::string& animation) {
     if (startsWith(sheet, "stage") || startsWith(sheet, "transition")) {
         if (set == "stage" || set == "transition" || startsWith(set, "stage_")) {
             return scenerySize(set, animation);
@@ -252,8 +266,8 @@ void paintMissing(cairo_t* cr, double w, double h) {
 
 void paintFrame(cairo_t* cr, const FrameJob& job) {
     using Painter = bool (*)(cairo_t*, const FrameJob&);
-    for (Painter p : {paintScenery, paintMachine, paintAttachment, paintCritter, paintInterface,
-                      paintEffect}) {
+    for (Painter p :
+         {paintScenery, paintMachine, paintAttachment, paintCritter, paintInterface, paintEffect}) {
         Saved s(cr);
         if (p(cr, job)) return;
     }

@@ -14,7 +14,8 @@ void daisy(cairo_t* cr, double cx, double cy, double r, const Rgb& petal, const 
     for (int i = 0; i < petals; ++i) {
         const double a = i * 2 * M_PI / petals;
         Saved s(cr);
-        cairo_translate(cr, cx + std::cos(a) * (r * 0.55 + spread), cy + std::sin(a) * (r * 0.55 + spread));
+        cairo_translate(cr, cx + std::cos(a) * (r * 0.55 + spread),
+                        cy + std::sin(a) * (r * 0.55 + spread));
         cairo_rotate(cr, a);
         ellipse(cr, 0, 0, r * 0.45, r * 0.22, petal, 0.4);
     }
@@ -57,8 +58,10 @@ void earsBand(cairo_t* cr, const FrameJob& f, const Rgb& fur, const Rgb& inner, 
 void costume(cairo_t* cr, const FrameJob& f) {
     const std::string& a = f.animation;
     const double cx = f.w / 2;
-    if (a == "fox_hat") earsBand(cr, f, rgb(236, 118, 36), rgb(70, 40, 30), 14, 8);
-    else if (a == "wolf_hat") earsBand(cr, f, rgb(128, 134, 148), rgb(60, 60, 70), 15, 9);
+    if (a == "fox_hat")
+        earsBand(cr, f, rgb(236, 118, 36), rgb(70, 40, 30), 14, 8);
+    else if (a == "wolf_hat")
+        earsBand(cr, f, rgb(128, 134, 148), rgb(60, 60, 70), 15, 9);
     else if (a == "raccoon_hat") {
         earsBand(cr, f, rgb(126, 126, 134), rgb(45, 42, 48), 10, 9, true);
         roundRectPath(cr, cx - 11, f.h - 4, 22, 4, 2);
@@ -72,9 +75,7 @@ void costume(cairo_t* cr, const FrameJob& f) {
         roundRectPath(cr, cx - 11, f.h - 6, 22, 5, 2.5);
         fillOutlined(cr, rgb(130, 104, 84), 0.6);
     } else if (a == "tortoise_hat") {
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, cx, f.h - 4, 13, M_PI, 2 * M_PI);
-        cairo_close_path(cr);
+        domePath(cr, cx, f.h - 4, 13, 13);
         fillOutlined(cr, rgb(72, 140, 62), 0.9);
         starPath(cr, cx, f.h - 10, 4, 4, 3, 0);
         fillOnly(cr, rgb(50, 100, 44));
@@ -115,11 +116,10 @@ void costume(cairo_t* cr, const FrameJob& f) {
         trianglePath(cr, cx + 8, f.h / 2 + 6, cx + 12, f.h / 2 - 4, cx + 5, f.h / 2 + 3);
         fillOutlined(cr, rgb(250, 248, 240), 0.5);
     } else if (a == "armadillo_hat") {
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, cx, f.h - 3, 13, M_PI, 2 * M_PI);
-        cairo_close_path(cr);
+        domePath(cr, cx, f.h - 3, 13, 13);
         fillOutlined(cr, rgb(168, 150, 150), 0.9);
-        for (int i = -2; i <= 2; ++i) line(cr, cx + i * 5, f.h - 14, cx + i * 5.5, f.h - 3, rgb(110, 96, 96), 1);
+        for (int i = -2; i <= 2; ++i)
+            line(cr, cx + i * 5, f.h - 14, cx + i * 5.5, f.h - 3, rgb(110, 96, 96), 1);
     } else if (a == "snake_hat") {
         ellipse(cr, cx, f.h - 8, 12, 8, rgb(88, 160, 72), 0.8);
         eyePair(cr, cx, f.h - 10, 9, 2.2, Eyes::Open, rgb(200, 150, 0));
@@ -147,20 +147,14 @@ void helmet(cairo_t* cr, const FrameJob& f) {
     if (s == "helmet_viking") {
         for (int side = -1; side <= 1; side += 2) {
             cairo_move_to(cr, cx + side * 10, by - 8);
-            cairo_curve_to(cr, cx + side * 20, by - 10, cx + side * 21, by - 18, cx + side * 19, by - 24);
+            cairo_curve_to(cr, cx + side * 20, by - 10, cx + side * 21, by - 18, cx + side * 19,
+                           by - 24);
             cairo_line_to(cr, cx + side * 14, by - 12);
             cairo_close_path(cr);
             fillOutlined(cr, rgb(240, 230, 200), 0.7);
         }
     }
-    {
-        Saved dome(cr);
-        cairo_translate(cr, cx, by);
-        cairo_scale(cr, 14, 16);
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
-        cairo_close_path(cr);
-    }
+    domePath(cr, cx, by, 14, 16);
     fillOutlined(cr, shell, 1);
     if (s == "helmet_shogun") {
         trianglePath(cr, cx - 10, by - 10, cx, by - 24, cx + 10, by - 10);

@@ -9,10 +9,16 @@ Rgb mix(const Rgb& a, const Rgb& b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
             a.a + (b.a - a.a) * t};
 }
-Rgb darker(const Rgb& c, double by) { return {c.r * (1 - by), c.g * (1 - by), c.b * (1 - by), c.a}; }
-Rgb lighter(const Rgb& c, double by) { return mix(c, {1, 1, 1, c.a}, by); }
+Rgb darker(const Rgb& c, double by) {
+    return {c.r * (1 - by), c.g * (1 - by), c.b * (1 - by), c.a};
+}
+Rgb lighter(const Rgb& c, double by) {
+    return mix(c, {1, 1, 1, c.a}, by);
+}
 
-void setColour(cairo_t* cr, const Rgb& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void setColour(cairo_t* cr, const Rgb& c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 void fillOutlined(cairo_t* cr, const Rgb& fill, double lineWidth) {
     fillOutlined(cr, fill, darker(fill, 0.55), lineWidth);
@@ -101,9 +107,30 @@ void gradientRect(cairo_t* cr, double x, double y, double w, double h, const Rgb
     cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, top.a);
     cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, bottom.a);
     cairo_rectangle(cr, x, y, w, h);
-    cairo_set_source(cr, p);
+    fillWithPattern(cr, p);
+}
+
+void fillWithPattern(cairo_t* cr, cairo_pattern_t* pattern) {
+    cairo_set_source(cr, pattern);
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    cairo_pattern_destroy(pattern);
+}
+
+void radialGlow(cairo_t* cr, double w, double h, const Rgb& inner, const Rgb& outer) {
+    cairo_pattern_t* p = cairo_pattern_create_radial(w / 2, h / 2, 2, w / 2, h / 2, w / 2);
+    cairo_pattern_add_color_stop_rgba(p, 0, inner.r, inner.g, inner.b, inner.a);
+    cairo_pattern_add_color_stop_rgba(p, 1, outer.r, outer.g, outer.b, outer.a);
+    cairo_rectangle(cr, 0, 0, w, h);
+    fillWithPattern(cr, p);
+}
+
+void domePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
+    Saved s(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
+    cairo_close_path(cr);
 }
 
 void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, const Rgb& fill,
@@ -133,8 +160,8 @@ void eyePair(cairo_t* cr, double cx, double cy, double spacing, double r, Eyes e
             case Eyes::Wide: {
                 const double white = eyes == Eyes::Wide ? r * 1.35 : r;
                 ellipse(cr, x, cy, white, white * 1.1, rgb(255, 255, 255), 0.5);
-                disc(cr, x + side * 0.15 * r, cy + 0.1 * r, white * (eyes == Eyes::Wide ? 0.4 : 0.6),
-                     iris);
+                disc(cr, x + side * 0.15 * r, cy + 0.1 * r,
+                     white * (eyes == Eyes::Wide ? 0.4 : 0.6), iris);
                 disc(cr, x + side * 0.15 * r - 0.3 * r, cy - 0.3 * r, white * 0.18,
                      rgb(255, 255, 255));
                 break;

@@ -14,7 +14,9 @@ struct Rgb {
 };
 
 // 0-255 components, as the game writes its colours.
-constexpr Rgb rgb(int r, int g, int b, double a = 1) { return {r / 255.0, g / 255.0, b / 255.0, a}; }
+constexpr Rgb rgb(int r, int g, int b, double a = 1) {
+    return {r / 255.0, g / 255.0, b / 255.0, a};
+}
 Rgb mix(const Rgb& a, const Rgb& b, double t);
 Rgb darker(const Rgb& c, double by = 0.3);
 Rgb lighter(const Rgb& c, double by = 0.3);
@@ -40,6 +42,12 @@ void line(cairo_t* cr, double x1, double y1, double x2, double y2, const Rgb& co
 // A vertical gradient over a rectangle.
 void gradientRect(cairo_t* cr, double x, double y, double w, double h, const Rgb& top,
                   const Rgb& bottom);
+// Fills the current path with the pattern and releases it.
+void fillWithPattern(cairo_t* cr, cairo_pattern_t* pattern);
+// A box filled with a radial fade from `inner` at its centre to `outer` at its edge.
+void radialGlow(cairo_t* cr, double w, double h, const Rgb& inner, const Rgb& outer);
+// The upper half of an ellipse, closed along its middle.
+void domePath(cairo_t* cr, double cx, double cy, double rx, double ry);
 // Centred text in the rounded display face; `size` in content units.
 void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, const Rgb& fill,
           const Rgb& outline, double outlineWidth = 1.0);

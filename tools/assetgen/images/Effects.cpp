@@ -12,10 +12,12 @@ namespace {
 
 Rgb namedColour(const std::string& name) {
     static const std::map<std::string, Rgb> colours = {
-        {"blue", rgb(80, 130, 240)},   {"turquoise", rgb(60, 200, 200)}, {"orange", rgb(250, 150, 40)},
-        {"velvet", rgb(150, 40, 110)}, {"green", rgb(90, 190, 70)},      {"red", rgb(220, 50, 40)},
-        {"yellow", rgb(250, 220, 60)}, {"pink", rgb(250, 140, 190)},     {"gray", rgb(150, 150, 150)},
-        {"grey", rgb(150, 150, 150)},  {"shiny_green", rgb(120, 240, 90)}, {"maple", rgb(230, 90, 30)}};
+        {"blue", rgb(80, 130, 240)},        {"turquoise", rgb(60, 200, 200)},
+        {"orange", rgb(250, 150, 40)},      {"velvet", rgb(150, 40, 110)},
+        {"green", rgb(90, 190, 70)},        {"red", rgb(220, 50, 40)},
+        {"yellow", rgb(250, 220, 60)},      {"pink", rgb(250, 140, 190)},
+        {"gray", rgb(150, 150, 150)},       {"grey", rgb(150, 150, 150)},
+        {"shiny_green", rgb(120, 240, 90)}, {"maple", rgb(230, 90, 30)}};
     auto it = colours.find(name);
     return it != colours.end() ? it->second : rgb(200, 200, 200);
 }
@@ -55,16 +57,10 @@ void mushroom(cairo_t* cr, double w, double h, const std::string& look, const st
     }
     roundRectPath(cr, w / 2 - 4, h * 0.45, 8, h * 0.55 - 1, 3);
     fillOutlined(cr, rgb(245, 235, 210), 0.7);
-    {
-        Saved dome(cr);
-        cairo_translate(cr, w / 2, h * 0.5);
-        cairo_scale(cr, w / 2 - 1, h * 0.4);
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
-        cairo_close_path(cr);
-    }
+    domePath(cr, w / 2, h * 0.5, w / 2 - 1, h * 0.4);
     fillOutlined(cr, cap, 0.9);
-    for (int i = 0; i < 3; ++i) disc(cr, w * (0.3 + 0.2 * i), h * (0.28 + 0.05 * (i % 2)), 2, rgb(255, 255, 255, 0.9));
+    for (int i = 0; i < 3; ++i)
+        disc(cr, w * (0.3 + 0.2 * i), h * (0.28 + 0.05 * (i % 2)), 2, rgb(255, 255, 255, 0.9));
     if (look == "shiny") {
         starPath(cr, w * 0.8, h * 0.15, 3, 1, 4);
         fillOnly(cr, rgb(255, 255, 220));
@@ -108,7 +104,8 @@ bool paintEffect(cairo_t* cr, const FrameJob& f) {
             starPath(cr, w / 2, h / 2, w / 2 - 2, h / 2 - 8, 18, 0);
             fillOutlined(cr, rgb(250, 200, 50), rgb(180, 60, 20), 1.5);
         } else {
-            for (int i = 0; i < 6; ++i) disc(cr, 12 + i * 19, h * 0.55 - (i % 2) * 6, 16, rgb(70, 150, 60));
+            for (int i = 0; i < 6; ++i)
+                disc(cr, 12 + i * 19, h * 0.55 - (i % 2) * 6, 16, rgb(70, 150, 60));
         }
         return true;
     }
@@ -180,7 +177,8 @@ bool paintEffect(cairo_t* cr, const FrameJob& f) {
             if (a == "create") scale = 0.3 + 0.55 * f.progress();
             if (a == "beat") scale = f.number == 2 ? 1.0 : (f.number == 3 ? 0.92 : 0.85);
             heart(cr, w / 2, h / 2 + 1, w * scale, rgb(225, 40, 55), rgb(120, 10, 20));
-            disc(cr, w / 2 - w * 0.18 * scale, h / 2 - h * 0.1, w * 0.08 * scale, rgb(255, 200, 200));
+            disc(cr, w / 2 - w * 0.18 * scale, h / 2 - h * 0.1, w * 0.08 * scale,
+                 rgb(255, 200, 200));
         }
         return true;
     }
@@ -228,7 +226,8 @@ bool paintEffect(cairo_t* cr, const FrameJob& f) {
             line(cr, 5, 5, w - 5, h - 5, red, 6);
             line(cr, w - 5, 5, 5, h - 5, red, 6);
         } else if (a == "hidden") {
-            ellipse(cr, w / 2, h / 2, w / 2 - 2, h / 2 - 2, lcd ? rgb(150, 160, 140) : rgb(255, 240, 200), 1);
+            ellipse(cr, w / 2, h / 2, w / 2 - 2, h / 2 - 2,
+                    lcd ? rgb(150, 160, 140) : rgb(255, 240, 200), 1);
             text(cr, "?", w / 2, h / 2, h * 0.6, red, rgb(255, 255, 255), 0.5);
         } else {
             const double lift = f.number == 2 ? -2 : 0;
@@ -252,7 +251,8 @@ bool paintEffect(cairo_t* cr, const FrameJob& f) {
             fillOnly(cr, rgb(255, 250, 200));
             return true;
         }
-        const Rgb c = a == "pink" ? rgb(255, 150, 200) : (a == "combo" ? rgb(255, 160, 40) : rgb(255, 230, 80));
+        const Rgb c = a == "pink" ? rgb(255, 150, 200)
+                                  : (a == "combo" ? rgb(255, 160, 40) : rgb(255, 230, 80));
         starPath(cr, w / 2, h / 2 + 0.5, w / 2 - 0.5, w / 4.5, 5);
         fillOutlined(cr, c, 0.6);
         return true;
@@ -260,13 +260,14 @@ bool paintEffect(cairo_t* cr, const FrameJob& f) {
     if (s == "fart") {
         const int v = f.suffix.empty() ? 1 : std::stoi(f.suffix.substr(1));
         for (int i = 0; i < 4; ++i) {
-            disc(cr, w * (0.3 + 0.15 * ((i + v) % 3)), h * (0.35 + 0.12 * ((i * v) % 3)), 6 + v + i % 2,
-                 rgb(140, 190, 60, 0.75));
+            disc(cr, w * (0.3 + 0.15 * ((i + v) % 3)), h * (0.35 + 0.12 * ((i * v) % 3)),
+                 6 + v + i % 2, rgb(140, 190, 60, 0.75));
         }
         return true;
     }
     if (s == "rope") {
-        for (double y = 0; y < h; y += 4) ellipse(cr, w / 2, y + 2, w / 2 - 0.5, 2.2, rgb(200, 160, 90), 0.4);
+        for (double y = 0; y < h; y += 4)
+            ellipse(cr, w / 2, y + 2, w / 2 - 0.5, 2.2, rgb(200, 160, 90), 0.4);
         return true;
     }
     if (s.rfind("flower_", 0) == 0) {
@@ -276,8 +277,8 @@ bool paintEffect(cairo_t* cr, const FrameJob& f) {
         const double open = a == "hit" ? 1.3 : 1.0;
         for (int i = 0; i < 6; ++i) {
             const double ang = i * M_PI / 3;
-            ellipse(cr, w / 2 + std::cos(ang) * 4.5 * open, h * 0.3 + std::sin(ang) * 4.5 * open, 3.5, 3.5,
-                    c, 0.4);
+            ellipse(cr, w / 2 + std::cos(ang) * 4.5 * open, h * 0.3 + std::sin(ang) * 4.5 * open,
+                    3.5, 3.5, c, 0.4);
         }
         disc(cr, w / 2, h * 0.3, 2.8, rgb(250, 220, 80));
         return true;
@@ -292,9 +293,10 @@ bool paintEffect(cairo_t* cr, const FrameJob& f) {
         const Rgb c = namedColour(a);
         const double open = std::cos(f.phase() * 2 * M_PI);
         for (int side = -1; side <= 1; side += 2) {
-            ellipse(cr, w / 2 + side * 3.5 * std::fabs(open) + side, h * 0.4, 3.5 * std::fabs(open) + 0.6, 4, c, 0.4);
-            ellipse(cr, w / 2 + side * 2.5 * std::fabs(open) + side, h * 0.75, 2.5 * std::fabs(open) + 0.5, 2.5,
-                    darker(c, 0.2), 0.4);
+            ellipse(cr, w / 2 + side * 3.5 * std::fabs(open) + side, h * 0.4,
+                    3.5 * std::fabs(open) + 0.6, 4, c, 0.4);
+            ellipse(cr, w / 2 + side * 2.5 * std::fabs(open) + side, h * 0.75,
+                    2.5 * std::fabs(open) + 0.5, 2.5, darker(c, 0.2), 0.4);
         }
         line(cr, w / 2, h * 0.2, w / 2, h * 0.9, rgb(40, 30, 30), 1.2);
         return true;
@@ -336,9 +338,11 @@ bool paintEffect(cairo_t* cr, const FrameJob& f) {
             line(cr, w / 2, h / 2, w / 2, h, rgb(230, 230, 230), 0.5);
             disc(cr, w / 2, h / 2, w / 3, rgb(255, 255, 255, 0.9));
         } else if (a == "sunflower" || a == "hay") {
-            ellipse(cr, w / 2, h / 2, w / 2 - 0.5, h / 4, a == "hay" ? rgb(230, 200, 110) : rgb(120, 90, 40), 0.2);
+            ellipse(cr, w / 2, h / 2, w / 2 - 0.5, h / 4,
+                    a == "hay" ? rgb(230, 200, 110) : rgb(120, 90, 40), 0.2);
         } else {
-            disc(cr, w / 2, h / 2, w / 2 - 0.5, a == "fart" ? rgb(150, 200, 60, 0.7) : rgb(200, 190, 170, 0.7));
+            disc(cr, w / 2, h / 2, w / 2 - 0.5,
+                 a == "fart" ? rgb(150, 200, 60, 0.7) : rgb(200, 190, 170, 0.7));
         }
         return true;
     }
@@ -366,8 +370,10 @@ bool paintEffect(cairo_t* cr, const FrameJob& f) {
     if (s == "glitch") {
         for (int i = 0; i < 7; ++i) {
             const double y = hash01(f.number * 31 + i) * h;
-            cairo_rectangle(cr, hash01(f.number * 7 + i) * w * 0.5, y, w * 0.5, 2 + 3 * hash01(i + f.number));
-            fillOnly(cr, i % 3 == 0 ? rgb(255, 0, 120, 0.6) : (i % 3 == 1 ? rgb(0, 255, 230, 0.6) : rgb(255, 255, 0, 0.5)));
+            cairo_rectangle(cr, hash01(f.number * 7 + i) * w * 0.5, y, w * 0.5,
+                            2 + 3 * hash01(i + f.number));
+            fillOnly(cr, i % 3 == 0 ? rgb(255, 0, 120, 0.6)
+                                    : (i % 3 == 1 ? rgb(0, 255, 230, 0.6) : rgb(255, 255, 0, 0.5)));
         }
         return true;
     }
@@ -382,7 +388,8 @@ bool paintEffect(cairo_t* cr, const FrameJob& f) {
             fillOutlined(cr, rgb(250, 240, 220), rgb(80, 60, 40), 2);
             const Rgb zones[] = {rgb(220, 60, 40), rgb(250, 200, 40), rgb(90, 190, 70)};
             for (int i = 0; i < 3; ++i) {
-                cairo_arc(cr, w / 2, h - 2, w / 2 - 7, M_PI + i * M_PI / 3, M_PI + (i + 1) * M_PI / 3);
+                cairo_arc(cr, w / 2, h - 2, w / 2 - 7, M_PI + i * M_PI / 3,
+                          M_PI + (i + 1) * M_PI / 3);
                 strokeOnly(cr, zones[i], 4);
             }
         }
@@ -390,11 +397,13 @@ bool paintEffect(cairo_t* cr, const FrameJob& f) {
     }
     if (s == "cage") {
         if (a == "gate") {
-            for (int i = 0; i < 5; ++i) line(cr, 4 + i * 8, 2, 4 + i * 8, h - 2, rgb(110, 110, 120), 2.5);
+            for (int i = 0; i < 5; ++i)
+                line(cr, 4 + i * 8, 2, 4 + i * 8, h - 2, rgb(110, 110, 120), 2.5);
             line(cr, 2, 6, w - 2, 6, rgb(90, 90, 100), 3);
         } else {
             line(cr, 2, 4, w - 2, 4, rgb(90, 90, 100), 4);
-            for (int i = 0; i < 5; ++i) line(cr, 6 + i * 14, 4, 6 + i * 14, h - 2, rgb(110, 110, 120), 3);
+            for (int i = 0; i < 5; ++i)
+                line(cr, 6 + i * 14, 4, 6 + i * 14, h - 2, rgb(110, 110, 120), 3);
         }
         return true;
     }
@@ -407,7 +416,8 @@ bool paintEffect(cairo_t* cr, const FrameJob& f) {
         }
         ellipsePath(cr, w / 2, h * 0.55, w / 2 - 1, h * 0.4);
         fillOutlined(cr, rgb(150, 100, 50), 1);
-        for (int i = 0; i < 6; ++i) line(cr, 3 + i * 5, h * 0.4, 9 + i * 5, h * 0.8, rgb(110, 70, 30), 1);
+        for (int i = 0; i < 6; ++i)
+            line(cr, 3 + i * 5, h * 0.4, 9 + i * 5, h * 0.8, rgb(110, 70, 30), 1);
         ellipse(cr, w * 0.4, h * 0.3, 4, 3, rgb(200, 230, 250), 0.4);
         ellipse(cr, w * 0.6, h * 0.3, 4, 3, rgb(200, 230, 250), 0.4);
         return true;
@@ -429,9 +439,7 @@ bool paintEffect(cairo_t* cr, const FrameJob& f) {
         cairo_pattern_t* p = cairo_pattern_create_linear(w, 0, 0, 0);
         cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 0.85, 0.0);
         cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 0.85, 0.45);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        fillWithPattern(cr, p);
         return true;
     }
     return false;

@@ -47,8 +47,10 @@ void glyph(cairo_t* cr, const std::string& name, double cx, double cy, double s,
                      cx - dir * s * 0.35, cy + s * 0.45);
         fillOutlined(cr, c, outline, 1);
     };
-    if (name == "left") arrow(-1);
-    else if (name == "right") arrow(1);
+    if (name == "left")
+        arrow(-1);
+    else if (name == "right")
+        arrow(1);
     else if (name == "skip") {
         trianglePath(cr, cx - s * 0.5, cy - s * 0.4, cx, cy, cx - s * 0.5, cy + s * 0.4);
         fillOutlined(cr, c, outline, 1);
@@ -59,7 +61,8 @@ void glyph(cairo_t* cr, const std::string& name, double cx, double cy, double s,
         strokeOnly(cr, outline, s * 0.22);
         cairo_arc(cr, cx + s * 0.05, cy + s * 0.05, s * 0.32, -M_PI * 0.9, M_PI * 0.5);
         strokeOnly(cr, c, s * 0.13);
-        trianglePath(cr, cx - s * 0.5, cy - s * 0.25, cx - s * 0.1, cy - s * 0.45, cx - s * 0.15, cy);
+        trianglePath(cr, cx - s * 0.5, cy - s * 0.25, cx - s * 0.1, cy - s * 0.45, cx - s * 0.15,
+                     cy);
         fillOutlined(cr, c, outline, 0.8);
     } else if (name == "close") {
         line(cr, cx - s * 0.35, cy - s * 0.35, cx + s * 0.35, cy + s * 0.35, outline, s * 0.24);
@@ -76,8 +79,8 @@ void glyph(cairo_t* cr, const std::string& name, double cx, double cy, double s,
         cairo_line_to(cr, cx + s * 0.45, cy - s * 0.35);
         strokeOnly(cr, rgb(120, 220, 90), s * 0.15);
     } else if (name == "question" || name == "info" || name == "debug") {
-        text(cr, name == "question" ? "?" : (name == "info" ? "i" : "#"), cx, cy, s * 0.85, c, outline,
-             s * 0.06);
+        text(cr, name == "question" ? "?" : (name == "info" ? "i" : "#"), cx, cy, s * 0.85, c,
+             outline, s * 0.06);
     } else if (name == "mail") {
         roundRectPath(cr, cx - s * 0.45, cy - s * 0.3, s * 0.9, s * 0.6, s * 0.08);
         fillOutlined(cr, c, outline, 1);
@@ -105,8 +108,10 @@ void glyph(cairo_t* cr, const std::string& name, double cx, double cy, double s,
                 strokeOnly(cr, c, s * 0.08);
             }
         } else {
-            line(cr, cx + s * 0.15, cy - s * 0.2, cx + s * 0.45, cy + s * 0.2, rgb(220, 50, 40), s * 0.1);
-            line(cr, cx + s * 0.45, cy - s * 0.2, cx + s * 0.15, cy + s * 0.2, rgb(220, 50, 40), s * 0.1);
+            line(cr, cx + s * 0.15, cy - s * 0.2, cx + s * 0.45, cy + s * 0.2, rgb(220, 50, 40),
+                 s * 0.1);
+            line(cr, cx + s * 0.45, cy - s * 0.2, cx + s * 0.15, cy + s * 0.2, rgb(220, 50, 40),
+                 s * 0.1);
         }
     } else if (name == "vibrations_on" || name == "vibrations_off") {
         roundRectPath(cr, cx - s * 0.17, cy - s * 0.35, s * 0.34, s * 0.7, s * 0.06);
@@ -117,12 +122,15 @@ void glyph(cairo_t* cr, const std::string& name, double cx, double cy, double s,
                 line(cr, cx + side * s * 0.38, cy, cx + side * s * 0.3, cy + s * 0.2, c, s * 0.07);
             }
         } else {
-            line(cr, cx - s * 0.4, cy + s * 0.4, cx + s * 0.4, cy - s * 0.4, rgb(220, 50, 40), s * 0.1);
+            line(cr, cx - s * 0.4, cy + s * 0.4, cx + s * 0.4, cy - s * 0.4, rgb(220, 50, 40),
+                 s * 0.1);
         }
     } else if (name == "badges") {
-        trianglePath(cr, cx - s * 0.3, cy - s * 0.45, cx - s * 0.05, cy, cx - s * 0.45, cy + s * 0.05);
+        trianglePath(cr, cx - s * 0.3, cy - s * 0.45, cx - s * 0.05, cy, cx - s * 0.45,
+                     cy + s * 0.05);
         fillOutlined(cr, rgb(220, 60, 60), outline, 0.8);
-        trianglePath(cr, cx + s * 0.3, cy - s * 0.45, cx + s * 0.05, cy, cx + s * 0.45, cy + s * 0.05);
+        trianglePath(cr, cx + s * 0.3, cy - s * 0.45, cx + s * 0.05, cy, cx + s * 0.45,
+                     cy + s * 0.05);
         fillOutlined(cr, rgb(60, 110, 220), outline, 0.8);
         ellipse(cr, cx, cy + s * 0.15, s * 0.3, s * 0.3, rgb(250, 200, 50), 1);
         starPath(cr, cx, cy + s * 0.15, s * 0.18, s * 0.08, 5);
@@ -194,7 +202,9 @@ void badge(cairo_t* cr, double w, double h, const std::string& key) {
         return;
     }
     if (key == "chest_badges") {
-        for (int i = 0; i < 3; ++i) disc(cr, 2.5 + i * 3.5, 5 + (i % 2), 1.8, i == 1 ? rgb(250, 200, 40) : rgb(220, 60, 60));
+        for (int i = 0; i < 3; ++i)
+            disc(cr, 2.5 + i * 3.5, 5 + (i % 2), 1.8,
+                 i == 1 ? rgb(250, 200, 40) : rgb(220, 60, 60));
         return;
     }
     if (key == "background_top" || key == "background_bottom") {
@@ -216,17 +226,38 @@ void badge(cairo_t* cr, double w, double h, const std::string& key) {
         cairo_translate(cr, cx - r * 0.7, cy - r * 0.7);
         if (!paintPortrait(cr, key, r * 1.4, r * 1.4)) {
             static const std::map<std::string, std::string> labels = {
-                {"new_challenger", "!"}, {"no_miss", "0"}, {"no_escape", "0"}, {"no_mistake", "0"},
-                {"speed_kills", ">>"}, {"arcade_easy", "E"}, {"arcade_hard", "H"},
-                {"arcade_nightmare", "N"}, {"arcade_easy_continue", "E+"},
-                {"arcade_hard_continue", "H+"}, {"arcade_nightmare_continue", "N+"},
-                {"arcade_hearts", "<3"}, {"arcade_score", "$"}, {"arcade_perfect", "*"},
-                {"arcade_no_escape", "0"}, {"arcade_porcupine", "P"}, {"arcade_leech", "L"},
-                {"arcade_speed_kills", ">>"}, {"speedrun_speed", "S"}, {"speedrun_glitch", "%"},
-                {"speedrun_oob", "O"}, {"speedrun_warp", "W"}, {"challenge_one", "1"},
-                {"challenge_bronze", "3"}, {"challenge_silver", "2"}, {"challenge_all", "1"},
-                {"week", "7"}, {"month", "30"}, {"credits", "C"}, {"nope", "x"},
-                {"foreveralone", "1"}, {"flower", ""}};
+                {"new_challenger", "!"},
+                {"no_miss", "0"},
+                {"no_escape", "0"},
+                {"no_mistake", "0"},
+                {"speed_kills", ">>"},
+                {"arcade_easy", "E"},
+                {"arcade_hard", "H"},
+                {"arcade_nightmare", "N"},
+                {"arcade_easy_continue", "E+"},
+                {"arcade_hard_continue", "H+"},
+                {"arcade_nightmare_continue", "N+"},
+                {"arcade_hearts", "<3"},
+                {"arcade_score", "$"},
+                {"arcade_perfect", "*"},
+                {"arcade_no_escape", "0"},
+                {"arcade_porcupine", "P"},
+                {"arcade_leech", "L"},
+                {"arcade_speed_kills", ">>"},
+                {"speedrun_speed", "S"},
+                {"speedrun_glitch", "%"},
+                {"speedrun_oob", "O"},
+                {"speedrun_warp", "W"},
+                {"challenge_one", "1"},
+                {"challenge_bronze", "3"},
+                {"challenge_silver", "2"},
+                {"challenge_all", "1"},
+                {"week", "7"},
+                {"month", "30"},
+                {"credits", "C"},
+                {"nope", "x"},
+                {"foreveralone", "1"},
+                {"flower", ""}};
             auto it = labels.find(key);
             const std::string label = it != labels.end() ? it->second : key.substr(0, 1);
             if (key == "flower") {
@@ -263,16 +294,41 @@ void challengeTile(cairo_t* cr, double w, double h, const std::string& id) {
         return;
     }
     static const std::map<std::string, std::string> kindOf = {
-        {"order", "wolf"}, {"lcd_handheld", "fox"}, {"raccoon", "raccoon"},
-        {"wildboar", "wildboar"}, {"rabbit_ninja", "rabbit"}, {"thunder", "bird"},
-        {"tortoise", "tortoise"}, {"armadillo_overheat", "armadillo_heat"}, {"bat_fury", "bat"},
-        {"mimic", "porcupine"}, {"bird", "bird"}, {"snake", "snake"}, {"super_raccoon", "raccoon"},
-        {"ghost", "fox"}, {"fox", "fox"}, {"super_bear", "bear"}, {"bird_fury", "bird"},
-        {"porcupine_fury", "porcupine"}, {"wolf", "wolf"}, {"armadillo", "armadillo"},
-        {"random_raccoon", "raccoon"}, {"skunk_fart", "skunk"}, {"rabbit", "rabbit"},
-        {"snake_follow", "snake"}, {"fast", "fox"}, {"shadow", "rabbit"}, {"skunk", "skunk"},
-        {"bear", "bear"}, {"protected_wolf", "wolf"}, {"super_bird", "bird"}, {"frog", "frog"},
-        {"boss_rush", "wildboar"}, {"team", "quobble"}, {"gesture", "tortoise"}, {"bat", "bat"},
+        {"order", "wolf"},
+        {"lcd_handheld", "fox"},
+        {"raccoon", "raccoon"},
+        {"wildboar", "wildboar"},
+        {"rabbit_ninja", "rabbit"},
+        {"thunder", "bird"},
+        {"tortoise", "tortoise"},
+        {"armadillo_overheat", "armadillo_heat"},
+        {"bat_fury", "bat"},
+        {"mimic", "porcupine"},
+        {"bird", "bird"},
+        {"snake", "snake"},
+        {"super_raccoon", "raccoon"},
+        {"ghost", "fox"},
+        {"fox", "fox"},
+        {"super_bear", "bear"},
+        {"bird_fury", "bird"},
+        {"porcupine_fury", "porcupine"},
+        {"wolf", "wolf"},
+        {"armadillo", "armadillo"},
+        {"random_raccoon", "raccoon"},
+        {"skunk_fart", "skunk"},
+        {"rabbit", "rabbit"},
+        {"snake_follow", "snake"},
+        {"fast", "fox"},
+        {"shadow", "rabbit"},
+        {"skunk", "skunk"},
+        {"bear", "bear"},
+        {"protected_wolf", "wolf"},
+        {"super_bird", "bird"},
+        {"frog", "frog"},
+        {"boss_rush", "wildboar"},
+        {"team", "quobble"},
+        {"gesture", "tortoise"},
+        {"bat", "bat"},
         {"machine_instructions", "armadillo"}};
     unsigned seed = 0;
     for (char c : id) seed = seed * 131 + static_cast<unsigned char>(c);
@@ -309,14 +365,18 @@ void flag(cairo_t* cr, double w, double h, const std::string& code) {
         const int n = static_cast<int>(colours.size());
         int i = 0;
         for (const Rgb& c : colours) {
-            if (vertical) cairo_rectangle(cr, w * i / n, 0, w / n + 0.5, h);
-            else cairo_rectangle(cr, 0, h * i / n, w, h / n + 0.5);
+            if (vertical)
+                cairo_rectangle(cr, w * i / n, 0, w / n + 0.5, h);
+            else
+                cairo_rectangle(cr, 0, h * i / n, w, h / n + 0.5);
             fillOnly(cr, c);
             ++i;
         }
     };
-    if (code == "fr") bands(true, {rgb(0, 60, 160), rgb(255, 255, 255), rgb(230, 40, 50)});
-    else if (code == "de") bands(false, {rgb(20, 20, 20), rgb(220, 30, 30), rgb(250, 200, 0)});
+    if (code == "fr")
+        bands(true, {rgb(0, 60, 160), rgb(255, 255, 255), rgb(230, 40, 50)});
+    else if (code == "de")
+        bands(false, {rgb(20, 20, 20), rgb(220, 30, 30), rgb(250, 200, 0)});
     else if (code == "es") {
         bands(false, {rgb(200, 20, 30), rgb(250, 200, 0), rgb(250, 200, 0), rgb(200, 20, 30)});
     } else if (code == "pt") {
@@ -370,7 +430,8 @@ void dovuHead(cairo_t* cr, const std::string& mood) {
     eyePair(cr, cx, cy, 10, 2.4, eyes);
     smile(cr, cx, cy + 7, 6, mouth, rgb(60, 30, 30));
     if (mood == "alone") disc(cr, cx + 6, cy + 4, 1.5, rgb(120, 180, 255));
-    if (mood == "confused") text(cr, "?", cx + 16, cy - 16, 10, rgb(255, 255, 255), rgb(60, 60, 60), 0.6);
+    if (mood == "confused")
+        text(cr, "?", cx + 16, cy - 16, 10, rgb(255, 255, 255), rgb(60, 60, 60), 0.6);
 }
 
 void dovuBody(cairo_t* cr, double w, double h, const std::string& pose, int number) {
@@ -449,14 +510,16 @@ bool paintInterface(cairo_t* cr, const FrameJob& f) {
             trianglePath(cr, cx, cy - 5, cx + 16, cy, cx, cy + 5);
             fillOutlined(cr, metal, 0.8);
         } else if (a == "gatling") {
-            for (int i = -1; i <= 1; ++i) line(cr, cx - 12, cy + i * 4, cx + 14, cy + i * 4, metal, 3);
+            for (int i = -1; i <= 1; ++i)
+                line(cr, cx - 12, cy + i * 4, cx + 14, cy + i * 4, metal, 3);
             roundRectPath(cr, cx - 16, cy - 8, 10, 16, 2);
             fillOutlined(cr, rgb(90, 90, 100), 1);
         } else if (a == "feather") {
             ellipse(cr, cx, cy, 6, 15, rgb(250, 250, 255), 0.8);
             line(cr, cx, cy - 15, cx, cy + 17, rgb(160, 160, 170), 1);
         } else if (a == "rope") {
-            for (int i = 0; i < 6; ++i) ellipse(cr, cx, 6 + i * 5.5, 3.5, 3, rgb(200, 160, 90), 0.6);
+            for (int i = 0; i < 6; ++i)
+                ellipse(cr, cx, 6 + i * 5.5, 3.5, 3, rgb(200, 160, 90), 0.6);
         } else if (a == "pendulum") {
             line(cr, cx, 4, cx + 6, cy + 6, metal, 1.5);
             disc(cr, cx + 7, cy + 8, 7, metal);
@@ -475,7 +538,8 @@ bool paintInterface(cairo_t* cr, const FrameJob& f) {
         return true;
     }
     if (s == "logo") {
-        text(cr, "Pounceberry", f.w / 2, f.h / 2, f.h * 0.42, rgb(255, 190, 60), rgb(110, 50, 20), 2.5);
+        text(cr, "Pounceberry", f.w / 2, f.h / 2, f.h * 0.42, rgb(255, 190, 60), rgb(110, 50, 20),
+             2.5);
         return true;
     }
     if (s == "pager") {
@@ -493,12 +557,14 @@ bool paintInterface(cairo_t* cr, const FrameJob& f) {
         return true;
     }
     if (s == "icon") {
-        if (a == "badges") glyph(cr, "badges", f.w / 2, f.h / 2, f.w, kIcon);
+        if (a == "badges")
+            glyph(cr, "badges", f.w / 2, f.h / 2, f.w, kIcon);
         else if (a == "animals") {
             // A paw print.
             ellipse(cr, f.w / 2, f.h * 0.62, 6, 5, rgb(90, 50, 30), 0.6);
             for (int i = 0; i < 4; ++i) {
-                disc(cr, f.w / 2 - 7.5 + i * 5, f.h * 0.35 - (i == 1 || i == 2 ? 3 : 0), 2.4, rgb(90, 50, 30));
+                disc(cr, f.w / 2 - 7.5 + i * 5, f.h * 0.35 - (i == 1 || i == 2 ? 3 : 0), 2.4,
+                     rgb(90, 50, 30));
             }
         } else if (a == "new") {
             starPath(cr, f.w / 2, f.h / 2, f.w / 2 - 1, f.w / 2 - 4, 12);
@@ -570,7 +636,8 @@ bool paintInterface(cairo_t* cr, const FrameJob& f) {
     }
     if (s == "quillori") {
         if (a == "text") {
-            text(cr, "quillori", f.w / 2, f.h / 2, f.h * 0.7, rgb(240, 240, 250), rgb(60, 40, 90), 1.2);
+            text(cr, "quillori", f.w / 2, f.h / 2, f.h * 0.7, rgb(240, 240, 250), rgb(60, 40, 90),
+                 1.2);
         } else {
             // A rolled-up quill paper.
             const double r = f.w / 2 - 1;
@@ -624,7 +691,8 @@ bool paintInterface(cairo_t* cr, const FrameJob& f) {
                 strokeOnly(cr, colours[i], 3);
             }
         } else {
-            for (int i = 0; i < 4; ++i) disc(cr, 12 + i * 15, 14 + (i % 2) * 3, 10, rgb(90, 90, 110));
+            for (int i = 0; i < 4; ++i)
+                disc(cr, 12 + i * 15, 14 + (i % 2) * 3, 10, rgb(90, 90, 110));
             cairo_move_to(cr, 34, 18);
             cairo_line_to(cr, 30, 26);
             cairo_line_to(cr, 36, 25);

@@ -22,15 +22,18 @@ void plate(cairo_t* cr, double x, double y, double w, double h, const Rgb& c) {
 }
 
 void symbol(cairo_t* cr, const std::string& name, double cx, double cy, double r, const Rgb& c) {
-    if (name == "circle") ellipsePath(cr, cx, cy, r, r);
+    if (name == "circle")
+        ellipsePath(cr, cx, cy, r, r);
     else if (name == "diamond") {
         cairo_move_to(cr, cx, cy - r);
         cairo_line_to(cr, cx + r, cy);
         cairo_line_to(cr, cx, cy + r);
         cairo_line_to(cr, cx - r, cy);
         cairo_close_path(cr);
-    } else if (name == "star") starPath(cr, cx, cy, r, r * 0.45, 5);
-    else trianglePath(cr, cx, cy - r, cx + r, cy + r * 0.8, cx - r, cy + r * 0.8);
+    } else if (name == "star")
+        starPath(cr, cx, cy, r, r * 0.45, 5);
+    else
+        trianglePath(cr, cx, cy - r, cx + r, cy + r * 0.8, cx - r, cy + r * 0.8);
     fillOutlined(cr, c, darker(c, 0.5), 0.6);
 }
 
@@ -70,7 +73,8 @@ bool paintMachine(cairo_t* cr, const FrameJob& f) {
     }
     if (s == "machine_light") {
         const bool on = f.number != 2;
-        ellipse(cr, w / 2, h / 2, w / 2 - 1, h / 2 - 1, on ? rgb(255, 80, 50) : rgb(120, 40, 30), 0.8);
+        ellipse(cr, w / 2, h / 2, w / 2 - 1, h / 2 - 1, on ? rgb(255, 80, 50) : rgb(120, 40, 30),
+                0.8);
         return true;
     }
     if (s == "machine_line") {
@@ -122,7 +126,8 @@ bool paintMachine(cairo_t* cr, const FrameJob& f) {
         const bool on = a == "on";
         const double press = on ? 2 + (f.number == 2 ? 1 : 0) : 0;
         ellipse(cr, w / 2, h / 2 + 3, w / 2 - 2, w / 2 - 4, kSteelDark, 1.2);
-        ellipse(cr, w / 2, h / 2 - 1 + press, w / 2 - 7, w / 2 - 9, on ? rgb(255, 90, 60) : rgb(200, 40, 30), 1.2);
+        ellipse(cr, w / 2, h / 2 - 1 + press, w / 2 - 7, w / 2 - 9,
+                on ? rgb(255, 90, 60) : rgb(200, 40, 30), 1.2);
         return true;
     }
     if (s == "machine_code_button") {
@@ -131,7 +136,8 @@ bool paintMachine(cairo_t* cr, const FrameJob& f) {
         return true;
     }
     if (s.rfind("machine_code_", 0) == 0) {
-        symbol(cr, s.substr(13), w / 2, h / 2, w / 2 - 1.5, a == "on" ? rgb(255, 255, 255) : rgb(40, 40, 50));
+        symbol(cr, s.substr(13), w / 2, h / 2, w / 2 - 1.5,
+               a == "on" ? rgb(255, 255, 255) : rgb(40, 40, 50));
         return true;
     }
     if (s == "machine_lever") {
@@ -159,7 +165,8 @@ bool paintMachine(cairo_t* cr, const FrameJob& f) {
         return true;
     }
     if (s == "machine_valve") {
-        const Rgb c = a == "shadow" ? rgb(0, 0, 0, 0.4) : (a == "reflect" ? rgb(255, 255, 255, 0.35) : kBrass);
+        const Rgb c = a == "shadow" ? rgb(0, 0, 0, 0.4)
+                                    : (a == "reflect" ? rgb(255, 255, 255, 0.35) : kBrass);
         if (a == "reflect") {
             ellipsePath(cr, w * 0.38, h * 0.35, w * 0.16, h * 0.08);
             fillOnly(cr, c);
@@ -169,7 +176,8 @@ bool paintMachine(cairo_t* cr, const FrameJob& f) {
         strokeOnly(cr, c, 5);
         for (int i = 0; i < 4; ++i) {
             const double ang = i * M_PI / 2 + 0.4;
-            line(cr, w / 2, h / 2, w / 2 + std::cos(ang) * (w / 2 - 4), h / 2 + std::sin(ang) * (h / 2 - 4), c, 3.5);
+            line(cr, w / 2, h / 2, w / 2 + std::cos(ang) * (w / 2 - 4),
+                 h / 2 + std::sin(ang) * (h / 2 - 4), c, 3.5);
         }
         disc(cr, w / 2, h / 2, 5, c);
         return true;
@@ -201,13 +209,7 @@ bool paintMachine(cairo_t* cr, const FrameJob& f) {
         return true;
     }
     if (s == "machine_shadow") {
-        cairo_pattern_t* p = cairo_pattern_create_radial(w / 2, h / 2, 4, w / 2, h / 2, w / 2);
-        cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0.85);
-        cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0);
-        cairo_rectangle(cr, 0, 0, w, h);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        radialGlow(cr, w, h, rgb(0, 0, 0, 0.85), rgb(0, 0, 0, 0));
         return true;
     }
     return false;

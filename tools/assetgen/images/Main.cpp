@@ -59,8 +59,9 @@ Sheet collect(const tessomar::SheetDef& def) {
     for (const auto& set : def.sets) {
         for (const auto& anim : set.animations) {
             const auto rule = anim.rule();
-            int highest = anim.frames.empty() ? anim.frameCount
-                                              : *std::max_element(anim.frames.begin(), anim.frames.end());
+            int highest = anim.frames.empty()
+                              ? anim.frameCount
+                              : *std::max_element(anim.frames.begin(), anim.frames.end());
             const FrameSize size = frameSize(def.name, set.name, anim.name);
             for (const auto& suffix : anim.suffixes()) {
                 const std::string base = tessomar::frameBaseName(set.name, anim.name, suffix);
@@ -115,30 +116,32 @@ void pack(Sheet& sheet) {
     sheet.height = (y + shelf + 3) / 4 * 4;
 }
 
-std::string densitySuffix(int density) { return density == 1 ? "" : "@" + std::to_string(density) + "x"; }
+std::string densitySuffix(int density) {
+    return density == 1 ? "" : "@" + std::to_string(density) + "x";
+}
 
 void writeDescriptor(const Sheet& sheet, const fs::path& file) {
     nlohmann::ordered_json frames = nlohmann::ordered_json::array();
     nlohmann::ordered_json index = nlohmann::ordered_json::object();
     int number = 1;
     for (const auto& f : sheet.frames) {
-        frames.push_back({{"x", f.x}, {"y", f.y}, {"width", int(f.job.w)}, {"height", int(f.job.h)}});
+        frames.push_back(
+            {{"x", f.x}, {"y", f.y}, {"width", int(f.job.w)}, {"height", int(f.job.h)}});
         index[f.job.name] = number++;
     }
-    nlohmann::ordered_json doc = {
-        {"sheet",
-         {{"frames", frames},
-          {"sheetContentWidth", sheet.width},
-          {"sheetContentHeight", sheet.height}}},
-        {"frameIndex", index}};
+    nlohmann::ordered_json doc = {{"sheet",
+                                   {{"frames", frames},
+                                    {"sheetContentWidth", sheet.width},
+                                    {"sheetContentHeight", sheet.height}}},
+                                  {"frameIndex", index}};
     std::ofstream out(file);
     out << doc.dump(1) << "\n";
     if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
 void render(const Sheet& sheet, int density, const fs::path& file) {
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sheet.width * density, sheet.height * density);
+    cairo_surface_t* surface = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, sheet.width * density, sheet.height * density);
     cairo_t* cr = cairo_create(surface);
     for (const auto& f : sheet.frames) {
         Saved s(cr);
@@ -207,7 +210,8 @@ int main(int argc, char** argv) {
             sheets.push_back(collect(def));
             pack(sheets.back());
             for (int density : kDensities) {
-                writeDescriptor(sheets.back(), sprites / (def.name + densitySuffix(density) + ".json"));
+                writeDescriptor(sheets.back(),
+                                sprites / (def.name + densitySuffix(density) + ".json"));
             }
         }
 

@@ -60,7 +60,8 @@ void drawMasks(const std::filesystem::path& folder) {
         cairo_fill(cr);
     });
     writeMask(folder, "machine_pump", 30, 40, [](cairo_t* cr) { rounded(cr, 0, 0, 30, 40, 4); });
-    writeMask(folder, "machine_main_block", 94, 94, [](cairo_t* cr) { rounded(cr, 0, 0, 94, 94, 6); });
+    writeMask(folder, "machine_main_block", 94, 94,
+              [](cairo_t* cr) { rounded(cr, 0, 0, 94, 94, 6); });
     writeMask(folder, "machine_vertical_block", 54, 130,
               [](cairo_t* cr) { rounded(cr, 0, 0, 54, 130, 6); });
 }

@@ -18,7 +18,9 @@ struct Season {
     bool cave = false;
 };
 
-bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+bool has(const std::string& s, const std::string& part) {
+    return s.find(part) != std::string::npos;
+}
 
 Season seasonOf(const std::string& sheet, const std::string& set) {
     Season s{rgb(110, 190, 240), rgb(210, 238, 250), rgb(150, 200, 120), rgb(110, 180, 80),
@@ -31,10 +33,12 @@ Season seasonOf(const std::string& sheet, const std::string& set) {
         s.accent = rgb(250, 210, 50);
     } else if (has(sheet, "EndingSummer")) {
         s.skyTop = rgb(240, 170, 90), s.skyBottom = rgb(255, 230, 170);
-        s.farHill = rgb(200, 190, 100), s.nearHill = rgb(170, 170, 70), s.ground = rgb(180, 160, 70);
+        s.farHill = rgb(200, 190, 100), s.nearHill = rgb(170, 170, 70),
+        s.ground = rgb(180, 160, 70);
         s.leaf = rgb(150, 160, 60), s.leafDark = rgb(110, 120, 40), s.accent = rgb(240, 200, 80);
     } else if (has(sheet, "EarlyFall")) {
-        s.skyTop = rgb(130, 180, 220), s.farHill = rgb(190, 170, 90), s.nearHill = rgb(160, 150, 70);
+        s.skyTop = rgb(130, 180, 220), s.farHill = rgb(190, 170, 90),
+        s.nearHill = rgb(160, 150, 70);
         s.ground = rgb(140, 130, 60), s.leaf = rgb(200, 150, 50), s.leafDark = rgb(150, 100, 30);
         s.accent = rgb(220, 90, 40);
     } else if (has(sheet, "RedFall")) {
@@ -48,7 +52,8 @@ Season seasonOf(const std::string& sheet, const std::string& set) {
         s.rain = true;
     } else if (has(sheet, "SnowyWinter")) {
         s.skyTop = rgb(150, 180, 220), s.skyBottom = rgb(230, 240, 250);
-        s.farHill = rgb(220, 230, 240), s.nearHill = rgb(240, 245, 250), s.ground = rgb(245, 248, 252);
+        s.farHill = rgb(220, 230, 240), s.nearHill = rgb(240, 245, 250),
+        s.ground = rgb(245, 248, 252);
         s.leaf = rgb(60, 110, 90), s.leafDark = rgb(30, 70, 60), s.snow = true;
     } else if (has(sheet, "GloomyGrotto")) {
         s.skyTop = rgb(30, 24, 40), s.skyBottom = rgb(70, 55, 70);
@@ -57,7 +62,8 @@ Season seasonOf(const std::string& sheet, const std::string& set) {
         s.cave = true;
     }
     if (set == "stage_bad") {
-        s.skyTop = rgb(60, 60, 80), s.skyBottom = rgb(120, 120, 130), s.farHill = rgb(100, 100, 100);
+        s.skyTop = rgb(60, 60, 80), s.skyBottom = rgb(120, 120, 130),
+        s.farHill = rgb(100, 100, 100);
         s.nearHill = rgb(90, 95, 85), s.ground = rgb(80, 85, 75), s.leaf = rgb(110, 110, 100);
         s.leafDark = rgb(70, 70, 65), s.accent = rgb(150, 150, 150);
     } else if (set == "stage_shiny") {
@@ -78,7 +84,8 @@ void hills(cairo_t* cr, double w, double y, double amp, double waves, double see
     fillOnly(cr, c);
 }
 
-void bushCluster(cairo_t* cr, double x, double y, double w, double h, const Season& s, unsigned seed) {
+void bushCluster(cairo_t* cr, double x, double y, double w, double h, const Season& s,
+                 unsigned seed) {
     const int n = std::max(3, int(w / 14));
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i < n; ++i) {
@@ -95,7 +102,8 @@ void bushCluster(cairo_t* cr, double x, double y, double w, double h, const Seas
         }
     }
     for (int i = 0; i < n && !s.snow && !s.cave; ++i) {
-        disc(cr, x + w * hash01(seed + i * 3), y + h * (0.4 + 0.4 * hash01(seed + i * 5)), 1.6, s.accent);
+        disc(cr, x + w * hash01(seed + i * 3), y + h * (0.4 + 0.4 * hash01(seed + i * 5)), 1.6,
+             s.accent);
     }
 }
 
@@ -153,7 +161,8 @@ void groundBand(cairo_t* cr, double w, double h, double top, const Season& s, un
 void rocks(cairo_t* cr, double w, double h, const Season& s, unsigned seed) {
     const Rgb stone = s.cave ? rgb(90, 80, 90) : rgb(150, 145, 140);
     for (int i = 0; i < 3; ++i) {
-        const double rx = w * (0.22 + 0.12 * hash01(seed + i)), ry = h * (0.35 + 0.2 * hash01(seed + i + 5));
+        const double rx = w * (0.22 + 0.12 * hash01(seed + i)),
+                     ry = h * (0.35 + 0.2 * hash01(seed + i + 5));
         ellipsePath(cr, w * (0.25 + 0.25 * i), h - ry * 0.8, rx, ry);
         fillOutlined(cr, i % 2 ? darker(stone, 0.1) : stone, 1);
     }
@@ -179,7 +188,8 @@ void backdrop(cairo_t* cr, double w, double h, const Season& s, const std::strin
             trianglePath(cr, x - 14, 0, x, 20 + 25 * hash01(i + 3), x + 14, 0);
             fillOnly(cr, rgb(50, 40, 55));
         }
-        for (int i = 0; i < 10; ++i) disc(cr, w * hash01(i * 3 + 1), h * 0.6 * hash01(i * 5 + 2), 1.3, s.accent);
+        for (int i = 0; i < 10; ++i)
+            disc(cr, w * hash01(i * 3 + 1), h * 0.6 * hash01(i * 5 + 2), 1.3, s.accent);
     } else if (!s.rain) {
         disc(cr, w * 0.82, h * 0.18, 16, rgb(255, 250, 220, 0.55));
     }
@@ -202,7 +212,9 @@ void backdrop(cairo_t* cr, double w, double h, const Season& s, const std::strin
         }
     }
     if (s.snow) {
-        for (int i = 0; i < 50; ++i) disc(cr, w * hash01(i * 13 + seed), h * hash01(i * 19 + seed), 1.1, rgb(255, 255, 255, 0.8));
+        for (int i = 0; i < 50; ++i)
+            disc(cr, w * hash01(i * 13 + seed), h * hash01(i * 19 + seed), 1.1,
+                 rgb(255, 255, 255, 0.8));
     }
 }
 
@@ -244,7 +256,8 @@ bool paintScenery(cairo_t* cr, const FrameJob& f) {
     } else if (a == "background") {
         // A look layer behind the spawn points: far hills and trees.
         hills(cr, w, h * 0.3, 10, 2.5, 1, s.farHill, h);
-        for (int i = 0; i < 8; ++i) disc(cr, w * (i + 0.5) / 8, h * 0.3, 12, mix(s.leafDark, s.farHill, 0.3));
+        for (int i = 0; i < 8; ++i)
+            disc(cr, w * (i + 0.5) / 8, h * 0.3, 12, mix(s.leafDark, s.farHill, 0.3));
         hills(cr, w, h * 0.55, 8, 3.5, 2, s.nearHill, h);
     } else if (a == "ground") {
         hills(cr, w, h * 0.3, 8, 2, 0.5, s.nearHill, h);
@@ -272,7 +285,8 @@ bool paintScenery(cairo_t* cr, const FrameJob& f) {
         for (int i = 0; i < 9; ++i) {
             const double x = 4 + i * 6.5;
             line(cr, x, h, x + 3 * std::sin(i), h * (0.15 + 0.3 * hash01(i)), s.leafDark, 2);
-            if (i % 3 == 0) ellipse(cr, x + 3 * std::sin(i), h * (0.2 + 0.3 * hash01(i)), 2, 6, s.trunk, 0.5);
+            if (i % 3 == 0)
+                ellipse(cr, x + 3 * std::sin(i), h * (0.2 + 0.3 * hash01(i)), 2, 6, s.trunk, 0.5);
         }
     } else if (a == "cavern") {
         ellipsePath(cr, w * 0.6, h * 0.75, w * 0.55, h * 0.7);
@@ -299,8 +313,10 @@ bool paintScenery(cairo_t* cr, const FrameJob& f) {
         trunk(cr, w, h, s, has(a, "tree") && !has(a, "foreground_tree"));
         if (has(a, "foreground_tree")) canopy(cr, w, h * 0.3, s, false, false, seed);
     } else if (has(a, "foliage") || has(a, "leaves")) {
-        if (has(a, "leaves")) bushCluster(cr, 0, 0, w, h, s, seed);
-        else canopy(cr, w, h, s, false, false, seed);
+        if (has(a, "leaves"))
+            bushCluster(cr, 0, 0, w, h, s, seed);
+        else
+            canopy(cr, w, h, s, false, false, seed);
     } else if (has(a, "rock")) {
         rocks(cr, w, h, s, seed);
     } else if (a == "arrows") {
@@ -309,21 +325,13 @@ bool paintScenery(cairo_t* cr, const FrameJob& f) {
             fillOutlined(cr, rgb(120, 230, 240), rgb(40, 120, 140), 1);
         }
     } else if (a == "mapglow") {
-        cairo_pattern_t* p = cairo_pattern_create_radial(w / 2, h / 2, 2, w / 2, h / 2, w / 2);
-        cairo_pattern_add_color_stop_rgba(p, 0, 0.6, 1, 1, 0.9);
-        cairo_pattern_add_color_stop_rgba(p, 1, 0.6, 1, 1, 0);
-        cairo_rectangle(cr, 0, 0, w, h);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        radialGlow(cr, w, h, rgb(153, 255, 255, 0.9), rgb(153, 255, 255, 0));
     } else if (a == "light") {
         trianglePath(cr, 0, 0, w, h * 0.35, 0, h);
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
         cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.95, 0.7, 0.55);
         cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.95, 0.7, 0);
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        fillWithPattern(cr, p);
     } else if (has(a, "top")) {
         canopy(cr, w, h, s, has(a, "left"), has(a, "right"), seed);
     } else if (has(a, "bottom")) {
