@@ -3,6 +3,7 @@
 #include "main.h"
 
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 
 #include "App.h"
@@ -111,7 +112,6 @@ std::vector<std::string> startupBanner(const std::string& version, int sessionId
 struct MainState {
     tessomar::Context framework;
     App game;
-    std::shared_ptr<tessomar::Lang> lang;
     explicit MainState(platform::Platform& p) : framework(p), game(framework) {}
 };
 
@@ -162,7 +162,10 @@ void Main::onSystemEvent(const platform::SystemEvent& event) {
     fw.utils.print("[System] " + event.type);
     if (event.type == "applicationStart") {
         app_->touchPreventer = TouchPreventer::create();
-        state_->lang = tessomar::Lang::create({.path = "runtimedata.lang."});
+        // English until Loading or the language screen loads one. The tables lie
+        // beside the program, or in the source tree when run from the build.
+        fw.lang = tessomar::Lang::create(
+            {.path = "runtimedata.lang.", .roots = {".", POUNCEBERRY_SOURCE_DIR}});
         platform_.seedFromClock();
         SceneSwitcher::gotoScene("Loading", {{"fadeIn", !app_->config.debug.noLoading}});
     } else if (event.type == "applicationExit") {
