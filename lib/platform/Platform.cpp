@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "platform/Backend.h"
+#include "platform/Timers.h"
+#include "platform/Tweens.h"
 
 namespace platform {
 
@@ -73,9 +75,14 @@ Platform::Platform(Options options)
         }
     }
     nowMs_ = backend_->nowMs();
+    timers_ = std::make_unique<Timers>(*this);
+    tweens_ = std::make_unique<Tweens>(*this);
 }
 
 Platform::~Platform() {
+    // Pending callbacks release what they hold while this platform is still current.
+    tweens_.reset();
+    timers_.reset();
     *alive_ = false;
     alive_.reset();
     backend_.reset();
