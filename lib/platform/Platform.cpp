@@ -9,6 +9,8 @@
 
 #include "platform/Backend.h"
 #include "platform/Input.h"
+#include "platform/Timers.h"
+#include "platform/Tweens.h"
 
 namespace platform {
 
@@ -76,9 +78,14 @@ Platform::Platform(Options options)
         }
     }
     nowMs_ = backend_->nowMs();
+    timers_ = std::make_unique<Timers>(*this);
+    tweens_ = std::make_unique<Tweens>(*this);
 }
 
 Platform::~Platform() {
+    // Pending callbacks release what they hold while this platform is still current.
+    tweens_.reset();
+    timers_.reset();
     *alive_ = false;
     alive_.reset();
     backend_.reset();
