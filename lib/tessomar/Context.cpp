@@ -4,6 +4,7 @@
 
 #include "tessomar/Lang.h"
 #include "tessomar/Logger.h"
+#include "tessomar/math/DebugDrawPainter.h"
 
 namespace tessomar {
 
@@ -13,6 +14,7 @@ Context* gContext = nullptr;
 
 Context::Context(platform::Platform& p) : platform(p), utils(p, bus), previous_(gContext) {
     gContext = this;
+    debugDraw = std::make_unique<DebugDrawPainter>(p);
 }
 
 Context::~Context() {

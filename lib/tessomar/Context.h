@@ -10,6 +10,7 @@ namespace tessomar {
 
 class Lang;
 class Logger;
+class DebugDrawPainter;
 
 // The framework's services for one run: the bus, the utilities, the logger
 // and the language lookup.
@@ -26,6 +27,7 @@ public:
     Utils utils;
     std::shared_ptr<Logger> logger;
     std::shared_ptr<Lang> lang;
+    std::unique_ptr<DebugDrawPainter> debugDraw;
 
 private:
     Context* previous_;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/Text.h"
 #include "tessomar/Logger.h"
 #include "tessomar/Utils.h"
 
@@ -107,6 +108,8 @@ void Lang::load(const std::string& code) {
     }
     langId_ = chosen;
     langTable_ = table;
+    // The platform draws Japanese texts in the face that has their glyphs.
+    platform::Fonts::setLanguage(chosen);
     handTextsToLogger();
 }
 
@@ -263,6 +266,7 @@ void Lang::handTextsToLogger() const {
 }
 
 void Lang::onDestroy() {
+    if (langId_) platform::Fonts::setLanguage(std::string(kEnglish));
     langTable_ = defaultLangTable_ = nullptr;
     langId_.reset();
     tables_.clear();

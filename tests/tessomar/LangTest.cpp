@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Text.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Logger.h"
 
@@ -106,6 +107,9 @@ TEST_F(LangTables, EnglishBeforeAnyLoadThenTheCurrentLanguageWithEnglishBehindIt
     lang->load("fr");
     EXPECT_EQ(lang->translate("yes"), "Oui");
     EXPECT_EQ(lang->translate("stageCleared", 3), "Stage 3 cleared!");
+    EXPECT_EQ(platform::Fonts::language(), "fr") << "the platform picks its faces by it";
+    lang->destroy();
+    EXPECT_EQ(platform::Fonts::language(), "en");
 }
 
 TEST_F(LangTables, AMissingKeyShowsInBracketsAndIsReportedOnce) {
