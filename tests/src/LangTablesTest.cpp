@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "config/BadgeKeys.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Lang.h"
 
@@ -48,57 +49,7 @@ const std::vector<std::string> kShownKeys = {
     // crash dialog and bug-report mail
     "bugReportPopupTitle", "bugReportPopupContent", "bugReportMailTitle", "bugReportMailBody"};
 
-// The badges in their fixed order, and the challenges in the grid's order.
-const std::vector<std::string> kBadges = {"new_challenger",
-                                          "flower",
-                                          "fox",
-                                          "rabbit",
-                                          "tortoise",
-                                          "bird",
-                                          "skunk",
-                                          "raccoon",
-                                          "wolf",
-                                          "bat",
-                                          "frog",
-                                          "wildboar",
-                                          "armadillo",
-                                          "snake",
-                                          "bear",
-                                          "no_miss",
-                                          "no_escape",
-                                          "no_mistake",
-                                          "speed_kills",
-                                          "auto_hammer",
-                                          "katanammer",
-                                          "bladewright",
-                                          "chainsaw",
-                                          "arcade_easy_continue",
-                                          "arcade_easy",
-                                          "arcade_hard_continue",
-                                          "arcade_hard",
-                                          "nope",
-                                          "arcade_nightmare_continue",
-                                          "arcade_nightmare",
-                                          "arcade_hearts",
-                                          "arcade_score",
-                                          "arcade_perfect",
-                                          "arcade_no_escape",
-                                          "arcade_porcupine",
-                                          "arcade_leech",
-                                          "arcade_speed_kills",
-                                          "ravelgon",
-                                          "foreveralone",
-                                          "speedrun_speed",
-                                          "speedrun_glitch",
-                                          "speedrun_oob",
-                                          "speedrun_warp",
-                                          "challenge_one",
-                                          "challenge_bronze",
-                                          "challenge_silver",
-                                          "challenge_all",
-                                          "week",
-                                          "month",
-                                          "credits"};
+// The challenges in the grid's order.
 const std::vector<std::string> kChallenges = {
     "order",          "lcd_handheld",   "raccoon",  "wildboar",
     "rabbit_ninja",   "thunder",        "tortoise", "armadillo_overheat",
@@ -166,7 +117,7 @@ TEST_F(ShippedTables, EnglishHoldsEveryKeyTheGameAsksFor) {
     const auto asked = keysTheCodeAsksFor();
     EXPECT_TRUE(asked.count("bugReportPopupTitle")) << "the scan finds the code's keys";
     wanted.insert(asked.begin(), asked.end());
-    for (const auto& badge : kBadges)
+    for (const auto& badge : pb::badgeKeys())
         for (const char* family : {"badgeTitle_", "badgeRequirement_", "badgeEffect_"})
             wanted.insert(family + badge);
     for (const auto& challenge : kChallenges) wanted.insert("challenge_" + challenge);
