@@ -10,6 +10,8 @@
 #include "platform/Backend.h"
 #include "platform/Input.h"
 #include "platform/SpriteObject.h"
+#include "platform/Timers.h"
+#include "platform/Tweens.h"
 
 namespace platform {
 
@@ -82,9 +84,14 @@ Platform::Platform(Options options)
         }
     }
     nowMs_ = backend_->nowMs();
+    timers_ = std::make_unique<Timers>(*this);
+    tweens_ = std::make_unique<Tweens>(*this);
 }
 
 Platform::~Platform() {
+    // Pending callbacks release what they hold while this platform is still current.
+    tweens_.reset();
+    timers_.reset();
     *alive_ = false;
     alive_.reset();
     backend_.reset();
@@ -190,15 +197,7 @@ void Platform::deliverSystemEvents() {
             exitRequested_ = true;
             continue;  // delivered last, by run()
         }
-        const SystemEvent ev{type};
-        ++walking_;
-        const auto n = systemListeners_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (systemListeners_[i].removed) continue;
-            auto fn = systemListeners_[i].fn;
-            fn(ev);
-        }
-        --walking_;
+        notifySystemListeners(SystemEvent{type});
     }
 }
 
@@ -246,13 +245,16 @@ bool Platform::saveScreenshot(const std::filesystem::path& path, std::string& er
 void Platform::deliverExit() {
     if (exitDelivered_) return;
     exitDelivered_ = true;
-    const SystemEvent ev{"applicationExit"};
+    notifySystemListeners(SystemEvent{"applicationExit"});
+}
+
+void Platform::notifySystemListeners(const SystemEvent& event) {
     ++walking_;
     const auto n = systemListeners_.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (systemListeners_[i].removed) continue;
-        auto fn = systemListeners_[i].fn;
-        fn(ev);
+        auto fn = systemListeners_[i].fn;  // a copy: the listener may add listeners
+        fn(event);
     }
     --walking_;
 }

@@ -52,6 +52,8 @@ class Backend;
 class Input;
 class Platform;
 class SpriteAnimator;
+class Timers;
+class Tweens;
 
 // Removes its hook when destroyed; safe to outlive the platform.
 class HookHandle {
@@ -118,6 +120,9 @@ public:
     // Frame phases.
     using FrameHook = std::function<void(double nowMs)>;
     [[nodiscard]] HookHandle addFrameHook(FramePhase phase, FrameHook hook);
+    // Delayed calls (timer phase) and property tweens (tween phase): Timers.h, Tweens.h.
+    Timers& timers() { return *timers_; }
+    Tweens& tweens() { return *tweens_; }
 
     // System events, delivered in the input phase of the next frame.
     using SystemListener = std::function<void(const SystemEvent&)>;
@@ -148,6 +153,7 @@ private:
     friend class HookHandle;
     void removeHook(std::uint64_t id);
     void deliverSystemEvents();
+    void notifySystemListeners(const SystemEvent& event);
     void openDataDir();
 
     struct Hook {
@@ -183,6 +189,8 @@ private:
     int walking_ = 0;
     bool dirty_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::unique_ptr<Timers> timers_;
+    std::unique_ptr<Tweens> tweens_;
 };
 
 // The folder for the player's data: --data-dir, else $XDG_DATA_HOME/pounceberry,
