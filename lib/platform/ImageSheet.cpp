@@ -27,7 +27,10 @@ void countTextureMemory(std::ptrdiff_t bytes) {
 }  // namespace
 
 Bitmap::Bitmap(Key, int width, int height, std::vector<std::uint8_t> rgba, std::string file)
-    : width_(width), height_(height), rgba_(std::move(rgba)), file_(std::move(file)),
+    : width_(width),
+      height_(height),
+      rgba_(std::move(rgba)),
+      file_(std::move(file)),
       id_(nextBitmapId()) {
     countTextureMemory(static_cast<std::ptrdiff_t>(rgba_.size()));
 }
@@ -140,8 +143,8 @@ std::shared_ptr<MaskImage> MaskImage::fromBitmap(const Bitmap& image) {
         alpha[i + 3] = static_cast<std::uint8_t>(std::lround(light * src[i + 3] / 255.0));
     }
     auto mask = std::make_shared<MaskImage>();
-    mask->bitmap_ = Bitmap::fromPixels(image.width(), image.height(), std::move(alpha),
-                                       image.file());
+    mask->bitmap_ =
+        Bitmap::fromPixels(image.width(), image.height(), std::move(alpha), image.file());
     return mask;
 }
 

@@ -66,10 +66,9 @@ Platform::Platform(Options options)
       input_(std::make_unique<Input>(*stage_)),
       spriteAnimator_(std::make_unique<SpriteAnimator>()) {
     gCurrent = this;
-    spriteHook_ = addFrameHook(FramePhase::Sprites,
-                               [animator = spriteAnimator_.get()](double now) {
-                                   animator->advance(now);
-                               });
+    spriteHook_ = addFrameHook(FramePhase::Sprites, [animator = spriteAnimator_.get()](double now) {
+        animator->advance(now);
+    });
     stage_->viewport = Viewport::letterbox(options_.device.pixelWidth, options_.device.pixelHeight);
     rng_.seed(options_.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
     if (options_.openDataDir) openDataDir();

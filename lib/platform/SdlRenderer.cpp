@@ -139,7 +139,16 @@ SDL_Vertex SdlRenderer::vertex(Point local, const Affine& t, Rgba colour, float 
         {static_cast<float>(px.x), static_cast<float>(px.y)}, toColour(colour, alpha), {u, v}};
 }
 
+void SdlRenderer::flushBatch() {
+    if (!batch_.vertices.empty())
+        SDL_RenderGeometry(renderer_, batchTexture_, batch_.vertices.data(),
+                           static_cast<int>(batch_.vertices.size()), batch_.indices.data(),
+                           static_cast<int>(batch_.indices.size()));
+    batch_.clear();
+}
+
 void SdlRenderer::submit(SDL_Texture* texture) {
+    flushBatch();
     if (!mesh_.vertices.empty())
         SDL_RenderGeometry(renderer_, texture, mesh_.vertices.data(),
                            static_cast<int>(mesh_.vertices.size()),
@@ -291,14 +300,20 @@ void SdlRenderer::drawSprite(const DrawCommand& c) {
 
 void SdlRenderer::texturedQuad(const DrawCommand& c, SDL_Texture* texture, float u0, float v0,
                                float u1, float v1) {
+    // Quads of one texture in a row go out in one call.
+    if (texture != batchTexture_) {
+        flushBatch();
+        batchTexture_ = texture;
+    }
     const Bounds& b = c.box;
     const Rgba tint = c.node->fill.colour;
-    mesh_.vertices = {vertex({b.xMin, b.yMin}, c.transform, tint, c.alpha, u0, v0),
-                      vertex({b.xMax, b.yMin}, c.transform, tint, c.alpha, u1, v0),
-                      vertex({b.xMax, b.yMax}, c.transform, tint, c.alpha, u1, v1),
-                      vertex({b.xMin, b.yMax}, c.transform, tint, c.alpha, u0, v1)};
-    mesh_.indices = {0, 1, 2, 0, 2, 3};
-    submit(texture);
+    const int base = static_cast<int>(batch_.vertices.size());
+    batch_.vertices.push_back(vertex({b.xMin, b.yMin}, c.transform, tint, c.alpha, u0, v0));
+    batch_.vertices.push_back(vertex({b.xMax, b.yMin}, c.transform, tint, c.alpha, u1, v0));
+    batch_.vertices.push_back(vertex({b.xMax, b.yMax}, c.transform, tint, c.alpha, u1, v1));
+    batch_.vertices.push_back(vertex({b.xMin, b.yMax}, c.transform, tint, c.alpha, u0, v1));
+    batch_.indices.insert(batch_.indices.end(),
+                          {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
 SDL_Texture* SdlRenderer::bitmapTexture(const std::shared_ptr<const Bitmap>& bitmap) {
@@ -331,9 +346,9 @@ SDL_Texture* SdlRenderer::layerTexture(std::size_t depth) {
 bool SdlRenderer::masksWork() {
     if (masksSupported_ >= 0) return masksSupported_ == 1;
     // dst *= mask alpha, and premultiplied "over" for laying the layer down.
-    multiplyByMask_ = SDL_ComposeCustomBlendMode(
-        SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-        SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    multiplyByMask_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA,
+                                                 SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+                                                 SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     premultipliedOver_ = SDL_ComposeCustomBlendMode(
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
@@ -354,6 +369,7 @@ bool SdlRenderer::masksWork() {
 }
 
 void SdlRenderer::pushMask(const DrawCommand& c) {
+    flushBatch();
     MaskLayer layer{nullptr, c.node, c.transform};
     if (c.node->mask && masksWork()) {
         // Layer 0 is where the mask itself is drawn; depth d uses layer d + 1.
@@ -369,6 +385,7 @@ void SdlRenderer::pushMask(const DrawCommand& c) {
 }
 
 void SdlRenderer::popMask() {
+    flushBatch();
     if (masks_.empty()) return;
     const MaskLayer layer = masks_.back();
     masks_.pop_back();
@@ -393,8 +410,7 @@ void SdlRenderer::popMask() {
         const double hw = mask.width() / 2.0, hh = mask.height() / 2.0;
         const Rgba white{1, 1, 1, 1};
         mesh_.vertices = {vertex({-hw, -hh}, t, white, 1, 0, 0),
-                          vertex({hw, -hh}, t, white, 1, 1, 0),
-                          vertex({hw, hh}, t, white, 1, 1, 1),
+                          vertex({hw, -hh}, t, white, 1, 1, 0), vertex({hw, hh}, t, white, 1, 1, 1),
                           vertex({-hw, hh}, t, white, 1, 0, 1)};
         mesh_.indices = {0, 1, 2, 0, 2, 3};
         submit(maskTexture);
@@ -454,6 +470,7 @@ void SdlRenderer::drawText(const DrawCommand& c) {
 }
 
 void SdlRenderer::pushClip(const DrawCommand& c) {
+    flushBatch();
     Bounds px;
     for (Point p : {Point{c.box.xMin, c.box.yMin}, Point{c.box.xMax, c.box.yMin},
                     Point{c.box.xMin, c.box.yMax}, Point{c.box.xMax, c.box.yMax}})
@@ -471,6 +488,7 @@ void SdlRenderer::pushClip(const DrawCommand& c) {
 }
 
 void SdlRenderer::popClip() {
+    flushBatch();
     if (!clips_.empty()) clips_.pop_back();
     applyClip();
 }
@@ -488,6 +506,7 @@ void SdlRenderer::applyClip() {
 }
 
 void SdlRenderer::end() {
+    flushBatch();
     while (!masks_.empty()) popMask();
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (frame_ % kBitmapPruneFrames == 0)

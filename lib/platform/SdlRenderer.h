@@ -7,10 +7,10 @@
 
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ImageSheet.h"
@@ -70,6 +70,7 @@ private:
     SDL_Texture* layerTexture(std::size_t depth);
     bool masksWork();
     void submit(SDL_Texture* texture);
+    void flushBatch();
     void applyClip();
     SDL_Vertex vertex(Point local, const Affine& t, Rgba colour, float alpha, float u = 0,
                       float v = 0) const;
@@ -97,6 +98,8 @@ private:
     SDL_Renderer* renderer_;
     Viewport viewport_;
     Mesh mesh_;
+    Mesh batch_;  // textured quads waiting for their one call
+    SDL_Texture* batchTexture_ = nullptr;
     std::vector<SDL_Rect> clips_;
     std::map<std::tuple<std::string, int, bool, std::string>, TextTexture> texts_;
     std::map<std::string, ImageTexture> images_;

@@ -24,8 +24,8 @@ std::shared_ptr<SpriteObject> SpriteObject::create(
     auto s = std::make_shared<SpriteObject>();
     s->sheet_ = std::move(sheet);
     if (!sequences || sequences->empty())
-        sequences = std::make_shared<const SpriteSequences>(
-            SpriteSequences{SpriteSequence{"", {1}, 1}});
+        sequences =
+            std::make_shared<const SpriteSequences>(SpriteSequences{SpriteSequence{"", {1}, 1}});
     s->sequences_ = std::move(sequences);
     return s;
 }

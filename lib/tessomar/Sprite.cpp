@@ -337,13 +337,14 @@ void Sprite::start(const std::optional<std::string>& name, const PlayOptions& o)
             std::string sequence = *name;
             const auto& variations = it->second.variations;
             if (!variations.empty())
-                sequence += variations[static_cast<std::size_t>(ctx().platform.randomInt(
-                    0, static_cast<long>(variations.size()) - 1))];
+                sequence += variations[static_cast<std::size_t>(
+                    ctx().platform.randomInt(0, static_cast<long>(variations.size()) - 1))];
             image_->setSequence(sequence);
             if (o.frame)
                 image_->setFrame(*o.frame);
             else if (it->second.randomStartFrame)
-                image_->setFrame(static_cast<int>(ctx().platform.randomInt(1, image_->numFrames())));
+                image_->setFrame(
+                    static_cast<int>(ctx().platform.randomInt(1, image_->numFrames())));
         }
     }
     image_->play();
@@ -513,7 +514,8 @@ std::shared_ptr<Sprite> Sprite::attach(const std::string& name) {
     }
     std::optional<Anchor> childAnchor;
     if (def->anchorName) childAnchor = Anchor(*def->anchorName);
-    if (def->anchorFractions) childAnchor = Anchor(vec2{def->anchorFractions->x, def->anchorFractions->y});
+    if (def->anchorFractions)
+        childAnchor = Anchor(vec2{def->anchorFractions->x, def->anchorFractions->y});
     auto child = Sprite::create({.spriteSet = def->spriteSet,
                                  .group = def->toBack ? backGroup_.get() : frontGroup_.get(),
                                  .anchor = childAnchor});

@@ -22,8 +22,8 @@ using platform::FrameRect;
 using platform::SpriteObject;
 
 // A bitmap of `n` frames side by side, w x h pixels each, frame i in colours[i].
-std::shared_ptr<platform::Bitmap> stripBitmap(int w, int h,
-                                              const std::vector<std::array<std::uint8_t, 4>>& colours) {
+std::shared_ptr<platform::Bitmap> stripBitmap(
+    int w, int h, const std::vector<std::array<std::uint8_t, 4>>& colours) {
     const int n = static_cast<int>(colours.size());
     std::vector<std::uint8_t> px(static_cast<std::size_t>(w * n * h * 4));
     for (int y = 0; y < h; ++y)
@@ -43,7 +43,8 @@ platform::SheetInfo stripInfo(int w, int h, int n) {
 std::shared_ptr<const platform::ImageSheet> fourFrameSheet() {
     std::string error;
     auto sheet = platform::ImageSheet::fromBitmap(
-        stripBitmap(10, 10, {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}}),
+        stripBitmap(10, 10,
+                    {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}}),
         stripInfo(10, 10, 4), error);
     EXPECT_TRUE(sheet) << error;
     return sheet;
@@ -96,8 +97,8 @@ TEST_F(SpriteObjectTest, LongFrameCatchesUpOneNoticePerFrameCrossed) {
     sprite->setSequence("walk");
     sprite->play();
     stepTo({250, 450});
-    const std::vector<Notice> expected{{250, "began", 1}, {250, "next", 2}, {250, "next", 3},
-                                       {450, "next", 4}, {450, "loop", 1}};
+    const std::vector<Notice> expected{
+        {250, "began", 1}, {250, "next", 2}, {250, "next", 3}, {450, "next", 4}, {450, "loop", 1}};
     EXPECT_EQ(notices, expected);
 }
 
@@ -198,8 +199,8 @@ TEST(ImageSheet, DenserCopyIsPickedByScaleFactorAndFallsBackWhenMissing) {
     }
     EXPECT_EQ(rt.platform().textureMemory(), before);
 
-    EXPECT_FALSE(platform::ImageSheet::load((dir / "none.png").string(), {{{0, 0, 1, 1}}, 1, 1},
-                                            2, error));
+    EXPECT_FALSE(
+        platform::ImageSheet::load((dir / "none.png").string(), {{{0, 0, 1, 1}}, 1, 1}, 2, error));
     EXPECT_EQ(error, "Cannot load image (" + (dir / "none.png").string() + ")");
     EXPECT_FALSE(platform::ImageSheet::load(base, {{{15, 0, 10, 10}}, 20, 10}, 1, error));
     EXPECT_NE(error.find("Frame 1 lies outside"), std::string::npos) << error;
@@ -286,11 +287,11 @@ TEST(Mask, ShowsOnlyTheLightPartOfTheMaskImageOnObjectsAndGroups) {
         const auto p = stage.viewport.toPixels({x, y});
         return px->at(static_cast<int>(p.x), static_cast<int>(p.y));
     };
-    EXPECT_TRUE(near(at(50, 50), 255, 0, 0));     // white part of the mask
+    EXPECT_TRUE(near(at(50, 50), 255, 0, 0));      // white part of the mask
     EXPECT_TRUE(near(at(70, 50), 128, 128, 128));  // black part
     EXPECT_TRUE(near(at(30, 50), 128, 128, 128));  // on the sprite, outside the mask image
     EXPECT_TRUE(near(at(50, 65), 128, 128, 128));
-    EXPECT_TRUE(near(at(190, 30), 0, 0, 255));     // the group: both children, white part
+    EXPECT_TRUE(near(at(190, 30), 0, 0, 255));  // the group: both children, white part
     EXPECT_TRUE(near(at(210, 30), 0, 0, 255));
     EXPECT_TRUE(near(at(200, 70), 128, 128, 128));  // black part
     EXPECT_TRUE(near(at(200, 5), 128, 128, 128));   // outside the mask image

@@ -42,13 +42,10 @@ inline void writeFixtureSheet(const std::filesystem::path& dir, const std::strin
         width += f.width + kGap;
         height = std::max(height, f.height);
     }
-    std::ofstream(dir / (sheet + ".json"))
-        << nlohmann::json{{"sheet",
-                           {{"frames", rects},
-                            {"sheetContentWidth", width},
-                            {"sheetContentHeight", height}}},
-                          {"frameIndex", index}}
-               .dump();
+    std::ofstream(dir / (sheet + ".json")) << nlohmann::json{
+        {"sheet",
+         {{"frames", rects}, {"sheetContentWidth", width}, {"sheetContentHeight", height}}},
+        {"frameIndex", index}}.dump();
     if (!withImage) return;
     platform::Pixels px;
     px.width = width;

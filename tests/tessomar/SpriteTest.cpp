@@ -93,11 +93,13 @@ struct SpriteTest : ::testing::Test {
         add(pbtest::numberedFrames("porcupine_hit", 4, 16, 16, {90, 60, 30, 255}));
         add({{"wolf_hit", 24, 24, {80, 80, 90, 255}}, {"raccoon_dead", 20, 14, {60, 60, 60, 255}}});
         add(pbtest::numberedFrames("fart_cloud", 3, 12, 12, {120, 200, 60, 255}));
-        add({{"flower_idle", 6, 6, {255, 255, 0, 255}}, {"flower_wilted", 6, 6, {200, 200, 0, 255}}});
+        add({{"flower_idle", 6, 6, {255, 255, 0, 255}},
+             {"flower_wilted", 6, 6, {200, 200, 0, 255}}});
         pbtest::writeFixtureSheet(dir, "critters", critters);
         pbtest::writeFixtureSheet(dir, "haunted", {{"ghost_idle_01", 10, 10}});
         pbtest::writeFixtureSheet(dir, "stageSpring", {{"stage_tree", 30, 40, {0, 160, 0, 255}}});
-        pbtest::writeFixtureSheet(dir, "stageWinter", {{"stage_tree", 30, 40, {240, 240, 255, 255}}});
+        pbtest::writeFixtureSheet(dir, "stageWinter",
+                                  {{"stage_tree", 30, 40, {240, 240, 255, 255}}});
         pbtest::writeFixtureSheet(dir, "nowhere", {{"lost_idle", 8, 8}}, /*withImage=*/false);
         pbtest::writeFixtureSheet(dir, "walls", {{"block_idle", 40, 40, {255, 0, 0, 255}}});
         Sprite::setup({.imagePath = dir.string() + "/",
@@ -156,13 +158,13 @@ TEST_F(SpriteTest, SheetLoadsAndUnloadsOnceWithItsLogLines) {
     Sprite::loadSheets({"critters", "walls"});
     Sprite::tearDown();
     EXPECT_EQ(lines(), (std::vector<std::string>{
-                                  "[Sprite] Load spriteSheet   critters",
-                                  "[Sprite] Unload spriteSheet critters",
-                                  "[Sprite] Load spriteSheet   critters",
-                                  "[Sprite] Load spriteSheet   walls",
-                                  "[Sprite] Unload spriteSheet critters",
-                                  "[Sprite] Unload spriteSheet walls",
-                              }));
+                           "[Sprite] Load spriteSheet   critters",
+                           "[Sprite] Unload spriteSheet critters",
+                           "[Sprite] Load spriteSheet   critters",
+                           "[Sprite] Load spriteSheet   walls",
+                           "[Sprite] Unload spriteSheet critters",
+                           "[Sprite] Unload spriteSheet walls",
+                       }));
     EXPECT_TRUE(Sprite::getSets().empty());
 }
 
@@ -177,14 +179,16 @@ TEST_F(SpriteTest, SequencesFollowTheNamingRuleAndSharedOptions) {
     };
     const int p1 = frameOf("critters", "porcupine_hit_01");
     const auto porcupine = seq("porcupine", "hit");
-    EXPECT_EQ(porcupine.frames, (std::vector<int>{p1, p1, p1, p1, p1, p1, frameOf("critters", "porcupine_hit_02"),
-                                                  frameOf("critters", "porcupine_hit_03"),
-                                                  frameOf("critters", "porcupine_hit_04")}));
+    EXPECT_EQ(porcupine.frames,
+              (std::vector<int>{p1, p1, p1, p1, p1, p1, frameOf("critters", "porcupine_hit_02"),
+                                frameOf("critters", "porcupine_hit_03"),
+                                frameOf("critters", "porcupine_hit_04")}));
     EXPECT_DOUBLE_EQ(porcupine.timeMs, 1500);
     const int w = frameOf("critters", "wolf_hit");
     EXPECT_EQ(seq("wolf", "hit").frames, (std::vector<int>{w, w}));  // one image with a period
     EXPECT_DOUBLE_EQ(seq("wolf", "hit").timeMs, 250);
-    EXPECT_EQ(seq("raccoon", "dead").frames, (std::vector<int>{frameOf("critters", "raccoon_dead")}));
+    EXPECT_EQ(seq("raccoon", "dead").frames,
+              (std::vector<int>{frameOf("critters", "raccoon_dead")}));
     EXPECT_DOUBLE_EQ(seq("raccoon", "dead").timeMs, 1);
     for (const char* v : {"_01", "_02", "_03"})
         EXPECT_EQ(seq("fart", std::string("cloud") + v).frames,
@@ -218,7 +222,7 @@ TEST_F(SpriteTest, CreatingASpriteLoadsItsSheetWhichStaysAndOldSpritesKeepAnimat
     EXPECT_DOUBLE_EQ(fox->width, 20);
     auto again = Sprite::create({.spriteSet = "fox"});
     EXPECT_EQ(lines(), (std::vector<std::string>{"[Sprite] Unload spriteSheet critters",
-                                                        "[Sprite] Load spriteSheet   critters"}));
+                                                 "[Sprite] Load spriteSheet   critters"}));
 }
 
 TEST_F(SpriteOnDevice, UnknownSetStopsCreationEvenOnADevice) {
@@ -260,8 +264,8 @@ TEST_F(SpriteTest, SetOfSeveralSheetsIsOnlyAnsweredByTheOneLoaded) {
     EXPECT_FALSE(Sprite::isLoaded("stageSpring"));
     EXPECT_FALSE(Sprite::isLoaded("stageWinter"));
     EXPECT_EQ(lines(), (std::vector<std::string>{
-                                  "[Sprite] SpriteSet stage is in several sheets (stageSpring, "
-                                  "stageWinter): load the one meant first"}));
+                           "[Sprite] SpriteSet stage is in several sheets (stageSpring, "
+                           "stageWinter): load the one meant first"}));
 
     Sprite::loadSheet("stageWinter");
     auto tree = Sprite::create({.spriteSet = "stage", .animation = "tree"});
@@ -306,7 +310,7 @@ TEST_F(SpriteTest, FrameMissingFromTheDescriptorShowsTheMissingImageWithASoftErr
 struct PlayCase {
     const char* name;
     const char* animation;
-    bool autoDestroy;  // creation option
+    bool autoDestroy;   // creation option
     bool autoHideOnce;  // play option
     std::vector<Notice> expected;
     bool aliveAfter;
@@ -316,20 +320,44 @@ struct PlayCase {
 TEST_F(SpriteTest, PassesEndLoopDestroyOrHideWithTheirNoticesAtTheRightFrames) {
     // Two frames of 250 ms (hit: one pass, dead: two); idle: four of 250 ms, forever.
     const std::vector<PlayCase> cases{
-        {"one pass", "hit", false, false,
-         {{16, "began", 1}, {250, "next", 2}, {500, "ended", 2}}, true, true},
-        {"two passes", "dead", false, false,
-         {{16, "began", 1}, {250, "next", 2}, {500, "loop", 1}, {750, "next", 2},
+        {"one pass",
+         "hit",
+         false,
+         false,
+         {{16, "began", 1}, {250, "next", 2}, {500, "ended", 2}},
+         true,
+         true},
+        {"two passes",
+         "dead",
+         false,
+         false,
+         {{16, "began", 1},
+          {250, "next", 2},
+          {500, "loop", 1},
+          {750, "next", 2},
           {1000, "ended", 2}},
-         true, true},
-        {"forever", "idle", false, false,
-         {{16, "began", 1}, {250, "next", 2}, {500, "next", 3}, {750, "next", 4},
-          {1000, "loop", 1}, {1250, "next", 2}},
-         true, true},
+         true,
+         true},
+        {"forever",
+         "idle",
+         false,
+         false,
+         {{16, "began", 1},
+          {250, "next", 2},
+          {500, "next", 3},
+          {750, "next", 4},
+          {1000, "loop", 1},
+          {1250, "next", 2}},
+         true,
+         true},
         {"auto destroy", "hit", true, false, {{16, "began", 1}, {250, "next", 2}}, false, true},
         // Hidden after its pass, it plays on unseen; the next end is an ordinary one.
-        {"auto hide once", "hit", false, true,
-         {{16, "began", 1}, {250, "next", 2}, {750, "next", 2}, {1000, "ended", 2}}, true,
+        {"auto hide once",
+         "hit",
+         false,
+         true,
+         {{16, "began", 1}, {250, "next", 2}, {750, "next", 2}, {1000, "ended", 2}},
+         true,
          false},
     };
     for (const auto& c : cases) {
@@ -406,14 +434,16 @@ TEST_F(SpriteOnDevice, UnknownAnimationPrintsAndThePreviousSequencePlaysOnAfresh
     EXPECT_EQ(fox->animation, "fly");
     listen(*fox);
     stepTo({750, 1000, 1250, 1500});
-    EXPECT_EQ(notices, (std::vector<Notice>{{750, "next", 2}, {1000, "loop", 1}, {1250, "next", 2},
-                                            {1500, "ended", 2}}));
+    EXPECT_EQ(notices,
+              (std::vector<Notice>{
+                  {750, "next", 2}, {1000, "loop", 1}, {1250, "next", 2}, {1500, "ended", 2}}));
 }
 
 // --- attachments -------------------------------------------------------------------
 
 TEST_F(SpriteTest, AttachmentsFollowThePoseOfEveryFrame) {
-    auto rabbit = Sprite::create({.spriteSet = "rabbit", .animation = "idle", .position = {100, 100}});
+    auto rabbit =
+        Sprite::create({.spriteSet = "rabbit", .animation = "idle", .position = {100, 100}});
     auto flower = rabbit->attach("flower");
     ASSERT_TRUE(flower);
     EXPECT_EQ(rabbit->attach("flower"), flower);
@@ -500,7 +530,8 @@ TEST_F(SpriteTest, FixedMaskStaysOnTheScreenWhileTheSpriteMovesUnderIt) {
     mask.rgba.assign(80 * 80 * 4, 255);
     for (int y = 0; y < 80; ++y)
         for (int x = 40; x < 80; ++x)
-            for (int c = 0; c < 3; ++c) mask.rgba[static_cast<std::size_t>((y * 80 + x) * 4 + c)] = 0;
+            for (int c = 0; c < 3; ++c)
+                mask.rgba[static_cast<std::size_t>((y * 80 + x) * 4 + c)] = 0;
     const auto maskFile = (dir / "mask_half.png").string();
     std::string error;
     ASSERT_TRUE(platform::savePixels(mask, maskFile, error)) << error;
@@ -508,11 +539,12 @@ TEST_F(SpriteTest, FixedMaskStaysOnTheScreenWhileTheSpriteMovesUnderIt) {
     auto& stage = rt.platform().stage();
     stage.viewport = platform::Viewport::letterbox(640, 400);
     stage.backgroundRed = stage.backgroundGreen = stage.backgroundBlue = 0.5f;
-    auto block = Sprite::create({.spriteSet = "block",
-                                 .animation = "idle",
-                                 .group = &stage,
-                                 .position = {100, 100},
-                                 .mask = Sprite::Mask{.image = maskFile, .position = {10, 0}, .fixed = true}});
+    auto block = Sprite::create(
+        {.spriteSet = "block",
+         .animation = "idle",
+         .group = &stage,
+         .position = {100, 100},
+         .mask = Sprite::Mask{.image = maskFile, .position = {10, 0}, .fixed = true}});
     block->setPosition({115, 100});
     // The mask keeps its place on the screen, (110, 100): 10 + 100 - 115 in the image's frame.
     EXPECT_DOUBLE_EQ(block->image().maskX, -5);
@@ -520,12 +552,13 @@ TEST_F(SpriteTest, FixedMaskStaysOnTheScreenWhileTheSpriteMovesUnderIt) {
 
     auto px = rt.platform().backend().capture(stage, error);
     ASSERT_TRUE(px) << error;
-    if (const char* keep = std::getenv("POUNCEBERRY_KEEP_SCREENSHOT")) platform::savePixels(*px, keep, error);
+    if (const char* keep = std::getenv("POUNCEBERRY_KEEP_SCREENSHOT"))
+        platform::savePixels(*px, keep, error);
     const auto at = [&](double x, double y) {
         const auto p = stage.viewport.toPixels({x, y});
         return px->at(static_cast<int>(p.x), static_cast<int>(p.y));
     };
-    EXPECT_TRUE(near(at(105, 100), 255, 0, 0));    // under the white half
+    EXPECT_TRUE(near(at(105, 100), 255, 0, 0));      // under the white half
     EXPECT_TRUE(near(at(115, 100), 128, 128, 128));  // under the black half
     EXPECT_TRUE(near(at(125, 100), 128, 128, 128));  // the block beyond the mask image
     EXPECT_TRUE(near(at(97, 100), 128, 128, 128));
