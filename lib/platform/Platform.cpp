@@ -7,6 +7,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "platform/Audio.h"
 #include "platform/Backend.h"
 
 namespace platform {
@@ -62,22 +63,28 @@ Platform::Platform(Options options)
     gCurrent = this;
     rng_.seed(options_.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
     if (options_.openDataDir) openDataDir();
+    bool window = false;
     if (options_.headless) {
         backend_ = makeHeadlessBackend();
     } else {
         std::string error;
         backend_ = makeWindowBackend(*this, error);
+        window = backend_ != nullptr;
         if (!backend_) {
             console_.print("[Platform] No window (" + error + "), running headless");
             backend_ = makeHeadlessBackend();
         }
     }
     nowMs_ = backend_->nowMs();
+    audio_ = std::make_unique<Audio>(console_, Audio::Settings{.useDevice = window});
+    // Completion notices reach the game first thing in the frame.
+    audioHook_ = addFrameHook(FramePhase::Input, [this](double ms) { audio_->update(ms); });
 }
 
 Platform::~Platform() {
     *alive_ = false;
     alive_.reset();
+    audio_.reset();
     backend_.reset();
     if (gCurrent == this) gCurrent = nullptr;
 }

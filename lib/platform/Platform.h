@@ -45,6 +45,7 @@ struct Options {
     bool openDataDir = true;                // tests that need no files switch it off
 };
 
+class Audio;
 class Backend;
 class Platform;
 
@@ -123,6 +124,8 @@ public:
     void deliverExit();
 
     Backend& backend() { return *backend_; }
+    // Sound: a device in a window, the loopback output when headless or without one.
+    Audio& audio() { return *audio_; }
 
     // Bytes of image memory in use, kept by whoever loads and frees images.
     std::size_t textureMemory() const { return textureBytes_; }
@@ -152,6 +155,7 @@ private:
     Console console_;
     std::shared_ptr<Stage> stage_;
     std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Audio> audio_;
     std::filesystem::path dataDir_;
     std::string dataDirError_;
     std::mt19937_64 rng_;
@@ -167,6 +171,7 @@ private:
     int walking_ = 0;
     bool dirty_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    HookHandle audioHook_;
 };
 
 // The folder for the player's data: --data-dir, else $XDG_DATA_HOME/pounceberry,
