@@ -9,6 +9,8 @@
 
 #include "platform/Audio.h"
 #include "platform/Backend.h"
+#include "platform/Timers.h"
+#include "platform/Tweens.h"
 
 namespace platform {
 
@@ -76,15 +78,20 @@ Platform::Platform(Options options)
         }
     }
     nowMs_ = backend_->nowMs();
+    timers_ = std::make_unique<Timers>(*this);
+    tweens_ = std::make_unique<Tweens>(*this);
     audio_ = std::make_unique<Audio>(console_, Audio::Settings{.useDevice = window});
     // Completion notices reach the game first thing in the frame.
     audioHook_ = addFrameHook(FramePhase::Input, [this](double ms) { audio_->update(ms); });
 }
 
 Platform::~Platform() {
+    // Pending callbacks release what they hold while this platform is still current.
+    tweens_.reset();
+    timers_.reset();
+    audio_.reset();
     *alive_ = false;
     alive_.reset();
-    audio_.reset();
     backend_.reset();
     if (gCurrent == this) gCurrent = nullptr;
 }

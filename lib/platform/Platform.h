@@ -48,6 +48,8 @@ struct Options {
 class Audio;
 class Backend;
 class Platform;
+class Timers;
+class Tweens;
 
 // Removes its hook when destroyed; safe to outlive the platform.
 class HookHandle {
@@ -106,6 +108,9 @@ public:
     // Frame phases.
     using FrameHook = std::function<void(double nowMs)>;
     [[nodiscard]] HookHandle addFrameHook(FramePhase phase, FrameHook hook);
+    // Delayed calls (timer phase) and property tweens (tween phase): Timers.h, Tweens.h.
+    Timers& timers() { return *timers_; }
+    Tweens& tweens() { return *tweens_; }
 
     // System events, delivered in the input phase of the next frame.
     using SystemListener = std::function<void(const SystemEvent&)>;
@@ -171,6 +176,8 @@ private:
     int walking_ = 0;
     bool dirty_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::unique_ptr<Timers> timers_;
+    std::unique_ptr<Tweens> tweens_;
     HookHandle audioHook_;
 };
 
