@@ -160,6 +160,7 @@ struct Channel {
 struct Audio::Impl {
     Console& console;
     Settings settings;
+    std::uint64_t serial = 0;
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     bool loopback = false;
@@ -616,6 +617,8 @@ struct Audio::Impl {
 
 Audio::Audio(Console& console, const Settings& settings)
     : impl_(std::make_unique<Impl>(console, settings)) {
+    static std::uint64_t outputs = 0;
+    impl_->serial = ++outputs;
     impl_->open();
 }
 
@@ -623,6 +626,9 @@ Audio::~Audio() {
     impl_->close();
 }
 
+std::uint64_t Audio::serial() const {
+    return impl_->serial;
+}
 bool Audio::hasDevice() const {
     return impl_->realDevice;
 }
@@ -744,6 +750,10 @@ bool Audio::isChannelPaused(int channel) const {
 int Audio::play(const AudioClipHandle& clip, AudioPlay options) {
     impl_->bind();
     return impl_->play(clip, std::move(options));
+}
+
+void Audio::refuse(AudioCompletionHandler handler) {
+    impl_->notify(std::move(handler), 0, false);
 }
 
 void Audio::stop(int channel) {

@@ -76,6 +76,8 @@ public:
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
 
+    // Unique within the process, so modules can tell one output from the next.
+    std::uint64_t serial() const;
     // True when sound reaches a real output device.
     bool hasDevice() const;
     std::string outputName() const;
@@ -106,6 +108,9 @@ public:
     // clip cannot play (its handler then hears "not completed" at the next update).
     // A channel asked for by number is taken over: its sound stops first.
     int play(const AudioClipHandle& clip, AudioPlay options);
+    // For a play the caller turned down itself: the handler hears "not
+    // completed" at the next update, like a play that found no channel.
+    void refuse(AudioCompletionHandler handler);
     // Channel 0 means every channel.
     void stop(int channel = 0);
     void pause(int channel = 0);
