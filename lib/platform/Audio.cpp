@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <utility>
 
 #include "platform/Console.h"
 
@@ -167,6 +168,7 @@ struct Audio::Impl {
     bool realDevice = false;
     bool skipAhead = false;
     std::string outputName = "none";
+    std::string pendingLine;
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
@@ -197,7 +199,8 @@ struct Audio::Impl {
             realDevice = true;
         } else {
             if (settings.useDevice) {
-                console.print("[Audio] No audio device, the game runs silently");
+                // Said in the first frame, once the game's log keeps every line.
+                pendingLine = "[Audio] No audio device, the game runs silently";
                 skipAhead = true;
             }
             openLoopback();
@@ -239,7 +242,7 @@ struct Audio::Impl {
             alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
         device = openLoop ? openLoop(nullptr) : nullptr;
         if (!device) {
-            console.print("[Audio] No audio output available, sounds are off");
+            pendingLine = "[Audio] No audio output available, sounds are off";
             return;
         }
         renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
@@ -253,7 +256,7 @@ struct Audio::Impl {
                                      0};
         context = renderSamples ? alcCreateContext(device, attributes) : nullptr;
         if (!context) {
-            console.print("[Audio] No audio output available, sounds are off");
+            pendingLine = "[Audio] No audio output available, sounds are off";
             alcCloseDevice(device);
             device = nullptr;
             return;
@@ -578,6 +581,7 @@ struct Audio::Impl {
     // --- mixing -------------------------------------------------------------
 
     void update(double now) {
+        if (!pendingLine.empty()) console.print(std::exchange(pendingLine, {}));
         if (!bind()) {
             nowMs = now;
             deliver();

@@ -303,12 +303,15 @@ TEST_F(AudioFixture, WithoutADeviceItLogsOneLineAndPlaysOnTheLoopbackOutput) {
     audio = std::make_unique<Audio>(
         console, Audio::Settings{.useDevice = true, .deviceName = "no such output"});
     EXPECT_FALSE(audio->hasDevice());
-    EXPECT_EQ(lines.str(), "[Audio] No audio device, the game runs silently\n");
+    EXPECT_EQ(lines.str(), "") << "said in the first frame, where the log keeps it";
     auto clip = tone("beep", 100);
     audio->update(0);
+    audio->update(16);
+    EXPECT_EQ(lines.str(), "[Audio] No audio device, the game runs silently\n");
     EXPECT_EQ(audio->play(clip, {.onComplete = recorder()}), 1);
     audio->update(200);
     EXPECT_EQ(heard.size(), 1u);
+    EXPECT_EQ(lines.str(), "[Audio] No audio device, the game runs silently\n") << "once";
 }
 
 TEST(PlatformAudio, TheHeadlessPlatformMixesInStepWithItsClock) {

@@ -37,9 +37,11 @@ Wave cry(const Animal& a, double seconds, const Curve& contour, const Curve& amp
     Wave w = tone(seconds, a.shape, times(constant(a.hz), vibrato(contour, 11, 0.03)), amp);
     lowpass(w, constant(std::min(a.hz * 7, 9000.0)));
     if (a.breath > 0) {
+        // Breath: noise around the voice's pitch, kept out of the top octaves.
         Wave n = noise(seconds, rng, amp);
         bandpass(n, times(constant(a.hz * 2.5), contour), 1.5);
-        mixInto(w, n, 0, a.breath * 3);
+        lowpass(n, constant(std::min(a.hz * 6, 7000.0)));
+        mixInto(w, n, 0, a.breath * 2);
     }
     return w;
 }

@@ -42,6 +42,21 @@ struct Biquad {
     }
 };
 
+// Smooths the jump of a saw or square wave over one sample on each side, so
+// their upper harmonics do not fold back as noise.
+double blep(double phase, double step) {
+    if (step <= 0) return 0;
+    if (phase < step) {
+        const double x = phase / step;
+        return x + x - x * x - 1;
+    }
+    if (phase > 1 - step) {
+        const double x = (phase - 1) / step;
+        return x * x + x + x + 1;
+    }
+    return 0;
+}
+
 void filter(Wave& w, Biquad::Kind kind, const Curve& hz, double q) {
     Biquad f;
     for (std::size_t i = 0; i < w.size(); ++i) {
@@ -111,16 +126,18 @@ Wave tone(double seconds, Shape shape, const Curve& hz, const Curve& amp) {
     double phase = 0;  // in cycles
     for (std::size_t i = 0; i < w.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
+        const double step = std::min(hz(t) / kRate, 0.5);
         double v = 0;
         switch (shape) {
             case Shape::Sine:
                 v = std::sin(kTau * phase);
                 break;
             case Shape::Square:
-                v = phase < 0.5 ? 0.8 : -0.8;
+                v = 0.8 * ((phase < 0.5 ? 1 : -1) + blep(phase, step) -
+                           blep(std::fmod(phase + 0.5, 1.0), step));
                 break;
             case Shape::Saw:
-                v = 2 * phase - 1;
+                v = 2 * phase - 1 - blep(phase, step);
                 break;
             case Shape::Triangle:
                 v = phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
