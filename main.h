@@ -15,6 +15,7 @@ class App;
 struct LaunchOptions {
     platform::Options platform;
     bool showHelp = false;
+    std::string fixture;  // developer: show this framework fixture instead of the game
 };
 
 // Parses the command line; nullopt with `error` set when it can't be read.
@@ -32,6 +33,8 @@ public:
     explicit Main(platform::Platform& platform);
     ~Main();
     App& app() { return *app_; }
+    // Shows the named fixture at application start in place of the Loading scene.
+    void setFixture(std::string name) { fixture_ = std::move(name); }
 
 private:
     void onSystemEvent(const platform::SystemEvent& event);
@@ -40,6 +43,7 @@ private:
     std::unique_ptr<struct MainState> state_;
     App* app_ = nullptr;
     platform::HookHandle systemListener_;
+    std::string fixture_;
 };
 
 // The whole program: returns the process exit code.

@@ -59,7 +59,7 @@ void BM_SoundCreate(benchmark::State& state) {
     tessomar::Context fw(p);
     tessomar::Sound::setup(
         {.soundsPath = fixtures().string() + "/",
-         .soundsData = tessomar::SoundCatalogue::fromJson(nlohmann::json::parse(
+         .soundsData = tessomar::SoundCatalogue::fromJson(nlohmann::ordered_json::parse(
              R"({"game": {"tap": {"extension": "wav", "volume": 0.4, "pitch": [0.95, 1.1]}}})"))});
     tessomar::Sound::loadSound("tap");
     for (auto _ : state) {

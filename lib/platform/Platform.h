@@ -47,6 +47,7 @@ struct Options {
 
 class Audio;
 class Backend;
+class Input;
 class Platform;
 class Timers;
 class Tweens;
@@ -95,6 +96,10 @@ public:
     long frameCount() const { return frameCount_; }
     Console& console() { return console_; }
     Stage& stage() { return *stage_; }
+    // Touches and keys (injectable in the headless run).
+    Input& input() { return *input_; }
+    // Writes the stage to a PNG or JPEG file (by extension); false with `error` set.
+    bool saveScreenshot(const std::filesystem::path& path, std::string& error);
     const std::filesystem::path& dataDir() const { return dataDir_; }
     // Empty when the data folder is usable, else the message that names it.
     const std::string& dataDirError() const { return dataDirError_; }
@@ -143,6 +148,7 @@ private:
     friend class HookHandle;
     void removeHook(std::uint64_t id);
     void deliverSystemEvents();
+    void notifySystemListeners(const SystemEvent& event);
     void openDataDir();
 
     struct Hook {
@@ -159,6 +165,7 @@ private:
     Options options_;
     Console console_;
     std::shared_ptr<Stage> stage_;
+    std::unique_ptr<Input> input_;
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<Audio> audio_;
     std::filesystem::path dataDir_;

@@ -20,6 +20,32 @@ DisplayProperty memberProperty() {
             }};
 }
 
+// Width and height belong to the kinds of object that have their own size.
+DisplayProperty sizeProperty(bool width) {
+    return {[width](const DisplayObject& o) -> std::optional<double> {
+                switch (o.kind()) {
+                    case NodeKind::Rect:
+                    case NodeKind::Image:
+                    case NodeKind::Container:
+                        return width ? o.width() : o.height();
+                    default:
+                        return std::nullopt;
+                }
+            },
+            [width](DisplayObject& o, double v) {
+                if (auto* r = dynamic_cast<RectShape*>(&o)) {
+                    (width ? r->rectWidth : r->rectHeight) = v;
+                } else if (auto* i = dynamic_cast<ImageRect*>(&o)) {
+                    (width ? i->imageWidth : i->imageHeight) = v;
+                } else if (auto* c = dynamic_cast<Container*>(&o)) {
+                    (width ? c->clipWidth : c->clipHeight) = v;
+                } else {
+                    return false;
+                }
+                return true;
+            }};
+}
+
 std::map<std::string, DisplayProperty, std::less<>>& displayProperties() {
     static std::map<std::string, DisplayProperty, std::less<>> table = {
         {"x", memberProperty<&DisplayObject::x>()},
@@ -28,6 +54,8 @@ std::map<std::string, DisplayProperty, std::less<>>& displayProperties() {
         {"xScale", memberProperty<&DisplayObject::xScale>()},
         {"yScale", memberProperty<&DisplayObject::yScale>()},
         {"alpha", memberProperty<&DisplayObject::alpha>()},
+        {"width", sizeProperty(true)},
+        {"height", sizeProperty(false)},
     };
     return table;
 }

@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "tessomar/Lang.h"
 #include "tessomar/Logger.h"
+#include "tessomar/math/DebugDrawPainter.h"
 
 namespace tessomar {
 
@@ -12,9 +14,11 @@ Context* gContext = nullptr;
 
 Context::Context(platform::Platform& p) : platform(p), utils(p, bus), previous_(gContext) {
     gContext = this;
+    debugDraw = std::make_unique<DebugDrawPainter>(p);
 }
 
 Context::~Context() {
+    if (lang && lang->alive()) lang->destroy();
     if (logger && logger->alive()) logger->destroy();
     if (gContext == this) gContext = previous_;
 }

@@ -8,7 +8,7 @@ namespace tessomar {
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 constexpr std::array<const char*, 13> kSettingNames = {
     "variations", "loops",       "volume",     "pitch",   "fadeIn",   "fadeOut",  "stream",

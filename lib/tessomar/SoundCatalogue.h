@@ -52,7 +52,7 @@ struct SoundCatalogue {
     std::optional<int> reserve;
 
     const SoundDefinition* find(const std::string& key) const;
-    static SoundCatalogue fromJson(const nlohmann::json& table);
+    static SoundCatalogue fromJson(const nlohmann::ordered_json& table);
 };
 
 }  // namespace tessomar

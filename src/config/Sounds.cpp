@@ -1,14 +1,14 @@
 #include "config/Sounds.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "config/TableFile.h"
 
 namespace pb {
 
 namespace {
 
-bool isPerPlatform(const nlohmann::json& v) {
+bool isPerPlatform(const nlohmann::ordered_json& v) {
     return v.is_object() && v.contains("default");
 }
 
@@ -21,7 +21,7 @@ nlohmann::json resolvePlatformSettings(const nlohmann::json& table,
         if (!sounds.is_object()) continue;
         for (auto& [key, settings] : sounds.items()) {
             if (!settings.is_object()) continue;
-            nlohmann::json resolved = nlohmann::json::object();
+            nlohmann::ordered_json resolved = nlohmann::ordered_json::object();
             for (const auto& [name, value] : settings.items()) {
                 const auto& v = isPerPlatform(value) && value.contains(platformName)
                                     ? value[platformName]
@@ -37,16 +37,7 @@ nlohmann::json resolvePlatformSettings(const nlohmann::json& table,
 
 tessomar::SoundCatalogue loadSoundCatalogue(const std::filesystem::path& file,
                                             const std::string& platformName) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error(file.string() + ": cannot open the file");
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json table;
-    try {
-        table = nlohmann::json::parse(text.str(), nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error(file.string() + ": not valid JSON: " + e.what());
-    }
+    const auto table = readTableFile(file);
     try {
         return tessomar::SoundCatalogue::fromJson(resolvePlatformSettings(table, platformName));
     } catch (const tessomar::SoundCatalogueError& e) {

@@ -91,7 +91,7 @@ TEST_F(TweensTest, PlainRecordsAreTweenedByNameAndUnknownNamesAreLeftOut) {
 }
 
 TEST_F(TweensTest, ExtraDisplayPropertiesCanBeDefined) {
-    struct Bar : platform::DisplayObject {
+    struct Bar : platform::RectShape {
         double barWidth = 4;
     };
     platform::defineDisplayProperty(
@@ -147,6 +147,20 @@ TEST_F(TweensTest, ZeroTimeTweenCompletesInTheNextTweenPhase) {
     rt.frames(1);
     EXPECT_EQ(node->alpha, 0);
     EXPECT_EQ(completions, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TweenSizes, RectanglesAndImagesTweenTheirWidthAndHeight) {
+    auto rect = platform::RectShape::create(10, 20);
+    EXPECT_EQ(platform::getDisplayProperty(*rect, "width"), 10);
+    EXPECT_TRUE(platform::setDisplayProperty(*rect, "height", 35));
+    EXPECT_DOUBLE_EQ(rect->height(), 35);
+    auto circle = platform::CircleShape::create(5);
+    EXPECT_FALSE(platform::getDisplayProperty(*circle, "width").has_value());
+    EXPECT_FALSE(platform::setDisplayProperty(*circle, "width", 3));
 }
 
 }  // namespace

@@ -22,8 +22,9 @@ struct NarratorFixture : ::testing::Test {
     void SetUp() override {
         for (const char* name : {"narrator_pause", "narrator_quit", "music"})
             pbtest::writeTone(dir / (std::string(name) + ".wav"), 400);
-        Sound::setup({.soundsPath = dir.string() + "/",
-                      .soundsData = tessomar::SoundCatalogue::fromJson(nlohmann::json::parse(R"({
+        Sound::setup(
+            {.soundsPath = dir.string() + "/",
+             .soundsData = tessomar::SoundCatalogue::fromJson(nlohmann::ordered_json::parse(R"({
                         "game": {"music": {"extension": "wav", "loops": -1, "volume": 0.8}},
                         "narrator": {"narrator_pause": {"extension": "wav"},
                                      "narrator_quit": {"extension": "wav"}}})"))});

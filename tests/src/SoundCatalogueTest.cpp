@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "config/Paths.h"
 #include "platform/Audio.h"
 #include "platform/Console.h"
 #include "support/TestRuntime.h"
@@ -96,7 +97,7 @@ TEST(SoundCatalogueData, ABadFileNamesItselfTheKeyAndWhatWasExpected) {
     } cases[] = {
         {R"({"game": {"pop": {"volume": {"default": "loud"}}}})",
          "game.pop.volume: expected a number"},
-        {R"({"game": {"pop": )", "not valid JSON"},
+        {R"({"game": {"pop": )", "(top level): expected a JSON object"},
     };
     for (const auto& c : cases) {
         std::ofstream(dir / "sounds.json") << c.text;
@@ -114,10 +115,11 @@ TEST(SoundCatalogueData, ABadFileNamesItselfTheKeyAndWhatWasExpected) {
 
 // The build generates a file for every key and variation; each one decodes.
 TEST(SoundCatalogueData, EveryKeyAndVariationHasAGeneratedSound) {
-    // ctest names the game binary, which sits at the top of the build folder.
-    const char* binary = std::getenv("POUNCEBERRY_BINARY");
-    ASSERT_TRUE(binary) << "set by ctest";
-    const auto folder = std::filesystem::path(binary).parent_path() / pb::kSoundsPath;
+    const char* build = std::getenv("POUNCEBERRY_BUILD_DIR");
+    const auto folder = std::filesystem::path(build ? build : POUNCEBERRY_TEST_BUILD_DIR) /
+                        pb::loadPaths(std::filesystem::path(POUNCEBERRY_SOURCE_DIR) /
+                                      "runtimedata/config/paths.json")
+                            .sounds;
     std::ostringstream sink;
     platform::Console console(&sink);
     platform::Audio audio(console, {});

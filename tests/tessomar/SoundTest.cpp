@@ -50,9 +50,9 @@ struct SoundFixture : ::testing::Test {
         std::filesystem::remove_all(dir);
     }
     void setup(const std::string& table) {
-        Sound::setup(
-            {.soundsPath = dir.string() + "/",
-             .soundsData = tessomar::SoundCatalogue::fromJson(nlohmann::json::parse(table))});
+        Sound::setup({.soundsPath = dir.string() + "/",
+                      .soundsData = tessomar::SoundCatalogue::fromJson(
+                          nlohmann::ordered_json::parse(table))});
     }
     void at(double ms) { rt.platform().step(ms); }
     platform::Audio& audio() { return rt.platform().audio(); }
@@ -350,14 +350,14 @@ TEST(SoundCatalogue, BadEntriesNameTheirKeyAndSetting) {
     };
     for (const auto& c : cases) {
         try {
-            tessomar::SoundCatalogue::fromJson(nlohmann::json::parse(c.table));
+            tessomar::SoundCatalogue::fromJson(nlohmann::ordered_json::parse(c.table));
             ADD_FAILURE() << c.table;
         } catch (const tessomar::SoundCatalogueError& e) {
             EXPECT_THAT(e.what(), HasSubstr(c.message));
         }
     }
     // A variation record overrides only what the sound itself sets.
-    const auto cat = tessomar::SoundCatalogue::fromJson(nlohmann::json::parse(
+    const auto cat = tessomar::SoundCatalogue::fromJson(nlohmann::ordered_json::parse(
         R"({"game": {"pop": {"volume": 0.5, "variations": ["_a", {"suffix": "_b", "volume": 0.2, "loops": 3}]}}})"));
     const auto& v = cat.find("pop")->variations;
     ASSERT_EQ(v.size(), 2u);
