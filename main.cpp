@@ -61,7 +61,9 @@ std::string centred(const std::string& text, std::size_t width) {
     return std::string(left, ' ') + text + std::string(width - text.size() - left, ' ');
 }
 
-std::string rounded2(double v) { return tessomar::Utils::numberText(tessomar::Utils::cut(v, 2)); }
+std::string rounded2(double v) {
+    return tessomar::Utils::numberText(tessomar::Utils::cut(v, 2));
+}
 
 }  // namespace
 
@@ -100,8 +102,8 @@ std::vector<std::string> startupBanner(const std::string& version, int sessionId
                     rounded2(fw.utils.getCdpi()) + " cdpi)");
     lines.push_back("Screen size: " + rounded2(fw.utils.getScreenSize()));
     lines.push_back(" ");
-    lines.push_back("Max texture size: " + tessomar::Utils::numberText(platform.maxTextureSize() / 1024.0) +
-                    "k");
+    lines.push_back("Max texture size: " +
+                    tessomar::Utils::numberText(platform.maxTextureSize() / 1024.0) + "k");
     lines.push_back(" ");
     return lines;
 }
@@ -113,7 +115,7 @@ struct MainState {
     explicit MainState(platform::Platform& p) : framework(p), game(framework) {}
 };
 
-Main::Main(platform::Platform& platform) : platform_(platform) {
+Main::Main(platform::Platform& platform, const ConfigOptions& config) : platform_(platform) {
     // 1. Status bar and multi-touch have no meaning on the desktop; seed the generator.
     platform_.seedFromClock();
     state_ = std::make_unique<MainState>(platform_);
@@ -129,7 +131,7 @@ Main::Main(platform::Platform& platform) : platform_(platform) {
     // 4. Framework globals live in the context; scenes become reachable by name.
     registerScenes();
     // 5. The configuration tables, in their order.
-    app_->config = loadConfig();
+    app_->config = loadConfig(config);
     // 6. The banner.
     for (const auto& line : startupBanner(app_->config.game.version, app_->config.game.sessionId))
         fw.utils.print(line);
@@ -190,6 +192,7 @@ std::string usage() {
            "  --platform NAME       platform name reported to the game (e.g. Android)\n"
            "  --data-dir PATH       where the save box and logs live\n"
            "  --seed N              fixed random seed\n"
+           "  --debug-switches FILE developer switches for this run (a JSON record)\n"
            "  --system-event F:TYPE headless: send a system event at frame F\n"
            "  --help                this text\n";
 }
@@ -248,11 +251,16 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
             }
             const auto platformName = o.device.platformName;
             o.device = *profile;
-            if (platformName != platform::DeviceProfile{}.platformName) o.device.platformName = platformName;
+            if (platformName != platform::DeviceProfile{}.platformName)
+                o.device.platformName = platformName;
         } else if (a == "--platform") {
             auto v = value("a platform name");
             if (!v) return std::nullopt;
             o.device.platformName = *v;
+        } else if (a == "--debug-switches") {
+            auto v = value("a JSON file");
+            if (!v) return std::nullopt;
+            out.config.debugSwitches = *v;
         } else if (a == "--data-dir") {
             auto v = value("a folder");
             if (!v) return std::nullopt;
@@ -291,7 +299,7 @@ int run(const std::vector<std::string>& args) {
         std::cerr << "pounceberry: " << platform.dataDirError() << "\n";
         return 1;
     }
-    Main main(platform);
+    Main main(platform, launch->config);
     return platform.run();
 }
 

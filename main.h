@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/Config.h"
 #include "platform/Platform.h"
 
 namespace pb {
@@ -14,6 +15,7 @@ class App;
 // What the command line asks for.
 struct LaunchOptions {
     platform::Options platform;
+    ConfigOptions config;
     bool showHelp = false;
 };
 
@@ -28,12 +30,12 @@ std::vector<std::string> startupBanner(const std::string& version, int sessionId
 // Start-up: everything from the logger to the system listener, in order.
 // Leaves the game waiting for the platform's application-start event.
 class Main {
-public:
-    explicit Main(platform::Platform& platform);
+  public:
+    explicit Main(platform::Platform& platform, const ConfigOptions& config = {});
     ~Main();
     App& app() { return *app_; }
 
-private:
+  private:
     void onSystemEvent(const platform::SystemEvent& event);
 
     platform::Platform& platform_;

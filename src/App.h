@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Groups.h"
+#include "Utils/GameUtils.h"
 #include "config/Config.h"
 #include "platform/KeyValueStore.h"
 #include "tessomar/Context.h"
@@ -16,7 +17,7 @@ class TouchPreventer;
 // The game's globals for one run: configuration, display layers, the save
 // store and the app-wide services. Start-up makes one; a test makes a fresh one.
 class App {
-public:
+  public:
     explicit App(tessomar::Context& framework);
     ~App();
     App(const App&) = delete;
@@ -24,6 +25,7 @@ public:
 
     tessomar::Context& fw;
     Config config;
+    GameUtils gameUtils{config};
     Groups groups;
     std::unique_ptr<platform::KeyValueStore> store;
     std::shared_ptr<Stats> stats;
@@ -33,7 +35,7 @@ public:
     // The save box "data".
     platform::KeyValueBox& data();
 
-private:
+  private:
     App* previous_;
 };
 

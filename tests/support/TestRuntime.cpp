@@ -9,8 +9,9 @@ namespace pbtest {
 std::filesystem::path makeTempDir(const std::string& prefix) {
     static std::mt19937_64 rng(static_cast<std::uint64_t>(::getpid()));
     for (;;) {
-        auto dir = std::filesystem::temp_directory_path() /
-                   (prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(rng() % 1000000));
+        auto dir =
+            std::filesystem::temp_directory_path() /
+            (prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(rng() % 1000000));
         if (std::filesystem::create_directory(dir)) return dir;
     }
 }
@@ -25,7 +26,14 @@ TestRuntime::TestRuntime(const Options& options) : dataDir_(makeTempDir("pb-test
     po.consoleStream = &console_;
     platform_ = std::make_unique<platform::Platform>(po);
     context_ = std::make_unique<tessomar::Context>(*platform_);
-    if (options.withApp) app_ = std::make_unique<pb::App>(*context_);
+    if (options.withApp) {
+        app_ = std::make_unique<pb::App>(*context_);
+        if (options.withConfig) {
+            app_->config = pb::loadConfig();
+            // Loading draws the session id; the test's own draws start from the seed.
+            platform_->rng().seed(options.seed);
+        }
+    }
 }
 
 TestRuntime::~TestRuntime() {

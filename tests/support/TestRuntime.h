@@ -16,9 +16,10 @@ namespace pbtest {
 // framework context and (optionally) the game globals. Console lines are
 // collected instead of printed.
 class TestRuntime {
-public:
+  public:
     struct Options {
         bool withApp = true;
+        bool withConfig = true;  // the shipped configuration tables in `app().config`
         platform::RunMode mode = platform::RunMode::Simulator;
         platform::DeviceProfile device = platform::DeviceProfile::tablet();
         std::uint64_t seed = 1234;
@@ -37,7 +38,7 @@ public:
     // Runs n platform frames at the fixed step.
     void frames(int n);
 
-private:
+  private:
     std::filesystem::path dataDir_;
     std::ostringstream console_;
     std::unique_ptr<platform::Platform> platform_;
