@@ -34,6 +34,8 @@ App& app() {
     return *gApp;
 }
 
-bool hasApp() { return gApp != nullptr; }
+bool hasApp() {
+    return gApp != nullptr;
+}
 
 }  // namespace pb

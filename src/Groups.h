@@ -13,12 +13,11 @@ namespace pb {
 class Groups {
 public:
     static constexpr std::array<std::string_view, 27> kNames = {
-        "background",    "level",          "machineSteam", "foreground", "menu",
-        "tutorial",      "deadAnimals",    "birds",        "attachments", "hives",
-        "gestures",      "blood",          "hand",         "fartClouds", "mistakes",
-        "explosionMask", "explosionParts", "explosion",    "vignette",   "splatter",
-        "night",         "hud",            "windows",      "borders",    "fader",
-        "debug",         "securityTouch"};
+        "background",  "level",      "machineSteam", "foreground",    "menu",           "tutorial",
+        "deadAnimals", "birds",      "attachments",  "hives",         "gestures",       "blood",
+        "hand",        "fartClouds", "mistakes",     "explosionMask", "explosionParts", "explosion",
+        "vignette",    "splatter",   "night",        "hud",           "windows",        "borders",
+        "fader",       "debug",      "securityTouch"};
 
     // Creates the layers in order inside `stage`.
     void create(platform::Group& stage);

@@ -11,7 +11,9 @@ double DeviceProfile::contentScaleX() const {
     return scale > 0 ? 1.0 / scale : 1.0;
 }
 
-DeviceProfile DeviceProfile::tablet() { return DeviceProfile{}; }
+DeviceProfile DeviceProfile::tablet() {
+    return DeviceProfile{};
+}
 
 DeviceProfile DeviceProfile::phone() {
     DeviceProfile p;

@@ -16,7 +16,7 @@ struct DeviceProfile {
     std::string architecture = "x86_64";  // on "iPhone OS" the hardware identifier, e.g. "iPad3,1"
     std::string deviceId = "desktop";     // deliberately not identifying
     std::string deviceName = "Linux desktop";
-    double dpi = 96;                      // reported density; also Android's approximate density
+    double dpi = 96;  // reported density; also Android's approximate density
     int pixelWidth = 960;
     int pixelHeight = 600;
     std::string store = "none";

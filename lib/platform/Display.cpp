@@ -13,7 +13,9 @@ Group::~Group() {
     for (auto& c : children_) c->parent_ = nullptr;
 }
 
-void Group::insert(std::shared_ptr<DisplayObject> child) { insert(children_.size(), std::move(child)); }
+void Group::insert(std::shared_ptr<DisplayObject> child) {
+    insert(children_.size(), std::move(child));
+}
 
 void Group::insert(std::size_t index, std::shared_ptr<DisplayObject> child) {
     if (!child || child.get() == this) return;

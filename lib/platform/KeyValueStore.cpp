@@ -75,9 +75,10 @@ bool KeyValueBox::openDatabase(std::string& error) {
     if (!ok) error = "integrity check failed";
     sqlite3_finalize(check);
     if (!ok) return false;
-    return exec(db_->handle,
-                "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);",
-                error);
+    return exec(
+        db_->handle,
+        "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);",
+        error);
 }
 
 bool KeyValueBox::loadAll(std::string& error) {
@@ -135,7 +136,9 @@ void KeyValueBox::store(const std::string& key, nlohmann::json value) {
     values_[key] = std::make_shared<nlohmann::json>(std::move(value));
 }
 
-void KeyValueBox::erase(const std::string& key) { values_.erase(key); }
+void KeyValueBox::erase(const std::string& key) {
+    values_.erase(key);
+}
 
 bool KeyValueBox::save() {
     lastError_.clear();
@@ -155,13 +158,12 @@ bool KeyValueBox::save() {
     }
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
-    bool ok =
-        sqlite3_prepare_v2(db_->handle,
-                           "INSERT INTO kv (key, value) VALUES (?1, ?2) "
-                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
-                           -1, &upsert, nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(db_->handle, "DELETE FROM kv WHERE key = ?1;", -1, &remove, nullptr) ==
-            SQLITE_OK;
+    bool ok = sqlite3_prepare_v2(db_->handle,
+                                 "INSERT INTO kv (key, value) VALUES (?1, ?2) "
+                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
+                                 -1, &upsert, nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(db_->handle, "DELETE FROM kv WHERE key = ?1;", -1, &remove,
+                                 nullptr) == SQLITE_OK;
     for (auto it = texts.begin(); ok && it != texts.end(); ++it) {
         auto old = saved_.find(it->first);
         if (old != saved_.end() && old->second == it->second) continue;

@@ -87,9 +87,13 @@ Platform& Platform::current() {
     return *gCurrent;
 }
 
-Platform* Platform::currentOrNull() { return gCurrent; }
+Platform* Platform::currentOrNull() {
+    return gCurrent;
+}
 
-std::string Platform::backendName() const { return backend_->name(); }
+std::string Platform::backendName() const {
+    return backend_->name();
+}
 
 std::string Platform::buildId() const {
     return std::string("Build ") + __DATE__ + " " + __TIME__ + " (" + backend_->name() + ")";
@@ -119,7 +123,9 @@ void Platform::openDataDir() {
     std::filesystem::remove(probe, ec);
 }
 
-double Platform::random() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_); }
+double Platform::random() {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(rng_);
+}
 
 long Platform::randomInt(long low, long high) {
     if (high < low) std::swap(low, high);
@@ -157,7 +163,9 @@ void Platform::removeHook(std::uint64_t id) {
     }
 }
 
-void Platform::postSystemEvent(std::string type) { pendingSystemEvents_.push_back(std::move(type)); }
+void Platform::postSystemEvent(std::string type) {
+    pendingSystemEvents_.push_back(std::move(type));
+}
 
 void Platform::deliverSystemEvents() {
     auto events = std::move(pendingSystemEvents_);

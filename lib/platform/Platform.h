@@ -97,7 +97,7 @@ public:
     const std::string& dataDirError() const { return dataDirError_; }
 
     // The process-wide random generator (seeded from the clock or --seed).
-    double random();                     // [0, 1)
+    double random();                      // [0, 1)
     long randomInt(long low, long high);  // both ends included
     void seedFromClock();
     std::mt19937_64& rng() { return rng_; }
@@ -127,8 +127,8 @@ public:
     // Bytes of image memory in use, kept by whoever loads and frees images.
     std::size_t textureMemory() const { return textureBytes_; }
     void addTextureMemory(std::ptrdiff_t bytes) {
-        textureBytes_ = static_cast<std::size_t>(std::max<std::ptrdiff_t>(
-            0, static_cast<std::ptrdiff_t>(textureBytes_) + bytes));
+        textureBytes_ = static_cast<std::size_t>(
+            std::max<std::ptrdiff_t>(0, static_cast<std::ptrdiff_t>(textureBytes_) + bytes));
     }
 
 private:

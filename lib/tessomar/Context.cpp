@@ -24,6 +24,8 @@ Context& ctx() {
     return *gContext;
 }
 
-bool hasContext() { return gContext != nullptr; }
+bool hasContext() {
+    return gContext != nullptr;
+}
 
 }  // namespace tessomar

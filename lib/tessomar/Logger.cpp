@@ -17,8 +17,8 @@ std::shared_ptr<Logger> Logger::create(const Options& options) {
         std::ofstream(self->logPath_, std::ios::trunc);
     }
     std::weak_ptr<Logger> weak = self;
-    self->previousCapture_ = platform.console().setCapture(
-        [weak](const std::vector<std::string>& args) {
+    self->previousCapture_ =
+        platform.console().setCapture([weak](const std::vector<std::string>& args) {
             if (auto logger = weak.lock()) logger->capture(args);
         });
     return self;

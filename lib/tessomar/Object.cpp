@@ -22,6 +22,8 @@ void Object::destroy() {
     id_ = 0;
 }
 
-void Object::assignId() { id_ = ctx().utils.getUuid(); }
+void Object::assignId() {
+    id_ = ctx().utils.getUuid();
+}
 
 }  // namespace tessomar

@@ -23,8 +23,8 @@ void Utils::onPlatformFrame(double timeMs) {
     const double dt = (timeMs - *lastFrameMs_) / 1000.0;
     lastFrameMs_ = timeMs;
     if (dt > 0.1) {
-        print("*** FPS Warning *** dt=" + numberText(dt) + " (" +
-              numberText(std::ceil(1.0 / dt)) + "FPS)");
+        print("*** FPS Warning *** dt=" + numberText(dt) + " (" + numberText(std::ceil(1.0 / dt)) +
+              "FPS)");
     }
     if (dt < 0.2) bus_.send(EnterFrame{timeMs / 1000.0, dt});
 }
@@ -95,7 +95,9 @@ double Utils::getScreenSize() {
            getDpi();
 }
 
-double Utils::getTime() const { return platform_.millis() / 1000.0; }
+double Utils::getTime() const {
+    return platform_.millis() / 1000.0;
+}
 
 void Utils::tick(const std::string& label) {
     const double now = getTime();

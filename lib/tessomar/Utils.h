@@ -157,7 +157,7 @@ private:
         parts.emplace_back(v);
     }
     template <class T>
-        requires std::is_arithmetic_v<T>
+    requires std::is_arithmetic_v<T>
     static void appendArg(std::vector<std::string>& parts, bool&, T v) {
         parts.push_back(numberText(static_cast<double>(v)));
     }

@@ -24,7 +24,8 @@ void TouchPreventer::onPreventTouch(bool status) {
     }
     delay_ = 3;
     if (!frame_.active())
-        frame_ = fw.bus.on<tessomar::EnterFrame>([this](const tessomar::EnterFrame&) { onFrame(); });
+        frame_ =
+            fw.bus.on<tessomar::EnterFrame>([this](const tessomar::EnterFrame&) { onFrame(); });
 }
 
 void TouchPreventer::onFrame() {

@@ -11,6 +11,8 @@ std::shared_ptr<Scene> Loading::create(const SceneOptions&) {
     return self;
 }
 
-void Loading::onDestroy() { Scene::onDestroy(); }
+void Loading::onDestroy() {
+    Scene::onDestroy();
+}
 
 }  // namespace pb

@@ -26,9 +26,13 @@ void SceneSwitcher::gotoScene(const std::string& name, const SceneOptions& optio
     app().sceneSwitcher->requestScene(name, options);
 }
 
-void SceneSwitcher::destroyScene() { app().sceneSwitcher->destroyCurrent(); }
+void SceneSwitcher::destroyScene() {
+    app().sceneSwitcher->destroyCurrent();
+}
 
-std::optional<std::string> SceneSwitcher::getSceneName() { return app().sceneSwitcher->sceneName(); }
+std::optional<std::string> SceneSwitcher::getSceneName() {
+    return app().sceneSwitcher->sceneName();
+}
 
 void SceneSwitcher::requestScene(const std::string& name, const SceneOptions& options) {
     if (busy_) return;

@@ -4,6 +4,8 @@
 
 namespace pb {
 
-void registerScenes() { registerScene("Loading", &Loading::create); }
+void registerScenes() {
+    registerScene("Loading", &Loading::create);
+}
 
 }  // namespace pb

@@ -25,6 +25,7 @@ TestRuntime::TestRuntime(const Options& options) : dataDir_(makeTempDir("pb-test
     po.seed = options.seed;
     po.consoleStream = &console_;
     platform_ = std::make_unique<platform::Platform>(po);
+    if (!options.withContext) return;
     context_ = std::make_unique<tessomar::Context>(*platform_);
     if (options.withApp) {
         app_ = std::make_unique<pb::App>(*context_);

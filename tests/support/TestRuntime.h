@@ -18,6 +18,7 @@ namespace pbtest {
 class TestRuntime {
   public:
     struct Options {
+        bool withContext = true;
         bool withApp = true;
         bool withConfig = true;  // the shipped configuration tables in `app().config`
         platform::RunMode mode = platform::RunMode::Simulator;
@@ -29,8 +30,8 @@ class TestRuntime {
     ~TestRuntime();
 
     platform::Platform& platform() { return *platform_; }
-    tessomar::Context& fw() { return *context_; }
-    pb::App& app() { return *app_; }
+    tessomar::Context& fw() { return context_ ? *context_ : tessomar::ctx(); }
+    pb::App& app() { return app_ ? *app_ : pb::app(); }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
     // Every console line so far (tab-joined arguments), and forgets them.

@@ -1,0 +1,118 @@
+#include "game/RogueTracker.h"
+
+#include <algorithm>
+
+#include "scenes/ShellEvents.h"
+#include "tessomar/Context.h"
+
+namespace pb {
+
+std::shared_ptr<RogueTracker> RogueTracker::create() {
+    auto self = std::make_shared<RogueTracker>();
+    auto& bus = tessomar::ctx().bus;
+    RogueTracker* raw = self.get();
+    auto& subs = self->subscriptions_;
+    subs.push_back(
+        bus.on<AddRogueElement>([raw](const AddRogueElement& e) { raw->add(e.element); }));
+    subs.push_back(bus.on<RemoveRogueElement>(
+        [raw](const RemoveRogueElement& e) { raw->remove(e.id, e.element); }));
+    subs.push_back(bus.on<PurgeRogueElements>([raw](const PurgeRogueElements&) { raw->purge(); }));
+    subs.push_back(bus.on<GamePause>([raw](const GamePause& e) { raw->paused_ = e.status; }));
+    subs.push_back(bus.on<tessomar::EnterFrame>(
+        [raw](const tessomar::EnterFrame& e) { raw->drive(e.time, e.dt); }));
+    return self;
+}
+
+std::size_t RogueTracker::size() const {
+    std::size_t n = elements_.size() + pendingAdds_.size();
+    for (auto id : pendingRemovals_) n -= elements_.count(id);
+    return n;
+}
+
+bool RogueTracker::tracks(std::uint64_t id) const {
+    const bool removed =
+        std::find(pendingRemovals_.begin(), pendingRemovals_.end(), id) != pendingRemovals_.end();
+    if (elements_.count(id) && !removed) return true;
+    return std::any_of(pendingAdds_.begin(), pendingAdds_.end(),
+                       [id](const auto& e) { return e->id() == id; });
+}
+
+void RogueTracker::add(std::shared_ptr<RogueElement> element) {
+    if (!element) return;
+    if (walking_ > 0) {
+        pendingAdds_.push_back(std::move(element));
+        return;
+    }
+    const auto id = element->id();
+    elements_[id] = std::move(element);  // the same id replaces the earlier element
+}
+
+void RogueTracker::remove(std::uint64_t id, const RogueElement* element) {
+    if (walking_ > 0) {
+        // An element added during this walk and gone again never reaches the map.
+        std::erase_if(pendingAdds_, [element](const auto& e) { return e.get() == element; });
+        auto it = elements_.find(id);
+        if (it != elements_.end() && it->second.get() == element) pendingRemovals_.push_back(id);
+        return;
+    }
+    auto it = elements_.find(id);
+    if (it != elements_.end() && it->second.get() == element) elements_.erase(it);
+}
+
+void RogueTracker::settle() {
+    for (auto id : pendingRemovals_) elements_.erase(id);
+    pendingRemovals_.clear();
+    auto adds = std::move(pendingAdds_);
+    pendingAdds_.clear();
+    for (auto& e : adds) elements_[e->id()] = std::move(e);
+}
+
+void RogueTracker::drive(double time, double dt) {
+    auto& utils = tessomar::ctx().utils;
+    const Frame frame{time, dt, paused_};
+    ++walking_;
+    struct Done {
+        RogueTracker& t;
+        ~Done() {
+            if (--t.walking_ == 0) t.settle();
+        }
+    } done{*this};
+    for (auto& [key, element] : elements_) {
+        if (std::find(pendingRemovals_.begin(), pendingRemovals_.end(), key) !=
+            pendingRemovals_.end())
+            continue;
+        if (!element->alive()) {
+            utils.softError("[Warning] Rogue element " + std::to_string(key) + " missing.");
+            continue;
+        }
+        if (element->hasEnterFrame()) {
+            auto keep = element;  // it may withdraw itself while it runs
+            keep->enterFrame(frame);
+        }
+    }
+}
+
+void RogueTracker::purge() {
+    tessomar::ctx().utils.print("[Rogues] purgeRogueElements");
+    ++walking_;
+    struct Done {
+        RogueTracker& t;
+        ~Done() {
+            if (--t.walking_ == 0) t.settle();
+        }
+    } done{*this};
+    // A copy: each destroy withdraws its element from the map.
+    auto snapshot = elements_;
+    for (auto& [key, element] : snapshot) element->destroy();
+}
+
+void RogueTracker::onDestroy() {
+    subscriptions_.clear();
+    auto snapshot = elements_;
+    elements_.clear();
+    for (auto& [key, element] : snapshot)
+        if (element->alive()) element->destroy();
+    Object::onDestroy();
+}
+
+}  // namespace pb

@@ -1,0 +1,77 @@
+# Shared helpers of the whole-game scripts. Source it; it sets -euo pipefail.
+set -euo pipefail
+
+: "${POUNCEBERRY_BINARY:?the game binary (set by ctest)}"
+: "${POUNCEBERRY_BUILD_DIR:?the build folder (set by ctest)}"
+
+e2e_tmp=$(mktemp -d "${TMPDIR:-/tmp}/pb-e2e.XXXXXX")
+e2e_pids=()
+e2e_cleanup() {
+  for pid in "${e2e_pids[@]:-}"; do
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  done
+  rm -rf "$e2e_tmp"
+}
+trap e2e_cleanup EXIT
+
+# Where screenshots go so people can look at them after a run.
+e2e_artifacts="$POUNCEBERRY_BUILD_DIR/e2e-artifacts"
+mkdir -p "$e2e_artifacts"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Starts a private X server and exports DISPLAY.
+start_xvfb() {
+  local n
+  for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+      Xvfb ":$n" -screen 0 "${1:-1280x800x24}" -nolisten tcp >"$e2e_tmp/xvfb.log" 2>&1 &
+      e2e_pids+=($!)
+      export DISPLAY=":$n"
+      for _ in $(seq 1 50); do
+        xdotool getmouselocation >/dev/null 2>&1 && return 0
+        sleep 0.1
+      done
+      fail "Xvfb :$n did not start"
+    fi
+  done
+  fail "no free X display"
+}
+
+# Prints the id of the first window whose name matches, waiting up to 20 s.
+wait_for_window() {
+  local id
+  for _ in $(seq 1 200); do
+    id=$(xdotool search --name "$1" 2>/dev/null | head -n 1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "no window named $1"
+}
+
+# The colour of one screen pixel as "r,g,b" (0-255).
+screen_pixel() {
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- | tail -n 1 |
+    sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'
+}
+
+# Waits up to $2 seconds for a child process to end; sets exit_code.
+# (Not in a subshell: only the parent shell can wait for its child.)
+wait_exit() {
+  local pid=$1 limit=$2
+  for _ in $(seq 1 $((limit * 10))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      exit_code=0
+      wait "$pid" || exit_code=$?
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "process $pid still running after ${limit}s"
+}

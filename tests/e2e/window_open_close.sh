@@ -1,0 +1,27 @@
+# A real window under Xvfb: it shows the letterboxed content and closing it exits cleanly.
+source "$(dirname "$0")/lib/common.sh"
+start_xvfb 1280x800x24
+
+data="$e2e_tmp/data"
+"$POUNCEBERRY_BINARY" --data-dir "$data" >"$e2e_tmp/out.txt" 2>&1 &
+game=$!
+e2e_pids+=($game)
+window=$(wait_for_window "^Pounceberry$")
+# Let a few frames draw.
+for _ in $(seq 1 50); do
+  grep -q "Show scene Loading" "$e2e_tmp/out.txt" && break
+  sleep 0.1
+done
+sleep 0.5
+import -window root "$e2e_artifacts/window.png"
+
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The 960 x 600 window holds the whole 320 x 200 content: Loading's white backdrop.
+centre=$(screen_pixel $((X + WIDTH / 2)) $((Y + HEIGHT / 2)))
+[ "$centre" = "255,255,255" ] || fail "window centre is $centre, expected the white backdrop"
+
+"$X11_CLOSE_WINDOW" "$window"
+wait_exit "$game" 20
+[ "$exit_code" = 0 ] || fail "exit code $exit_code after closing the window"
+grep -qx "\[System\] applicationExit" "$e2e_tmp/out.txt" || fail "no applicationExit"
+echo ok

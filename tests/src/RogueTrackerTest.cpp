@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "game/RogueTracker.h"
+#include "scenes/ShellEvents.h"
+#include "support/TestRuntime.h"
+
+namespace {
+
+// A rogue element whose frame and destroy can be scripted.
+class Probe : public pb::RogueElement {
+public:
+    std::vector<pb::Frame> frames;
+    std::function<void(Probe&)> onFrame;
+    bool driven = true;
+    bool withdraw = true;
+    int destroys = 0;
+
+    static std::shared_ptr<Probe> make(bool driven = true) {
+        auto p = std::make_shared<Probe>();
+        p->driven = driven;
+        p->assignId();
+        return p;
+    }
+    void announce() { registerAsRogue(); }
+    bool hasEnterFrame() const override { return driven; }
+    void enterFrame(const pb::Frame& f) override {
+        frames.push_back(f);
+        if (onFrame) onFrame(*this);
+    }
+
+protected:
+    void onDestroy() override {
+        ++destroys;
+        if (withdraw) withdrawAsRogue();
+        RogueElement::onDestroy();
+    }
+};
+
+class RogueTrackerTest : public ::testing::Test {
+protected:
+    pbtest::TestRuntime rt;
+    std::shared_ptr<pb::RogueTracker> tracker = pb::RogueTracker::create();
+    void purge() { rt.fw().bus.send(pb::PurgeRogueElements{}); }
+};
+
+TEST_F(RogueTrackerTest, DrivesElementsEachFrameWithThePauseFlag) {
+    auto a = Probe::make();
+    auto still = Probe::make(false);
+    a->announce();
+    still->announce();
+    rt.frames(2);
+    rt.fw().bus.send(pb::GamePause{true});
+    rt.frames(1);
+    rt.fw().bus.send(pb::GamePause{false});
+    rt.frames(1);
+    ASSERT_EQ(a->frames.size(), 3u);
+    EXPECT_FALSE(a->frames[0].paused);
+    EXPECT_TRUE(a->frames[1].paused);
+    EXPECT_FALSE(a->frames[2].paused);
+    EXPECT_NEAR(a->frames[0].dt, 1.0 / 60, 1e-9);
+    EXPECT_TRUE(still->frames.empty());
+    EXPECT_EQ(tracker->size(), 2u);
+}
+
+TEST_F(RogueTrackerTest, ElementEndingItselfMidPassIsGoneAndNewOnesWaitForTheNextPass) {
+    auto quitter = Probe::make();
+    std::shared_ptr<Probe> debris;
+    quitter->onFrame = [&](Probe& self) {
+        debris = Probe::make();
+        debris->announce();  // a dying animal throws debris during the pass
+        self.destroy();
+    };
+    quitter->announce();
+    rt.frames(2);  // the first frame only sets the clock
+    EXPECT_EQ(quitter->frames.size(), 1u);
+    EXPECT_FALSE(tracker->tracks(quitter->id()));
+    ASSERT_TRUE(debris);
+    EXPECT_TRUE(debris->frames.empty());
+    rt.frames(1);
+    EXPECT_EQ(quitter->frames.size(), 1u);
+    EXPECT_EQ(debris->frames.size(), 1u);
+}
+
+TEST_F(RogueTrackerTest, PurgeLogsAndDestroysEveryElement) {
+    purge();
+    EXPECT_EQ(rt.takeLines(), std::vector<std::string>{"[Rogues] purgeRogueElements"});
+    auto a = Probe::make(), b = Probe::make(false);
+    a->announce();
+    b->announce();
+    purge();
+    EXPECT_EQ(a->destroys, 1);
+    EXPECT_EQ(b->destroys, 1);
+    EXPECT_EQ(tracker->size(), 0u);
+}
+
+TEST_F(RogueTrackerTest, ElementDestroyedWithoutWithdrawingRaisesInTheSimulator) {
+    auto lost = Probe::make();
+    lost->withdraw = false;
+    lost->announce();
+    lost->destroy();
+    rt.frames(1);
+    EXPECT_THROW(rt.frames(1), tessomar::SoftError);
+}
+
+TEST(RogueTrackerOnADevice, ElementDestroyedWithoutWithdrawingIsReportedAndNotDriven) {
+    pbtest::TestRuntime device({.mode = platform::RunMode::Device});
+    auto tracker = pb::RogueTracker::create();
+    auto lost = Probe::make();
+    lost->withdraw = false;
+    lost->announce();
+    const auto key = lost->id();
+    lost->destroy();
+    device.frames(2);
+    const auto lines = device.takeLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "[Warning] Rogue element " + std::to_string(key) + " missing."),
+              lines.end());
+    EXPECT_TRUE(lost->frames.empty());
+}
+
+}  // namespace
