@@ -17,7 +17,7 @@ class TouchPreventer;
 // The game's globals for one run: configuration, display layers, the save
 // store and the app-wide services. Start-up makes one; a test makes a fresh one.
 class App {
-  public:
+public:
     explicit App(tessomar::Context& framework);
     ~App();
     App(const App&) = delete;
@@ -35,7 +35,7 @@ class App {
     // The save box "data".
     platform::KeyValueBox& data();
 
-  private:
+private:
     App* previous_;
 };
 

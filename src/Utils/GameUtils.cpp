@@ -1,28 +1,11 @@
 #include "Utils/GameUtils.h"
 
+#include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace pb {
 
 namespace {
-
-Vec2 minus(Vec2 a, Vec2 b) {
-    return {a.x - b.x, a.y - b.y};
-}
-double squaredLength(Vec2 v) {
-    return v.x * v.x + v.y * v.y;
-}
-double length(Vec2 v) {
-    return std::sqrt(squaredLength(v));
-}
-
-// Turns clockwise on the screen (y points down) for a positive angle in degrees.
-Vec2 rotated(Vec2 v, double degrees) {
-    const double r = degrees * std::numbers::pi / 180;
-    const double c = std::cos(r), s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
 
 // Rounding can take a quantity that is zero in exact arithmetic slightly below it.
 double safeSqrt(double v) {
@@ -66,32 +49,29 @@ Vec2 GameUtils::computeSliceOffset(const SliceRequest& request) const {
 
     std::size_t nearest = 0;
     for (std::size_t i = 1; i < points.size(); ++i)
-        if (squaredLength(minus(points[i], center)) < squaredLength(minus(points[nearest], center)))
-            nearest = i;
+        if (points[i].powDistance(center) < points[nearest].powDistance(center)) nearest = i;
     const Vec2 n = points[nearest];
     const Vec2 a = points[nearest > 0 ? nearest - 1 : nearest];
     const Vec2 b = points[nearest + 1 < points.size() ? nearest + 1 : nearest];
 
     const double minLength = config_.game.swipe.minLengthForNearestPointComputation;
+    const double squaredAB = a.powDistance(b);
     Vec2 offset;
-    const double squaredAB = squaredLength(minus(b, a));
     if (squaredAB < minLength * minLength || squaredAB == 0) {
-        offset = minus(n, center);
+        offset = n - center;
     } else {
         // The foot of the perpendicular from the centre onto the line AB, by
         // Heron's formula; it is always taken on B's side of A.
-        const double ab = length(minus(b, a));
-        const double ac = length(minus(center, a));
-        const double bc = length(minus(center, b));
+        const double ab = std::sqrt(squaredAB);
+        const double ac = a.distance(center);
+        const double bc = b.distance(center);
         const double s = (ab + ac + bc) / 2;
         const double area = safeSqrt(s * (s - ab) * (s - ac) * (s - bc));
         const double h = 2 * area / ab;
         const double d = safeSqrt(ac * ac - h * h);
-        const Vec2 along = minus(b, a);
-        const Vec2 foot{a.x + along.x / ab * d, a.y + along.y / ab * d};
-        offset = minus(foot, center);
+        offset = a + (b - a) / ab * d - center;
     }
-    return rotated(offset, -request.rotation);
+    return offset.rotate(-request.rotation);
 }
 
 }  // namespace pb

@@ -25,7 +25,7 @@ struct SliceRequest {
 
 // The game's own small rules that animals, items, effects and result windows share.
 class GameUtils {
-  public:
+public:
     explicit GameUtils(const Config& config) : config_(config) {}
 
     // Stereo pan of a sound at that screen position: -1 at the left edge, 0 in
@@ -38,7 +38,7 @@ class GameUtils {
     // Where the slice cuts the object, relative to its centre, in the object's own frame.
     Vec2 computeSliceOffset(const SliceRequest& request) const;
 
-  private:
+private:
     const Config& config_;
 };
 

@@ -18,15 +18,12 @@
 
 #include "tessomar/Colour.h"
 #include "tessomar/Range.h"
+#include "tessomar/math/vec2.h"
 
 namespace pb {
 
 // A point or offset of the tables, in content units (or fractions, for anchors).
-struct Vec2 {
-    double x = 0;
-    double y = 0;
-    bool operator==(const Vec2&) const = default;
-};
+using Vec2 = tessomar::vec2;
 
 // Two vectors {low, high}, drawn component by component where they are used.
 struct VecRange {
@@ -56,7 +53,7 @@ std::string_view difficultyName(Difficulty difficulty);
 // challenge take the "challenge" entry as well.
 template <class T, bool WithChallenge = false>
 class PerDifficulty {
-  public:
+public:
     static constexpr bool withChallenge = WithChallenge;
 
     PerDifficulty() = default;
@@ -80,7 +77,7 @@ class PerDifficulty {
     void set(Difficulty d, T value) { entries_[static_cast<std::size_t>(d)] = std::move(value); }
     bool operator==(const PerDifficulty&) const = default;
 
-  private:
+private:
     std::optional<T> every_;
     std::array<std::optional<T>, kDifficultyCount> entries_;
 };
@@ -97,12 +94,12 @@ struct DensityFactors {
 
 // A table that could not be read.
 class DataError : public std::runtime_error {
-  public:
+public:
     DataError(std::string file, std::string key, const std::string& problem);
     const std::string& file() const { return file_; }
     const std::string& key() const { return key_; }
 
-  private:
+private:
     std::string file_;
     std::string key_;
 };
@@ -117,7 +114,7 @@ struct DataSource {
 // One value of a table and its key path ("animals.presets.fox.health",
 // "woodText.shadows.japanese[2]"). An absent node stands for a missing key.
 class Node {
-  public:
+public:
     Node(const nlohmann::json* value, const DataSource& source, std::string path)
         : value_(value), source_(&source), path_(std::move(path)) {}
 
@@ -134,7 +131,7 @@ class Node {
     // "file: key: <problem>"
     [[noreturn]] void failWith(const std::string& problem) const;
 
-  private:
+private:
     const nlohmann::json* value_;
     const DataSource* source_;
     std::string path_;
@@ -166,7 +163,7 @@ void read(const Node& node, PerDifficulty<T, C>& out);
 // The keys of one record, read one by one; `finish` rejects keys nobody read,
 // so a misspelt key is an error instead of a silent default.
 class Record {
-  public:
+public:
     explicit Record(const Node& node);
 
     // Reads the key when it is there; otherwise `out` keeps its default.
@@ -192,7 +189,7 @@ class Record {
     std::vector<std::string> unread() const;
     void finish() const;
 
-  private:
+private:
     template <class T>
     static const char* what(const T&) {
         if constexpr (std::is_same_v<T, bool>) return "true or false";

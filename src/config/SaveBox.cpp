@@ -23,7 +23,7 @@ bool endsWith(const std::string& text, std::string_view end) {
 
 // Compares a stored value with the shape of its default, fixing what doesn't fit.
 class ShapeCheck {
-  public:
+public:
     explicit ShapeCheck(const SaveLog& log) : log_(log) {}
     bool changed() const { return changed_; }
 
@@ -67,7 +67,7 @@ class ShapeCheck {
         if (def.is_string() && !value.is_string()) return replace(path, value, def, "a text");
     }
 
-  private:
+private:
     void note(const std::string& line) {
         if (log_) log_(line);
         changed_ = true;
