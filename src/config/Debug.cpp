@@ -51,7 +51,12 @@ DebugConfig loadDebug(const nlohmann::json& table, const std::string& file, bool
     applySwitches(device, debug);
     const Node inSimulator = top.take("simulator");
     top.finish();
-    if (simulator && inSimulator.present()) applySwitches(inSimulator, debug);
+    if (inSimulator.present()) {
+        // Checked on every run, so a mistake there shows before anyone runs the simulator.
+        DebugConfig simulated = debug;
+        applySwitches(inSimulator, simulated);
+        if (simulator) debug = simulated;
+    }
 #ifdef POUNCEBERRY_RELEASE_BUILD
     // A shipped build has no hidden way into the developer menu.
     debug.enableDebugMenu = false;

@@ -16,7 +16,7 @@ namespace pbtest {
 // framework context and (optionally) the game globals. Console lines are
 // collected instead of printed.
 class TestRuntime {
-  public:
+public:
     struct Options {
         bool withContext = true;
         bool withApp = true;
@@ -39,7 +39,7 @@ class TestRuntime {
     // Runs n platform frames at the fixed step.
     void frames(int n);
 
-  private:
+private:
     std::filesystem::path dataDir_;
     std::ostringstream console_;
     std::unique_ptr<platform::Platform> platform_;
