@@ -30,12 +30,12 @@ std::vector<std::string> startupBanner(const std::string& version, int sessionId
 // Start-up: everything from the logger to the system listener, in order.
 // Leaves the game waiting for the platform's application-start event.
 class Main {
-  public:
+public:
     explicit Main(platform::Platform& platform, const ConfigOptions& config = {});
     ~Main();
     App& app() { return *app_; }
 
-  private:
+private:
     void onSystemEvent(const platform::SystemEvent& event);
 
     platform::Platform& platform_;

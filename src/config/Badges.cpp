@@ -61,8 +61,7 @@ BadgesConfig loadBadges(const nlohmann::json& table, const std::string& file) {
     const Node root(&table, source, "");
     Record top(root);
     BadgesConfig badges;
-    const Node list = top.take("badges");
-    if (!list.present()) list.failWith("missing (expected the list of the 50 badges)");
+    const Node list = top.takeRequired("badges", "the list of the 50 badges");
     top.finish();
     read(list, badges.list);
     // The save data and the achievements follow this order, so the table must too.

@@ -217,9 +217,7 @@ void read(const Node& node, tessomar::Colour& out) {
     } else if (j.is_object()) {
         Record r(node);
         for (auto [key, slot] : {std::pair{"r", &c.r}, {"g", &c.g}, {"b", &c.b}}) {
-            const Node n = r.take(key);
-            if (!n.present()) n.failWith("missing (expected a component from 0 to 255)");
-            component(n, *slot);
+            component(r.takeRequired(key, "a component from 0 to 255"), *slot);
         }
         if (const Node n = r.take("a"); n.present()) {
             double a = 0;
@@ -281,6 +279,12 @@ Record::Record(const Node& node) : node_(node) {
 Node Record::take(const std::string& key) {
     read_.push_back(key);
     return node_.child(key);
+}
+
+Node Record::takeRequired(const std::string& key, const std::string& expected) {
+    const Node n = take(key);
+    if (!n.present()) n.failWith("missing (expected " + expected + ")");
+    return n;
 }
 
 Record& Record::optionalAtLeast(const std::string& key, int& out, int low) {

@@ -175,9 +175,7 @@ public:
     }
     template <class T>
     Record& required(const std::string& key, T& out) {
-        const Node n = take(key);
-        if (!n.present()) n.failWith("missing (expected " + std::string(what(out)) + ")");
-        read(n, out);
+        read(takeRequired(key, what(out)), out);
         return *this;
     }
     // A whole number of at least `low`.
@@ -185,6 +183,8 @@ public:
 
     const Node& node() const { return node_; }
     Node take(const std::string& key);
+    // The key's node; an error "missing (expected <expected>)" when it is absent.
+    Node takeRequired(const std::string& key, const std::string& expected);
     // The keys not read so far, in the file's order.
     std::vector<std::string> unread() const;
     void finish() const;

@@ -46,9 +46,7 @@ DebugConfig loadDebug(const nlohmann::json& table, const std::string& file, bool
     const Node root(&table, source, "");
     Record top(root);
     DebugConfig debug;
-    const Node device = top.take("device");
-    if (!device.present()) device.failWith("missing (expected the device build's switches)");
-    applySwitches(device, debug);
+    applySwitches(top.takeRequired("device", "the device build's switches"), debug);
     const Node inSimulator = top.take("simulator");
     top.finish();
     if (inSimulator.present()) {

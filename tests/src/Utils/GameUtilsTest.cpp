@@ -34,10 +34,14 @@ TEST(GameUtils, MedalsFromScoresOrTimes) {
         int medal;
     };
     const Case cases[] = {
-        {{.score = 400000, .medals = scores}, 2},  {{.score = 399999, .medals = scores}, 1},
-        {{.score = 900000, .medals = scores}, 3},  {{.score = 0, .medals = scores}, 0},
-        {{.time = 165, .medals = times}, 3},       {{.time = 200, .medals = times}, 2},
-        {{.time = 300, .medals = times}, 1},       {{.time = 301, .medals = times}, 0},
+        {{.score = 400000, .medals = scores}, 2},
+        {{.score = 399999, .medals = scores}, 1},
+        {{.score = 900000, .medals = scores}, 3},
+        {{.score = 0, .medals = scores}, 0},
+        {{.time = 165, .medals = times}, 3},
+        {{.time = 200, .medals = times}, 2},
+        {{.time = 300, .medals = times}, 1},
+        {{.time = 301, .medals = times}, 0},
         {{.score = 0, .time = 100, .medals = times}, 0},  // a score of 0 is still a score
         {{.medals = times}, 0},
     };
@@ -63,15 +67,18 @@ TEST(GameUtils, SliceOffsets) {
         {"a single point", {{{110, 95}}, centre, 0}, {10, -5}},
         {"a single point, rotated", {{{110, 100}}, centre, 90}, {0, -10}},
         {"horizontal, 10 above", {{{70, 90}, {85, 90}, {100, 90}, {115, 90}}, centre, 0}, {0, -10}},
-        {"neighbours too close: the nearest point", {{{95, 89}, {100, 90}, {105, 89}}, centre, 0},
+        {"neighbours too close: the nearest point",
+         {{{95, 89}, {100, 90}, {105, 89}}, centre, 0},
          {0, -10}},
         {"the nearest is the first point", {{{96, 80}, {116, 80}}, centre, 0}, {0, -20}},
         {"through the centre", {{{80, 80}, {100, 100}, {120, 120}}, centre, 0}, {0, 0}},
-        {"centre behind A: the foot stays on B's side", {{{120, 90}, {140, 90}}, centre, 0},
+        {"centre behind A: the foot stays on B's side",
+         {{{120, 90}, {140, 90}}, centre, 0},
          {40, -10}},
         {"no points", {{}, centre, 30}, {0, 0}},
     };
-    for (const auto& c : cases) EXPECT_TRUE(near(utils.computeSliceOffset(c.slice), c.offset)) << c.what;
+    for (const auto& c : cases)
+        EXPECT_TRUE(near(utils.computeSliceOffset(c.slice), c.offset)) << c.what;
 
     // Rounding right on the line must not give NaN.
     for (double t = 0; t < 1; t += 0.01) {

@@ -16,7 +16,9 @@ namespace {
 
 using nlohmann::json;
 
-json shipped(const std::string& name) { return pb::loadTable(pb::runtimeDataDir() / "config" / name); }
+json shipped(const std::string& name) {
+    return pb::loadTable(pb::runtimeDataDir() / "config" / name);
+}
 
 // Reads one table the way start-up does, from an edited copy.
 using Loader = std::function<void(const json&, const std::string& file)>;
@@ -46,9 +48,15 @@ TEST(DataFile, MalformedTablesNameTheFileTheKeyAndWhatWasExpected) {
         {"game.json", kGame, [](json& j) { j.erase("bear"); }, "bear", "missing"},
         {"game.json", kGame, [](json& j) { j["gibs"]["rotationSpeed"] = {10}; },
          "gibs.rotationSpeed", "expected a number or a pair [low, high]"},
-        {"game.json", kGame, [](json& j) { j["gibs"]["rotationSpeed"] = {10, "40"}; },
+        {"game.json", kGame,
+         [](json& j) {
+             j["gibs"]["rotationSpeed"] = {10, "40"};
+         },
          "gibs.rotationSpeed", "expected a number or a pair [low, high]"},
-        {"game.json", kGame, [](json& j) { j["porcupine"]["startingPosition"]["y"] = {1, 2, 3}; },
+        {"game.json", kGame,
+         [](json& j) {
+             j["porcupine"]["startingPosition"]["y"] = {1, 2, 3};
+         },
          "porcupine.startingPosition.y", "a pair [low, high]"},
         {"game.json", kGame, [](json& j) { j["wolf"]["vulnerableDuration"]["medium"] = 3; },
          "wolf.vulnerableDuration.medium", "unknown difficulty key"},
@@ -62,9 +70,15 @@ TEST(DataFile, MalformedTablesNameTheFileTheKeyAndWhatWasExpected) {
          "an anchor name"},
         {"game.json", kGame, [](json& j) { j["fox"]["hitBox"]["wdth"] = 40; }, "fox.hitBox.wdth",
          "unknown key"},
-        {"game.json", kGame, [](json& j) { j["fox"]["hitBox"]["width"] = {{"cube", 3}}; },
+        {"game.json", kGame,
+         [](json& j) {
+             j["fox"]["hitBox"]["width"] = {{"cube", 3}};
+         },
          "fox.hitBox.width", "expected a number, found a record"},
-        {"game.json", kGame, [](json& j) { j["bird"]["screenLimits"]["min"] = {1, 2, 3}; },
+        {"game.json", kGame,
+         [](json& j) {
+             j["bird"]["screenLimits"]["min"] = {1, 2, 3};
+         },
          "bird.screenLimits.min", "a vector [x, y]"},
         {"game.json", kGame, [](json& j) { j["machine"]["code"]["hitBox"]["positions"][2] = "x"; },
          "machine.code.hitBox.positions[2]", "a vector"},
@@ -80,8 +94,8 @@ TEST(DataFile, MalformedTablesNameTheFileTheKeyAndWhatWasExpected) {
          "expected the badge \"credits\""},
         {"badges.json", kBadges, [](json& j) { j["badges"][2]["target"] = {5000}; },
          "badges[2].target", "expected a number"},
-        {"debug.json", kDebug, [](json& j) { j["device"]["noLoading"] = "yes"; }, "device.noLoading",
-         "true or false"},
+        {"debug.json", kDebug, [](json& j) { j["device"]["noLoading"] = "yes"; },
+         "device.noLoading", "true or false"},
         {"debug.json", kDebug, [](json& j) { j["device"]["lagSkipFrames"] = 0; },
          "device.lagSkipFrames", "at least 1"},
         {"debug.json", kDebug, [](json& j) { j["device"]["forceLanguage"] = "../../etc"; },

@@ -147,16 +147,21 @@ TEST_F(SaveBoxTest, WrongShapesAreReplacedByTheirDefaultsWithALogLine) {
         std::function<void(const json&)> check;
     };
     const Case cases[] = {
-        {"badges", "lots", "badges", [](const json& v) { EXPECT_EQ(v, pb::saveDefault("badges")); }},
+        {"badges", "lots", "badges",
+         [](const json& v) { EXPECT_EQ(v, pb::saveDefault("badges")); }},
         {"volume", 7, "volume", [](const json& v) { EXPECT_EQ(v, 0.5); }},
         {"lang", true, "lang", [](const json& v) { EXPECT_EQ(v, false); }},
         {"lang", "de", "", [](const json& v) { EXPECT_EQ(v, "de"); }},
-        {"gameNetwork", {{"firstLaunch", "no"}, {"accepted", true}}, "gameNetwork.firstLaunch",
+        {"gameNetwork",
+         {{"firstLaunch", "no"}, {"accepted", true}},
+         "gameNetwork.firstLaunch",
          [](const json& v) {
              EXPECT_EQ(v["firstLaunch"], true);
              EXPECT_EQ(v["accepted"], true) << "the part that fits stays";
          }},
-        {"progress", {{"arcade", 3}, {"speedrun", 2}}, "progress.arcade",
+        {"progress",
+         {{"arcade", 3}, {"speedrun", 2}},
+         "progress.arcade",
          [](const json& v) {
              EXPECT_EQ(v["arcade"]["hard"], 0);
              EXPECT_EQ(v["speedrun"], 2);
@@ -174,7 +179,8 @@ TEST_F(SaveBoxTest, WrongShapesAreReplacedByTheirDefaultsWithALogLine) {
             EXPECT_TRUE(lines.empty()) << c.key;
         } else {
             ASSERT_EQ(lines.size(), 1u) << c.key;
-            EXPECT_EQ(lines[0].rfind("[Save] " + c.logged + " has the wrong shape (expected ", 0), 0u)
+            EXPECT_EQ(lines[0].rfind("[Save] " + c.logged + " has the wrong shape (expected ", 0),
+                      0u)
                 << lines[0];
             EXPECT_NE(lines[0].find("using its default"), std::string::npos) << lines[0];
         }
