@@ -2,6 +2,7 @@
 // system events.
 #include "main.h"
 
+#include <algorithm>
 #include <ctime>
 #include <iostream>
 
@@ -20,6 +21,7 @@
 #include "tessomar/Logger.h"
 #include "tessomar/Sound.h"
 #include "tessomar/Sprite.h"
+#include "tessomar/dev/DevFixture.h"
 
 namespace pb {
 
@@ -112,6 +114,7 @@ struct MainState {
     tessomar::Context framework;
     App game;
     std::shared_ptr<tessomar::Lang> lang;
+    std::shared_ptr<tessomar::DevFixture> fixture;
     explicit MainState(platform::Platform& p) : framework(p), game(framework) {}
 };
 
@@ -164,10 +167,14 @@ void Main::onSystemEvent(const platform::SystemEvent& event) {
         app_->touchPreventer = TouchPreventer::create();
         state_->lang = tessomar::Lang::create({.path = "runtimedata.lang."});
         platform_.seedFromClock();
-        SceneSwitcher::gotoScene("Loading", {{"fadeIn", !app_->config.debug.noLoading}});
+        if (!fixture_.empty())
+            state_->fixture = tessomar::DevFixture::show(fixture_, app_->groups["debug"]);
+        else
+            SceneSwitcher::gotoScene("Loading", {{"fadeIn", !app_->config.debug.noLoading}});
     } else if (event.type == "applicationExit") {
         fw.bus.send(PreventTouch{true});
         SceneSwitcher::destroyScene();
+        if (state_->fixture && state_->fixture->alive()) state_->fixture->destroy();
         tessomar::Sound::tearDown();
         tessomar::Sprite::tearDown();
         if (app_->touchPreventer && app_->touchPreventer->alive()) app_->touchPreventer->destroy();
@@ -194,6 +201,7 @@ std::string usage() {
            "  --seed N              fixed random seed\n"
            "  --debug-switches FILE developer switches for this run (a JSON record)\n"
            "  --system-event F:TYPE headless: send a system event at frame F\n"
+           "  --fixture NAME        developer: show a framework fixture (widgets)\n"
            "  --help                this text\n";
 }
 
@@ -227,6 +235,15 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
             o.mode = platform::RunMode::Simulator;
         } else if (a == "--help" || a == "-h") {
             out.showHelp = true;
+        } else if (a == "--fixture") {
+            auto v = value("a fixture name");
+            if (!v) return std::nullopt;
+            const auto& names = tessomar::DevFixture::names();
+            if (std::find(names.begin(), names.end(), *v) == names.end()) {
+                error = "--fixture: unknown fixture " + *v + " (widgets)";
+                return std::nullopt;
+            }
+            out.fixture = *v;
         } else if (a == "--frames") {
             auto v = value("a number of frames");
             long long n = 0;
@@ -300,6 +317,7 @@ int run(const std::vector<std::string>& args) {
         return 1;
     }
     Main main(platform, launch->config);
+    main.setFixture(launch->fixture);
     return platform.run();
 }
 

@@ -17,6 +17,7 @@ struct LaunchOptions {
     platform::Options platform;
     ConfigOptions config;
     bool showHelp = false;
+    std::string fixture;  // developer: show this framework fixture instead of the game
 };
 
 // Parses the command line; nullopt with `error` set when it can't be read.
@@ -34,6 +35,8 @@ public:
     explicit Main(platform::Platform& platform, const ConfigOptions& config = {});
     ~Main();
     App& app() { return *app_; }
+    // Shows the named fixture at application start in place of the Loading scene.
+    void setFixture(std::string name) { fixture_ = std::move(name); }
 
 private:
     void onSystemEvent(const platform::SystemEvent& event);
@@ -42,6 +45,7 @@ private:
     std::unique_ptr<struct MainState> state_;
     App* app_ = nullptr;
     platform::HookHandle systemListener_;
+    std::string fixture_;
 };
 
 // The whole program: returns the process exit code.

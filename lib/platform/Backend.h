@@ -3,7 +3,10 @@
 #include <memory>
 #include <string>
 
+#include <optional>
+
 #include "platform/Display.h"
+#include "platform/Renderer.h"
 
 namespace platform {
 
@@ -26,6 +29,8 @@ public:
     // Waits until the next frame is due (window) or returns at once (headless).
     virtual void waitForNextFrame() {}
     virtual int maxTextureSize() const { return 8192; }
+    // The stage as drawn by the SDL renderer (off-screen when there is no window).
+    virtual std::optional<Pixels> capture(const Stage& stage, std::string& error) = 0;
 };
 
 std::unique_ptr<Backend> makeHeadlessBackend();

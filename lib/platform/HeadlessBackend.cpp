@@ -1,11 +1,14 @@
 #include "platform/Backend.h"
 #include "platform/Platform.h"
+#include "platform/SdlRenderer.h"
 
 namespace platform {
 
 namespace {
 
-// A fixed 1/60 s step per frame, as fast as the machine allows; nothing is drawn.
+// A fixed 1/60 s step per frame, as fast as the machine allows; nothing is
+// drawn. Touches and keys come from `Platform::input()`; screenshots are drawn
+// off-screen on demand.
 class HeadlessBackend final : public Backend {
 public:
     std::string name() const override { return "headless"; }
@@ -14,9 +17,14 @@ public:
     void setTime(double ms) override { nowMs_ = ms; }
     void pollEvents(Platform&) override {}
     void present(const Stage&) override {}
+    std::optional<Pixels> capture(const Stage& stage, std::string& error) override {
+        if (!canvas_) canvas_ = std::make_unique<OffscreenCanvas>();
+        return canvas_->capture(stage, error);
+    }
 
 private:
     double nowMs_ = 0;
+    std::unique_ptr<OffscreenCanvas> canvas_;
 };
 
 }  // namespace

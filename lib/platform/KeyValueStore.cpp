@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 
 namespace platform {
@@ -14,117 +15,216 @@ struct KeyValueBox::Db {
     }
 };
 
+// Why a box could not be opened. Damage (a file that is not a sound box) is
+// moved aside; anything else (locks, access, I/O) leaves the file alone,
+// since it may well hold the player's progress.
+struct detail::BoxOpenFailure {
+    enum class Kind { None, Damaged, Unreachable };
+    Kind kind = Kind::None;
+    std::string why;
+    bool ok() const { return kind == Kind::None; }
+};
+
 namespace {
+
+using Failure = detail::BoxOpenFailure;
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql)
+        : rc_(sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr)) {}
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool prepared() const { return rc_ == SQLITE_OK; }
+    int prepareResult() const { return rc_; }
+    sqlite3_stmt* get() const { return stmt_; }
+
+    std::string text(int column) const {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return data ? std::string(data,
+                                  static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                    : std::string();
+    }
+    // Binds the texts by length (a key may hold any byte) and runs the statement once.
+    bool run(const std::string& first, const std::string* second = nullptr) {
+        sqlite3_reset(stmt_);
+        bool ok = sqlite3_bind_text(stmt_, 1, first.data(), static_cast<int>(first.size()),
+                                    SQLITE_TRANSIENT) == SQLITE_OK;
+        if (ok && second)
+            ok = sqlite3_bind_text(stmt_, 2, second->data(), static_cast<int>(second->size()),
+                                   SQLITE_TRANSIENT) == SQLITE_OK;
+        return ok && sqlite3_step(stmt_) == SQLITE_DONE;
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int rc_;
+};
 
 bool validBoxName(const std::string& name) {
     if (name.empty() || name.size() > 64) return false;
-    for (char c : name)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+    for (char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!plain) return false;
+    }
     return true;
 }
 
-bool exec(sqlite3* db, const char* sql, std::string& error) {
+Failure sqliteFailure(sqlite3* db, int rc, const std::string& what = {}) {
+    const int primary = rc & 0xff;
+    const bool damaged =
+        primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+    std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (!what.empty()) why = what + ": " + why;
+    return {damaged ? Failure::Kind::Damaged : Failure::Kind::Unreachable, std::move(why)};
+}
+
+int exec(sqlite3* db, const char* sql, std::string& error) {
     char* msg = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
-        error = msg ? msg : sqlite3_errmsg(db);
-        sqlite3_free(msg);
-        return false;
-    }
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) error = msg ? msg : sqlite3_errmsg(db);
+    sqlite3_free(msg);
+    return rc;
+}
+
+// JSON has no NaN or infinity: the writer would silently turn them into null.
+bool allFinite(const nlohmann::json& value) {
+    if (value.is_number_float()) return std::isfinite(value.get<double>());
+    if (value.is_structured())
+        for (const auto& item : value)
+            if (!allFinite(item)) return false;
     return true;
+}
+
+std::string asideName(const std::filesystem::path& path) {
+    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    const std::string base = path.string() + ".broken-" + std::to_string(stamp);
+    std::string aside = base;
+    std::error_code ec;
+    // Never overwrite an earlier broken box: it may be the one worth reading.
+    for (int n = 2;
+         std::filesystem::exists(aside, ec) || std::filesystem::exists(aside + "-wal", ec); ++n)
+        aside = base + "-" + std::to_string(n);
+    return aside;
 }
 
 }  // namespace
 
 KeyValueBox::KeyValueBox(const std::filesystem::path& folder, const std::string& name)
     : name_(name) {
-    if (!validBoxName(name)) throw std::invalid_argument("bad box name: " + name);
+    if (!validBoxName(name)) throw std::invalid_argument("bad box name \"" + name + "\"");
     if (folder.empty()) return;  // in memory only
     path_ = folder / (name + ".sqlite");
-    std::string error;
-    if (openDatabase(error) && loadAll(error)) return;
-    moveAside(error);
+    Failure failure = openDatabase();
+    if (failure.ok()) failure = loadAll();
+    if (failure.ok()) {
+        if (sqlite3_db_readonly(db_->handle, "main") == 1)
+            openReport_ = "box " + path_.string() + " is read-only; changes will not be saved";
+        return;
+    }
+    db_.reset();
     values_.clear();
     saved_.clear();
-    if (!openDatabase(error)) {
-        openReport_ += "; cannot create " + path_.string() + ": " + error;
+    if (failure.kind == Failure::Kind::Unreachable) {
+        unreachable_ = "it could not be opened (" + failure.why + ")";
+        openReport_ = "box " + path_.string() + " cannot be opened (" + failure.why +
+                      "); starting from defaults and leaving the file as it is";
+        return;
+    }
+    if (!moveAside(failure.why)) return;
+    failure = openDatabase();
+    if (!failure.ok()) {
         db_.reset();
+        unreachable_ = "it could not be created (" + failure.why + ")";
+        openReport_ += "; cannot create a new one: " + failure.why;
     }
 }
 
 KeyValueBox::~KeyValueBox() = default;
 
-bool KeyValueBox::openDatabase(std::string& error) {
+detail::BoxOpenFailure KeyValueBox::openDatabase() {
+    std::error_code ec;
+    std::filesystem::create_directories(path_.parent_path(), ec);  // the folder may have vanished
     db_ = std::make_unique<Db>();
-    if (sqlite3_open_v2(path_.c_str(), &db_->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
-        error = db_->handle ? sqlite3_errmsg(db_->handle) : "cannot open";
-        db_.reset();
-        return false;
-    }
+    int rc = sqlite3_open_v2(path_.c_str(), &db_->handle,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return sqliteFailure(db_->handle, rc);
     sqlite3_busy_timeout(db_->handle, 2000);
-    if (!exec(db_->handle, "PRAGMA journal_mode=WAL;", error)) return false;
-    if (!exec(db_->handle, "PRAGMA synchronous=NORMAL;", error)) return false;
-    // quick_check answers "ok" on a sound file; anything else is damage.
-    sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(db_->handle, "PRAGMA quick_check;", -1, &check, nullptr) != SQLITE_OK) {
-        error = sqlite3_errmsg(db_->handle);
-        return false;
+    std::string error;
+    if ((rc = exec(db_->handle, "PRAGMA journal_mode=WAL;", error)) != SQLITE_OK ||
+        (rc = exec(db_->handle, "PRAGMA synchronous=NORMAL;", error)) != SQLITE_OK)
+        return sqliteFailure(db_->handle, rc);
+    {
+        // quick_check answers "ok" on a sound file; anything else is damage.
+        Statement check(db_->handle, "PRAGMA quick_check;");
+        if (!check.prepared()) return sqliteFailure(db_->handle, check.prepareResult());
+        rc = sqlite3_step(check.get());
+        if (rc != SQLITE_ROW) return sqliteFailure(db_->handle, rc, "integrity check");
+        if (const auto answer = check.text(0); answer != "ok")
+            return {Failure::Kind::Damaged, "integrity check failed: " + answer};
     }
-    bool ok = sqlite3_step(check) == SQLITE_ROW &&
-              std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-    if (!ok) error = "integrity check failed";
-    sqlite3_finalize(check);
-    if (!ok) return false;
-    return exec(
-        db_->handle,
-        "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);",
-        error);
+    rc = exec(db_->handle,
+              "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);",
+              error);
+    if (rc != SQLITE_OK) return sqliteFailure(db_->handle, rc);
+    return {};
 }
 
-bool KeyValueBox::loadAll(std::string& error) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_->handle, "SELECT key, value FROM kv;", -1, &stmt, nullptr) !=
-        SQLITE_OK) {
-        error = sqlite3_errmsg(db_->handle);
-        return false;
+detail::BoxOpenFailure KeyValueBox::loadAll() {
+    Statement rows(db_->handle, "SELECT key, value FROM kv;");
+    if (!rows.prepared()) {
+        // A table of another shape is not our box.
+        auto failure = sqliteFailure(db_->handle, rows.prepareResult());
+        if ((rows.prepareResult() & 0xff) == SQLITE_ERROR) failure.kind = Failure::Kind::Damaged;
+        return failure;
     }
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-        std::string key = k ? k : "";
-        std::string text = v ? v : "";
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        std::string key = rows.text(0);
+        std::string text = rows.text(1);
         auto parsed = nlohmann::json::parse(text, nullptr, false);
-        if (parsed.is_discarded()) {
-            error = "unreadable value under key \"" + key + "\"";
-            sqlite3_finalize(stmt);
-            return false;
-        }
+        if (parsed.is_discarded())
+            return {Failure::Kind::Damaged, "unreadable value under key \"" + key + "\""};
         values_[key] = std::make_shared<nlohmann::json>(std::move(parsed));
         saved_[key] = std::move(text);
     }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) {
-        error = sqlite3_errmsg(db_->handle);
-        return false;
-    }
-    return true;
+    if (rc != SQLITE_DONE) return sqliteFailure(db_->handle, rc);
+    return {};
 }
 
-void KeyValueBox::moveAside(const std::string& why) {
+bool KeyValueBox::moveAside(const std::string& why) {
     db_.reset();
-    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
-    const auto aside = path_.string() + ".broken-" + std::to_string(stamp);
+    const std::string aside = asideName(path_);
     std::error_code ec;
-    if (std::filesystem::exists(path_, ec)) std::filesystem::rename(path_, aside, ec);
+    std::filesystem::rename(path_, aside, ec);
+    if (ec) {
+        unreachable_ = "it is damaged and could not be moved aside";
+        openReport_ = "box " + path_.string() + " could not be read (" + why +
+                      ") nor moved aside (" + ec.message() +
+                      "); starting from defaults and leaving the file as it is";
+        return false;
+    }
+    // A journal left beside the new box would be replayed into it.
     for (const char* suffix : {"-wal", "-shm"}) {
         const std::filesystem::path side = path_.string() + suffix;
-        if (std::filesystem::exists(side, ec)) std::filesystem::rename(side, aside + suffix, ec);
+        if (!std::filesystem::exists(side, ec)) continue;
+        std::filesystem::rename(side, aside + suffix, ec);
+        if (ec && !std::filesystem::remove(side, ec) && ec) {
+            unreachable_ = "the journal of a damaged box could not be moved away";
+            openReport_ = "box " + path_.string() + " could not be read (" + why + "); kept as " +
+                          aside + ", but its journal " + side.string() +
+                          " could not be moved away; starting from defaults";
+            return false;
+        }
     }
     openReport_ = "box " + path_.string() + " could not be read (" + why + "); kept as " + aside +
                   ", starting from defaults";
+    return true;
 }
 
 KeyValueBox::Record KeyValueBox::retrieve(const std::string& key) const {
@@ -140,62 +240,100 @@ void KeyValueBox::erase(const std::string& key) {
     values_.erase(key);
 }
 
+bool KeyValueBox::fileVanished() const {
+    int moved = 0;
+    return sqlite3_file_control(db_->handle, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+           moved != 0;
+}
+
+bool KeyValueBox::reopenVanished(std::string& error) {
+    if (db_) {
+        // The old handle must not delete the journal that now sits at our path.
+        int keep = 1;
+        sqlite3_file_control(db_->handle, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+        db_.reset();
+    }
+    const Failure failure = openDatabase();
+    if (!failure.ok()) {
+        db_.reset();
+        error = "its file vanished and cannot be made again (" + failure.why + ")";
+        return false;
+    }
+    rewriteAll_ = true;
+    return true;
+}
+
+bool KeyValueBox::dumpAll(std::map<std::string, std::string>& texts, std::string& error) const {
+    for (const auto& [key, record] : values_) {
+        if (!record) {
+            texts[key] = "null";
+            continue;
+        }
+        if (!allFinite(*record)) {
+            error = "the value under key \"" + key + "\" holds a number JSON cannot hold";
+            return false;
+        }
+        try {
+            texts[key] = record->dump();
+        } catch (const nlohmann::json::exception& e) {
+            error = "the value under key \"" + key + "\" cannot be written (" + e.what() + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool KeyValueBox::writeChanges(const std::map<std::string, std::string>& texts,
+                               std::string& error) {
+    sqlite3* db = db_->handle;
+    if (exec(db, "BEGIN IMMEDIATE;", error) != SQLITE_OK) return false;
+    bool ok = !rewriteAll_ || exec(db, "DELETE FROM kv;", error) == SQLITE_OK;
+    {
+        Statement upsert(db,
+                         "INSERT INTO kv (key, value) VALUES (?1, ?2) "
+                         "ON CONFLICT(key) DO UPDATE SET value = excluded.value;");
+        Statement remove(db, "DELETE FROM kv WHERE key = ?1;");
+        ok = ok && upsert.prepared() && remove.prepared();
+        for (auto it = texts.begin(); ok && it != texts.end(); ++it) {
+            const auto old = saved_.find(it->first);
+            if (!rewriteAll_ && old != saved_.end() && old->second == it->second) continue;
+            ok = upsert.run(it->first, &it->second);
+        }
+        for (auto it = saved_.begin(); ok && !rewriteAll_ && it != saved_.end(); ++it)
+            if (!texts.count(it->first)) ok = remove.run(it->first);
+        if (!ok && error.empty()) error = sqlite3_errmsg(db);
+    }
+    if (ok && exec(db, "COMMIT;", error) != SQLITE_OK) ok = false;
+    if (!ok && !sqlite3_get_autocommit(db)) {
+        std::string ignored;
+        exec(db, "ROLLBACK;", ignored);
+    }
+    return ok;
+}
+
+bool KeyValueBox::failSave(const std::string& why) {
+    lastError_ = "cannot save box " + path_.string() + ": " + why;
+    return false;
+}
+
 bool KeyValueBox::save() {
     lastError_.clear();
     if (path_.empty()) return true;
-    if (!db_) {
-        lastError_ = "box " + path_.string() + " is not open";
-        return false;
-    }
     std::map<std::string, std::string> texts;
-    for (const auto& [key, record] : values_)
-        texts[key] = record ? record->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                            : "null";
     std::string error;
-    if (!exec(db_->handle, "BEGIN IMMEDIATE;", error)) {
-        lastError_ = error;
-        return false;
-    }
-    sqlite3_stmt* upsert = nullptr;
-    sqlite3_stmt* remove = nullptr;
-    bool ok = sqlite3_prepare_v2(db_->handle,
-                                 "INSERT INTO kv (key, value) VALUES (?1, ?2) "
-                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
-                                 -1, &upsert, nullptr) == SQLITE_OK &&
-              sqlite3_prepare_v2(db_->handle, "DELETE FROM kv WHERE key = ?1;", -1, &remove,
-                                 nullptr) == SQLITE_OK;
-    for (auto it = texts.begin(); ok && it != texts.end(); ++it) {
-        auto old = saved_.find(it->first);
-        if (old != saved_.end() && old->second == it->second) continue;
-        sqlite3_bind_text(upsert, 1, it->first.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(upsert, 2, it->second.c_str(), -1, SQLITE_TRANSIENT);
-        ok = sqlite3_step(upsert) == SQLITE_DONE;
-        sqlite3_reset(upsert);
-    }
-    for (auto it = saved_.begin(); ok && it != saved_.end(); ++it) {
-        if (texts.count(it->first)) continue;
-        sqlite3_bind_text(remove, 1, it->first.c_str(), -1, SQLITE_TRANSIENT);
-        ok = sqlite3_step(remove) == SQLITE_DONE;
-        sqlite3_reset(remove);
-    }
-    if (!ok) error = sqlite3_errmsg(db_->handle);
-    sqlite3_finalize(upsert);
-    sqlite3_finalize(remove);
-    if (ok && !exec(db_->handle, "COMMIT;", error)) ok = false;
-    if (!ok) {
-        std::string ignored;
-        exec(db_->handle, "ROLLBACK;", ignored);
-        lastError_ = "cannot save box " + path_.string() + ": " + error;
-        return false;
-    }
+    if (!dumpAll(texts, error)) return failSave(error);
+    if (!unreachable_.empty()) return failSave(unreachable_ + "; the file is left as it is");
+    if ((!db_ || fileVanished()) && !reopenVanished(error)) return failSave(error);
+    if (!writeChanges(texts, error)) return failSave(error);
     saved_ = std::move(texts);
+    rewriteAll_ = false;
     return true;
 }
 
 KeyValueBox& KeyValueStore::box(const std::string& name) {
-    auto& slot = boxes_[name];
-    if (!slot) slot = std::make_unique<KeyValueBox>(folder_, name);
-    return *slot;
+    if (auto it = boxes_.find(name); it != boxes_.end()) return *it->second;
+    auto box = std::make_unique<KeyValueBox>(folder_, name);  // a bad name throws here
+    return *(boxes_[name] = std::move(box));
 }
 
 }  // namespace platform

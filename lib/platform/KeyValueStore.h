@@ -9,6 +9,10 @@
 
 namespace platform {
 
+namespace detail {
+struct BoxOpenFailure;
+}
+
 // One named box of the key-value store: a SQLite database in the data folder
 // (WAL journal), values stored as JSON.
 //
@@ -20,8 +24,11 @@ public:
     using Record = std::shared_ptr<nlohmann::json>;
 
     // Opens or creates <folder>/<name>.sqlite. A box that fails its integrity
-    // check or holds unreadable values is moved aside and starts empty; the
-    // message is in `openReport()`. An empty folder gives a box in memory only.
+    // check or holds unreadable values is moved aside and starts empty; a box
+    // that cannot be opened (locked, read-only folder) is left alone, starts
+    // empty and is never saved over. What happened is in
+    // `openReport()`. An empty folder gives a box in memory only. Names are letters, digits, '_'
+    // and '-' (at most 64); anything else throws std::invalid_argument.
     KeyValueBox(const std::filesystem::path& folder, const std::string& name);
     ~KeyValueBox();
     KeyValueBox(const KeyValueBox&) = delete;
@@ -38,8 +45,10 @@ public:
     bool has(const std::string& key) const { return values_.count(key) != 0; }
     const std::map<std::string, Record>& all() const { return values_; }
 
-    // Writes every changed key in one transaction. False when the write failed
-    // (full disk, read-only folder); the file then keeps its previous data.
+    // Writes every changed key in one transaction. False when nothing was
+    // written (full disk, read-only folder, a value JSON cannot hold); the
+    // file then keeps its previous data and `lastError()` names it. A box
+    // whose file vanished is written anew in full.
     bool save();
     // Empty after a clean open; else what happened (moved aside, unreadable).
     const std::string& openReport() const { return openReport_; }
@@ -48,15 +57,22 @@ public:
 
 private:
     struct Db;
-    bool openDatabase(std::string& error);
-    bool loadAll(std::string& error);
-    void moveAside(const std::string& why);
+    detail::BoxOpenFailure openDatabase();
+    detail::BoxOpenFailure loadAll();
+    bool moveAside(const std::string& why);
+    bool fileVanished() const;
+    bool reopenVanished(std::string& error);
+    bool dumpAll(std::map<std::string, std::string>& texts, std::string& error) const;
+    bool writeChanges(const std::map<std::string, std::string>& texts, std::string& error);
+    bool failSave(const std::string& why);
 
     std::string name_;
     std::filesystem::path path_;
     std::unique_ptr<Db> db_;
     std::map<std::string, Record> values_;
     std::map<std::string, std::string> saved_;  // key -> text as last written
+    bool rewriteAll_ = false;                   // the file no longer mirrors saved_
+    std::string unreachable_;                   // why the file is not ours to write
     std::string openReport_;
     std::string lastError_;
 };

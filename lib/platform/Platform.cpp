@@ -8,6 +8,9 @@
 #include <stdexcept>
 
 #include "platform/Backend.h"
+#include "platform/Input.h"
+#include "platform/Timers.h"
+#include "platform/Tweens.h"
 
 namespace platform {
 
@@ -58,8 +61,10 @@ std::filesystem::path defaultDataDir() {
 Platform::Platform(Options options)
     : options_(std::move(options)),
       console_(options_.consoleStream ? options_.consoleStream : &std::cout),
-      stage_(std::make_shared<Stage>()) {
+      stage_(std::make_shared<Stage>()),
+      input_(std::make_unique<Input>(*stage_)) {
     gCurrent = this;
+    stage_->viewport = Viewport::letterbox(options_.device.pixelWidth, options_.device.pixelHeight);
     rng_.seed(options_.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
     if (options_.openDataDir) openDataDir();
     if (options_.headless) {
@@ -73,9 +78,14 @@ Platform::Platform(Options options)
         }
     }
     nowMs_ = backend_->nowMs();
+    timers_ = std::make_unique<Timers>(*this);
+    tweens_ = std::make_unique<Tweens>(*this);
 }
 
 Platform::~Platform() {
+    // Pending callbacks release what they hold while this platform is still current.
+    tweens_.reset();
+    timers_.reset();
     *alive_ = false;
     alive_.reset();
     backend_.reset();
@@ -175,15 +185,7 @@ void Platform::deliverSystemEvents() {
             exitRequested_ = true;
             continue;  // delivered last, by run()
         }
-        const SystemEvent ev{type};
-        ++walking_;
-        const auto n = systemListeners_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (systemListeners_[i].removed) continue;
-            auto fn = systemListeners_[i].fn;
-            fn(ev);
-        }
-        --walking_;
+        notifySystemListeners(SystemEvent{type});
     }
 }
 
@@ -200,7 +202,10 @@ void Platform::step(std::optional<double> atMs) {
 
     ++walking_;
     for (int p = 0; p < kFramePhaseCount; ++p) {
-        if (p == static_cast<int>(FramePhase::Input)) deliverSystemEvents();
+        if (p == static_cast<int>(FramePhase::Input)) {
+            deliverSystemEvents();
+            input_->deliver(nowMs_);
+        }
         auto& list = hooks_[p];
         const auto n = list.size();
         for (std::size_t i = 0; i < n; ++i) {
@@ -220,16 +225,24 @@ void Platform::step(std::optional<double> atMs) {
     ++frameCount_;
 }
 
+bool Platform::saveScreenshot(const std::filesystem::path& path, std::string& error) {
+    auto pixels = backend_->capture(*stage_, error);
+    return pixels && savePixels(*pixels, path.string(), error);
+}
+
 void Platform::deliverExit() {
     if (exitDelivered_) return;
     exitDelivered_ = true;
-    const SystemEvent ev{"applicationExit"};
+    notifySystemListeners(SystemEvent{"applicationExit"});
+}
+
+void Platform::notifySystemListeners(const SystemEvent& event) {
     ++walking_;
     const auto n = systemListeners_.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (systemListeners_[i].removed) continue;
-        auto fn = systemListeners_[i].fn;
-        fn(ev);
+        auto fn = systemListeners_[i].fn;  // a copy: the listener may add listeners
+        fn(event);
     }
     --walking_;
 }

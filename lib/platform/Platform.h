@@ -46,7 +46,10 @@ struct Options {
 };
 
 class Backend;
+class Input;
 class Platform;
+class Timers;
+class Tweens;
 
 // Removes its hook when destroyed; safe to outlive the platform.
 class HookHandle {
@@ -92,6 +95,10 @@ public:
     long frameCount() const { return frameCount_; }
     Console& console() { return console_; }
     Stage& stage() { return *stage_; }
+    // Touches and keys (injectable in the headless run).
+    Input& input() { return *input_; }
+    // Writes the stage to a PNG or JPEG file (by extension); false with `error` set.
+    bool saveScreenshot(const std::filesystem::path& path, std::string& error);
     const std::filesystem::path& dataDir() const { return dataDir_; }
     // Empty when the data folder is usable, else the message that names it.
     const std::string& dataDirError() const { return dataDirError_; }
@@ -105,6 +112,9 @@ public:
     // Frame phases.
     using FrameHook = std::function<void(double nowMs)>;
     [[nodiscard]] HookHandle addFrameHook(FramePhase phase, FrameHook hook);
+    // Delayed calls (timer phase) and property tweens (tween phase): Timers.h, Tweens.h.
+    Timers& timers() { return *timers_; }
+    Tweens& tweens() { return *tweens_; }
 
     // System events, delivered in the input phase of the next frame.
     using SystemListener = std::function<void(const SystemEvent&)>;
@@ -135,6 +145,7 @@ private:
     friend class HookHandle;
     void removeHook(std::uint64_t id);
     void deliverSystemEvents();
+    void notifySystemListeners(const SystemEvent& event);
     void openDataDir();
 
     struct Hook {
@@ -151,6 +162,7 @@ private:
     Options options_;
     Console console_;
     std::shared_ptr<Stage> stage_;
+    std::unique_ptr<Input> input_;
     std::unique_ptr<Backend> backend_;
     std::filesystem::path dataDir_;
     std::string dataDirError_;
@@ -167,6 +179,8 @@ private:
     int walking_ = 0;
     bool dirty_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::unique_ptr<Timers> timers_;
+    std::unique_ptr<Tweens> tweens_;
 };
 
 // The folder for the player's data: --data-dir, else $XDG_DATA_HOME/pounceberry,

@@ -3,17 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include <map>
+
 #include "platform/Backend.h"
+#include "platform/Input.h"
 #include "platform/Platform.h"
+#include "platform/SdlRenderer.h"
 
 namespace platform {
 
 namespace {
 
-// An SDL2 window showing the 320 x 200 content letterboxed, at 60 frames a second.
+// An SDL2 window showing the 320 x 200 content letterboxed, at 60 frames a
+// second. The mouse is one finger (a fresh touch id for every press), touch
+// screens give real fingers, Escape is the hardware back key.
 class WindowBackend final : public Backend {
 public:
     ~WindowBackend() override {
+        drawer_.reset();
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -38,6 +45,9 @@ public:
             error = SDL_GetError();
             return false;
         }
+        drawer_ = std::make_unique<SdlRenderer>(renderer_);
+        // Mouse events that SDL makes up from fingers would press twice.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_RendererInfo info{};
         if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0)
             maxTexture_ = std::max(info.max_texture_width, info.max_texture_height);
@@ -54,8 +64,14 @@ public:
     }
 
     void pollEvents(Platform& platform) override {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        auto& viewport = platform.stage().viewport;
+        if (w != viewport.pixelWidth || h != viewport.pixelHeight)
+            viewport = Viewport::letterbox(w, h);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (handleInput(platform, e)) continue;
             if (e.type == SDL_QUIT) {
                 platform.postSystemEvent("applicationExit");
             } else if (e.type == SDL_WINDOWEVENT) {
@@ -76,20 +92,12 @@ public:
     }
 
     void present(const Stage& stage) override {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        const double scale = std::min(w / kContentWidth, h / kContentHeight);
-        SDL_Rect content{static_cast<int>(std::lround((w - kContentWidth * scale) / 2)),
-                         static_cast<int>(std::lround((h - kContentHeight * scale) / 2)),
-                         static_cast<int>(std::lround(kContentWidth * scale)),
-                         static_cast<int>(std::lround(kContentHeight * scale))};
-        SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(stage.backgroundRed * 255),
-                               static_cast<Uint8>(stage.backgroundGreen * 255),
-                               static_cast<Uint8>(stage.backgroundBlue * 255), 255);
-        SDL_RenderFillRect(renderer_, &content);
+        drawStage(stage, *drawer_);
         SDL_RenderPresent(renderer_);
+    }
+
+    std::optional<Pixels> capture(const Stage& stage, std::string& error) override {
+        return captureWith(renderer_, *drawer_, stage, error);
     }
 
     void waitForNextFrame() override {
@@ -102,6 +110,75 @@ public:
     int maxTextureSize() const override { return maxTexture_; }
 
 private:
+    // Window coordinates to content units.
+    Point contentAt(Platform& platform, double windowX, double windowY) const {
+        int ww = 0, wh = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+        const double sx = ww > 0 ? static_cast<double>(pw) / ww : 1;
+        const double sy = wh > 0 ? static_cast<double>(ph) / wh : 1;
+        return platform.stage().viewport.toContent({windowX * sx, windowY * sy});
+    }
+
+    Point fingerAt(Platform& platform, const SDL_TouchFingerEvent& f) const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        return contentAt(platform, f.x * ww, f.y * wh);
+    }
+
+    // Touches and the back key; false for every other event.
+    bool handleInput(Platform& platform, const SDL_Event& e) {
+        Input& input = platform.input();
+        switch (e.type) {
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    return true;
+                if (mouseTouch_)
+                    input.queueTouch("ended", contentAt(platform, e.button.x, e.button.y),
+                                     mouseTouch_);
+                mouseTouch_ = input.newTouchId();
+                input.queueTouch("began", contentAt(platform, e.button.x, e.button.y), mouseTouch_);
+                return true;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID && mouseTouch_)
+                    input.queueTouch("moved", contentAt(platform, e.motion.x, e.motion.y),
+                                     mouseTouch_);
+                return true;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    return true;
+                if (mouseTouch_)
+                    input.queueTouch("ended", contentAt(platform, e.button.x, e.button.y),
+                                     mouseTouch_);
+                mouseTouch_ = 0;
+                return true;
+            case SDL_FINGERDOWN: {
+                const auto id = input.newTouchId();
+                fingers_[e.tfinger.fingerId] = id;
+                input.queueTouch("began", fingerAt(platform, e.tfinger), id);
+                return true;
+            }
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                auto it = fingers_.find(e.tfinger.fingerId);
+                if (it == fingers_.end()) return true;
+                const bool up = e.type == SDL_FINGERUP;
+                input.queueTouch(up ? "ended" : "moved", fingerAt(platform, e.tfinger), it->second);
+                if (up) fingers_.erase(it);
+                return true;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.repeat ||
+                    (e.key.keysym.sym != SDLK_ESCAPE && e.key.keysym.sym != SDLK_AC_BACK))
+                    return true;
+                input.queueKey("back", e.type == SDL_KEYDOWN ? "down" : "up");
+                return true;
+            default:
+                return false;
+        }
+    }
+
     // Minimise and focus loss often arrive together; report each change once.
     void setSuspended(Platform& platform, bool suspended) {
         if (suspended == suspended_) return;
@@ -111,6 +188,9 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> drawer_;
+    std::uint64_t mouseTouch_ = 0;
+    std::map<SDL_FingerID, std::uint64_t> fingers_;
     Uint64 start_ = 0;
     double nextFrame_ = 0;
     int maxTexture_ = 8192;

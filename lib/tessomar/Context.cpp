@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "tessomar/Logger.h"
+#include "tessomar/math/DebugDrawPainter.h"
 
 namespace tessomar {
 
@@ -12,6 +13,7 @@ Context* gContext = nullptr;
 
 Context::Context(platform::Platform& p) : platform(p), utils(p, bus), previous_(gContext) {
     gContext = this;
+    debugDraw = std::make_unique<DebugDrawPainter>(p);
 }
 
 Context::~Context() {

@@ -9,6 +9,7 @@
 namespace tessomar {
 
 class Logger;
+class DebugDrawPainter;
 
 // The framework's services for one run: the bus, the utilities and the logger.
 // Start-up makes one; a test makes a fresh one. `ctx()` reaches the newest.
@@ -23,6 +24,7 @@ public:
     EventBus bus;
     Utils utils;
     std::shared_ptr<Logger> logger;
+    std::unique_ptr<DebugDrawPainter> debugDraw;
 
 private:
     Context* previous_;

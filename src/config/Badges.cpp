@@ -1,12 +1,6 @@
 #include "config/Badges.h"
 
-#include <algorithm>
-
 namespace pb {
-
-bool isBadgeKey(std::string_view key) {
-    return std::find(kBadgeKeys.begin(), kBadgeKeys.end(), key) != kBadgeKeys.end();
-}
 
 std::optional<double> Badge::targetNumber() const {
     if (target && std::holds_alternative<double>(*target)) return std::get<double>(*target);
@@ -65,15 +59,15 @@ BadgesConfig loadBadges(const nlohmann::json& table, const std::string& file) {
     top.finish();
     read(list, badges.list);
     // The save data and the achievements follow this order, so the table must too.
-    for (std::size_t i = 0; i < kBadgeKeys.size(); ++i) {
+    const auto& keys = badgeKeys();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
         const Node entry = list.element(i);
         if (i >= badges.list.size())
-            entry.failWith("missing (expected the badge \"" + std::string(kBadgeKeys[i]) + "\")");
-        if (badges.list[i].key != kBadgeKeys[i])
-            entry.child("key").fail("the badge \"" + std::string(kBadgeKeys[i]) + "\"");
+            entry.failWith("missing (expected the badge \"" + keys[i] + "\")");
+        if (badges.list[i].key != keys[i]) entry.child("key").fail("the badge \"" + keys[i] + "\"");
     }
-    if (badges.list.size() > kBadgeKeys.size())
-        list.element(kBadgeKeys.size()).failWith("one badge too many (there are 50)");
+    if (badges.list.size() > keys.size())
+        list.element(keys.size()).failWith("one badge too many (there are 50)");
     return badges;
 }
 

@@ -38,6 +38,8 @@ Config loadConfig(const ConfigOptions& options) {
                                          .screenDiagonal = fw.utils.getScreenSize()};
         config.hud = loadHud(json, file, environment);
     }
+    config.paths = loadPaths(options.dataDir / "config" / "paths.json");
+    config.url = loadUrl(options.dataDir / "config" / "url.json");
     {
         const auto [json, file] = table("badges.json");
         config.badges = loadBadges(json, file);

@@ -7,6 +7,8 @@
 #include "config/Debug.h"
 #include "config/Game.h"
 #include "config/Hud.h"
+#include "config/Paths.h"
+#include "config/Url.h"
 
 namespace pb {
 
@@ -16,6 +18,8 @@ struct Config {
     DebugConfig debug;
     GameConfig game;
     HudConfig hud;
+    PathsConfig paths;
+    UrlConfig url;
     BadgesConfig badges;
 };
 

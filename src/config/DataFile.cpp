@@ -312,9 +312,12 @@ void Record::finish() const {
 
 // --- files ---------------------------------------------------------------------
 
-nlohmann::json parseTable(std::string_view text, const std::string& file) {
+namespace {
+
+template <class Json>
+Json parseAs(std::string_view text, const std::string& file) {
     try {
-        return nlohmann::json::parse(text.begin(), text.end(), nullptr, true, true);
+        return Json::parse(text.begin(), text.end(), nullptr, true, true);
     } catch (const nlohmann::json::parse_error& e) {
         // Line and column of the byte where reading stopped.
         const std::size_t at = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
@@ -333,7 +336,17 @@ nlohmann::json parseTable(std::string_view text, const std::string& file) {
     }
 }
 
-nlohmann::json loadTable(const std::filesystem::path& path) {
+}  // namespace
+
+nlohmann::json parseTable(std::string_view text, const std::string& file) {
+    return parseAs<nlohmann::json>(text, file);
+}
+
+nlohmann::ordered_json parseOrderedTable(std::string_view text, const std::string& file) {
+    return parseAs<nlohmann::ordered_json>(text, file);
+}
+
+std::string readTableText(const std::filesystem::path& path) {
     std::error_code ec;
     std::ifstream in;
     if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
@@ -341,7 +354,11 @@ nlohmann::json loadTable(const std::filesystem::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) throw DataError(path.string(), "", "cannot read the file");
-    return parseTable(text.str(), path.string());
+    return text.str();
+}
+
+nlohmann::json loadTable(const std::filesystem::path& path) {
+    return parseTable(readTableText(path), path.string());
 }
 
 std::filesystem::path runtimeDataDir() {

@@ -204,6 +204,10 @@ private:
 
 // Text to JSON, comments allowed; a syntax error names the file, line and column.
 nlohmann::json parseTable(std::string_view text, const std::string& file);
+// The same keeping the keys in the file's order.
+nlohmann::ordered_json parseOrderedTable(std::string_view text, const std::string& file);
+// A file's text; a missing or unreadable file is a DataError.
+std::string readTableText(const std::filesystem::path& path);
 // Reads and parses a file; a missing or unreadable file is a DataError.
 nlohmann::json loadTable(const std::filesystem::path& path);
 // The folder of the shipped data tables (runtimedata/).

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "config/Badges.h"
+#include "config/BadgeKeys.h"
 
 namespace pb {
 
@@ -27,7 +27,7 @@ nlohmann::json difficultyScores() {
 
 nlohmann::json defaultBadges() {
     nlohmann::json badges = {{"equipped", nlohmann::json::array()}};
-    for (const auto key : kBadgeKeys) badges[std::string(key)] = defaultBadgeRecord(key);
+    for (const auto& key : badgeKeys()) badges[key] = defaultBadgeRecord(key);
     return badges;
 }
 

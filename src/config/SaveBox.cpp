@@ -3,7 +3,7 @@
 #include <set>
 
 #include "App.h"
-#include "config/Badges.h"
+#include "config/BadgeKeys.h"
 #include "config/DataFile.h"
 #include "config/DefaultSaveFile.h"
 #include "tessomar/Context.h"
@@ -123,7 +123,7 @@ private:
             "found " +
             describe(&equipped) + "): nothing equipped");
         equipped = nlohmann::json::array();
-        for (const auto key : kBadgeKeys) badges[std::string(key)]["equipped"] = false;
+        for (const auto& key : badgeKeys()) badges[key]["equipped"] = false;
     }
 
     const SaveLog& log_;

@@ -97,7 +97,7 @@ TEST(Config, TheBadgeTableHasItsFiftyKeysInOrder) {
     pbtest::TestRuntime rt;
     const auto& badges = rt.app().config.badges;
     ASSERT_EQ(badges.list.size(), 50u);
-    for (std::size_t i = 0; i < 50; ++i) EXPECT_EQ(badges.list[i].key, pb::kBadgeKeys[i]);
+    for (std::size_t i = 0; i < 50; ++i) EXPECT_EQ(badges.list[i].key, pb::badgeKeys()[i]);
     EXPECT_EQ(badges.list.front().key, "new_challenger");
     EXPECT_EQ(badges.list[19].key, "auto_hammer");
     EXPECT_EQ(badges.list.back().key, "credits");

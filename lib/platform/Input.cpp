@@ -1,0 +1,206 @@
+#include "platform/Input.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace detail {
+
+struct InputListeners {
+    struct Entry {
+        std::uint64_t id;
+        std::string event;  // "touch", "tap" or "key"
+        DisplayListener touch;
+        KeyListener key;
+        bool removed = false;
+    };
+    std::vector<Entry> entries;
+    std::uint64_t nextId = 1;
+    int walking = 0;
+
+    void remove(std::uint64_t id) {
+        for (auto& e : entries)
+            if (e.id == id) e.removed = true;
+        compact();
+    }
+    void compact() {
+        if (walking == 0) std::erase_if(entries, [](const Entry& e) { return e.removed; });
+    }
+};
+
+}  // namespace detail
+
+InputHandle& InputHandle::operator=(InputHandle&& o) noexcept {
+    if (this != &o) {
+        reset();
+        list_ = std::move(o.list_);
+        id_ = o.id_;
+        o.id_ = 0;
+    }
+    return *this;
+}
+
+void InputHandle::reset() {
+    if (auto list = list_.lock(); list && id_) list->remove(id_);
+    list_.reset();
+    id_ = 0;
+}
+
+Input::Input(Stage& stage)
+    : stage_(stage), listeners_(std::make_shared<detail::InputListeners>()) {}
+
+Input::~Input() = default;
+
+void Input::queueTouch(const std::string& phase, Point content, std::uint64_t id) {
+    queue_.push_back({false, phase, "", content, id});
+}
+
+void Input::queueKey(const std::string& keyName, const std::string& phase) {
+    queue_.push_back({true, keyName, phase, {}, 0});
+}
+
+std::uint64_t Input::touchBegan(Point content) {
+    const auto id = newTouchId();
+    queueTouch("began", content, id);
+    return id;
+}
+
+void Input::touchMoved(std::uint64_t id, Point content) {
+    queueTouch("moved", content, id);
+}
+
+void Input::touchEnded(std::uint64_t id, Point content) {
+    queueTouch("ended", content, id);
+}
+
+void Input::touchCancelled(std::uint64_t id) {
+    auto it = touches_.find(id);
+    queueTouch("cancelled", it == touches_.end() ? Point{} : it->second.start, id);
+}
+
+void Input::pressKey(const std::string& keyName) {
+    queueKey(keyName, "down");
+    queueKey(keyName, "up");
+}
+
+void Input::deliver(double nowMs) {
+    auto pending = std::move(queue_);
+    queue_.clear();
+    for (const auto& raw : pending) {
+        if (raw.key)
+            deliverKey(raw);
+        else
+            deliverTouch(raw, nowMs);
+    }
+}
+
+void Input::setFocus(DisplayObject* object, std::uint64_t touchId) {
+    auto it = touches_.find(touchId);
+    if (it == touches_.end()) return;
+    if (object) {
+        it->second.focus = object->weak_from_this();
+        it->second.focused = true;
+    } else {
+        it->second.focus.reset();
+        it->second.focused = false;
+    }
+}
+
+DisplayObject* Input::focus(std::uint64_t touchId) const {
+    auto it = touches_.find(touchId);
+    if (it == touches_.end() || !it->second.focused) return nullptr;
+    return it->second.focus.lock().get();
+}
+
+InputHandle Input::addRuntimeListener(const std::string& event, DisplayListener listener) {
+    const auto id = listeners_->nextId++;
+    listeners_->entries.push_back({id, event, std::move(listener), nullptr});
+    return InputHandle(listeners_, id);
+}
+
+InputHandle Input::addKeyListener(KeyListener listener) {
+    const auto id = listeners_->nextId++;
+    listeners_->entries.push_back({id, "key", nullptr, std::move(listener)});
+    return InputHandle(listeners_, id);
+}
+
+bool Input::onStage(const DisplayObject& object) const {
+    const DisplayObject* o = &object;
+    while (o->parent()) o = o->parent();
+    return o == &stage_;
+}
+
+bool Input::route(DisplayEvent& event, const Touch* touch) {
+    if (touch && touch->focused) {
+        // A focused touch goes to its object alone; a removed object gets nothing.
+        auto object = touch->focus.lock();
+        if (!object || !onStage(*object)) return false;
+        return object->dispatchEvent(event);
+    }
+    for (const auto& object : hitTest(stage_, {event.x, event.y}))
+        if (object->hasEventListener(event.name) && object->dispatchEvent(event)) return true;
+    // Nothing kept it: the runtime listeners hear it.
+    auto keep = listeners_;
+    ++keep->walking;
+    bool handled = false;
+    const auto n = keep->entries.size();
+    for (std::size_t i = 0; i < n && !handled; ++i) {
+        if (keep->entries[i].removed || keep->entries[i].event != event.name) continue;
+        auto fn = keep->entries[i].touch;
+        event.target = nullptr;
+        handled = fn(event);
+    }
+    --keep->walking;
+    keep->compact();
+    return handled;
+}
+
+DisplayEvent Input::touchEvent(const char* name, const Raw& raw, const Touch& touch, double nowMs) {
+    DisplayEvent e;
+    e.name = name;
+    e.phase = raw.name;
+    e.x = raw.at.x;
+    e.y = raw.at.y;
+    e.xStart = touch.start.x;
+    e.yStart = touch.start.y;
+    e.id = raw.id;
+    e.time = nowMs;
+    return e;
+}
+
+void Input::deliverTouch(const Raw& raw, double nowMs) {
+    if (raw.name == "began") touches_[raw.id] = Touch{raw.at, {}, false};
+    auto it = touches_.find(raw.id);
+    if (it == touches_.end()) return;  // a later phase of a touch that never began
+    Touch touch = it->second;
+    auto event = touchEvent("touch", raw, touch, nowMs);
+    route(event, &touch);
+
+    if (raw.name != "ended" && raw.name != "cancelled") return;
+    touches_.erase(raw.id);
+    if (raw.name == "ended" &&
+        std::hypot(raw.at.x - touch.start.x, raw.at.y - touch.start.y) <= kTapSlop) {
+        auto tap = touchEvent("tap", raw, touch, nowMs);
+        tap.numTaps = 1;
+        route(tap, nullptr);
+    }
+}
+
+void Input::deliverKey(const Raw& raw) {
+    KeyEvent event{raw.name, raw.phase, false};
+    auto keep = listeners_;
+    ++keep->walking;
+    bool handled = false;
+    // Newest first: the window on top answers before the scene under it.
+    for (std::size_t i = keep->entries.size(); i-- > 0;) {
+        if (keep->entries[i].removed || keep->entries[i].event != "key") continue;
+        auto fn = keep->entries[i].key;
+        if (fn(event)) handled = true;
+    }
+    --keep->walking;
+    keep->compact();
+    lastKeyHandled_ = handled;
+}
+
+}  // namespace platform

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Display.h"
+
+namespace platform {
+
+// A hardware key. Listeners set `caught` once they have acted on it.
+struct KeyEvent {
+    std::string keyName;  // "back"
+    std::string phase;    // "down", "up"
+    bool caught = false;
+};
+using KeyListener = std::function<bool(KeyEvent&)>;
+
+namespace detail {
+struct InputListeners;
+}
+
+// Removes its listener when destroyed; safe to outlive the input.
+class InputHandle {
+public:
+    InputHandle() = default;
+    InputHandle(std::weak_ptr<detail::InputListeners> list, std::uint64_t id)
+        : list_(std::move(list)), id_(id) {}
+    InputHandle(InputHandle&& o) noexcept : list_(std::move(o.list_)), id_(o.id_) { o.id_ = 0; }
+    InputHandle& operator=(InputHandle&& o) noexcept;
+    InputHandle(const InputHandle&) = delete;
+    InputHandle& operator=(const InputHandle&) = delete;
+    ~InputHandle() { reset(); }
+    void reset();
+    bool active() const { return id_ != 0 && !list_.expired(); }
+
+private:
+    std::weak_ptr<detail::InputListeners> list_;
+    std::uint64_t id_ = 0;
+};
+
+// Touches and keys, routed through the display tree. Backends (and tests, in
+// the headless run) queue raw input; the platform delivers it in the input
+// phase of the next frame.
+//
+// A touch goes to the object that has the focus for it, else to the objects
+// under the finger, topmost first, until a listener returns true; a touch that
+// no object keeps goes to the runtime listeners. A touch that ends near where it
+// began is also a "tap", routed the same way.
+class Input {
+public:
+    explicit Input(Stage& stage);
+    ~Input();
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    // Every touch gets a fresh id, never reused.
+    std::uint64_t newTouchId() { return ++lastTouchId_; }
+    void queueTouch(const std::string& phase, Point content, std::uint64_t id);
+    void queueKey(const std::string& keyName, const std::string& phase);
+
+    // Headless helpers: a new finger down, its moves and its lift.
+    std::uint64_t touchBegan(Point content);
+    void touchMoved(std::uint64_t id, Point content);
+    void touchEnded(std::uint64_t id, Point content);
+    void touchCancelled(std::uint64_t id);
+    // Down and up of a key in one frame.
+    void pressKey(const std::string& keyName);
+
+    // Delivers everything queued; `nowMs` stamps the events.
+    void deliver(double nowMs);
+
+    // The later phases of that touch go to `object` only, wherever the finger
+    // goes; nullptr gives the touch back to the tree.
+    void setFocus(DisplayObject* object, std::uint64_t touchId);
+    DisplayObject* focus(std::uint64_t touchId) const;
+
+    // "touch" and "tap" events that no display object kept.
+    [[nodiscard]] InputHandle addRuntimeListener(const std::string& event,
+                                                 DisplayListener listener);
+    // Keys go to their listeners newest first; each sees whether one before it caught the key.
+    [[nodiscard]] InputHandle addKeyListener(KeyListener listener);
+
+    // Touches in progress.
+    std::size_t activeTouches() const { return touches_.size(); }
+    // Result of the last key delivered: whether any listener handled it.
+    bool lastKeyHandled() const { return lastKeyHandled_; }
+
+    // A finger that moves less than this (content units) between down and up taps.
+    static constexpr double kTapSlop = 10;
+
+private:
+    struct Raw {
+        bool key = false;
+        std::string name;  // key name or touch phase
+        std::string phase;
+        Point at;
+        std::uint64_t id = 0;
+    };
+    struct Touch {
+        Point start;
+        std::weak_ptr<DisplayObject> focus;
+        bool focused = false;
+    };
+
+    static DisplayEvent touchEvent(const char* name, const Raw& raw, const Touch& touch,
+                                   double nowMs);
+    void deliverTouch(const Raw& raw, double nowMs);
+    void deliverKey(const Raw& raw);
+    bool route(DisplayEvent& event, const Touch* touch);
+    bool onStage(const DisplayObject& object) const;
+
+    Stage& stage_;
+    std::vector<Raw> queue_;
+    std::map<std::uint64_t, Touch> touches_;
+    std::shared_ptr<detail::InputListeners> listeners_;
+    std::uint64_t lastTouchId_ = 0;
+    bool lastKeyHandled_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+#include "platform/Renderer.h"
+
+namespace platform {
+
+namespace {
+
+void drawChildren(const Group& group, const Affine& toContent, float alpha, Renderer& renderer) {
+    for (const auto& child : group.children()) {
+        if (!child->isVisible) continue;
+        const float a = alpha * static_cast<float>(child->alpha);
+        if (a <= 0) continue;
+        DrawCommand cmd;
+        cmd.kind = child->kind();
+        cmd.node = child.get();
+        cmd.transform = toContent * child->placement();
+        cmd.alpha = a;
+        if (cmd.kind == NodeKind::Container) {
+            cmd.box = child->localBox();
+            renderer.pushClip(cmd);
+            drawChildren(static_cast<const Group&>(*child), cmd.transform, a, renderer);
+            renderer.popClip();
+        } else if (cmd.kind == NodeKind::Group) {
+            drawChildren(static_cast<const Group&>(*child), cmd.transform, a, renderer);
+        } else {
+            cmd.box = child->localBox();
+            renderer.draw(cmd);
+        }
+    }
+}
+
+Bounds boundsOf(const DrawCommand& c) {
+    Bounds out;
+    if (c.box.empty) return out;
+    for (Point p : {Point{c.box.xMin, c.box.yMin}, Point{c.box.xMax, c.box.yMin},
+                    Point{c.box.xMin, c.box.yMax}, Point{c.box.xMax, c.box.yMax}})
+        out.add(c.transform.apply(p));
+    return out;
+}
+
+}  // namespace
+
+void drawStage(const Stage& stage, Renderer& renderer) {
+    renderer.begin(stage.viewport,
+                   Rgba{stage.backgroundRed, stage.backgroundGreen, stage.backgroundBlue, 1});
+    if (stage.isVisible)
+        drawChildren(stage, stage.placement(), static_cast<float>(stage.alpha), renderer);
+    renderer.end();
+}
+
+void RecordingRenderer::begin(const Viewport& viewport, Rgba) {
+    records_.clear();  // keeps its capacity: no allocation in steady frames
+    viewport_ = viewport;
+}
+
+void RecordingRenderer::draw(const DrawCommand& c) {
+    records_.push_back({Record::Type::Draw, c.kind, c.node, boundsOf(c), c.alpha});
+}
+
+void RecordingRenderer::pushClip(const DrawCommand& c) {
+    records_.push_back({Record::Type::PushClip, c.kind, c.node, boundsOf(c), c.alpha});
+}
+
+void RecordingRenderer::popClip() {
+    Record r;
+    r.type = Record::Type::PopClip;
+    records_.push_back(r);
+}
+
+std::vector<RecordingRenderer::Record> RecordingRenderer::recordsOf(
+    const DisplayObject* node) const {
+    std::vector<Record> out;
+    for (const auto& r : records_)
+        if (r.node == node && r.type == Record::Type::Draw) out.push_back(r);
+    return out;
+}
+
+Pixels::Colour Pixels::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {};
+    const auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                    static_cast<std::size_t>(x)) *
+                   4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+}
+
+}  // namespace platform

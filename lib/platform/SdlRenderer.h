@@ -1,0 +1,103 @@
+#pragma once
+
+// Inside lib/platform only: the renderer that draws the display tree with
+// SDL_Renderer, in the window and off-screen.
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/Renderer.h"
+
+namespace platform {
+
+struct SdlTextureDeleter {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+using SdlTexture = std::unique_ptr<SDL_Texture, SdlTextureDeleter>;
+
+// Geometry in content units, before the move to pixels.
+struct Mesh {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    void clear() {
+        vertices.clear();
+        indices.clear();
+    }
+};
+
+// The outline of a box with rounded corners, clockwise from the top left arc;
+// the same number of points for every radius, so two outlines can be joined.
+std::vector<Point> roundedOutline(const Bounds& box, double radius, int segmentsPerCorner);
+
+class SdlRenderer final : public Renderer {
+public:
+    explicit SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+    void begin(const Viewport& viewport, Rgba background) override;
+    void draw(const DrawCommand& command) override;
+    void pushClip(const DrawCommand& container) override;
+    void popClip() override;
+    void end() override;
+
+    // The current target, read back as RGBA.
+    std::optional<Pixels> readPixels(std::string& error) const;
+
+private:
+    void fillShape(const DrawCommand& c, double radius);
+    void strokeShape(const DrawCommand& c, double radius);
+    void drawLine(const DrawCommand& c);
+    void drawImage(const DrawCommand& c);
+    void drawText(const DrawCommand& c);
+    void submit(SDL_Texture* texture);
+    void applyClip();
+    SDL_Vertex vertex(Point local, const Affine& t, Rgba colour, float alpha, float u = 0,
+                      float v = 0) const;
+    SDL_Texture* imageTexture(const std::string& path, int& w, int& h);
+
+    struct TextTexture {
+        SdlTexture texture;
+        int width = 0, height = 0;
+        long lastUsed = 0;
+    };
+    struct ImageTexture {
+        SdlTexture texture;
+        int width = 0, height = 0;
+    };
+
+    SDL_Renderer* renderer_;
+    Viewport viewport_;
+    Mesh mesh_;
+    std::vector<SDL_Rect> clips_;
+    std::map<std::tuple<std::string, int, bool, std::string>, TextTexture> texts_;
+    std::map<std::string, ImageTexture> images_;
+    long frame_ = 0;
+};
+
+// A hidden window and renderer for screenshots without a visible window:
+// SDL's "offscreen" video driver with the "opengl" renderer, or the current
+// driver when video is already running.
+class OffscreenCanvas {
+public:
+    ~OffscreenCanvas();
+    // Draws the stage at its viewport size and reads it back.
+    std::optional<Pixels> capture(const Stage& stage, std::string& error);
+
+private:
+    bool open(std::string& error);
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> drawer_;
+    bool startedVideo_ = false;
+};
+
+// Draws the stage into a target texture of `renderer` and reads it back.
+std::optional<Pixels> captureWith(SDL_Renderer* renderer, SdlRenderer& drawer, const Stage& stage,
+                                  std::string& error);
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Easing.h"
+#include "platform/Platform.h"
+#include "platform/Properties.h"
+
+namespace platform {
+
+struct TweenProperty {
+    std::string name;
+    double value = 0;
+};
+
+struct TweenParams {
+    // End values, or offsets from the start values when `delta` is set.
+    std::vector<TweenProperty> properties;
+    double time = 500;  // milliseconds
+    double delay = 0;   // milliseconds before the tween starts moving
+    Easing transition = easing::linear;
+    bool delta = false;
+    // Runs once the end values are set; not after cancel, nor when the
+    // target went away.
+    std::function<void()> onComplete;
+};
+
+namespace detail {
+struct TweenState;
+}
+
+// A running tween. Stale handles do nothing.
+class TweenHandle {
+public:
+    TweenHandle() = default;
+    explicit TweenHandle(std::weak_ptr<detail::TweenState> state) : state_(std::move(state)) {}
+
+    // Stops where it is; the completion never runs.
+    void cancel();
+    // True until it completes, is cancelled or loses its target.
+    bool active() const;
+
+private:
+    std::weak_ptr<detail::TweenState> state_;
+};
+
+// The platform's property tweens, advanced in the frame's tween phase in the
+// order they were started. The start values are read when the delay is over;
+// properties the target lacks are left out.
+class Tweens {
+public:
+    explicit Tweens(Platform& platform);
+    Tweens(const Tweens&) = delete;
+    Tweens& operator=(const Tweens&) = delete;
+
+    TweenHandle start(TweenTarget target, TweenParams params);
+    void cancelAll();
+    // Tweens still under way.
+    std::size_t running() const;
+
+private:
+    void update(double nowMs);
+
+    Platform& platform_;
+    std::vector<std::shared_ptr<detail::TweenState>> tweens_;
+    HookHandle hook_;
+};
+
+}  // namespace platform

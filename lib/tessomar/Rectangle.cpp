@@ -1,0 +1,73 @@
+#include "tessomar/Rectangle.h"
+
+#include <stdexcept>
+
+#include "tessomar/Context.h"
+
+namespace tessomar {
+
+std::shared_ptr<Rectangle> Rectangle::create(const Options& o) {
+    auto self = std::make_shared<Rectangle>();
+    self->width = o.width;
+    self->height = o.height;
+    self->strokeWidth = o.strokeWidth;
+    self->cornerRadius = o.cornerRadius;
+    if (!o.image.empty()) {
+        std::string error;
+        auto image = platform::ImageRect::create(o.image, o.width, o.height, error);
+        if (!image) throw std::runtime_error(error);
+        self->displayObject_ = image;
+    } else {
+        self->displayObject_ =
+            platform::RectShape::create(o.width, o.height, std::max(0.0, o.cornerRadius));
+    }
+    auto base = baseOptions(o);
+    base.color = o.color;
+    self->super(base);
+    if (auto* shape = dynamic_cast<platform::Shape*>(self->displayObject_.get()))
+        shape->strokeWidth = o.strokeWidth;
+    self->setStrokeColor(o.strokeColor.value_or(Colour{0, 0, 0, 255}));
+    if (o.gradient) self->setGradient(*o.gradient);
+    self->checkVisibility();
+    return self;
+}
+
+void Rectangle::resize(const Size& size) {
+    if (size.width) width = *size.width;
+    if (size.height) height = *size.height;
+    if (auto* rect = dynamic_cast<platform::RectShape*>(displayObject_.get())) {
+        rect->rectWidth = width;
+        rect->rectHeight = height;
+    } else if (auto* image = dynamic_cast<platform::ImageRect*>(displayObject_.get())) {
+        image->imageWidth = width;
+        image->imageHeight = height;
+    }
+    checkVisibility();
+}
+
+void Rectangle::setStrokeColor(const Colour& c) {
+    strokeColor = c;
+    if (!strokeColor.a) strokeColor.a = 255;
+    if (auto* shape = dynamic_cast<platform::Shape*>(displayObject_.get()))
+        shape->strokeColour = toRgba(strokeColor);
+}
+
+void Rectangle::setGradient(const Gradient& g) {
+    const auto direction = platform::gradientDirectionByName(g.direction);
+    if (!direction) {
+        ctx().utils.softError("Unknown gradient direction " + g.direction);
+        return;
+    }
+    displayObject_->fill.gradient = platform::Gradient{toRgba(g.from), toRgba(g.to), *direction};
+}
+
+void Rectangle::checkVisibility() {
+    displayObject_->isVisible = isVisible && width > 0 && height > 0;
+}
+
+void Rectangle::onDestroy() {
+    removeDisplayObjects();
+    TessomarDisplayObject::onDestroy();
+}
+
+}  // namespace tessomar

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tessomar/internal/TessomarDisplayObject.h"
+
+namespace tessomar {
+
+// A plain, rounded, image or gradient-filled rectangle with a stroke.
+class Rectangle : public TessomarDisplayObject {
+public:
+    struct Gradient {
+        Colour from;
+        Colour to;
+        std::string direction = "down";  // "up", "down", "left", "right"
+    };
+    struct Options {
+        double width = 0;
+        double height = 0;
+        double strokeWidth = 0;
+        double cornerRadius = 0;  // above 0: rounded
+        std::string image;        // a file stretched to the size
+        std::optional<Colour> strokeColor;
+        std::optional<Gradient> gradient;
+        platform::Group* group = nullptr;
+        bool toBack = false;
+        std::optional<Anchor> anchor;
+        vec2 position{0, 0};
+        Scale scale = 1;
+        double rotation = 0;
+        double opacity = 1;
+        bool visible = true;
+        bool hitTestable = false;
+        std::optional<Colour> color;
+    };
+    struct Size {
+        std::optional<double> width;
+        std::optional<double> height;
+    };
+
+    // An image that can't be loaded stops with "Cannot load image (path)".
+    static std::shared_ptr<Rectangle> create() { return create(Options{}); }
+    static std::shared_ptr<Rectangle> create(const Options& options);
+
+    void resize(const Size& size);
+    void setStrokeColor(const Colour& color);
+    void setGradient(const Gradient& gradient);
+    // Shown only while visible and both sides are above 0.
+    void checkVisibility();
+
+    double width = 0, height = 0;
+    double strokeWidth = 0;
+    double cornerRadius = 0;
+    Colour strokeColor{0, 0, 0, 255};
+
+protected:
+    void onDestroy() override;
+};
+
+}  // namespace tessomar

@@ -1,0 +1,109 @@
+#include "tessomar/Text.h"
+
+#include <cctype>
+
+#include "tessomar/Context.h"
+
+namespace tessomar {
+
+namespace {
+bool isDigit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+}  // namespace
+
+std::shared_ptr<Text> Text::create(const Options& o) {
+    auto self = std::make_shared<Text>();
+    self->width = o.width;
+    self->height = o.height;
+    self->font = o.font.empty() ? platform::Fonts::kSystemFont : o.font;
+    self->size = o.size;
+    self->numeric = o.numeric;
+    self->addSpaces = o.addSpaces;
+    const auto align = platform::textAlignByName(o.align);
+    if (!align) ctx().utils.softError("Unknown text alignment " + o.align);
+
+    if (!o.shadows.empty()) {
+        self->group = platform::Group::create();
+        if (o.group) o.group->insert(self->group);
+        for (const auto& s : o.shadows) {
+            self->shadows.push_back(Text::create({.width = o.width,
+                                                  .height = o.height,
+                                                  .font = s.font.empty() ? self->font : s.font,
+                                                  .size = o.size,
+                                                  .color = s.color.value_or(Colour{0, 0, 0, 255}),
+                                                  .align = o.align,
+                                                  .group = self->group.get(),
+                                                  .anchor = o.anchor,
+                                                  .position = s.offset,
+                                                  .rotation = o.rotation}));
+        }
+    }
+    self->textObject_ = platform::TextObject::create("", self->font, o.size, std::max(0.0, o.width),
+                                                     std::max(0.0, o.height),
+                                                     align.value_or(platform::TextAlign::Left));
+    self->displayObject_ = self->textObject_;
+    self->setColor(o.color);
+    if (!o.text.empty()) self->setText(o.text);
+    self->super(baseOptions(o));
+    if (self->group) self->textObject_->x = self->textObject_->y = 0;
+    return self;
+}
+
+std::string Text::formatNumber(const std::string& text) {
+    std::size_t first = 0;
+    while (first < text.size() && !isDigit(text[first])) ++first;
+    if (first == text.size()) return text;
+    std::size_t end = first;
+    while (end < text.size() && isDigit(text[end])) ++end;
+    const std::string digits = text.substr(first, end - first);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ' ';
+        grouped += digits[i];
+    }
+    return text.substr(0, first) + grouped + text.substr(end);
+}
+
+void Text::setText(const std::string& text, bool raw) {
+    std::string shown = text;
+    if (!raw) {
+        if (numeric) shown = formatNumber(shown);
+        if (addSpaces) shown = std::string(kSpacingMark) + shown + kSpacingMark;
+    }
+    textObject_->setText(shown);
+    for (auto& s : shadows) s->setText(shown, true);
+}
+
+void Text::setSize(double s) {
+    size = s;
+    textObject_->setSize(s);
+    for (auto& shadow : shadows) shadow->setSize(s);
+}
+
+void Text::setPosition(const vec2& p) {
+    position = p;
+    auto& moved = group ? static_cast<platform::DisplayObject&>(*group) : *displayObject_;
+    moved.x = p.x;
+    moved.y = p.y;
+}
+
+void Text::setRotation(double degrees) {
+    TessomarDisplayObject::setRotation(degrees);
+    for (auto& s : shadows) s->setRotation(degrees);
+}
+
+void Text::setScale(const Scale& s) {
+    TessomarDisplayObject::setScale(s);
+    for (auto& shadow : shadows) shadow->setScale(s);
+}
+
+void Text::onDestroy() {
+    for (auto& s : shadows)
+        if (s->alive()) s->destroy();
+    shadows.clear();
+    removeDisplayObjects();
+    TessomarDisplayObject::onDestroy();
+}
+
+}  // namespace tessomar

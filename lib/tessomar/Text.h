@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Text.h"
+#include "tessomar/internal/TessomarDisplayObject.h"
+
+namespace tessomar {
+
+// A line or box of text, with optional shadow copies beneath it, digit
+// grouping and spacing marks.
+class Text : public TessomarDisplayObject {
+public:
+    struct Shadow {
+        vec2 offset{0, 0};            // from the text's position
+        std::string font;             // default: the text's font
+        std::optional<Colour> color;  // default: opaque black
+    };
+    struct Options {
+        std::string text;
+        double width = 0;   // above 0: a box that wraps
+        double height = 0;  // above 0: a box of that height
+        std::string font;   // default: the system font
+        double size = 8;
+        Colour color{0, 0, 0, 255};
+        bool numeric = false;    // group the digits of every text shown
+        bool addSpaces = false;  // frame every text shown with spacing marks
+        std::vector<Shadow> shadows;
+        std::string align = "left";  // "left", "center", "right"
+        platform::Group* group = nullptr;
+        bool toBack = false;
+        std::optional<Anchor> anchor;
+        vec2 position{0, 0};
+        Scale scale = 1;
+        double rotation = 0;
+        double opacity = 1;
+        bool visible = true;
+        bool hitTestable = false;
+    };
+
+    static constexpr const char* kSpacingMark = "\u00B9";
+
+    static std::shared_ptr<Text> create() { return create(Options{}); }
+    static std::shared_ptr<Text> create(const Options& options);
+
+    // Unless raw: digit grouping when numeric, then the spacing marks when
+    // addSpaces. The shadows show exactly the same characters.
+    void setText(const std::string& text, bool raw = false);
+    // The first run of digits in groups of three from its right end.
+    static std::string formatNumber(const std::string& text);
+    void setSize(double size);
+    void setPosition(const vec2& position) override;
+    void setRotation(double degrees) override;
+    void setScale(const Scale& scale) override;
+
+    platform::TextObject& textObject() { return *textObject_; }
+    const std::string& shownText() const { return textObject_->text(); }
+
+    double width = 0, height = 0;
+    std::string font;
+    double size = 8;
+    bool numeric = false;
+    bool addSpaces = false;
+    std::vector<std::shared_ptr<Text>> shadows;
+
+protected:
+    void onDestroy() override;
+
+private:
+    std::shared_ptr<platform::TextObject> textObject_;
+};
+
+}  // namespace tessomar

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace pb {
+
+// Where the assets lie (`config.paths`).
+struct PathsConfig {
+    struct Mask {
+        std::string name;  // "cut", "machineBlock.main", ...
+        std::string file;  // "mask_cut.png", inside `masksFolder`
+    };
+
+    std::string spritesheetTexture;  // folder of the sheet images
+    std::string spritesheetData;     // prefix of the sheet descriptors; the sheet name follows
+    std::string sounds;
+    std::string masksFolder;
+    std::vector<Mask> masks;
+
+    // The mask's path relative to the asset root; throws for an unknown name.
+    std::string maskPath(const std::string& name) const;
+};
+
+// Reads the table; a missing or malformed file throws with the file and key in the message.
+PathsConfig loadPaths(const std::filesystem::path& file);
+
+}  // namespace pb

@@ -1,0 +1,133 @@
+// Draws a small scene off-screen with the SDL renderer and checks pixel colours
+// at chosen points, loosely, so a renderer regression fails here.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/Platform.h"
+#include "platform/Renderer.h"
+#include "platform/Text.h"
+#include "support/TestRuntime.h"
+
+namespace {
+
+using platform::Point;
+using platform::Rgba;
+
+struct Fixture {
+    std::shared_ptr<platform::RectShape> gradient, rounded, inBar;
+    std::shared_ptr<platform::TextObject> text;
+};
+
+// 400 x 200 pixels at 1 pixel per unit... at 2 pixels per unit: the 320 x 200
+// content is centred in an 800 x 400 output, so 40 units of bar on each side.
+Fixture buildScene(platform::Stage& stage) {
+    stage.viewport = platform::Viewport::letterbox(800, 400);
+    stage.backgroundRed = stage.backgroundGreen = stage.backgroundBlue = 0.5f;
+    Fixture f;
+    f.gradient = platform::RectShape::create(100, 60);
+    f.gradient->anchorX = f.gradient->anchorY = 0;
+    f.gradient->x = 10;
+    f.gradient->y = 10;
+    f.gradient->fill.gradient =
+        platform::Gradient{{1, 0, 0, 1}, {0, 0, 1, 1}, platform::GradientDirection::Down};
+    stage.insert(f.gradient);
+
+    f.rounded = platform::RectShape::create(80, 60, 15);
+    f.rounded->anchorX = f.rounded->anchorY = 0;
+    f.rounded->x = 150;
+    f.rounded->y = 10;
+    f.rounded->fill.colour = {1, 1, 1, 1};
+    f.rounded->strokeWidth = 2;
+    f.rounded->strokeColour = {0, 0.6f, 0, 1};
+    stage.insert(f.rounded);
+
+    f.text = platform::TextObject::create("Pounceberry", "Pounceberry", 20);
+    f.text->anchorX = 0;
+    f.text->anchorY = 0;
+    f.text->x = 20;
+    f.text->y = 120;
+    f.text->fill.colour = {0, 0, 0, 1};
+    stage.insert(f.text);
+
+    // Left of the content area, in the letterbox bar.
+    f.inBar = platform::RectShape::create(20, 20);
+    f.inBar->x = -20;
+    f.inBar->y = 100;
+    f.inBar->fill.colour = {0, 1, 0, 1};
+    stage.insert(f.inBar);
+    return f;
+}
+
+bool near(platform::Pixels::Colour c, int r, int g, int b, int tolerance = 40) {
+    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance &&
+           std::abs(c.b - b) <= tolerance;
+}
+
+platform::Pixels::Colour pixelAt(const platform::Pixels& px, const platform::Viewport& vp,
+                                 Point content) {
+    const Point p = vp.toPixels(content);
+    return px.at(static_cast<int>(p.x), static_cast<int>(p.y));
+}
+
+TEST(Screenshot, FixtureSceneHasItsColoursAtChosenPoints) {
+    pbtest::TestRuntime rt({.withApp = false});
+    auto& stage = rt.platform().stage();
+    const auto scene = buildScene(stage);
+    const auto file = rt.dataDir() / "fixture.png";
+    std::string error;
+    ASSERT_TRUE(rt.platform().saveScreenshot(file, error)) << error;
+    if (const char* keep = std::getenv("POUNCEBERRY_KEEP_SCREENSHOT"))
+        std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+    auto px = platform::loadPixels(file.string(), error);
+    ASSERT_TRUE(px) << error;
+    ASSERT_EQ(px->width, 800);
+    ASSERT_EQ(px->height, 400);
+    const auto& vp = stage.viewport;
+
+    // The gradient's two ends.
+    EXPECT_TRUE(near(pixelAt(*px, vp, {60, 11}), 255, 0, 0));
+    EXPECT_TRUE(near(pixelAt(*px, vp, {60, 69}), 0, 0, 255));
+    // The rounded corner shows the background; the body and the stroke their colours.
+    EXPECT_TRUE(near(pixelAt(*px, vp, {151, 11}), 128, 128, 128));
+    EXPECT_TRUE(near(pixelAt(*px, vp, {190, 40}), 255, 255, 255));
+    EXPECT_TRUE(near(pixelAt(*px, vp, {150, 40}), 0, 153, 0));
+    // A plain corner is square.
+    EXPECT_TRUE(near(pixelAt(*px, vp, {10.5, 10.5}), 255, 0, 0));
+    // Content at negative coordinates shows in the bar, which is otherwise black.
+    EXPECT_TRUE(near(pixelAt(*px, vp, {-20, 100}), 0, 255, 0));
+    EXPECT_TRUE(near(pixelAt(*px, vp, {-20, 150}), 0, 0, 0));
+
+    // The text's bounding box holds dark pixels; beyond it there are none.
+    const auto box = scene.text->contentBounds();
+    ASSERT_FALSE(box.empty);
+    int dark = 0, darkOutside = 0;
+    for (double y = box.yMin - 5; y < box.yMax + 5; y += 0.5)
+        for (double x = box.xMin - 5; x < box.xMax + 5; x += 0.5) {
+            const bool inside = box.contains({x, y});
+            if (pixelAt(*px, vp, {x, y}).r < 60) (inside ? dark : darkOutside)++;
+        }
+    EXPECT_GT(dark, 50);
+    EXPECT_EQ(darkOutside, 0);
+}
+
+TEST(Screenshot, JpegIsWrittenForTheBugReport) {
+    pbtest::TestRuntime rt({.withApp = false});
+    buildScene(rt.platform().stage());
+    const auto file = rt.dataDir() / "screenshot.jpeg";
+    std::string error;
+    ASSERT_TRUE(rt.platform().saveScreenshot(file, error)) << error;
+    auto px = platform::loadPixels(file.string(), error);
+    ASSERT_TRUE(px) << error;
+    EXPECT_TRUE(near(pixelAt(*px, rt.platform().stage().viewport, {60, 11}), 255, 0, 0));
+}
+
+TEST(Screenshot, UnwritablePathIsAnErrorNotACrash) {
+    pbtest::TestRuntime rt({.withApp = false});
+    std::string error;
+    EXPECT_FALSE(rt.platform().saveScreenshot("/nonexistent-folder/x.png", error));
+    EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "config/BadgeKeys.h"
+#include "config/Paths.h"
+#include "config/Url.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path sourceDir() {
+    const char* dir = std::getenv("POUNCEBERRY_SOURCE_DIR");
+    return dir ? dir : POUNCEBERRY_SOURCE_DIR;
+}
+
+class TempFile {
+public:
+    explicit TempFile(const std::string& text)
+        : path_(fs::temp_directory_path() /
+                ("pb_url_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".json")) {
+        std::ofstream(path_) << text;
+    }
+    ~TempFile() { fs::remove(path_); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string urlWith(const std::string& achievementsBody) {
+    return R"({"iosAppId": "123", "leaderboards": {"easy": "e", "hard": "h", "nightmare": "n",
+               "speedrun": "s"}, "achievements": {)" +
+           achievementsBody + "}}";
+}
+
+std::string allAchievements(const std::string& extra = {}, const std::string& skip = {},
+                            const std::string& duplicateOf = {}) {
+    std::string body;
+    int n = 0;
+    for (const auto& key : pb::badgeKeys()) {
+        if (key == skip) continue;
+        if (!body.empty()) body += ", ";
+        const std::string id = key == duplicateOf ? "id_1" : "id_" + std::to_string(++n);
+        body += "\"" + key + "\": \"" + id + "\"";
+    }
+    if (!extra.empty()) body += ", " + extra;
+    return body;
+}
+
+TEST(AssetPaths, ShippedTableNamesTheFoldersAndEveryMask) {
+    const auto paths = pb::loadPaths(sourceDir() / "runtimedata/config/paths.json");
+    EXPECT_EQ(paths.spritesheetTexture, "runtimedata/graphics/sprites/");
+    EXPECT_EQ(paths.spritesheetData, "runtimedata.graphics.sprites.");
+    EXPECT_EQ(paths.sounds, "runtimedata/audio/");
+    EXPECT_EQ(paths.maskPath("cut"), "runtimedata/graphics/sfx/mask_cut.png");
+    EXPECT_EQ(paths.maskPath("machineBlock.vertical"),
+              "runtimedata/graphics/sfx/mask_machine_vertical_block.png");
+    EXPECT_EQ(paths.maskPath("badgeForegroundTop"),
+              "runtimedata/graphics/sfx/mask_badge_background_top.png");
+    EXPECT_THROW(paths.maskPath("nope"), std::out_of_range);
+}
+
+TEST(AssetPaths, ABadMaskEntryIsNamedByItsKey) {
+    TempFile bad(R"({"spritesheet": {"texture": "a/", "data": "a."}, "sounds": "s/",
+                    "masksFolder": "m/", "masks": {"machineBlock": {"main": "../secret.png"}}})");
+    try {
+        pb::loadPaths(bad.path());
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("masks.machineBlock.main"), std::string::npos)
+            << e.what();
+    }
+}
+
+TEST(GameServiceIds, EveryBadgeHasOneAchievementAndItMapsBack) {
+    const auto url = pb::loadUrl(sourceDir() / "runtimedata/config/url.json");
+    ASSERT_EQ(url.achievements.size(), 50u);
+    ASSERT_EQ(url.achievementsById.size(), 50u);
+    for (std::size_t i = 0; i < url.achievements.size(); ++i) {
+        const auto& [key, id] = url.achievements[i];
+        EXPECT_EQ(key, pb::badgeKeys()[i]);
+        EXPECT_EQ(url.achievementsById.at(id), key);
+        EXPECT_EQ(url.badgeKeyFromSync(id, true), key);
+        EXPECT_EQ(url.achievementToReport(key, true), id);
+        EXPECT_EQ(url.achievementToReport(key, false), key);
+    }
+    EXPECT_EQ(std::set<std::string>(pb::badgeKeys().begin(), pb::badgeKeys().end()).size(), 50u);
+}
+
+TEST(GameServiceIds, LeaderboardsByPlatform) {
+    const auto url = pb::loadUrl(sourceDir() / "runtimedata/config/url.json");
+    EXPECT_EQ(url.arcadeLeaderboard("hard", false), "arcade_hard");
+    EXPECT_EQ(url.arcadeLeaderboard("nightmare", true), url.leaderboards.nightmare);
+    EXPECT_EQ(url.speedrunLeaderboard(false), "speedrun");
+    EXPECT_EQ(url.speedrunLeaderboard(true), url.leaderboards.speedrun);
+    EXPECT_THROW(url.arcadeLeaderboard("challenge", true), std::invalid_argument);
+}
+
+TEST(GameServiceIds, SyncedIdentifiersBecomeOnlyKnownBadgeKeys) {
+    const auto url = pb::loadUrl(sourceDir() / "runtimedata/config/url.json");
+    struct Case {
+        std::string identifier;
+        bool android;
+        std::optional<std::string> badge;
+    };
+    const std::vector<Case> cases = {
+        {"week", false, "week"},
+        {"credits", false, "credits"},
+        // Anything else the services hand back names no save record.
+        {"gameNetwork", false, std::nullopt},
+        {"badges", false, std::nullopt},
+        {"", false, std::nullopt},
+        {"week ", false, std::nullopt},
+        {"../week", false, std::nullopt},
+        {url.achievements.front().second, false, std::nullopt},
+        {"week", true, std::nullopt},
+        {"unknown_id", true, std::nullopt},
+        {url.achievements.back().second, true, "credits"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(url.badgeKeyFromSync(c.identifier, c.android), c.badge)
+            << "'" << c.identifier << "' android " << c.android;
+    }
+}
+
+TEST(GameServiceIds, TheTableMustCoverExactlyTheFiftyKeysWithDistinctIds) {
+    struct Case {
+        std::string what;
+        std::string achievements;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a key missing", allAchievements({}, "month"),
+         "achievements.month: expected an identifier"},
+        {"an unknown key", allAchievements(R"("extra_badge": "x")"),
+         "achievements.extra_badge: expected one of the 50 badge keys"},
+        {"two badges sharing an id", allAchievements({}, {}, "credits"),
+         "achievements.credits: expected an identifier of its own"},
+    };
+    for (const auto& c : cases) {
+        TempFile file(urlWith(c.achievements));
+        try {
+            pb::loadUrl(file.path());
+            ADD_FAILURE() << c.what;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.what << ": " << e.what();
+        }
+    }
+    TempFile good(urlWith(allAchievements()));
+    EXPECT_NO_THROW(pb::loadUrl(good.path()));
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include "tessomar/internal/SpriteCatalogue.h"
+
+namespace {
+
+using tessomar::CatalogueError;
+using tessomar::SpriteCatalogue;
+
+std::filesystem::path sourceDir() {
+    const char* dir = std::getenv("POUNCEBERRY_SOURCE_DIR");
+    return dir ? dir : POUNCEBERRY_SOURCE_DIR;
+}
+
+const SpriteCatalogue& shipped() {
+    static const SpriteCatalogue catalogue =
+        SpriteCatalogue::load(sourceDir() / "runtimedata/config/sprites.json");
+    return catalogue;
+}
+
+const tessomar::AnimationDef& animation(const std::string& sheet, const std::string& set,
+                                        const std::string& anim) {
+    const auto* s = shipped().findSheet(sheet);
+    if (!s) throw std::runtime_error("no sheet " + sheet);
+    const auto* st = s->findSet(set);
+    if (!st) throw std::runtime_error("no set " + set);
+    const auto* a = st->findAnimation(anim);
+    if (!a) throw std::runtime_error("no animation " + anim);
+    return *a;
+}
+
+TEST(SpriteCatalogue, BadEntriesAreNamedByFileAndKey) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"{", "cat.json: not valid JSON"},
+        {R"({"attachments": {}})", "cat.json: sheets: expected an object of sheets"},
+        {R"({"sheets": {"misc": {"fox": {"idle": {"frameCount": 0}}}}})",
+         "cat.json: sheets.misc.fox.idle.frameCount: expected a whole number of at least 1"},
+        {R"({"sheets": {"misc": {"fox": {"idle": {"frames": [1, "2"]}}}}})",
+         "cat.json: sheets.misc.fox.idle.frames[1]: expected a whole number of at least 1"},
+        {R"({"sheets": {"misc": {"fox": {"idle": {"period": 0}}}}})",
+         "cat.json: sheets.misc.fox.idle.period: expected a number of seconds above 0"},
+        {R"({"sheets": {"misc": {"fart": {"cloud": {"variations": ["_01"]}}}}})",
+         "cat.json: sheets.misc.fart.cloud.variations[0]: expected an object"},
+        {R"({"sheets": {"misc": {"fox": {"idle": {"attachments": {"flower": {"positions": []}}}}}}})",
+         "cat.json: sheets.misc.fox.idle.attachments.flower.positions: expected a list of points"},
+        {R"({"sheets": {}, "attachments": {"flower": {"toBack": true}}})",
+         "cat.json: attachments.flower.spriteSet: expected a sprite set name"},
+    };
+    for (const auto& c : cases) {
+        try {
+            SpriteCatalogue::parse(c.text, "cat.json");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const CatalogueError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+    }
+    EXPECT_THROW(SpriteCatalogue::load("/nonexistent/sprites.json"), CatalogueError);
+}
+
+TEST(SpriteCatalogue, KeepsCatalogueOrderDefaultsAndPoses) {
+    const auto cat = SpriteCatalogue::parse(R"({
+        // comments are allowed
+        "sheets": {"b": {"zeta": {"idle": {}, "alpha": {"frames": [2, 1], "period": 0.5,
+            "loopCount": 1, "randomStartFrame": true, "variations": [{"suffix": "_01"}],
+            "attachments": {"flower": {"animation": "idle", "positions": [[1, 2], {"x": 3, "y": 4}],
+                                       "rotations": [5]}}}}},
+                   "a": {"stage": {"background": {}}}},
+        "attachments": {"flower": {"spriteSet": "flower", "anchor": "tl"},
+                        "shell": {"spriteSet": "costume", "toBack": true, "anchor": [0.5, 1]}}})",
+                                            "t.json");
+    ASSERT_EQ(cat.sheets.size(), 2u);
+    EXPECT_EQ(cat.sheets[0].name, "b");
+    EXPECT_EQ(cat.sheets[0].sets[0].animations[0].name, "idle");
+    const auto& idle = cat.sheets[0].sets[0].animations[0];
+    EXPECT_EQ(idle.frameCount, 1);
+    EXPECT_FALSE(idle.period);
+    EXPECT_EQ(idle.loopCount, 0);
+    EXPECT_EQ(idle.suffixes(), std::vector<std::string>{""});
+    const auto& alpha = cat.sheets[0].sets[0].animations[1];
+    EXPECT_EQ(alpha.frames, (std::vector<int>{2, 1}));
+    EXPECT_EQ(alpha.loopCount, 1);
+    EXPECT_TRUE(alpha.randomStartFrame);
+    EXPECT_EQ(alpha.suffixes(), std::vector<std::string>{"_01"});
+    ASSERT_EQ(alpha.attachments.size(), 1u);
+    EXPECT_EQ(alpha.attachments[0].second.positions[1], (tessomar::CataloguePoint{3, 4}));
+    EXPECT_EQ(alpha.attachments[0].second.rotations, std::vector<double>{5});
+    EXPECT_EQ(cat.findAttachment("flower")->anchorName, "tl");
+    EXPECT_TRUE(cat.findAttachment("shell")->toBack);
+    EXPECT_EQ(cat.findAttachment("shell")->anchorFractions, (tessomar::CataloguePoint{0.5, 1}));
+}
+
+TEST(SpriteCatalogue, ShippedCatalogueHoldsTheTimingsTheGameCountsOn) {
+    const auto& hit = animation("animals", "porcupine", "hit");
+    EXPECT_EQ(tessomar::sequenceFrameNames("porcupine_hit", hit.rule()).size(), 9u);
+    EXPECT_EQ(hit.period, 1.5);
+    EXPECT_EQ(hit.loopCount, 1);
+    const auto& snakeDead = animation("boss2", "snake", "dead");
+    EXPECT_EQ(snakeDead.frames.size(), 23u);
+    EXPECT_EQ(snakeDead.period, 3);
+    EXPECT_EQ(snakeDead.loopCount, 1);
+    EXPECT_EQ(animation("boss2", "snake", "bounce").frames.size(), 21u);
+    const auto& beat = animation("misc", "heart", "beat");
+    EXPECT_EQ(beat.frames.size(), 14u);
+    EXPECT_EQ(beat.period, 1.75);
+    EXPECT_EQ(beat.loopCount, 0);
+    EXPECT_EQ(animation("animals", "wolf", "hit").rule().hasPeriod, true);
+    EXPECT_EQ(animation("misc", "fart", "cloud").suffixes(),
+              (std::vector<std::string>{"_01", "_02", "_03"}));
+    // Particle images carry no period: particle types use only their frame lists.
+    for (const auto& a : shipped().findSheet("misc")->findSet("particle")->animations) {
+        EXPECT_FALSE(a.period) << a.name;
+    }
+}
+
+TEST(SpriteCatalogue, BearHelmetsArePosedOnlyWhereTheyShow) {
+    for (const std::string anim : {"idle", "hit", "laugh", "hide", "stomp", "dead"}) {
+        const auto& a = animation("boss2", "bear", anim);
+        std::set<std::string> posed;
+        for (const auto& [name, pose] : a.attachments) posed.insert(name);
+        const bool shows = anim == "idle" || anim == "hit" || anim == "laugh";
+        EXPECT_EQ(posed.count("helmet_war") == 1, shows) << anim;
+    }
+}
+
+TEST(SpriteCatalogue, SetsAreUniqueExceptTheStageAndTransitionFamilies) {
+    std::map<std::string, std::string> owner;
+    for (const auto& sheet : shipped().sheets) {
+        for (const auto& set : sheet.sets) {
+            if (set.name == "stage" || set.name == "transition") continue;
+            const auto [it, fresh] = owner.emplace(set.name, sheet.name);
+            EXPECT_TRUE(fresh) << set.name << " in " << sheet.name << " and " << it->second;
+        }
+    }
+    EXPECT_EQ(shipped().sheetsDefining("stage").size(), 10u);  // nine seasons and the title
+    EXPECT_EQ(shipped().sheetsDefining("transition").size(), 10u);
+}
+
+TEST(SpriteCatalogue, EveryPoseFitsItsAnimationAndNamesAChildThatExists) {
+    const auto& cat = shipped();
+    for (const auto& def : cat.attachments) {
+        EXPECT_FALSE(cat.sheetsDefining(def.spriteSet).empty()) << def.name;
+    }
+    for (const auto& sheet : cat.sheets) {
+        for (const auto& set : sheet.sets) {
+            for (const auto& anim : set.animations) {
+                const auto frames =
+                    tessomar::sequenceFrameNames(set.name + "_" + anim.name, anim.rule()).size();
+                for (const auto& [name, pose] : anim.attachments) {
+                    const std::string where = set.name + "/" + anim.name + "/" + name;
+                    const auto* def = cat.findAttachment(name);
+                    ASSERT_NE(def, nullptr) << where;
+                    EXPECT_LE(pose.positions.size(), frames) << where;
+                    EXPECT_LE(pose.rotations.size(), frames) << where;
+                    if (pose.animation) {
+                        const auto owners = cat.sheetsDefining(def->spriteSet);
+                        ASSERT_FALSE(owners.empty()) << where;
+                        EXPECT_NE(
+                            owners[0]->findSet(def->spriteSet)->findAnimation(*pose.animation),
+                            nullptr)
+                            << where << " plays " << *pose.animation;
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
