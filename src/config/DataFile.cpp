@@ -6,21 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "tessomar/internal/TessomarDisplayObject.h"
+
 namespace pb {
 
 namespace {
-
-constexpr std::array<std::pair<std::string_view, Vec2>, 9> kAnchors{{
-    {"tl", {0, 0}},
-    {"tc", {0.5, 0}},
-    {"tr", {1, 0}},
-    {"cl", {0, 0.5}},
-    {"c", {0.5, 0.5}},
-    {"cr", {1, 0.5}},
-    {"bl", {0, 1}},
-    {"bc", {0.5, 1}},
-    {"br", {1, 1}},
-}};
 
 constexpr std::array<std::string_view, kDifficultyCount> kDifficultyNames{"easy", "hard",
                                                                           "nightmare", "challenge"};
@@ -60,9 +50,13 @@ std::optional<double> scaledNumber(const Node& node) {
 // --- shared shapes -------------------------------------------------------------
 
 std::optional<Anchor> Anchor::named(std::string_view name) {
-    for (const auto& [n, f] : kAnchors)
-        if (n == name) return Anchor{std::string(n), f};
-    return std::nullopt;
+    const auto f = tessomar::Anchor::byName(std::string(name));
+    if (!f) return std::nullopt;
+    return Anchor{std::string(name), *f};
+}
+
+tessomar::Anchor Anchor::display() const {
+    return name.empty() ? tessomar::Anchor(fraction) : tessomar::Anchor(name);
 }
 
 std::optional<Difficulty> difficultyFromName(std::string_view name) {

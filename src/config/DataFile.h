@@ -20,6 +20,10 @@
 #include "tessomar/Range.h"
 #include "tessomar/math/vec2.h"
 
+namespace tessomar {
+struct Anchor;
+}
+
 namespace pb {
 
 // A point or offset of the tables, in content units (or fractions, for anchors).
@@ -40,6 +44,8 @@ struct Anchor {
 
     static std::optional<Anchor> named(std::string_view name);
     static Anchor fractions(Vec2 f) { return Anchor{"", f}; }
+    // As the display wrappers take it.
+    tessomar::Anchor display() const;
     bool operator==(const Anchor&) const = default;
 };
 

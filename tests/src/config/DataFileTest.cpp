@@ -11,6 +11,7 @@
 #include "config/Game.h"
 #include "config/Hud.h"
 #include "support/TestRuntime.h"
+#include "tessomar/internal/TessomarDisplayObject.h"
 
 namespace {
 
@@ -224,9 +225,11 @@ TEST(DataFile, SharedShapes) {
     read(node("br"), anchor);
     EXPECT_EQ(anchor.fraction, pb::Vec2(1, 1));
     EXPECT_EQ(anchor.name, "br");
+    EXPECT_EQ(anchor.display().fractions(), pb::Vec2(1, 1));
     read(node({0.648, 0.8}), anchor);
     EXPECT_EQ(anchor.fraction, pb::Vec2(0.648, 0.8));
     EXPECT_EQ(anchor.name, "");
+    EXPECT_EQ(anchor.display().fractions(), pb::Vec2(0.648, 0.8));
 
     tessomar::Colour colour;
     read(node({{"r", 1}, {"g", 2}, {"b", 3}}), colour);
