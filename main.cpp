@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 
 #include "App.h"
@@ -113,7 +114,6 @@ std::vector<std::string> startupBanner(const std::string& version, int sessionId
 struct MainState {
     tessomar::Context framework;
     App game;
-    std::shared_ptr<tessomar::Lang> lang;
     std::shared_ptr<tessomar::DevFixture> fixture;
     explicit MainState(platform::Platform& p) : framework(p), game(framework) {}
 };
@@ -165,7 +165,10 @@ void Main::onSystemEvent(const platform::SystemEvent& event) {
     fw.utils.print("[System] " + event.type);
     if (event.type == "applicationStart") {
         app_->touchPreventer = TouchPreventer::create();
-        state_->lang = tessomar::Lang::create({.path = "runtimedata.lang."});
+        // English until Loading or the language screen loads one. The tables lie
+        // beside the program, or in the source tree when run from the build.
+        fw.lang = tessomar::Lang::create(
+            {.path = "runtimedata.lang.", .roots = {".", POUNCEBERRY_SOURCE_DIR}});
         platform_.seedFromClock();
         if (!fixture_.empty())
             state_->fixture = tessomar::DevFixture::show(fixture_, app_->groups["debug"]);
