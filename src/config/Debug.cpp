@@ -1,22 +1,17 @@
 #include "config/Debug.h"
 
-#include <algorithm>
-#include <array>
-#include <string_view>
 #include <type_traits>
+
+#include "tessomar/Lang.h"
 
 namespace pb {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kLanguageCodes{"de", "en",   "es", "fr",
-                                                         "jp", "leet", "pt"};
-
 // A switch that names a language or a difficulty takes only known names: they
 // become paths and table keys further on.
 void checkNames(const Record& record, const DebugConfig& d) {
-    if (d.forceLanguage && std::find(kLanguageCodes.begin(), kLanguageCodes.end(),
-                                     *d.forceLanguage) == kLanguageCodes.end())
+    if (d.forceLanguage && !tessomar::Lang::isLanguageCode(*d.forceLanguage))
         record.node()
             .child("forceLanguage")
             .fail("null or a language (de, en, es, fr, jp, leet, pt)");

@@ -11,6 +11,7 @@
 #include "config/Hud.h"
 #include "config/SaveBox.h"
 #include "platform/KeyValueStore.h"
+#include "tessomar/Lang.h"
 
 namespace pbfuzz {
 
@@ -30,6 +31,15 @@ void feedSaveBox(const nlohmann::json& stored) {
     }
 }
 
+// A language text is a format from data: whatever it asks for, with too few,
+// enough or too many values, it comes back as text.
+void feedTextFormatter(std::string_view text) {
+    const std::vector<std::vector<tessomar::TextArg>> argumentSets = {
+        {}, {std::string("fox")}, {3.0}, {std::string("%s%n"), -1e300, std::string(64, 'x')}};
+    for (const auto& args : argumentSets) tessomar::Lang::format(text, args);
+    tessomar::Lang::placeholders(text);
+}
+
 }  // namespace
 
 void feedDataLoaders(std::string_view input) {
@@ -37,6 +47,10 @@ void feedDataLoaders(std::string_view input) {
     if (lineEnd == std::string_view::npos) return;
     const std::string_view loader = input.substr(0, lineEnd);
     const std::string_view text = input.substr(lineEnd + 1);
+    if (loader == "text") {
+        feedTextFormatter(text);
+        return;
+    }
     const std::string file = "fuzz/" + std::string(loader) + ".json";
     try {
         const nlohmann::json table = pb::parseTable(text, file);
@@ -55,8 +69,6 @@ void feedDataLoaders(std::string_view input) {
         } else if (loader == "save") {
             feedSaveBox(table);
         }
-        // The language text formatter plugs in here as its own loader ("text"),
-        // with its own corpus files.
     } catch (const pb::DataError&) {
         // The expected end of bad data: start-up reports it and stops.
     }
