@@ -15,7 +15,7 @@ constexpr std::array<const char*, 13> kSettingNames = {
     "extension",  "autoDestroy", "autoUnload", "channel", "duration", "purgeable"};
 
 [[noreturn]] void fail(const std::string& where, const std::string& problem) {
-    throw SoundCatalogueError(where + ": " + problem);
+    throw SoundCatalogueError(where, problem);
 }
 
 double number(const json& v, const std::string& where) {

@@ -41,7 +41,16 @@ struct SoundDefinition {
 // A catalogue entry that does not fit; `what()` names the group, key and setting.
 class SoundCatalogueError : public std::invalid_argument {
 public:
-    using std::invalid_argument::invalid_argument;
+    SoundCatalogueError(std::string key, std::string problem)
+        : std::invalid_argument(key + ": " + problem),
+          key_(std::move(key)),
+          problem_(std::move(problem)) {}
+    const std::string& key() const { return key_; }
+    const std::string& problem() const { return problem_; }
+
+private:
+    std::string key_;
+    std::string problem_;
 };
 
 // The sound catalogue: every group but "settings" holds sounds by key; the

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "config/DataFile.h"
 #include "config/TableFile.h"
 
 namespace pb {
@@ -14,9 +15,9 @@ bool isPerPlatform(const nlohmann::ordered_json& v) {
 
 }  // namespace
 
-nlohmann::json resolvePlatformSettings(const nlohmann::json& table,
-                                       const std::string& platformName) {
-    nlohmann::json out = table;
+nlohmann::ordered_json resolvePlatformSettings(const nlohmann::ordered_json& table,
+                                               const std::string& platformName) {
+    nlohmann::ordered_json out = table;
     for (auto& [group, sounds] : out.items()) {
         if (!sounds.is_object()) continue;
         for (auto& [key, settings] : sounds.items()) {
@@ -41,14 +42,8 @@ tessomar::SoundCatalogue loadSoundCatalogue(const std::filesystem::path& file,
     try {
         return tessomar::SoundCatalogue::fromJson(resolvePlatformSettings(table, platformName));
     } catch (const tessomar::SoundCatalogueError& e) {
-        throw std::runtime_error(file.string() + ": " + e.what());
+        throw DataError(file.string(), e.key(), e.problem());
     }
-}
-
-tessomar::SoundCatalogue loadSoundCatalogue(const std::string& platformName) {
-    return loadSoundCatalogue(
-        std::filesystem::path(POUNCEBERRY_SOURCE_DIR) / "runtimedata" / "config" / "sounds.json",
-        platformName);
 }
 
 }  // namespace pb

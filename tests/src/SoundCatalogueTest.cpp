@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "config/DataFile.h"
 #include "config/Paths.h"
 #include "platform/Audio.h"
 #include "platform/Console.h"
@@ -19,6 +20,10 @@ using tessomar::Range;
 using tessomar::SoundCatalogue;
 using ::testing::HasSubstr;
 
+SoundCatalogue catalogueFor(const std::string& platformName) {
+    return pb::loadSoundCatalogue(pb::runtimeDataDir() / "config" / "sounds.json", platformName);
+}
+
 const tessomar::SoundSettings& settingsOf(const SoundCatalogue& c, const std::string& key) {
     const auto* d = c.find(key);
     if (!d) throw std::runtime_error("no sound " + key);
@@ -26,7 +31,7 @@ const tessomar::SoundSettings& settingsOf(const SoundCatalogue& c, const std::st
 }
 
 TEST(SoundCatalogueData, HoldsEverySoundInItsGroup) {
-    const auto c = pb::loadSoundCatalogue("Android");
+    const auto c = catalogueFor("Android");
     EXPECT_EQ(c.sounds.size(), 149u);
     EXPECT_EQ(c.groups, (std::vector<std::string>{"game", "narrator"}));
     const auto inGroup = [&](const char* g) {
@@ -73,8 +78,8 @@ TEST(SoundCatalogueData, HoldsEverySoundInItsGroup) {
 }
 
 TEST(SoundCatalogueData, SomeSettingsDependOnThePlatform) {
-    const auto ios = pb::loadSoundCatalogue("iPhone OS");
-    const auto android = pb::loadSoundCatalogue("Android");
+    const auto ios = catalogueFor("iPhone OS");
+    const auto android = catalogueFor("Android");
     for (const char* key :
          {"music_speedrun_bad", "music_speedrun_normal", "music_speedrun_shiny"}) {
         EXPECT_TRUE(settingsOf(ios, key).stream) << key;
@@ -97,7 +102,7 @@ TEST(SoundCatalogueData, ABadFileNamesItselfTheKeyAndWhatWasExpected) {
     } cases[] = {
         {R"({"game": {"pop": {"volume": {"default": "loud"}}}})",
          "game.pop.volume: expected a number"},
-        {R"({"game": {"pop": )", "(top level): expected a JSON object"},
+        {R"({"game": {"pop": )", "not valid JSON"},
     };
     for (const auto& c : cases) {
         std::ofstream(dir / "sounds.json") << c.text;
@@ -117,14 +122,12 @@ TEST(SoundCatalogueData, ABadFileNamesItselfTheKeyAndWhatWasExpected) {
 TEST(SoundCatalogueData, EveryKeyAndVariationHasAGeneratedSound) {
     const char* build = std::getenv("POUNCEBERRY_BUILD_DIR");
     const auto folder = std::filesystem::path(build ? build : POUNCEBERRY_TEST_BUILD_DIR) /
-                        pb::loadPaths(std::filesystem::path(POUNCEBERRY_SOURCE_DIR) /
-                                      "runtimedata/config/paths.json")
-                            .sounds;
+                        pb::loadPaths(pb::runtimeDataDir() / "config" / "paths.json").sounds;
     std::ostringstream sink;
     platform::Console console(&sink);
     platform::Audio audio(console, {});
     int files = 0;
-    for (const auto& d : pb::loadSoundCatalogue("Android").sounds)
+    for (const auto& d : catalogueFor("Android").sounds)
         for (const auto& v : d.variations) {
             const auto path = folder / (d.name + v.suffix + "." + v.settings.extension);
             std::string error;
