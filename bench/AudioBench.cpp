@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "BenchPlatform.h"
 #include "platform/Audio.h"
 #include "platform/Platform.h"
 #include "support/SoundFiles.h"
@@ -14,15 +15,7 @@
 
 namespace {
 
-platform::Options headless() {
-    platform::Options o;
-    o.headless = true;
-    o.openDataDir = false;
-    o.mode = platform::RunMode::Simulator;
-    static std::ostringstream sink;
-    o.consoleStream = &sink;
-    return o;
-}
+using pbbench::headless;
 
 const std::filesystem::path& fixtures() {
     static const auto dir = [] {

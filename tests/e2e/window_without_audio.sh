@@ -8,10 +8,7 @@ ALSOFT_DRIVERS=no-such-driver "$POUNCEBERRY_BINARY" --data-dir "$data" >"$e2e_tm
 game=$!
 e2e_pids+=($game)
 window=$(wait_for_window "^Pounceberry$")
-for _ in $(seq 1 50); do
-  grep -q "Show scene Loading" "$e2e_tmp/out.txt" && break
-  sleep 0.1
-done
+wait_for_line "Show scene Loading" "$e2e_tmp/out.txt" || true
 sleep 0.3
 "$X11_CLOSE_WINDOW" "$window"
 wait_exit "$game" 20

@@ -57,6 +57,15 @@ wait_for_window() {
   fail "no window named $1"
 }
 
+# Waits up to 5 s for a line matching the pattern to appear in the file.
+wait_for_line() {
+  for _ in $(seq 1 50); do
+    grep -q "$1" "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # The colour of one screen pixel as "r,g,b" (0-255).
 screen_pixel() {
   import -window root -crop "1x1+$1+$2" -depth 8 txt:- | tail -n 1 |
