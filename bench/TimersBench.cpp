@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "BenchPlatform.h"
