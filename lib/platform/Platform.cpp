@@ -185,15 +185,7 @@ void Platform::deliverSystemEvents() {
             exitRequested_ = true;
             continue;  // delivered last, by run()
         }
-        const SystemEvent ev{type};
-        ++walking_;
-        const auto n = systemListeners_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (systemListeners_[i].removed) continue;
-            auto fn = systemListeners_[i].fn;
-            fn(ev);
-        }
-        --walking_;
+        notifySystemListeners(SystemEvent{type});
     }
 }
 
@@ -241,13 +233,16 @@ bool Platform::saveScreenshot(const std::filesystem::path& path, std::string& er
 void Platform::deliverExit() {
     if (exitDelivered_) return;
     exitDelivered_ = true;
-    const SystemEvent ev{"applicationExit"};
+    notifySystemListeners(SystemEvent{"applicationExit"});
+}
+
+void Platform::notifySystemListeners(const SystemEvent& event) {
     ++walking_;
     const auto n = systemListeners_.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (systemListeners_[i].removed) continue;
-        auto fn = systemListeners_[i].fn;
-        fn(ev);
+        auto fn = systemListeners_[i].fn;  // a copy: the listener may add listeners
+        fn(event);
     }
     --walking_;
 }

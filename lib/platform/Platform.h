@@ -145,6 +145,7 @@ private:
     friend class HookHandle;
     void removeHook(std::uint64_t id);
     void deliverSystemEvents();
+    void notifySystemListeners(const SystemEvent& event);
     void openDataDir();
 
     struct Hook {

@@ -59,6 +59,15 @@ void RogueTracker::remove(std::uint64_t id, const RogueElement* element) {
     if (it != elements_.end() && it->second.get() == element) elements_.erase(it);
 }
 
+// Changes made while the map is walked are applied when the outermost walk ends.
+struct RogueTracker::WalkGuard {
+    RogueTracker& tracker;
+    explicit WalkGuard(RogueTracker& t) : tracker(t) { ++tracker.walking_; }
+    ~WalkGuard() {
+        if (--tracker.walking_ == 0) tracker.settle();
+    }
+};
+
 void RogueTracker::settle() {
     for (auto id : pendingRemovals_) elements_.erase(id);
     pendingRemovals_.clear();
@@ -70,13 +79,7 @@ void RogueTracker::settle() {
 void RogueTracker::drive(double time, double dt) {
     auto& utils = tessomar::ctx().utils;
     const Frame frame{time, dt, paused_};
-    ++walking_;
-    struct Done {
-        RogueTracker& t;
-        ~Done() {
-            if (--t.walking_ == 0) t.settle();
-        }
-    } done{*this};
+    const WalkGuard walk(*this);
     for (auto& [key, element] : elements_) {
         if (std::find(pendingRemovals_.begin(), pendingRemovals_.end(), key) !=
             pendingRemovals_.end())
@@ -94,13 +97,7 @@ void RogueTracker::drive(double time, double dt) {
 
 void RogueTracker::purge() {
     tessomar::ctx().utils.print("[Rogues] purgeRogueElements");
-    ++walking_;
-    struct Done {
-        RogueTracker& t;
-        ~Done() {
-            if (--t.walking_ == 0) t.settle();
-        }
-    } done{*this};
+    const WalkGuard walk(*this);
     // A copy: each destroy withdraws its element from the map.
     auto snapshot = elements_;
     for (auto& [key, element] : snapshot) element->destroy();

@@ -30,6 +30,7 @@ private:
     void drive(double time, double dt);
     void purge();
     void settle();
+    struct WalkGuard;
 
     // Ordered by id, so headless runs repeat exactly.
     std::map<std::uint64_t, std::shared_ptr<RogueElement>> elements_;

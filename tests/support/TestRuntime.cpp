@@ -27,7 +27,14 @@ TestRuntime::TestRuntime(const Options& options) : dataDir_(makeTempDir("pb-test
     platform_ = std::make_unique<platform::Platform>(po);
     if (!options.withContext) return;
     context_ = std::make_unique<tessomar::Context>(*platform_);
-    if (options.withApp) app_ = std::make_unique<pb::App>(*context_);
+    if (options.withApp) {
+        app_ = std::make_unique<pb::App>(*context_);
+        if (options.withConfig) {
+            app_->config = pb::loadConfig();
+            // Loading draws the session id; the test's own draws start from the seed.
+            platform_->rng().seed(options.seed);
+        }
+    }
 }
 
 TestRuntime::~TestRuntime() {

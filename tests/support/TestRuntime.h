@@ -20,6 +20,7 @@ public:
     struct Options {
         bool withContext = true;
         bool withApp = true;
+        bool withConfig = true;  // the shipped configuration tables in `app().config`
         platform::RunMode mode = platform::RunMode::Simulator;
         platform::DeviceProfile device = platform::DeviceProfile::tablet();
         std::uint64_t seed = 1234;
