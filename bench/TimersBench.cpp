@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "BenchPlatform.h"
 #include "platform/Platform.h"
 #include "platform/Timers.h"
 #include "platform/Tweens.h"
@@ -15,19 +16,9 @@
 
 namespace {
 
-platform::Options headless() {
-    platform::Options o;
-    o.headless = true;
-    o.openDataDir = false;
-    o.mode = platform::RunMode::Simulator;
-    static std::ostringstream sink;
-    o.consoleStream = &sink;
-    return o;
-}
-
 // N endless tnt transitions, each moving a node back and forth.
 void BM_TransitionsFrame(benchmark::State& state) {
-    platform::Platform p(headless());
+    platform::Platform p(pbbench::headless());
     std::vector<std::shared_ptr<platform::Group>> nodes;
     for (int i = 0; i < state.range(0); ++i) {
         nodes.push_back(platform::Group::create());
@@ -45,7 +36,7 @@ BENCHMARK(BM_TransitionsFrame)->Arg(100)->Arg(1000);
 
 // N endless tnt timers of about one frame each, so most of them fire every frame.
 void BM_TimersFrame(benchmark::State& state) {
-    platform::Platform p(headless());
+    platform::Platform p(pbbench::headless());
     int fired = 0;
     for (int i = 0; i < state.range(0); ++i)
         tnt::newTimer(
@@ -73,7 +64,7 @@ protected:
 
 // N looping players of one ten-entry timeline, one frame each.
 void BM_TimelinesFrame(benchmark::State& state) {
-    platform::Platform p(headless());
+    platform::Platform p(pbbench::headless());
     tessomar::Context context(p);
     tessomar::Timeline entries;
     for (int i = 0; i < 10; ++i) {

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "App.h"
 #include "game/GameEvents.h"
 #include "game/GestureDetector.h"
-#include "game/InputTuning.h"
 #include "tessomar/Context.h"
 
 namespace pb {
@@ -116,7 +116,7 @@ bool Gesture::touch(const platform::DisplayEvent& event) {
 
     if (event.phase == "moved") {
         if (swipeAnnounced_) return true;
-        const double longest = GestureThresholds::current().swipeMaxLength;
+        const double longest = app().config.game.swipe.maxLength;
         if (powDistance_ > squared(longest)) {
             sendSwipe(true);
         } else {
@@ -137,10 +137,10 @@ bool Gesture::touch(const platform::DisplayEvent& event) {
 void Gesture::release() {
     auto keep = self();
     releasing_ = true;
-    const auto t = GestureThresholds::current();
-    if (!swipeAnnounced_ && powDistance_ > squared(t.swipeMinLength)) sendSwipe(true);
+    const auto& game = app().config.game;
+    if (!swipeAnnounced_ && powDistance_ > squared(game.swipe.minLength)) sendSwipe(true);
     if (!alive()) return;
-    if (!tapAnnounced_ && !swipeAnnounced_ && !reached(totalDuration_, t.pushDelay)) sendTap();
+    if (!tapAnnounced_ && !swipeAnnounced_ && !reached(totalDuration_, game.push.delay)) sendTap();
     if (!alive()) return;
     notify(Callback::Ended);
     if (!alive()) return;
@@ -162,23 +162,24 @@ void Gesture::enterFrame(const Frame& frame) {
     notify(Callback::Continued);
     if (over()) return;
 
-    const auto t = GestureThresholds::current();
-    if (!tapAnnounced_ && reached(totalDuration_, t.tapDelay) && frameCount_ >= t.tapMinFrames &&
-        powDistance_ < squared(t.tapMaxDistance))
+    const auto& game = app().config.game;
+    if (!tapAnnounced_ && reached(totalDuration_, game.tap.delay) &&
+        frameCount_ >= game.tap.minFrames && powDistance_ < squared(game.tap.maxDistance))
         sendTap();
     if (over()) return;
 
     if (!swipeAnnounced_) {
         // A finger driving a push target may wander up to the longest swipe.
         const bool pushing = hasHitsForType(HitType::Push);
-        if ((pushing && powDistance_ > squared(t.swipeMaxLength)) ||
-            (!pushing && powDistance_ > squared(t.swipeMinLength) &&
-             beyond(totalDuration_, t.swipeMaxDuration)))
+        if ((pushing && powDistance_ > squared(game.swipe.maxLength)) ||
+            (!pushing && powDistance_ > squared(game.swipe.minLength) &&
+             beyond(totalDuration_, game.swipe.maxDuration)))
             sendSwipe(true);
     }
     if (over()) return;
 
-    if (type_ == "tap" && reached(totalDuration_, t.pushDelay) && frameCount_ >= t.pushMinFrames) {
+    if (type_ == "tap" && reached(totalDuration_, game.push.delay) &&
+        frameCount_ >= game.push.minFrames) {
         type_ = "push";
         if (!hasHitsForType(HitType::Push) && !hasHitsForType(HitType::Big))
             miss("[Mistake] Push detected but no hit recorded");
@@ -245,7 +246,7 @@ void Gesture::sendSwipe(bool final) {
 }
 
 void Gesture::hitSwipeClaims(bool final) {
-    const double cutThrough = GestureThresholds::current().swipeMinHitBoxDistance;
+    const double cutThrough = app().config.game.swipe.minHitBoxDistance;
     const auto claims = swipeItems_;  // a hit may register more
     bool direct = false;
     std::shared_ptr<GestureTarget> best;
@@ -272,11 +273,11 @@ void Gesture::hitSwipeClaims(bool final) {
 }
 
 void Gesture::strayOrMissedSwipe() {
-    const auto t = GestureThresholds::current();
+    const auto& game = app().config.game;
     const auto n = points_.size();
     const double lastStep = n >= 2 ? points_[n - 2].distance(points_[n - 1]) : 0;
-    if (lastStep > t.maxDeltaDistance &&
-        n <= static_cast<std::size_t>(t.maxPointsForWrongGesture)) {
+    if (lastStep > game.gesture.maxDeltaDistance &&
+        n <= static_cast<std::size_t>(game.gesture.maxPointsForWrongGesture)) {
         // A finger that jumped across the screen in one or two events is a glitch.
         using tessomar::Utils;
         tessomar::ctx().utils.print(
@@ -375,13 +376,13 @@ void Gesture::resetType() {
     if (!alive() || quiet() || hitCount_ != 0) return;
     auto keep = self();
     auto& utils = tessomar::ctx().utils;
-    const auto t = GestureThresholds::current();
-    if (powDistance_ > squared(t.swipeMinLength)) {
+    const auto& game = app().config.game;
+    if (powDistance_ > squared(game.swipe.minLength)) {
         utils.print("[Gesture] Gesture reset: Swipe");
         type_ = "swipe";
         if (!swipeAnnounced_) sendSwipe(true);
         if (alive() && !hasHitsForType(HitType::Swipe)) miss("[Mistake] No target for swipe");
-    } else if (reached(totalDuration_, t.pushDelay) && !hasHitsForType(HitType::Swipe)) {
+    } else if (reached(totalDuration_, game.push.delay) && !hasHitsForType(HitType::Swipe)) {
         utils.print("[Gesture] Gesture reset: Push");
         type_ = "push";
         if (!hasHitsForType(HitType::Push)) miss("[Mistake] No target for push");

@@ -1,8 +1,8 @@
 #include "game/GestureDetector.h"
 
+#include "App.h"
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
-#include "game/InputTuning.h"
 #include "scenes/ShellEvents.h"
 #include "tessomar/Context.h"
 
@@ -79,17 +79,17 @@ std::vector<std::shared_ptr<Gesture>> GestureDetector::snapshot() const {
 
 void GestureDetector::enterFrame(const Frame& frame) {
     if (!alive() || gamePaused_ || paused_) return;
-    const auto switches = InputSwitches::current();
-    if (!switches.inputLag) {
+    const auto& debug = app().config.debug;
+    if (!debug.inputLag) {
         lagFrames_ = 0;
         drive(frame);
         return;
     }
     // A device that delivers movement and frames at a fraction of the rate.
-    if (++lagFrames_ < switches.lagSkipFrames) return;
+    if (++lagFrames_ < debug.lagSkipFrames) return;
     lagFrames_ = 0;
     Frame slow = frame;
-    slow.dt = frame.dt * switches.lagSkipFrames;
+    slow.dt = frame.dt * debug.lagSkipFrames;
     drive(slow);
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "App.h"
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
-#include "game/InputTuning.h"
 #include "tessomar/Context.h"
 
 namespace pb {
@@ -23,7 +23,7 @@ std::shared_ptr<MissedGestures> MissedGestures::create(const Options& options) {
 
 tessomar::aabb MissedGestures::innerScreen() {
     const auto& view = tessomar::ctx().platform.stage().viewport;
-    const double margin = GestureThresholds::current().sideScreenTolerance;
+    const double margin = app().config.game.sideScreenTolerance;
     const tessomar::vec2 origin{view.screenOriginX(), view.screenOriginY()};
     const tessomar::vec2 size{view.actualContentWidth(), view.actualContentHeight()};
     return {origin + tessomar::vec2{margin, margin},

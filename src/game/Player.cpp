@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "App.h"
 #include "game/GameEvents.h"
 #include "game/GameSounds.h"
-#include "game/InputTuning.h"
 #include "tessomar/Context.h"
 
 namespace pb {
@@ -16,7 +16,7 @@ std::shared_ptr<Player> Player::create(const Options& options) {
     self->clock_ = options.clock ? options.clock : [] { return tessomar::ctx().utils.getTime(); };
     self->playSound_ = options.playSound ? options.playSound : playGameSound;
     self->say_ = options.say ? options.say : narratorSay;
-    self->health = InputSwitches::current().oneHp ? 1 : self->maxHealth();
+    self->health = app().config.debug.oneHp ? 1 : self->maxHealth();
 
     std::weak_ptr<Player> weak = self;
     auto& bus = tessomar::ctx().bus;
@@ -30,7 +30,7 @@ std::shared_ptr<Player> Player::create(const Options& options) {
 }
 
 int Player::maxHealth() const {
-    return HealthTuning::current().maxHealth;
+    return app().config.game.player.maxHealth;
 }
 
 void Player::addHP(int n) {
@@ -44,12 +44,12 @@ void Player::addHP(int n) {
 }
 
 void Player::mistake(const Mistake& event) {
-    if (InputSwitches::current().noDamage || event.noDamage || health <= 0) return;
+    if (app().config.debug.noDamage || event.noDamage || health <= 0) return;
     auto& utils = tessomar::ctx().utils;
     const double now = clock_();
     if (lastMistakeTime_) {
         const double elapsed = now - *lastMistakeTime_;
-        if (elapsed < HealthTuning::current().mistakeInvulnerabilityTime) {
+        if (elapsed < app().config.game.player.mistakeInvulnerabilityTime) {
             utils.print("[Player] Ignore mistake: invulnerable (" +
                         tessomar::Utils::numberText(elapsed) + ")");
             return;

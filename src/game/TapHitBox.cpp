@@ -1,8 +1,8 @@
 #include "game/TapHitBox.h"
 
+#include "App.h"
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
-#include "game/InputTuning.h"
 #include "tessomar/Context.h"
 #include "tnt/Tnt.h"
 
@@ -14,7 +14,7 @@ std::shared_ptr<TapHitBox> TapHitBox::create(const Options& options) {
     self->priority_ = options.priority;
     self->hitBox_ = tessomar::obb(options.position, options.width,
                                   options.height * options.hitBoxSize, options.rotation);
-    if (InputSwitches::current().drawBounds) self->hitBox_.draw();
+    if (app().config.debug.drawBounds) self->hitBox_.draw();
 
     std::weak_ptr<TapHitBox> weak = self;
     self->taps_ = tessomar::ctx().bus.on<TapDetected>([weak](const TapDetected& e) {

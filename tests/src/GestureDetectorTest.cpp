@@ -10,7 +10,6 @@
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
 #include "game/GestureDetector.h"
-#include "game/InputTuning.h"
 #include "game/MissedGestures.h"
 #include "game/Player.h"
 #include "game/RogueTracker.h"
@@ -138,10 +137,8 @@ TEST(GestureDetector, DestroyingItEndsItsGesturesAndStopsListening) {
 
 TEST(GestureDetector, InputLagDrivesGesturesEverySixthFrame) {
     GestureStage stage;
-    struct Restore {
-        ~Restore() { pb::InputSwitches::setForNow({}); }
-    } restore;
-    pb::InputSwitches::setForNow({.inputLag = true});
+    auto& debug = stage.rt.app().config.debug;
+    debug.inputLag = true;
     auto finger = stage.down(100, 100);
     stage.frames(5);
     auto gesture = stage.detector->gesture(finger);
@@ -151,7 +148,7 @@ TEST(GestureDetector, InputLagDrivesGesturesEverySixthFrame) {
     EXPECT_EQ(gesture->frameCount(), 1);
     EXPECT_NEAR(gesture->totalDuration(), 0.1, 1e-9);
     EXPECT_EQ(gesture->points().size(), 1u);
-    pb::InputSwitches::setForNow({});
+    debug.inputLag = false;
     stage.frames(1);
     stage.move(finger, 120, 100);  // taken again once the switch is off
     stage.frames(1);
@@ -198,10 +195,10 @@ TEST(GestureDetector, ThresholdsScaleWithTheScreen) {
         EXPECT_EQ(stage.take(), c.trace);
     }
     pbtest::TestRuntime phone({.device = platform::DeviceProfile::phone()});
-    const auto t = pb::GestureThresholds::current();
-    EXPECT_NEAR(t.swipeMinLength, 15 * std::pow(75.5 / 42, 0.25), 1e-9);
-    EXPECT_NEAR(t.tapMaxDistance, 5 * std::sqrt(75.5 / 42), 1e-9);
-    EXPECT_EQ(t.swipeMaxLength, 60);
+    const auto& game = phone.app().config.game;
+    EXPECT_NEAR(game.swipe.minLength, 15 * std::pow(75.5 / 42, 0.25), 1e-9);
+    EXPECT_NEAR(game.tap.maxDistance, 5 * std::sqrt(75.5 / 42), 1e-9);
+    EXPECT_EQ(game.swipe.maxLength, 60);
 }
 
 // --- the dead bird's tap box ------------------------------------------------
@@ -357,6 +354,49 @@ TEST(MissedGestures, ThePhonesMarginIsWider) {
     const double margin = 20 * std::pow(75.5 / 42, 0.25);
     EXPECT_NEAR(inner.min.x, margin, 1e-9);
     EXPECT_NEAR(inner.max.y, 200 - margin, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// Developers see the dead bird's box with drawBounds on: its turned outline
+// in magenta above the stage, and nothing of it otherwise.
+TEST(TapHitBox, ItsOutlineShowsOnlyWithDrawBounds) {
+    pbtest::TestRuntime rt;
+    auto& stage = rt.platform().stage();
+    stage.backgroundRed = stage.backgroundGreen = stage.backgroundBlue = 0.2f;
+    const pb::TapHitBox::Options options{
+        .position = {160, 100}, .width = 60, .height = 30, .rotation = 30, .duration = 5};
+    auto hidden = pb::TapHitBox::create(options);
+    EXPECT_FALSE(hidden->hitBox().outline.drawn());
+    rt.app().config.debug.drawBounds = true;
+    auto shown = pb::TapHitBox::create(options);
+    const auto* record = shown->hitBox().outline.record();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->rotation, 30);
+    EXPECT_EQ(record->width, 60);
+
+    rt.frames(1);  // the marks go on the stage in the draw phase
+    std::string error;
+    auto px = rt.screenshot("tapbox.png", error);
+    ASSERT_TRUE(px) << error;
+    const auto& vp = stage.viewport;
+    auto magenta = [&](tessomar::vec2 at) {
+        const auto p = vp.toPixels({at.x, at.y});
+        const auto c = px->at(static_cast<int>(p.x), static_cast<int>(p.y));
+        return c.r > 200 && c.g < 80 && c.b > 200;
+    };
+    // The middle of the turned top edge, and the untouched centre.
+    const auto topMiddle = tessomar::vec2{160, 100} + tessomar::vec2{0, -15}.rotate(30);
+    int onEdge = 0;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            onEdge += magenta(topMiddle + tessomar::vec2(dx, dy) * 0.34);
+    EXPECT_GT(onEdge, 0);
+    EXPECT_FALSE(magenta({160, 100}));
+    hidden->destroy();
+    shown->destroy();
 }
 
 }  // namespace

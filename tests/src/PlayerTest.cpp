@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "game/GameEvents.h"
-#include "game/InputTuning.h"
 #include "game/Player.h"
 #include "support/TestRuntime.h"
 
@@ -79,38 +78,38 @@ TEST_F(PlayerHealth, TheFirstMistakeCountsEvenRightAfterTheStart) {
     EXPECT_EQ(player->health, 9);
 }
 
-TEST_F(PlayerHealth, AMachineMistakeTakesEverythingAndTheDeathComesOnce) {
-    auto player = make();
-    player->health = 7;
-    mistake("machine");
-    now += 1;
-    mistake("missedtap");
-    EXPECT_EQ(take(), (Trace{"hurt machine", "say mistake", "health 7 7", "died"}));
-    EXPECT_EQ(player->health, 0);
-    EXPECT_EQ(rt.takeLines().back(), "[Player] Player died");
-}
-
+// A machine mistake takes every heart, any other one; the death comes once.
 TEST_F(PlayerHealth, TheLastHeartGoesAndThePlayerDiesOnce) {
-    auto player = make();
-    player->health = 1;
-    mistake("porcupine");
-    now += 1;
-    mistake("wolf");
-    EXPECT_EQ(take(), (Trace{"hurt porcupine", "say mistake", "health 1 1", "died"}));
+    struct Case {
+        int health;
+        const char* type;
+        Trace trace;
+    };
+    const Case cases[] = {
+        {7, "machine", {"hurt machine", "say mistake", "health 7 7", "died"}},
+        {1, "porcupine", {"hurt porcupine", "say mistake", "health 1 1", "died"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto player = make();
+        player->health = c.health;
+        mistake(c.type);
+        now += 1;
+        mistake("wolf");
+        EXPECT_EQ(take(), c.trace);
+        EXPECT_EQ(player->health, 0);
+        EXPECT_EQ(rt.takeLines().back(), "[Player] Player died");
+        player->destroy();
+    }
 }
 
 TEST_F(PlayerHealth, MistakesThatCostNothing) {
     auto player = make();
     mistake("missedtap", true);  // the easy difficulty, a countered slice
     EXPECT_TRUE(take().empty());
-    {
-        struct Restore {
-            ~Restore() { pb::InputSwitches::setForNow({}); }
-        } restore;
-        pb::InputSwitches::setForNow({.noDamage = true});
-        mistake();
-        EXPECT_TRUE(take().empty());
-    }
+    rt.app().config.debug.noDamage = true;  // read at each mistake
+    mistake();
+    EXPECT_TRUE(take().empty());
     EXPECT_EQ(player->health, 10);
 }
 
@@ -156,10 +155,7 @@ TEST_F(PlayerHealth, AContinueBringsADeadPlayerBack) {
 }
 
 TEST_F(PlayerHealth, WithOneHpTheFirstMistakeKills) {
-    struct Restore {
-        ~Restore() { pb::InputSwitches::setForNow({}); }
-    } restore;
-    pb::InputSwitches::setForNow({.oneHp = true});
+    rt.app().config.debug.oneHp = true;
     auto player = make();
     EXPECT_EQ(player->health, 1);
     mistake();
