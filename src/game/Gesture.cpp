@@ -285,6 +285,7 @@ void Gesture::strayOrMissedSwipe() {
             std::string(", distance=") + Utils::numberText(lastStep) +
             ", #points=" + Utils::numberText(static_cast<double>(n)) +
             ", duration=" + Utils::numberText(totalDuration_));
+        strayAtRelease_ = releasing_;
         cancel();
         return;
     }

@@ -123,8 +123,8 @@ private:
 
     std::shared_ptr<Gesture> self();
     // Cancelled by the platform, a pause or the gesture's own rules: it keeps
-    // quiet, except for the judgement of the release it was cancelled in.
-    bool quiet() const { return cancelled_ && !releasing_; }
+    // quiet, except while judging the release in which it found a stray swipe.
+    bool quiet() const { return cancelled_ && !strayAtRelease_; }
     void sendTap();
     void sendSwipe(bool final);
     void hitSwipeClaims(bool final);
@@ -158,6 +158,7 @@ private:
     std::set<std::uint64_t> endedHeard_;
     bool cancelled_ = false;
     bool releasing_ = false;
+    bool strayAtRelease_ = false;
     bool tapAnnounced_ = false;
     bool swipeAnnounced_ = false;
     bool mistakeSent_ = false;

@@ -270,6 +270,22 @@ TEST(GestureSwipe, AStrayJumpAtReleaseEndsTheListenersOnce) {
               (std::vector<std::string>{"[Mistake] No target for swipe"}));
 }
 
+// A pause that comes in the middle of a release ends the gesture there: the
+// tortoise gives its hit back, and nothing is judged while the game is paused.
+TEST(GestureSwipe, APauseDuringTheReleaseLeavesNothingToJudge) {
+    GestureStage stage;
+    stage.ground(tortoise());
+    auto pauseOnSwipe = stage.rt.fw().bus.on<pb::SwipeDetected>(
+        [&](const pb::SwipeDetected&) { stage.pause(true); });
+    auto finger = stage.down(100, 100);
+    stage.frames(3);
+    stage.up(finger, 130, 100);
+    stage.frames(1);
+    EXPECT_EQ(stage.take(), (Trace{"t1 started", "t1 swipe final f3 a0", "tortoise ended t1"}));
+    EXPECT_TRUE(stage.lines("[Gesture]").empty());
+    EXPECT_TRUE(stage.lines("[Mistake]").empty());
+}
+
 TEST(GestureMiss, OneGestureSendsOneMiss) {
     GestureStage stage;
     auto finger = stage.down(100, 100);
