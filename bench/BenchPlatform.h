@@ -6,7 +6,7 @@
 
 namespace pbbench {
 
-// A headless simulator platform without a data folder, its console swallowed.
+// A headless simulator platform that prints nowhere and opens no data folder.
 inline platform::Options headless() {
     platform::Options o;
     o.headless = true;

@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "BenchPlatform.h"
@@ -16,9 +15,11 @@
 
 namespace {
 
+using pbbench::headless;
+
 // N endless tnt transitions, each moving a node back and forth.
 void BM_TransitionsFrame(benchmark::State& state) {
-    platform::Platform p(pbbench::headless());
+    platform::Platform p(headless());
     std::vector<std::shared_ptr<platform::Group>> nodes;
     for (int i = 0; i < state.range(0); ++i) {
         nodes.push_back(platform::Group::create());
@@ -36,7 +37,7 @@ BENCHMARK(BM_TransitionsFrame)->Arg(100)->Arg(1000);
 
 // N endless tnt timers of about one frame each, so most of them fire every frame.
 void BM_TimersFrame(benchmark::State& state) {
-    platform::Platform p(pbbench::headless());
+    platform::Platform p(headless());
     int fired = 0;
     for (int i = 0; i < state.range(0); ++i)
         tnt::newTimer(
@@ -64,7 +65,7 @@ protected:
 
 // N looping players of one ten-entry timeline, one frame each.
 void BM_TimelinesFrame(benchmark::State& state) {
-    platform::Platform p(pbbench::headless());
+    platform::Platform p(headless());
     tessomar::Context context(p);
     tessomar::Timeline entries;
     for (int i = 0; i < 10; ++i) {

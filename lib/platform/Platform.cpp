@@ -7,6 +7,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/Input.h"
 #include "platform/Timers.h"
@@ -67,11 +68,13 @@ Platform::Platform(Options options)
     stage_->viewport = Viewport::letterbox(options_.device.pixelWidth, options_.device.pixelHeight);
     rng_.seed(options_.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
     if (options_.openDataDir) openDataDir();
+    bool window = false;
     if (options_.headless) {
         backend_ = makeHeadlessBackend();
     } else {
         std::string error;
         backend_ = makeWindowBackend(*this, error);
+        window = backend_ != nullptr;
         if (!backend_) {
             console_.print("[Platform] No window (" + error + "), running headless");
             backend_ = makeHeadlessBackend();
@@ -80,12 +83,16 @@ Platform::Platform(Options options)
     nowMs_ = backend_->nowMs();
     timers_ = std::make_unique<Timers>(*this);
     tweens_ = std::make_unique<Tweens>(*this);
+    audio_ = std::make_unique<Audio>(console_, Audio::Settings{.useDevice = window});
+    // Completion notices reach the game first thing in the frame.
+    audioHook_ = addFrameHook(FramePhase::Input, [this](double ms) { audio_->update(ms); });
 }
 
 Platform::~Platform() {
     // Pending callbacks release what they hold while this platform is still current.
     tweens_.reset();
     timers_.reset();
+    audio_.reset();
     *alive_ = false;
     alive_.reset();
     backend_.reset();

@@ -45,6 +45,7 @@ struct Options {
     bool openDataDir = true;                // tests that need no files switch it off
 };
 
+class Audio;
 class Backend;
 class Input;
 class Platform;
@@ -133,6 +134,8 @@ public:
     void deliverExit();
 
     Backend& backend() { return *backend_; }
+    // Sound: a device in a window, the loopback output when headless or without one.
+    Audio& audio() { return *audio_; }
 
     // Bytes of image memory in use, kept by whoever loads and frees images.
     std::size_t textureMemory() const { return textureBytes_; }
@@ -164,6 +167,7 @@ private:
     std::shared_ptr<Stage> stage_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Audio> audio_;
     std::filesystem::path dataDir_;
     std::string dataDirError_;
     std::mt19937_64 rng_;
@@ -181,6 +185,7 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::unique_ptr<Timers> timers_;
     std::unique_ptr<Tweens> tweens_;
+    HookHandle audioHook_;
 };
 
 // The folder for the player's data: --data-dir, else $XDG_DATA_HOME/pounceberry,

@@ -40,6 +40,8 @@ Config loadConfig(const ConfigOptions& options) {
     }
     config.paths = loadPaths(options.dataDir / "config" / "paths.json");
     config.url = loadUrl(options.dataDir / "config" / "url.json");
+    config.sounds = loadSoundCatalogue(options.dataDir / "config" / "sounds.json",
+                                       platform.device().platformName);
     {
         const auto [json, file] = table("badges.json");
         config.badges = loadBadges(json, file);

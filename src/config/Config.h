@@ -8,6 +8,7 @@
 #include "config/Game.h"
 #include "config/Hud.h"
 #include "config/Paths.h"
+#include "config/Sounds.h"
 #include "config/Url.h"
 
 namespace pb {
@@ -20,6 +21,7 @@ struct Config {
     HudConfig hud;
     PathsConfig paths;
     UrlConfig url;
+    tessomar::SoundCatalogue sounds;
     BadgesConfig badges;
 };
 
