@@ -4,8 +4,9 @@
 
 #include "App.h"
 #include "game/GameEvents.h"
-#include "game/GameSounds.h"
+#include "sfx/Narrator.h"
 #include "tessomar/Context.h"
+#include "tessomar/Sound.h"
 
 namespace pb {
 
@@ -14,8 +15,10 @@ std::shared_ptr<Player> Player::create(const Options& options) {
     self->assignId();
     self->mode_ = options.mode;
     self->clock_ = options.clock ? options.clock : [] { return tessomar::ctx().utils.getTime(); };
-    self->playSound_ = options.playSound ? options.playSound : playGameSound;
-    self->say_ = options.say ? options.say : narratorSay;
+    self->playSound_ = options.playSound ? options.playSound : [](const std::string& key) {
+        tessomar::Sound::create(key);
+    };
+    self->say_ = options.say ? options.say : Narrator::say;
     self->health = app().config.debug.oneHp ? 1 : self->maxHealth();
 
     std::weak_ptr<Player> weak = self;

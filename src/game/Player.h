@@ -23,6 +23,7 @@ public:
         // Seconds since the start; the immunity runs on it, not on game time,
         // so a pause does not stretch it.
         std::function<double()> clock;
+        // The catalogue's sounds and the narrator's lines, unless given.
         std::function<void(const std::string&)> playSound;
         std::function<void(const std::string&)> say;
     };

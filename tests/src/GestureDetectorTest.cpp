@@ -287,7 +287,8 @@ TEST(TapHitBox, ItsBoxIsTurnedAndOnlyItsHeightScales) {
 class MissOnScreen : public ::testing::Test {
 protected:
     GestureStage stage;
-    std::shared_ptr<pb::Player> player = pb::Player::create();
+    std::shared_ptr<pb::Player> player = pb::Player::create(
+        {.playSound = [](const std::string&) {}, .say = [](const std::string&) {}});
 
     void tap(double x, double y) {
         auto finger = stage.down(x, y);

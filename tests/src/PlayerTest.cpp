@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "game/GameEvents.h"
 #include "game/Player.h"
+#include "sfx/Narrator.h"
 #include "support/TestRuntime.h"
+#include "tessomar/Sound.h"
 
 namespace {
 
@@ -168,6 +173,25 @@ TEST_F(PlayerHealth, ADestroyedPlayerHearsNothing) {
     mistake();
     rt.fw().bus.send(pb::Heal{});
     EXPECT_TRUE(take().empty());
+}
+
+// Without stand-ins the player plays the catalogue's heart and the narrator's
+// line, from the sounds the build generates.
+TEST(PlayerSounds, TheHeartAndTheNarratorComeFromTheCatalogue) {
+    pbtest::TestRuntime rt;
+    const char* build = std::getenv("POUNCEBERRY_BUILD_DIR");
+    const auto folder = std::filesystem::path(build ? build : POUNCEBERRY_TEST_BUILD_DIR) /
+                        rt.app().config.paths.sounds;
+    tessomar::Sound::setup({.soundsPath = folder.string(), .soundsData = rt.app().config.sounds});
+    struct TearDown {
+        ~TearDown() { tessomar::Sound::tearDown(); }
+    } tearDown;
+    auto player = pb::Player::create();
+    rt.fw().bus.send(pb::Heal{});
+    EXPECT_TRUE(tessomar::Sound::isLoaded("score_heart"));
+    rt.fw().bus.send(pb::Mistake{"missedtap", false});
+    EXPECT_EQ(pb::Narrator::speaking(), 1);
+    EXPECT_TRUE(tessomar::Sound::isLoaded("narrator_mistake"));
 }
 
 }  // namespace
