@@ -13,6 +13,7 @@
 #include "game/Stats.h"
 #include "hud/TouchPreventer.h"
 #include "hud/UiEvents.h"
+#include "scenes/Loading.h"
 #include "scenes/SceneSwitcher.h"
 #include "scenes/Scenes.h"
 #include "sfx/MistakeMarks.h"
@@ -118,7 +119,7 @@ struct MainState {
     explicit MainState(platform::Platform& p) : framework(p), game(framework) {}
 };
 
-Main::Main(platform::Platform& platform) : platform_(platform) {
+Main::Main(platform::Platform& platform, const ConfigOptions& config) : platform_(platform) {
     // 1. Status bar and multi-touch have no meaning on the desktop; seed the generator.
     platform_.seedFromClock();
     state_ = std::make_unique<MainState>(platform_);
@@ -134,7 +135,7 @@ Main::Main(platform::Platform& platform) : platform_(platform) {
     // 4. Framework globals live in the context; scenes become reachable by name.
     registerScenes();
     // 5. The configuration tables, in their order.
-    app_->config = loadConfig();
+    app_->config = loadConfig(config);
     // 6. The banner.
     for (const auto& line : startupBanner(app_->config.game.version, app_->config.game.sessionId))
         fw.utils.print(line);
@@ -170,9 +171,10 @@ void Main::onSystemEvent(const platform::SystemEvent& event) {
         fw.lang = tessomar::Lang::create(
             {.path = "runtimedata.lang.", .roots = {".", POUNCEBERRY_SOURCE_DIR}});
         platform_.seedFromClock();
-        if (!fixture_.empty())
+        if (!fixture_.empty()) {
+            setupSounds();
             state_->fixture = tessomar::DevFixture::show(fixture_, app_->groups["debug"]);
-        else
+        } else
             SceneSwitcher::gotoScene("Loading", {{"fadeIn", !app_->config.debug.noLoading}});
     } else if (event.type == "applicationExit") {
         fw.bus.send(PreventTouch{true});
@@ -202,6 +204,7 @@ std::string usage() {
            "  --platform NAME       platform name reported to the game (e.g. Android)\n"
            "  --data-dir PATH       where the save box and logs live\n"
            "  --seed N              fixed random seed\n"
+           "  --debug-switches FILE developer switches for this run (a JSON record)\n"
            "  --system-event F:TYPE headless: send a system event at frame F\n"
            "  --fixture NAME        developer: show a framework fixture (widgets)\n"
            "  --help                this text\n";
@@ -276,6 +279,10 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
             auto v = value("a platform name");
             if (!v) return std::nullopt;
             o.device.platformName = *v;
+        } else if (a == "--debug-switches") {
+            auto v = value("a JSON file");
+            if (!v) return std::nullopt;
+            out.config.debugSwitches = *v;
         } else if (a == "--data-dir") {
             auto v = value("a folder");
             if (!v) return std::nullopt;
@@ -314,7 +321,7 @@ int run(const std::vector<std::string>& args) {
         std::cerr << "pounceberry: " << platform.dataDirError() << "\n";
         return 1;
     }
-    Main main(platform);
+    Main main(platform, launch->config);
     main.setFixture(launch->fixture);
     return platform.run();
 }

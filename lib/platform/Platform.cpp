@@ -7,6 +7,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/Input.h"
 #include "platform/SpriteObject.h"
@@ -72,11 +73,13 @@ Platform::Platform(Options options)
     stage_->viewport = Viewport::letterbox(options_.device.pixelWidth, options_.device.pixelHeight);
     rng_.seed(options_.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
     if (options_.openDataDir) openDataDir();
+    bool window = false;
     if (options_.headless) {
         backend_ = makeHeadlessBackend();
     } else {
         std::string error;
         backend_ = makeWindowBackend(*this, error);
+        window = backend_ != nullptr;
         if (!backend_) {
             console_.print("[Platform] No window (" + error + "), running headless");
             backend_ = makeHeadlessBackend();
@@ -85,12 +88,16 @@ Platform::Platform(Options options)
     nowMs_ = backend_->nowMs();
     timers_ = std::make_unique<Timers>(*this);
     tweens_ = std::make_unique<Tweens>(*this);
+    audio_ = std::make_unique<Audio>(console_, Audio::Settings{.useDevice = window});
+    // Completion notices reach the game first thing in the frame.
+    audioHook_ = addFrameHook(FramePhase::Input, [this](double ms) { audio_->update(ms); });
 }
 
 Platform::~Platform() {
     // Pending callbacks release what they hold while this platform is still current.
     tweens_.reset();
     timers_.reset();
+    audio_.reset();
     *alive_ = false;
     alive_.reset();
     backend_.reset();
@@ -118,6 +125,11 @@ double Platform::imageScaleFactor() const {
     if (options_.imageScale) return *options_.imageScale;
     const bool window = backend_ && backend_->name() == "window";
     return window ? stage_->viewport.scale : 1.0;
+}
+
+double Platform::realMillis() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_)
+        .count();
 }
 
 int Platform::maxTextureSize() const {
