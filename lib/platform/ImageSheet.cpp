@@ -1,15 +1,12 @@
 #include "platform/ImageSheet.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 
 #include "platform/Platform.h"
+#include "platform/Renderer.h"
 
 namespace platform {
 
@@ -45,27 +42,9 @@ std::shared_ptr<Bitmap> Bitmap::fromPixels(int width, int height, std::vector<st
 }
 
 std::shared_ptr<Bitmap> Bitmap::load(const std::string& file, std::string& error) {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (!loaded) {
-        error = "Cannot load image (" + file + ")";
-        return nullptr;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        error = "Cannot load image (" + file + ")";
-        return nullptr;
-    }
-    const auto rowBytes = static_cast<std::size_t>(rgba->w) * 4;
-    std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(rgba->h));
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(pixels.data() + rowBytes * static_cast<std::size_t>(y),
-                    static_cast<const std::uint8_t*>(rgba->pixels) +
-                        static_cast<std::ptrdiff_t>(y) * rgba->pitch,
-                    rowBytes);
-    const int w = rgba->w, h = rgba->h;
-    SDL_FreeSurface(rgba);
-    return fromPixels(w, h, std::move(pixels), file);
+    auto pixels = loadPixels(file, error);
+    if (!pixels) return nullptr;
+    return fromPixels(pixels->width, pixels->height, std::move(pixels->rgba), file);
 }
 
 std::string densityFile(const std::string& baseFile, double scaleFactor) {

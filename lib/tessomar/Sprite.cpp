@@ -279,16 +279,9 @@ void Sprite::super(const Options& o) {
     displayObject_ = image_;
     // The image goes in above the back group; with toBack the own group goes
     // to the bottom of its parent, so back attachments stay behind the image.
-    TessomarDisplayObject::super({.group = o.group,
-                                  .toBack = o.toBack,
-                                  .anchor = o.anchor,
-                                  .position = o.position,
-                                  .scale = o.scale,
-                                  .rotation = o.rotation,
-                                  .opacity = o.opacity,
-                                  .visible = o.visible,
-                                  .hitTestable = o.hitTestable,
-                                  .color = o.color});
+    auto base = baseOptions(o);
+    base.color = o.color;
+    TessomarDisplayObject::super(base);
     if (o.mask) setMask(*o.mask);
     attachmentPositionFactor = o.anchor ? anchor : vec2{0.5, 0.5};
     group->insert(frontGroup_);
