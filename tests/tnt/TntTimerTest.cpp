@@ -221,4 +221,31 @@ TEST(Tnt, HandlesLeftByAFinishedRunNeverComeBackOnTheNext) {
     EXPECT_EQ(tnt::registeredTimers(), 0u);
 }
 
+TEST(Tnt, HandlesKeptPastTheirRunDoNothingWhenTouchedDirectly) {
+    std::shared_ptr<tnt::TntTimer> timer;
+    std::shared_ptr<tnt::TntTransition> transition;
+    auto node = platform::Group::create();
+    int fired = 0;
+    {
+        pbtest::TestRuntime first{{.withContext = false, .withApp = false}};
+        timer = tnt::newTimer(100, [&](const tnt::TimerEvent&) { ++fired; });
+        transition = tnt::newTransition(node, {.time = 100, .properties = {{"x", 50}}});
+        timer->pause();
+        transition->pause();
+    }
+    // No platform runs: an owner destroyed late may still pause or resume them.
+    EXPECT_NO_THROW(timer->resume());
+    EXPECT_NO_THROW(transition->pause());
+
+    // The next run: nothing of the library is called before the stale handles.
+    pbtest::TestRuntime second{{.withContext = false, .withApp = false}};
+    transition->resume();
+    timer->resume();
+    second.frames(60);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(node->x, 0);
+    EXPECT_TRUE(timer->finished() && timer->shouldRemove());
+    EXPECT_TRUE(transition->shouldRemove());
+}
+
 }  // namespace
