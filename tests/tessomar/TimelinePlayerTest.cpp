@@ -143,7 +143,8 @@ TEST_F(TimelineTest, SpansOfEveryShapeEndWithExactlyOneCallAtProgressOne) {
 }
 
 TEST_F(TimelineTest, ASpanThatReachedProgressOneIsNotCalledAgainAtTheSameInstant) {
-    auto player = make({{.action = "a", .from = 0, .to = 0.5}, {.action = "b", .from = 0, .to = 0}});
+    auto player =
+        make({{.action = "a", .from = 0, .to = 0.5}, {.action = "b", .from = 0, .to = 0}});
     player->play();
     player->play();  // a second play at 0: the zero-length span keeps its single call
     player->forward(0.5);
