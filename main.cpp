@@ -13,6 +13,7 @@
 #include "game/Stats.h"
 #include "hud/TouchPreventer.h"
 #include "hud/UiEvents.h"
+#include "scenes/Loading.h"
 #include "scenes/SceneSwitcher.h"
 #include "scenes/Scenes.h"
 #include "sfx/MistakeMarks.h"
@@ -170,9 +171,10 @@ void Main::onSystemEvent(const platform::SystemEvent& event) {
         fw.lang = tessomar::Lang::create(
             {.path = "runtimedata.lang.", .roots = {".", POUNCEBERRY_SOURCE_DIR}});
         platform_.seedFromClock();
-        if (!fixture_.empty())
+        if (!fixture_.empty()) {
+            setupSounds();
             state_->fixture = tessomar::DevFixture::show(fixture_, app_->groups["debug"]);
-        else
+        } else
             SceneSwitcher::gotoScene("Loading", {{"fadeIn", !app_->config.debug.noLoading}});
     } else if (event.type == "applicationExit") {
         fw.bus.send(PreventTouch{true});

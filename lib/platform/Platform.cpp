@@ -116,6 +116,11 @@ std::string Platform::buildId() const {
     return std::string("Build ") + __DATE__ + " " + __TIME__ + " (" + backend_->name() + ")";
 }
 
+double Platform::realMillis() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_)
+        .count();
+}
+
 int Platform::maxTextureSize() const {
     return options_.headless ? options_.device.maxTextureSize : backend_->maxTextureSize();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -93,6 +94,8 @@ public:
 
     // Milliseconds since start, as of the current frame.
     double millis() const { return nowMs_; }
+    // Real milliseconds since the platform started, for measuring work done within a frame.
+    double realMillis() const;
     long frameCount() const { return frameCount_; }
     Console& console() { return console_; }
     Stage& stage() { return *stage_; }
@@ -172,6 +175,7 @@ private:
     std::string dataDirError_;
     std::mt19937_64 rng_;
     double nowMs_ = 0;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::size_t textureBytes_ = 0;
     long frameCount_ = 0;
     bool exitRequested_ = false;

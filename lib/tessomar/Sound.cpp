@@ -184,6 +184,10 @@ void Sound::tearDown() {
     m.session = ++gSessions;
 }
 
+bool Sound::knows(const std::string& key) {
+    return module().catalogue.count(key) != 0;
+}
+
 bool Sound::isLoaded(const std::string& key) {
     const auto& c = module().catalogue;
     const auto it = c.find(key);

@@ -78,6 +78,8 @@ public:
     static std::shared_ptr<Sound> create(const std::string& key) { return create(key, Options{}); }
 
     static bool isLoaded(const std::string& key);
+    // Whether the catalogue holds the key.
+    static bool knows(const std::string& key);
     // The instance last started on a channel, while it is alive.
     static std::shared_ptr<Sound> onChannel(int channel);
     // Changes whenever the module starts afresh (a new audio output, or teardown),

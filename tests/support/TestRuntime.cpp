@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <random>
 
 namespace pbtest {
@@ -52,6 +53,15 @@ std::vector<std::string> TestRuntime::takeLines() {
     console_.str("");
     console_.clear();
     return lines;
+}
+
+std::optional<platform::Pixels> TestRuntime::screenshot(const std::string& name,
+                                                        std::string& error) {
+    const auto file = dataDir_ / name;
+    if (!platform_->saveScreenshot(file, error)) return std::nullopt;
+    if (const char* keep = std::getenv("POUNCEBERRY_KEEP_SCREENSHOT"))
+        std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+    return platform::loadPixels(file.string(), error);
 }
 
 void TestRuntime::frames(int n) {
