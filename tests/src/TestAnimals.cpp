@@ -155,11 +155,15 @@ std::shared_ptr<TestGroundAnimal> TestGroundAnimal::create(const Options& option
 
 std::shared_ptr<TestFlyer> TestFlyer::create(const FlyerOptions& options) {
     auto self = std::make_shared<TestFlyer>();
-    self->flying = true;
-    self->velocity_ = options.velocity;
-    self->deadBoxDuration_ = options.deadBoxDuration;
-    self->setUp(options.animal);
+    self->setUpFlyer(options);
     return self;
+}
+
+void TestFlyer::setUpFlyer(const FlyerOptions& options) {
+    flying = true;
+    velocity_ = options.velocity;
+    deadBoxDuration_ = options.deadBoxDuration;
+    setUp(options.animal);
 }
 
 void TestFlyer::enterFrame(const pb::Frame& frame) {
