@@ -13,6 +13,8 @@ namespace platform {
 namespace {
 
 using nlohmann::json;
+// Written in the order a reader expects: the frame first, a touch's phase before its id.
+using ordered = nlohmann::ordered_json;
 
 constexpr int kFormat = 1;
 constexpr std::array<const char*, 4> kTouchPhases = {"began", "moved", "ended", "cancelled"};
@@ -93,7 +95,7 @@ void readHeader(const json& line, ReplayScript& script) {
     script.seed = seed.get<std::uint64_t>();
 }
 
-json inputJson(const RawInput& raw) {
+ordered inputJson(const RawInput& raw) {
     if (raw.key) return {{"key", raw.name}, {"phase", raw.phase}};
     return {{"touch", raw.name}, {"id", raw.id}, {"x", raw.at.x}, {"y", raw.at.y}};
 }
@@ -165,19 +167,20 @@ std::unique_ptr<ReplayRecorder> ReplayRecorder::open(const std::filesystem::path
         error = "Cannot write the replay file " + path.string() + ": " + std::strerror(errno);
         return nullptr;
     }
-    recorder->writeLine(json{{"replay", kFormat}, {"seed", seed}}.dump());
+    recorder->writeLine(ordered{{"replay", kFormat}, {"seed", seed}}.dump());
     return recorder;
 }
 
 void ReplayRecorder::record(const ReplayFrame& frame) {
-    json events = json::array();
+    ordered events = ordered::array();
     for (const auto& e : frame.systemEvents)
         if (e != "applicationStart") events.push_back(e);
     if (events.empty() && frame.input.empty()) return;
-    json line{{"frame", frame.frame}};
+    lastFrame_ = frame.frame;
+    ordered line{{"frame", frame.frame}};
     if (!events.empty()) line["system"] = std::move(events);
     if (!frame.input.empty()) {
-        json input = json::array();
+        ordered input = ordered::array();
         for (const auto& raw : frame.input) input.push_back(inputJson(raw));
         line["input"] = std::move(input);
     }
@@ -187,7 +190,8 @@ void ReplayRecorder::record(const ReplayFrame& frame) {
 void ReplayRecorder::finish(long frameCount) {
     if (finished_) return;
     finished_ = true;
-    writeLine(json{{"frame", frameCount}, {"end", true}}.dump());
+    // A frame cut short by a crash still counts: its input was written.
+    writeLine(ordered{{"frame", std::max(frameCount, lastFrame_ + 1)}, {"end", true}}.dump());
 }
 
 void ReplayRecorder::writeLine(const std::string& line) {

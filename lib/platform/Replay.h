@@ -56,6 +56,7 @@ private:
     void writeLine(const std::string& line);
 
     std::ofstream out_;
+    long lastFrame_ = -1;
     bool finished_ = false;
 };
 

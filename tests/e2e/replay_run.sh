@@ -11,7 +11,7 @@ steady() { grep -v "Sounds loaded (" "$1"; }
   --record "$run" >"$e2e_tmp/recorded.txt" 2>&1 || fail "recording: exit code $?"
 head -n 1 "$run" | grep -Eq '^\{"replay":1,"seed":[0-9]+\}$' || fail "no header: $(head -n 1 "$run")"
 grep -qx '{"frame":30,"system":\["applicationSuspend"\]}' "$run" || fail "suspend not recorded"
-tail -n 1 "$run" | grep -qx '{"end":true,"frame":90}' || fail "no end line: $(tail -n 1 "$run")"
+tail -n 1 "$run" | grep -qx '{"frame":90,"end":true}' || fail "no end line: $(tail -n 1 "$run")"
 
 # No --seed, no --frames, no --system-event: all of it comes from the file.
 "$POUNCEBERRY_BINARY" --simulator --data-dir "$e2e_tmp/b" --replay "$run" \

@@ -93,7 +93,7 @@ TEST_F(ReplayFiles, APlayedBackRunHearsWhatTheRecordedRunHeard) {
     EXPECT_EQ(text.substr(0, text.find('\n')), R"({"replay":1,"seed":99})");
     EXPECT_EQ(text.find("applicationStart"), std::string::npos);
     EXPECT_EQ(text.find(R"("frame":3)"), std::string::npos);
-    EXPECT_NE(text.find(R"({"end":true,"frame":6})"), std::string::npos);
+    EXPECT_NE(text.find(R"({"frame":6,"end":true})"), std::string::npos);
 
     auto options = bare();
     options.seed = 5;  // the recording's seed wins

@@ -93,7 +93,8 @@ void TestAnimal::hit(Gesture& gesture) {
     note("hit " + fingerOf(gesture));
     const bool sliced = !options_.swipePriority.empty();
     gesture.addHit(sliced ? HitType::Swipe : HitType::Tap);
-    if (!sliced) countedTap_ = true;
+    // Only a tap on the gesture it holds is given back with the hold.
+    if (!sliced && held_.lock().get() == &gesture) countedTap_ = true;
     if (options_.holds) return;  // a tap only wakes a holder up
     if (--hp <= 0) {
         gesture.addKill();
