@@ -45,7 +45,8 @@ TEST(Monkey, SeededRunsKeepTheGestureRules) {
         expectNoFailure(result);
         for (const auto& [what, n] : result.counts) total[what] += n;
     }
-    // The monkey did what it is there for.
+    // The monkey did what it is there for (one seed alone need not do everything).
+    if (std::getenv("POUNCEBERRY_MONKEY_SEED")) return;
     for (const char* what :
          {"gestureStarted", "tapDetected", "swipeDetected", "gestureMissed", "gestureEnded", "kill",
           "mistake", "playerHurt", "playerDied", "gamePause", "disableGestures", "purge", "rogue",
