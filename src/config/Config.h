@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
 #include "config/Badges.h"
 #include "config/DataFile.h"
@@ -10,6 +11,7 @@
 #include "config/Paths.h"
 #include "config/Sounds.h"
 #include "config/Url.h"
+#include "tessomar/internal/SpriteCatalogue.h"
 
 namespace pb {
 
@@ -22,6 +24,7 @@ struct Config {
     PathsConfig paths;
     UrlConfig url;
     tessomar::SoundCatalogue sounds;
+    std::shared_ptr<const tessomar::SpriteCatalogue> sprites;
     BadgesConfig badges;
 };
 
