@@ -12,6 +12,7 @@
 #include "game/Stats.h"
 #include "hud/TouchPreventer.h"
 #include "hud/UiEvents.h"
+#include "platform/Particles.h"
 #include "scenes/SceneSwitcher.h"
 #include "scenes/Scenes.h"
 #include "sfx/MistakeMarks.h"
@@ -166,6 +167,7 @@ void Main::onSystemEvent(const platform::SystemEvent& event) {
     if (event.type == "applicationStart") {
         app_->touchPreventer = TouchPreventer::create();
         state_->lang = tessomar::Lang::create({.path = "runtimedata.lang."});
+        platform_.particles().startAutoUpdate();
         platform_.seedFromClock();
         if (!fixture_.empty())
             state_->fixture = tessomar::DevFixture::show(fixture_, app_->groups["debug"]);

@@ -110,7 +110,7 @@ struct DisplayEvent {
 // Returns true to keep the event from what lies below.
 using DisplayListener = std::function<bool(DisplayEvent&)>;
 
-enum class NodeKind { Group, Container, Rect, Circle, Line, Image, Text };
+enum class NodeKind { Group, Container, Rect, Circle, Line, Image, Text, Particles };
 
 // A node of the display tree. Plain data owned by its parent group; game code
 // keeps weak references or the wrapper that owns it.

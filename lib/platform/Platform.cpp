@@ -9,6 +9,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Input.h"
+#include "platform/Particles.h"
 #include "platform/Timers.h"
 #include "platform/Tweens.h"
 
@@ -80,10 +81,12 @@ Platform::Platform(Options options)
     nowMs_ = backend_->nowMs();
     timers_ = std::make_unique<Timers>(*this);
     tweens_ = std::make_unique<Tweens>(*this);
+    particles_ = std::make_unique<Particles>(*this);
 }
 
 Platform::~Platform() {
     // Pending callbacks release what they hold while this platform is still current.
+    particles_.reset();
     tweens_.reset();
     timers_.reset();
     *alive_ = false;

@@ -47,6 +47,7 @@ struct Options {
 
 class Backend;
 class Input;
+class Particles;
 class Platform;
 class Timers;
 class Tweens;
@@ -115,6 +116,8 @@ public:
     // Delayed calls (timer phase) and property tweens (tween phase): Timers.h, Tweens.h.
     Timers& timers() { return *timers_; }
     Tweens& tweens() { return *tweens_; }
+    // The particle-effects facility (particle phase): Particles.h.
+    Particles& particles() { return *particles_; }
 
     // System events, delivered in the input phase of the next frame.
     using SystemListener = std::function<void(const SystemEvent&)>;
@@ -181,6 +184,7 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::unique_ptr<Timers> timers_;
     std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<Particles> particles_;
 };
 
 // The folder for the player's data: --data-dir, else $XDG_DATA_HOME/pounceberry,

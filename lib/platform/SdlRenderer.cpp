@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/FontCache.h"
+#include "platform/Particles.h"
 #include "platform/Platform.h"
 #include "platform/Text.h"
 
@@ -151,6 +152,9 @@ void SdlRenderer::draw(const DrawCommand& c) {
         case NodeKind::Text:
             drawText(c);
             break;
+        case NodeKind::Particles:
+            drawParticles(c);
+            break;
         default:
             break;
     }
@@ -262,6 +266,78 @@ void SdlRenderer::drawImage(const DrawCommand& c) {
                       vertex({b.xMin, b.yMax}, c.transform, tint, c.alpha, u0, v1)};
     mesh_.indices = {0, 1, 2, 0, 2, 3};
     submit(texture);
+}
+
+const std::string& SdlRenderer::densityVariant(const std::string& path) {
+    const int density = viewport_.scale >= 4 ? 4 : viewport_.scale >= 2 ? 2 : 1;
+    auto key = std::make_pair(path, density);
+    if (auto it = variants_.find(key); it != variants_.end()) return it->second;
+    std::string chosen = path;
+    const std::filesystem::path file(path);
+    for (int d = density; d > 1; d /= 2) {
+        auto variant = file;
+        variant.replace_filename(file.stem().string() + "@" + std::to_string(d) + "x" +
+                                 file.extension().string());
+        std::error_code ec;
+        if (std::filesystem::exists(variant, ec)) {
+            chosen = variant.string();
+            break;
+        }
+    }
+    return variants_.emplace(std::move(key), std::move(chosen)).first->second;
+}
+
+// Every particle of the batch is a textured quad; quads that share a sheet
+// image go to the GPU in one call.
+void SdlRenderer::drawParticles(const DrawCommand& c) {
+    const auto& batch = static_cast<const ParticleBatch&>(*c.node);
+    const Affine toPixels =
+        Affine{viewport_.scale, 0, 0, viewport_.scale, viewport_.offsetX, viewport_.offsetY} *
+        c.transform;
+    const Rgba tint = batch.fill.colour;
+    const ParticleType* type = nullptr;
+    SDL_Texture* texture = nullptr;
+    SDL_Texture* pending = nullptr;
+    float sheetW = 1, sheetH = 1;
+    mesh_.clear();
+    for (const Particle& p : batch.particles()) {
+        if (p.type != type) {
+            type = p.type;
+            int tw = 0, th = 0;
+            texture = imageTexture(densityVariant(type->image.path), tw, th);
+            sheetW = static_cast<float>(type->image.sheetWidth > 0 ? type->image.sheetWidth : tw);
+            sheetH = static_cast<float>(type->image.sheetHeight > 0 ? type->image.sheetHeight : th);
+        }
+        if (!texture || sheetW <= 0 || sheetH <= 0) continue;
+        if (texture != pending) {
+            submit(pending);
+            pending = texture;
+        }
+        const ParticleFrame& f = type->image.frames[p.frame];
+        const float u0 = static_cast<float>(f.source.x) / sheetW;
+        const float v0 = static_cast<float>(f.source.y) / sheetH;
+        const float u1 = static_cast<float>(f.source.x + f.source.w) / sheetW;
+        const float v1 = static_cast<float>(f.source.y + f.source.h) / sheetH;
+        const double rad = p.rotation * M_PI / 180;
+        const double cs = std::cos(rad), sn = std::sin(rad);
+        const double hw = f.width * 0.5 * p.scale, hh = f.height * 0.5 * p.scale;
+        const Point ax{cs * hw, sn * hw}, ay{-sn * hh, cs * hh};
+        const SDL_Color colour = toColour(tint, c.alpha * p.alpha);
+        const auto corner = [&](double kx, double ky, float u, float v) {
+            const Point px =
+                toPixels.apply({p.x + kx * ax.x + ky * ay.x, p.y + kx * ax.y + ky * ay.y});
+            mesh_.vertices.push_back(
+                SDL_Vertex{{static_cast<float>(px.x), static_cast<float>(px.y)}, colour, {u, v}});
+        };
+        const int base = static_cast<int>(mesh_.vertices.size());
+        corner(-1, -1, u0, v0);
+        corner(1, -1, u1, v0);
+        corner(1, 1, u1, v1);
+        corner(-1, 1, u0, v1);
+        mesh_.indices.insert(mesh_.indices.end(),
+                             {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    submit(pending);
 }
 
 void SdlRenderer::drawText(const DrawCommand& c) {

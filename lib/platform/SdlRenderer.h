@@ -54,11 +54,15 @@ private:
     void drawLine(const DrawCommand& c);
     void drawImage(const DrawCommand& c);
     void drawText(const DrawCommand& c);
+    void drawParticles(const DrawCommand& c);
     void submit(SDL_Texture* texture);
     void applyClip();
     SDL_Vertex vertex(Point local, const Affine& t, Rgba colour, float alpha, float u = 0,
                       float v = 0) const;
     SDL_Texture* imageTexture(const std::string& path, int& w, int& h);
+    // The "@2x" or "@4x" file beside a sheet image when the output is that
+    // dense and the file exists, else the file itself.
+    const std::string& densityVariant(const std::string& path);
 
     struct TextTexture {
         SdlTexture texture;
@@ -76,6 +80,7 @@ private:
     std::vector<SDL_Rect> clips_;
     std::map<std::tuple<std::string, int, bool, std::string>, TextTexture> texts_;
     std::map<std::string, ImageTexture> images_;
+    std::map<std::pair<std::string, int>, std::string> variants_;
     long frame_ = 0;
 };
 
