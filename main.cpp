@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 
 #include "App.h"
@@ -13,6 +14,7 @@
 #include "hud/TouchPreventer.h"
 #include "hud/UiEvents.h"
 #include "platform/Particles.h"
+#include "scenes/Loading.h"
 #include "scenes/SceneSwitcher.h"
 #include "scenes/Scenes.h"
 #include "sfx/MistakeMarks.h"
@@ -114,12 +116,11 @@ std::vector<std::string> startupBanner(const std::string& version, int sessionId
 struct MainState {
     tessomar::Context framework;
     App game;
-    std::shared_ptr<tessomar::Lang> lang;
     std::shared_ptr<tessomar::DevFixture> fixture;
     explicit MainState(platform::Platform& p) : framework(p), game(framework) {}
 };
 
-Main::Main(platform::Platform& platform) : platform_(platform) {
+Main::Main(platform::Platform& platform, const ConfigOptions& config) : platform_(platform) {
     // 1. Status bar and multi-touch have no meaning on the desktop; seed the generator.
     platform_.seedFromClock();
     state_ = std::make_unique<MainState>(platform_);
@@ -135,7 +136,7 @@ Main::Main(platform::Platform& platform) : platform_(platform) {
     // 4. Framework globals live in the context; scenes become reachable by name.
     registerScenes();
     // 5. The configuration tables, in their order.
-    app_->config = loadConfig();
+    app_->config = loadConfig(config);
     // 6. The banner.
     for (const auto& line : startupBanner(app_->config.game.version, app_->config.game.sessionId))
         fw.utils.print(line);
@@ -166,12 +167,16 @@ void Main::onSystemEvent(const platform::SystemEvent& event) {
     fw.utils.print("[System] " + event.type);
     if (event.type == "applicationStart") {
         app_->touchPreventer = TouchPreventer::create();
-        state_->lang = tessomar::Lang::create({.path = "runtimedata.lang."});
+        // English until Loading or the language screen loads one. The tables lie
+        // beside the program, or in the source tree when run from the build.
+        fw.lang = tessomar::Lang::create(
+            {.path = "runtimedata.lang.", .roots = {".", POUNCEBERRY_SOURCE_DIR}});
         platform_.particles().startAutoUpdate();
         platform_.seedFromClock();
-        if (!fixture_.empty())
+        if (!fixture_.empty()) {
+            setupSounds();
             state_->fixture = tessomar::DevFixture::show(fixture_, app_->groups["debug"]);
-        else
+        } else
             SceneSwitcher::gotoScene("Loading", {{"fadeIn", !app_->config.debug.noLoading}});
     } else if (event.type == "applicationExit") {
         fw.bus.send(PreventTouch{true});
@@ -201,6 +206,7 @@ std::string usage() {
            "  --platform NAME       platform name reported to the game (e.g. Android)\n"
            "  --data-dir PATH       where the save box and logs live\n"
            "  --seed N              fixed random seed\n"
+           "  --debug-switches FILE developer switches for this run (a JSON record)\n"
            "  --system-event F:TYPE headless: send a system event at frame F\n"
            "  --fixture NAME        developer: show a framework fixture (widgets)\n"
            "  --help                this text\n";
@@ -275,6 +281,10 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
             auto v = value("a platform name");
             if (!v) return std::nullopt;
             o.device.platformName = *v;
+        } else if (a == "--debug-switches") {
+            auto v = value("a JSON file");
+            if (!v) return std::nullopt;
+            out.config.debugSwitches = *v;
         } else if (a == "--data-dir") {
             auto v = value("a folder");
             if (!v) return std::nullopt;
@@ -313,7 +323,7 @@ int run(const std::vector<std::string>& args) {
         std::cerr << "pounceberry: " << platform.dataDirError() << "\n";
         return 1;
     }
-    Main main(platform);
+    Main main(platform, launch->config);
     main.setFixture(launch->fixture);
     return platform.run();
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/Config.h"
 #include "platform/Platform.h"
 
 namespace pb {
@@ -14,6 +15,7 @@ class App;
 // What the command line asks for.
 struct LaunchOptions {
     platform::Options platform;
+    ConfigOptions config;
     bool showHelp = false;
     std::string fixture;  // developer: show this framework fixture instead of the game
 };
@@ -30,7 +32,7 @@ std::vector<std::string> startupBanner(const std::string& version, int sessionId
 // Leaves the game waiting for the platform's application-start event.
 class Main {
 public:
-    explicit Main(platform::Platform& platform);
+    explicit Main(platform::Platform& platform, const ConfigOptions& config = {});
     ~Main();
     App& app() { return *app_; }
     // Shows the named fixture at application start in place of the Loading scene.

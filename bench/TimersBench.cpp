@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <sstream>
 #include <vector>
 
+#include "BenchPlatform.h"
 #include "platform/Platform.h"
 #include "platform/Timers.h"
 #include "platform/Tweens.h"
@@ -15,15 +15,7 @@
 
 namespace {
 
-platform::Options headless() {
-    platform::Options o;
-    o.headless = true;
-    o.openDataDir = false;
-    o.mode = platform::RunMode::Simulator;
-    static std::ostringstream sink;
-    o.consoleStream = &sink;
-    return o;
-}
+using pbbench::headless;
 
 // N endless tnt transitions, each moving a node back and forth.
 void BM_TransitionsFrame(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Groups.h"
+#include "Utils/GameUtils.h"
 #include "config/Config.h"
 #include "platform/KeyValueStore.h"
 #include "tessomar/Context.h"
@@ -24,6 +25,7 @@ public:
 
     tessomar::Context& fw;
     Config config;
+    GameUtils gameUtils{config};
     Groups groups;
     std::unique_ptr<platform::KeyValueStore> store;
     std::shared_ptr<Stats> stats;

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/Input.h"
 #include "platform/Particles.h"
@@ -68,11 +69,13 @@ Platform::Platform(Options options)
     stage_->viewport = Viewport::letterbox(options_.device.pixelWidth, options_.device.pixelHeight);
     rng_.seed(options_.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
     if (options_.openDataDir) openDataDir();
+    bool window = false;
     if (options_.headless) {
         backend_ = makeHeadlessBackend();
     } else {
         std::string error;
         backend_ = makeWindowBackend(*this, error);
+        window = backend_ != nullptr;
         if (!backend_) {
             console_.print("[Platform] No window (" + error + "), running headless");
             backend_ = makeHeadlessBackend();
@@ -82,6 +85,9 @@ Platform::Platform(Options options)
     timers_ = std::make_unique<Timers>(*this);
     tweens_ = std::make_unique<Tweens>(*this);
     particles_ = std::make_unique<Particles>(*this);
+    audio_ = std::make_unique<Audio>(console_, Audio::Settings{.useDevice = window});
+    // Completion notices reach the game first thing in the frame.
+    audioHook_ = addFrameHook(FramePhase::Input, [this](double ms) { audio_->update(ms); });
 }
 
 Platform::~Platform() {
@@ -89,6 +95,7 @@ Platform::~Platform() {
     particles_.reset();
     tweens_.reset();
     timers_.reset();
+    audio_.reset();
     *alive_ = false;
     alive_.reset();
     backend_.reset();
@@ -110,6 +117,11 @@ std::string Platform::backendName() const {
 
 std::string Platform::buildId() const {
     return std::string("Build ") + __DATE__ + " " + __TIME__ + " (" + backend_->name() + ")";
+}
+
+double Platform::realMillis() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_)
+        .count();
 }
 
 int Platform::maxTextureSize() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -45,6 +46,7 @@ struct Options {
     bool openDataDir = true;                // tests that need no files switch it off
 };
 
+class Audio;
 class Backend;
 class Input;
 class Particles;
@@ -93,6 +95,8 @@ public:
 
     // Milliseconds since start, as of the current frame.
     double millis() const { return nowMs_; }
+    // Real milliseconds since the platform started, for measuring work done within a frame.
+    double realMillis() const;
     long frameCount() const { return frameCount_; }
     Console& console() { return console_; }
     Stage& stage() { return *stage_; }
@@ -136,6 +140,8 @@ public:
     void deliverExit();
 
     Backend& backend() { return *backend_; }
+    // Sound: a device in a window, the loopback output when headless or without one.
+    Audio& audio() { return *audio_; }
 
     // Bytes of image memory in use, kept by whoever loads and frees images.
     std::size_t textureMemory() const { return textureBytes_; }
@@ -167,10 +173,12 @@ private:
     std::shared_ptr<Stage> stage_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Audio> audio_;
     std::filesystem::path dataDir_;
     std::string dataDirError_;
     std::mt19937_64 rng_;
     double nowMs_ = 0;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::size_t textureBytes_ = 0;
     long frameCount_ = 0;
     bool exitRequested_ = false;
@@ -185,6 +193,7 @@ private:
     std::unique_ptr<Timers> timers_;
     std::unique_ptr<Tweens> tweens_;
     std::unique_ptr<Particles> particles_;
+    HookHandle audioHook_;
 };
 
 // The folder for the player's data: --data-dir, else $XDG_DATA_HOME/pounceberry,

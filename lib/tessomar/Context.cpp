@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "tessomar/Lang.h"
 #include "tessomar/Logger.h"
 #include "tessomar/math/DebugDrawPainter.h"
 
@@ -17,6 +18,7 @@ Context::Context(platform::Platform& p) : platform(p), utils(p, bus), previous_(
 }
 
 Context::~Context() {
+    if (lang && lang->alive()) lang->destroy();
     if (logger && logger->alive()) logger->destroy();
     if (gContext == this) gContext = previous_;
 }

@@ -8,10 +8,12 @@
 
 namespace tessomar {
 
+class Lang;
 class Logger;
 class DebugDrawPainter;
 
-// The framework's services for one run: the bus, the utilities and the logger.
+// The framework's services for one run: the bus, the utilities, the logger
+// and the language lookup.
 // Start-up makes one; a test makes a fresh one. `ctx()` reaches the newest.
 class Context {
 public:
@@ -24,6 +26,7 @@ public:
     EventBus bus;
     Utils utils;
     std::shared_ptr<Logger> logger;
+    std::shared_ptr<Lang> lang;
     std::unique_ptr<DebugDrawPainter> debugDraw;
 
 private:

@@ -107,16 +107,18 @@ void TimelinePlayer::update() {
                 // A span of length zero gets a single call, with progress 1.
                 const double progress = length > 0 ? delta / length : 1;
                 if (progress == 1) flags.finished = true;
-                argument.emplace(e.parameters, first, delta, finishing_, length, progress);
+                argument.emplace(
+                    TimelineCall{e.parameters, first, delta, finishing_, length, progress});
             } else if (!flags.finished) {
                 flags.finished = true;
-                argument.emplace(e.parameters, first, length, finishing_, length, 1.0);
+                argument.emplace(
+                    TimelineCall{e.parameters, first, length, finishing_, length, 1.0});
             }
         } else if (e.from) {
-            argument.emplace(e.parameters, first, time_ - *e.from, finishing_);
+            argument.emplace(TimelineCall{e.parameters, first, time_ - *e.from, finishing_});
         } else if (!flags.finished) {
             flags.finished = true;
-            argument.emplace(e.parameters, true, 0.0, finishing_, 0.0, 1.0);
+            argument.emplace(TimelineCall{e.parameters, true, 0.0, finishing_, 0.0, 1.0});
         }
         if (argument && !call(e, *argument)) return;
     }

@@ -1,13 +1,56 @@
 #include "config/Config.h"
 
-#include "platform/Platform.h"
+#include "platform/Display.h"
+#include "tessomar/Context.h"
+
+#ifndef POUNCEBERRY_VERSION
+#define POUNCEBERRY_VERSION "4.1.1"
+#endif
 
 namespace pb {
 
-Config loadConfig() {
+Config loadConfig(const ConfigOptions& options) {
+    auto& fw = tessomar::ctx();
+    auto& platform = fw.platform;
+    const auto table = [&](const char* name) {
+        const auto path = options.dataDir / "config" / name;
+        return std::pair{loadTable(path), path.string()};
+    };
     Config config;
-    config.game.sessionId = static_cast<int>(platform::Platform::current().randomInt(1, 10000));
+    {
+        const auto [json, file] = table("debug.json");
+        config.debug = loadDebug(json, file, platform.isSimulator(), options.debugSwitches);
+    }
+    {
+        const auto [json, file] = table("game.json");
+        const GameEnvironment environment{
+            .cdpi = fw.utils.getCdpi(),
+            .isAndroid = platform.device().platformName == "Android",
+            .version = POUNCEBERRY_VERSION,
+            .sessionId = static_cast<int>(platform.randomInt(1, 10000)),
+        };
+        config.game = loadGame(json, file, environment);
+    }
+    {
+        const auto [json, file] = table("hud.json");
+        const HudEnvironment environment{.contentWidth = platform::kContentWidth,
+                                         .contentHeight = platform::kContentHeight,
+                                         .screenDiagonal = fw.utils.getScreenSize()};
+        config.hud = loadHud(json, file, environment);
+    }
+    config.paths = loadPaths(options.dataDir / "config" / "paths.json");
+    config.url = loadUrl(options.dataDir / "config" / "url.json");
+    config.sounds = loadSoundCatalogue(options.dataDir / "config" / "sounds.json",
+                                       platform.device().platformName);
+    {
+        const auto [json, file] = table("badges.json");
+        config.badges = loadBadges(json, file);
+    }
     return config;
+}
+
+Config loadConfig() {
+    return loadConfig(ConfigOptions{});
 }
 
 }  // namespace pb

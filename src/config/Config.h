@@ -1,29 +1,40 @@
 #pragma once
 
-#include <string>
+#include <filesystem>
+
+#include "config/Badges.h"
+#include "config/DataFile.h"
+#include "config/Debug.h"
+#include "config/Game.h"
+#include "config/Hud.h"
+#include "config/Paths.h"
+#include "config/Sounds.h"
+#include "config/Url.h"
 
 namespace pb {
 
-// Developer switches: read where they act, so they can be flipped while the game runs.
-struct DebugConfig {
-    bool activated = false;  // developer mode: nothing is reported to analytics
-    bool noLoading = false;  // the first fade into Loading is instant
-};
-
-// Gameplay tuning.
-struct GameConfig {
-    std::string version = "4.1.1";
-    int sessionId = 0;  // 1 to 10000, drawn at load
-};
-
-// The configuration tables, filled in a fixed order at start-up (some compute
-// values while they load).
+// The configuration tables, read everywhere; only `debug` changes while the
+// game runs (the developer menu and the title screen flip its switches).
 struct Config {
     DebugConfig debug;
     GameConfig game;
+    HudConfig hud;
+    PathsConfig paths;
+    UrlConfig url;
+    tessomar::SoundCatalogue sounds;
+    BadgesConfig badges;
 };
 
-// Builds `config` from its tables in their order.
+struct ConfigOptions {
+    std::filesystem::path dataDir = runtimeDataDir();  // holds config/*.json
+    std::filesystem::path debugSwitches;               // --debug-switches: overrides for a run
+};
+
+// Builds `config` from its tables in their fixed order: some compute values as
+// they load (the gameplay table reads the screen density and draws the session
+// id, the HUD table measures the screen), so the order matters. A table that
+// can't be read throws a DataError, which stops start-up.
+Config loadConfig(const ConfigOptions& options);
 Config loadConfig();
 
 }  // namespace pb

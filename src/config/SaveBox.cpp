@@ -1,9 +1,188 @@
 #include "config/SaveBox.h"
 
+#include <set>
+
+#include "App.h"
+#include "config/BadgeKeys.h"
+#include "config/DataFile.h"
+#include "config/DefaultSaveFile.h"
+#include "tessomar/Context.h"
+
 namespace pb {
 
+namespace {
+
+constexpr const char* kAndroidResetMarker = "saveFileResettedRelease400";
+constexpr const char* kNewBadgesMarker = "newBadges411";
+constexpr std::size_t kMaxEquipped = 3;
+
+bool endsWith(const std::string& text, std::string_view end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Compares a stored value with the shape of its default, fixing what doesn't fit.
+class ShapeCheck {
+public:
+    explicit ShapeCheck(const SaveLog& log) : log_(log) {}
+    bool changed() const { return changed_; }
+
+    void check(const std::string& path, nlohmann::json& value, const nlohmann::json& def) {
+        if (path == "lang") {
+            // false until the player has chosen; the language object checks the code itself
+            if (!value.is_string() && value != false)
+                replace(path, value, def, "false or a language");
+            return;
+        }
+        if (path == "volume") {
+            if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 1)
+                replace(path, value, def, "a number from 0 to 1");
+            return;
+        }
+        if (path == "highscores.challenges" ||
+            (path.rfind("highscores.", 0) == 0 &&
+             (endsWith(path, ".perLevel") || endsWith(path, ".personalBest")))) {
+            checkScoreTable(path, value, def);
+            return;
+        }
+        if (def.is_object()) {
+            if (!value.is_object()) return replace(path, value, def, "a record");
+            for (const auto& item : def.items()) {
+                const std::string childPath = path + "." + item.key();
+                const auto it = value.find(item.key());
+                if (it == value.end()) {
+                    note("[Save] " + childPath + " was missing: using its default");
+                    value[item.key()] = item.value();
+                } else {
+                    check(childPath, *it, item.value());
+                }
+            }
+            if (path == "badges") checkEquipped(value);
+            return;
+        }
+        if (def.is_array() && !value.is_array()) return replace(path, value, def, "a list");
+        if (def.is_boolean() && !value.is_boolean())
+            return replace(path, value, def, "true or false");
+        if (def.is_number() && !value.is_number()) return replace(path, value, def, "a number");
+        if (def.is_string() && !value.is_string()) return replace(path, value, def, "a text");
+    }
+
+private:
+    void note(const std::string& line) {
+        if (log_) log_(line);
+        changed_ = true;
+    }
+
+    void replace(const std::string& path, nlohmann::json& value, const nlohmann::json& def,
+                 const std::string& expected) {
+        note("[Save] " + path + " has the wrong shape (expected " + expected + ", found " +
+             describe(&value) + "): using its default");
+        value = def;
+    }
+
+    // Scores by level or challenge: a list or a record whose entries are
+    // numbers (a list may leave gaps as null). A wrong entry goes, the rest stays.
+    void checkScoreTable(const std::string& path, nlohmann::json& value,
+                         const nlohmann::json& def) {
+        if (value.is_array()) {
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                auto& entry = value[i];
+                if (entry.is_number() || entry.is_null()) continue;
+                note("[Save] " + path + "[" + std::to_string(i) +
+                     "] has the wrong shape (expected a " + "number, found " + describe(&entry) +
+                     "): dropped");
+                entry = nullptr;
+            }
+        } else if (value.is_object()) {
+            for (auto it = value.begin(); it != value.end();) {
+                if (it->is_number()) {
+                    ++it;
+                    continue;
+                }
+                note("[Save] " + path + "." + it.key() +
+                     " has the wrong shape (expected a number, " + "found " + describe(&*it) +
+                     "): dropped");
+                it = value.erase(it);
+            }
+        } else {
+            replace(path, value, def, "a list or a record of scores");
+        }
+    }
+
+    // At most three distinct badge keys; otherwise nothing stays equipped.
+    void checkEquipped(nlohmann::json& badges) {
+        auto& equipped = badges["equipped"];
+        std::set<std::string> seen;
+        bool fits = equipped.size() <= kMaxEquipped;
+        for (const auto& key : equipped)
+            fits = fits && key.is_string() && isBadgeKey(key.get_ref<const std::string&>()) &&
+                   seen.insert(key.get<std::string>()).second;
+        if (fits) return;
+        note(
+            "[Save] badges.equipped has the wrong shape (expected at most three badge keys, "
+            "found " +
+            describe(&equipped) + "): nothing equipped");
+        equipped = nlohmann::json::array();
+        for (const auto& key : badgeKeys()) badges[key]["equipped"] = false;
+    }
+
+    const SaveLog& log_;
+    bool changed_ = false;
+};
+
+}  // namespace
+
+bool repairSaveValue(const std::string& key, nlohmann::json& value, const SaveLog& log) {
+    const nlohmann::json def = saveDefault(key);
+    if (def.is_null()) return false;  // keys without a default belong to their readers
+    ShapeCheck check(log);
+    check.check(key, value, def);
+    return check.changed();
+}
+
+void updateSaveBox(platform::KeyValueBox& box, const SaveUpdate& how) {
+    auto log = [&](const std::string& line) {
+        if (how.log) how.log(line);
+    };
+    bool reset = how.resetSave;
+    bool written = false;
+
+    if (how.isAndroid && !box.has(kAndroidResetMarker)) {
+        log("[Save] Reset save (saveFileResettedRelease400)");
+        reset = true;
+        box.store(kAndroidResetMarker, false);
+    }
+
+    const auto defaults = defaultSaveFile();
+    for (const auto& d : defaults) {
+        if (reset || !box.has(d.key)) {
+            box.store(d.key, d.value);
+            written = true;
+        }
+    }
+
+    if (!box.has(kNewBadgesMarker)) {
+        log("[Save] Add new badges (newBadges411)");
+        auto badges = box.retrieve("badges");
+        if (!badges->is_object()) written |= repairSaveValue("badges", *badges, how.log);
+        for (const char* key : {"challenge_bronze", "challenge_silver", "foreveralone"})
+            (*badges)[key] = defaultBadgeRecord(key);
+        box.store(kNewBadgesMarker, false);
+    }
+
+    // Nothing read back from the box is trusted: each defaulted key is checked
+    // against the shape of its default, and a repaired box is saved.
+    for (const auto& d : defaults)
+        if (auto record = box.retrieve(d.key)) written |= repairSaveValue(d.key, *record, how.log);
+
+    if (written && !box.save()) log("[Save] " + box.lastError());
+}
+
 void updateSaveBox(platform::KeyValueBox& box) {
-    (void)box;
+    const auto& config = app().config;
+    updateSaveBox(box, {.isAndroid = config.game.isAndroid,
+                        .resetSave = config.debug.resetSave,
+                        .log = [](const std::string& line) { tessomar::ctx().utils.print(line); }});
 }
 
 }  // namespace pb

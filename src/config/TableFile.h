@@ -9,9 +9,11 @@
 
 namespace pb {
 
-// The table's top-level object, comments allowed; throws for a missing or malformed file.
+// The table's top-level object in the file's key order, comments allowed; a
+// missing or malformed file throws a DataError (config/DataFile.h).
 nlohmann::ordered_json readTableFile(const std::filesystem::path& file);
 
+// Throws a DataError: "file: key: expected <expected>".
 [[noreturn]] void tableError(const std::filesystem::path& file, const std::string& key,
                              const std::string& expected);
 

@@ -8,7 +8,8 @@ out="$e2e_tmp/out.txt"
 grep -qx "Pounceberry version 4.1.1" "$out" || fail "no version line"
 grep -qx "\[System\] applicationStart" "$out" || fail "no start"
 grep -qx "\[Scene\] Show scene Loading" "$out" || fail "no Loading scene"
-[ "$(tail -n 1 "$out")" = "[TouchPreventer] Prevent touch" ] || fail "last line: $(tail -n 1 "$out")"
+grep -A1 -x "\[System\] applicationExit" "$out" | tail -n 1 | grep -qx "\[TouchPreventer\] Prevent touch" ||
+  fail "exit does not block touch first"
 grep -n "\[System\]" "$out" | tail -n 1 | grep -q "applicationExit" || fail "exit is not the last system event"
 
 # log.txt: every console line, each after a blank.

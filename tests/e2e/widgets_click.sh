@@ -8,10 +8,7 @@ data="$e2e_tmp/data"
 game=$!
 e2e_pids+=($game)
 window=$(wait_for_window "^Pounceberry$")
-for _ in $(seq 1 50); do
-  grep -q "\[System\] applicationStart" "$e2e_tmp/out.txt" && break
-  sleep 0.1
-done
+wait_for_line "\[System\] applicationStart" "$e2e_tmp/out.txt" || true
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
 

@@ -8,10 +8,7 @@ game=$!
 e2e_pids+=($game)
 window=$(wait_for_window "^Pounceberry$")
 # Let a few frames draw.
-for _ in $(seq 1 50); do
-  grep -q "Show scene Loading" "$e2e_tmp/out.txt" && break
-  sleep 0.1
-done
+wait_for_line "Show scene Loading" "$e2e_tmp/out.txt" || true
 sleep 0.5
 import -window root "$e2e_artifacts/window.png"
 

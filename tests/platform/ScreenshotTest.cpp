@@ -75,12 +75,8 @@ TEST(Screenshot, FixtureSceneHasItsColoursAtChosenPoints) {
     pbtest::TestRuntime rt({.withApp = false});
     auto& stage = rt.platform().stage();
     const auto scene = buildScene(stage);
-    const auto file = rt.dataDir() / "fixture.png";
     std::string error;
-    ASSERT_TRUE(rt.platform().saveScreenshot(file, error)) << error;
-    if (const char* keep = std::getenv("POUNCEBERRY_KEEP_SCREENSHOT"))
-        std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
-    auto px = platform::loadPixels(file.string(), error);
+    auto px = rt.screenshot("fixture.png", error);
     ASSERT_TRUE(px) << error;
     ASSERT_EQ(px->width, 800);
     ASSERT_EQ(px->height, 400);

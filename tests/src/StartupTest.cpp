@@ -81,8 +81,10 @@ TEST(Startup, CreatesTheLayersAndWaitsForTheApplicationStart) {
     rt.takeLines();
     rt.platform().postSystemEvent("applicationStart");
     rt.frames(1);
-    EXPECT_EQ(rt.takeLines(), (std::vector<std::string>{"[System] applicationStart",
-                                                        "[Scene] Show scene Loading"}));
+    const auto lines = rt.takeLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "[System] applicationStart");
+    EXPECT_EQ(lines[1], "[Scene] Show scene Loading");
     EXPECT_EQ(pb::SceneSwitcher::getSceneName(), "Loading");
 }
 

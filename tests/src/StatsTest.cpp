@@ -19,6 +19,7 @@ std::vector<nlohmann::json> readEvents(const std::filesystem::path& path) {
 
 TEST(Stats, AppendsEachEventAsOneJsonLineExceptInDeveloperMode) {
     pbtest::TestRuntime rt;
+    rt.app().config.debug.activated = false;  // the simulator starts in developer mode
     auto stats = pb::Stats::create();
     auto& bus = rt.fw().bus;
     bus.send(tessomar::LogEvent{"sessionStart", {{"language", "English"}}});

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <random>
 
 namespace pbtest {
@@ -27,7 +28,14 @@ TestRuntime::TestRuntime(const Options& options) : dataDir_(makeTempDir("pb-test
     platform_ = std::make_unique<platform::Platform>(po);
     if (!options.withContext) return;
     context_ = std::make_unique<tessomar::Context>(*platform_);
-    if (options.withApp) app_ = std::make_unique<pb::App>(*context_);
+    if (options.withApp) {
+        app_ = std::make_unique<pb::App>(*context_);
+        if (options.withConfig) {
+            app_->config = pb::loadConfig();
+            // Loading draws the session id; the test's own draws start from the seed.
+            platform_->rng().seed(options.seed);
+        }
+    }
 }
 
 TestRuntime::~TestRuntime() {
@@ -45,6 +53,15 @@ std::vector<std::string> TestRuntime::takeLines() {
     console_.str("");
     console_.clear();
     return lines;
+}
+
+std::optional<platform::Pixels> TestRuntime::screenshot(const std::string& name,
+                                                        std::string& error) {
+    const auto file = dataDir_ / name;
+    if (!platform_->saveScreenshot(file, error)) return std::nullopt;
+    if (const char* keep = std::getenv("POUNCEBERRY_KEEP_SCREENSHOT"))
+        std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+    return platform::loadPixels(file.string(), error);
 }
 
 void TestRuntime::frames(int n) {

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "App.h"
 #include "platform/Platform.h"
+#include "platform/Renderer.h"
 #include "tessomar/Context.h"
 
 namespace pbtest {
@@ -20,6 +22,7 @@ public:
     struct Options {
         bool withContext = true;
         bool withApp = true;
+        bool withConfig = true;  // the shipped configuration tables in `app().config`
         platform::RunMode mode = platform::RunMode::Simulator;
         platform::DeviceProfile device = platform::DeviceProfile::tablet();
         std::uint64_t seed = 1234;
@@ -37,6 +40,10 @@ public:
     std::vector<std::string> takeLines();
     // Runs n platform frames at the fixed step.
     void frames(int n);
+    // Renders the stage to a PNG in the data folder and reads it back; nothing,
+    // with `error` set, when that fails. With POUNCEBERRY_KEEP_SCREENSHOT set,
+    // the file is also copied there to be looked at.
+    std::optional<platform::Pixels> screenshot(const std::string& name, std::string& error);
 
 private:
     std::filesystem::path dataDir_;

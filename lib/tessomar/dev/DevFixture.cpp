@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tessomar/Context.h"
+#include "tessomar/Sound.h"
 #include "tessomar/dev/MenuWindow.h"
 #include "tessomar/dev/PerformanceWidget.h"
 #include "tessomar/dev/WindowManager.h"
@@ -20,7 +21,10 @@ std::shared_ptr<DevFixture> DevFixture::show(const std::string& name, platform::
     auto& stage = ctx().platform.stage();
     stage.backgroundRed = stage.backgroundGreen = stage.backgroundBlue = 0.2f;
 
-    auto press = [](MenuButton& b) { ctx().utils.print("[Fixture] Pressed " + b.text()); };
+    auto press = [](MenuButton& b) {
+        ctx().utils.print("[Fixture] Pressed " + b.text());
+        if (Sound::knows("button_tap")) Sound::create("button_tap");
+    };
     std::vector<std::shared_ptr<MenuButton>> buttons;
     for (const char* label : {"Ping", "Sounds", "Particles", "Unlock", "Profiler", "Close"})
         buttons.push_back(

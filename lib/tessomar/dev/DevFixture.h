@@ -11,7 +11,8 @@ namespace tessomar {
 
 // Screens of framework widgets alone, for looking at them and for window
 // checks (`--fixture NAME`). "widgets": a developer window of buttons and the
-// frame-rate meter; each press prints "[Fixture] Pressed " and the label.
+// frame-rate meter; each press prints "[Fixture] Pressed " and the label and
+// plays the button sound when the sound catalogue has one.
 class DevFixture : public Object {
 public:
     static const std::vector<std::string>& names();

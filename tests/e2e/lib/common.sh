@@ -23,22 +23,24 @@ fail() {
   exit 1
 }
 
-# Starts a private X server and exports DISPLAY.
+# Starts a private X server and exports DISPLAY. The server picks a free
+# display itself, so window tests can run side by side.
 start_xvfb() {
-  local n
-  for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 "${1:-1280x800x24}" -nolisten tcp >"$e2e_tmp/xvfb.log" 2>&1 &
-      e2e_pids+=($!)
-      export DISPLAY=":$n"
-      for _ in $(seq 1 50); do
-        xdotool getmouselocation >/dev/null 2>&1 && return 0
-        sleep 0.1
-      done
-      fail "Xvfb :$n did not start"
-    fi
+  local n=""
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x800x24}" -nolisten tcp 3>"$e2e_tmp/display" >"$e2e_tmp/xvfb.log" 2>&1 &
+  e2e_pids+=($!)
+  for _ in $(seq 1 50); do
+    n=$(head -n 1 "$e2e_tmp/display" 2>/dev/null || true)
+    [ -n "$n" ] && break
+    sleep 0.1
   done
-  fail "no free X display"
+  [ -n "$n" ] || fail "Xvfb did not start: $(cat "$e2e_tmp/xvfb.log")"
+  export DISPLAY=":$n"
+  for _ in $(seq 1 50); do
+    xdotool getmouselocation >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "Xvfb :$n did not answer"
 }
 
 # Prints the id of the first window whose name matches, waiting up to 20 s.
@@ -53,6 +55,15 @@ wait_for_window() {
     sleep 0.1
   done
   fail "no window named $1"
+}
+
+# Waits up to 5 s for a line matching the pattern to appear in the file.
+wait_for_line() {
+  for _ in $(seq 1 50); do
+    grep -q "$1" "$2" && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # The colour of one screen pixel as "r,g,b" (0-255).

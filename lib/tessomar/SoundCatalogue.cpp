@@ -1,0 +1,137 @@
+#include "tessomar/SoundCatalogue.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace tessomar {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+constexpr std::array<const char*, 13> kSettingNames = {
+    "variations", "loops",       "volume",     "pitch",   "fadeIn",   "fadeOut",  "stream",
+    "extension",  "autoDestroy", "autoUnload", "channel", "duration", "purgeable"};
+
+[[noreturn]] void fail(const std::string& where, const std::string& problem) {
+    throw SoundCatalogueError(where, problem);
+}
+
+double number(const json& v, const std::string& where) {
+    if (!v.is_number()) fail(where, "expected a number, got " + v.dump());
+    return v.get<double>();
+}
+
+Range range(const json& v, const std::string& where, double low, double high) {
+    auto check = [&](double x) {
+        if (x < low || x > high)
+            fail(where, "expected a value from " + json(low).dump() + " to " + json(high).dump() +
+                            ", got " + json(x).dump());
+        return x;
+    };
+    if (v.is_number()) return Range(check(v.get<double>()));
+    if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number())
+        return Range(check(v[0].get<double>()), check(v[1].get<double>()));
+    fail(where, "expected a number or a pair [low, high], got " + v.dump());
+}
+
+int whole(const json& v, const std::string& where, int low) {
+    if (!v.is_number() || std::floor(v.get<double>()) != v.get<double>() || v.get<double>() < low)
+        fail(where, "expected a whole number from " + std::to_string(low) + ", got " + v.dump());
+    return v.get<int>();
+}
+
+bool flag(const json& v, const std::string& where) {
+    if (!v.is_boolean()) fail(where, "expected true or false, got " + v.dump());
+    return v.get<bool>();
+}
+
+SoundSettings parseSettings(const json& s, const std::string& where) {
+    SoundSettings out;
+    auto at = [&](const char* key) { return where + "." + key; };
+    if (s.contains("loops")) out.loops = whole(s["loops"], at("loops"), -1);
+    if (s.contains("volume")) out.volume = range(s["volume"], at("volume"), 0, 1);
+    if (s.contains("pitch")) out.pitch = range(s["pitch"], at("pitch"), 0.01, 10);
+    if (s.contains("fadeIn")) out.fadeIn = range(s["fadeIn"], at("fadeIn"), 0, 3600);
+    if (s.contains("fadeOut")) {
+        out.fadeOut = number(s["fadeOut"], at("fadeOut"));
+        if (*out.fadeOut < 0)
+            fail(at("fadeOut"), "expected seconds from 0, got " + s["fadeOut"].dump());
+    }
+    if (s.contains("stream")) out.stream = flag(s["stream"], at("stream"));
+    if (s.contains("extension")) {
+        if (!s["extension"].is_string() || s["extension"].get<std::string>().empty())
+            fail(at("extension"), "expected a file extension, got " + s["extension"].dump());
+        out.extension = s["extension"].get<std::string>();
+    }
+    if (s.contains("autoDestroy")) out.autoDestroy = flag(s["autoDestroy"], at("autoDestroy"));
+    if (s.contains("autoUnload")) out.autoUnload = flag(s["autoUnload"], at("autoUnload"));
+    if (s.contains("channel")) out.channel = whole(s["channel"], at("channel"), 1);
+    if (s.contains("duration")) out.duration = range(s["duration"], at("duration"), 0, 86400);
+    return out;
+}
+
+// A variation record overrides only settings the sound itself defines.
+std::vector<SoundVariation> parseVariations(const json& s, const std::string& where) {
+    if (!s.contains("variations")) return {SoundVariation{"", parseSettings(s, where)}};
+    const json& list = s["variations"];
+    if (!list.is_array() || list.empty())
+        fail(where + ".variations", "expected a list of suffixes or records, got " + list.dump());
+    std::vector<SoundVariation> out;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string at = where + ".variations[" + std::to_string(i) + "]";
+        const json& v = list[i];
+        if (v.is_string()) {
+            out.push_back({v.get<std::string>(), parseSettings(s, where)});
+            continue;
+        }
+        if (!v.is_object() || !v.contains("suffix") || !v["suffix"].is_string())
+            fail(at, "expected a suffix or a record with a suffix, got " + v.dump());
+        json merged = s;
+        for (const auto& [key, value] : v.items())
+            if (key != "suffix" && s.contains(key)) merged[key] = value;
+        out.push_back({v["suffix"].get<std::string>(), parseSettings(merged, at)});
+    }
+    return out;
+}
+
+}  // namespace
+
+const SoundDefinition* SoundCatalogue::find(const std::string& key) const {
+    const auto it =
+        std::find_if(sounds.begin(), sounds.end(), [&](const auto& d) { return d.name == key; });
+    return it == sounds.end() ? nullptr : &*it;
+}
+
+SoundCatalogue SoundCatalogue::fromJson(const json& table) {
+    if (!table.is_object()) fail("sounds", "expected groups of sounds, got " + table.dump());
+    SoundCatalogue out;
+    for (const auto& [group, entries] : table.items()) {
+        if (group == "settings") {
+            if (entries.contains("reserve"))
+                out.reserve = whole(entries["reserve"], "settings.reserve", 0);
+            continue;
+        }
+        if (!entries.is_object()) fail(group, "expected sounds by key, got " + entries.dump());
+        out.groups.push_back(group);
+        for (const auto& [key, s] : entries.items()) {
+            const std::string where = group + "." + key;
+            if (!s.is_object()) fail(where, "expected the sound's settings, got " + s.dump());
+            if (out.find(key)) fail(where, "the key is already in the catalogue");
+            for (const auto& [name, value] : s.items())
+                if (std::find_if(kSettingNames.begin(), kSettingNames.end(),
+                                 [&](const char* n) { return name == n; }) == kSettingNames.end())
+                    fail(where, "unknown setting \"" + name + "\"");
+            SoundDefinition d;
+            d.name = key;
+            d.groupId = group;
+            if (s.contains("purgeable")) d.purgeable = flag(s["purgeable"], where + ".purgeable");
+            d.variations = parseVariations(s, where);
+            out.sounds.push_back(std::move(d));
+        }
+    }
+    return out;
+}
+
+}  // namespace tessomar

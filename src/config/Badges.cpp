@@ -1,0 +1,74 @@
+#include "config/Badges.h"
+
+namespace pb {
+
+std::optional<double> Badge::targetNumber() const {
+    if (target && std::holds_alternative<double>(*target)) return std::get<double>(*target);
+    return std::nullopt;
+}
+
+void read(const Node& node, Badge& b) {
+    Record r(node);
+    r.required("key", b.key).optional("showProgress", b.showProgress).optional("hidden", b.hidden);
+    if (const Node t = r.take("target"); t.present()) {
+        if (t.json().is_string())
+            b.target = t.json().get<std::string>();
+        else {
+            double v = 0;
+            read(t, v);
+            b.target = v;
+        }
+    }
+    r.optional("bonus", b.bonus)
+        .optional("hatProbability", b.hatProbability)
+        .optional("flowerRatio", b.flowerRatio)
+        .optional("hpModifier", b.hpModifier)
+        .optional("speedModifier", b.speedModifier)
+        .optional("ratioModifier", b.ratioModifier)
+        .optional("fartPowerModifier", b.fartPowerModifier)
+        .optional("protectionSpeedModifier", b.protectionSpeedModifier)
+        .optional("hitBoxSizeModifier", b.hitBoxSizeModifier)
+        .optional("comboPenaltyModifier", b.comboPenaltyModifier)
+        .optional("timeModifier", b.timeModifier)
+        .optional("continues", b.continues)
+        .optional("replaceRatio", b.replaceRatio)
+        .optional("animalRatio", b.animalRatio)
+        .optional("memberRatio", b.memberRatio)
+        .finish();
+}
+
+const Badge* BadgesConfig::find(std::string_view key) const {
+    for (const auto& b : list)
+        if (b.key == key) return &b;
+    return nullptr;
+}
+
+double BadgesConfig::bonus(const std::vector<std::string>& equipped) const {
+    double total = 0;
+    for (const auto& key : equipped)
+        if (const Badge* b = find(key)) total += b->bonus;
+    return total;
+}
+
+BadgesConfig loadBadges(const nlohmann::json& table, const std::string& file) {
+    const DataSource source{file};
+    const Node root(&table, source, "");
+    Record top(root);
+    BadgesConfig badges;
+    const Node list = top.takeRequired("badges", "the list of the 50 badges");
+    top.finish();
+    read(list, badges.list);
+    // The save data and the achievements follow this order, so the table must too.
+    const auto& keys = badgeKeys();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const Node entry = list.element(i);
+        if (i >= badges.list.size())
+            entry.failWith("missing (expected the badge \"" + keys[i] + "\")");
+        if (badges.list[i].key != keys[i]) entry.child("key").fail("the badge \"" + keys[i] + "\"");
+    }
+    if (badges.list.size() > keys.size())
+        list.element(keys.size()).failWith("one badge too many (there are 50)");
+    return badges;
+}
+
+}  // namespace pb

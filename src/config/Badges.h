@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "config/BadgeKeys.h"
+#include "config/DataFile.h"
+
+namespace pb {
+
+// One badge: what the unlocker compares with, how the badge screen shows it,
+// its score bonus and the factors of its effect while equipped.
+struct Badge {
+    std::string key;
+    bool showProgress = false;
+    bool hidden = false;
+    // A count for counted badges; a number or (for one badge) a text compared by value.
+    std::optional<std::variant<double, std::string>> target;
+    double bonus = 0;  // percent added to every level score while equipped
+
+    std::optional<double> hatProbability;
+    std::optional<double> flowerRatio;
+    std::optional<double> hpModifier;
+    std::optional<double> speedModifier;
+    std::optional<double> ratioModifier;
+    std::optional<double> fartPowerModifier;
+    std::optional<double> protectionSpeedModifier;
+    std::optional<double> hitBoxSizeModifier;
+    std::optional<double> comboPenaltyModifier;
+    std::optional<double> timeModifier;
+    std::optional<double> continues;
+    std::optional<double> replaceRatio;
+    std::optional<double> animalRatio;
+    std::optional<double> memberRatio;
+
+    std::optional<double> targetNumber() const;
+};
+
+struct BadgesConfig {
+    std::vector<Badge> list;  // in the order of badgeKeys()
+
+    const Badge* find(std::string_view key) const;
+    // The equipped badges' bonuses added up, in percent.
+    double bonus(const std::vector<std::string>& equipped) const;
+};
+
+BadgesConfig loadBadges(const nlohmann::json& table, const std::string& file);
+
+}  // namespace pb

@@ -1,0 +1,101 @@
+#include "config/Debug.h"
+
+#include <type_traits>
+
+#include "tessomar/Lang.h"
+
+namespace pb {
+
+namespace {
+
+// A switch that names a language or a difficulty takes only known names: they
+// become paths and table keys further on.
+void checkNames(const Record& record, const DebugConfig& d) {
+    if (d.forceLanguage && !tessomar::Lang::isLanguageCode(*d.forceLanguage))
+        record.node()
+            .child("forceLanguage")
+            .fail("null or a language (de, en, es, fr, jp, leet, pt)");
+    const auto difficulty = difficultyFromName(d.defaultDifficulty);
+    if (!difficulty || *difficulty == Difficulty::Challenge)
+        record.node().child("defaultDifficulty").fail("easy, hard or nightmare");
+}
+
+}  // namespace
+
+void applySwitches(const Node& node, DebugConfig& debug) {
+    Record record(node);
+    DebugConfig::forEachSwitch(debug, [&](const char* name, auto& value) {
+        using T = std::remove_reference_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, int>)
+            record.optionalAtLeast(name, value, 1);  // levels, waves, frame counts count from 1
+        else
+            record.optional(name, value);
+    });
+    record.finish();
+    checkNames(record, debug);
+}
+
+DebugConfig loadDebug(const nlohmann::json& table, const std::string& file, bool simulator,
+                      const std::filesystem::path& overrideFile) {
+    const DataSource source{file};
+    const Node root(&table, source, "");
+    Record top(root);
+    DebugConfig debug;
+    applySwitches(top.takeRequired("device", "the device build's switches"), debug);
+    const Node inSimulator = top.take("simulator");
+    top.finish();
+    if (inSimulator.present()) {
+        // Checked on every run, so a mistake there shows before anyone runs the simulator.
+        DebugConfig simulated = debug;
+        applySwitches(inSimulator, simulated);
+        if (simulator) debug = simulated;
+    }
+#ifdef POUNCEBERRY_RELEASE_BUILD
+    // A shipped build has no hidden way into the developer menu.
+    debug.enableDebugMenu = false;
+#endif
+    if (!overrideFile.empty()) {
+        const auto overrides = loadTable(overrideFile);
+        const DataSource overrideSource{overrideFile.string()};
+        applySwitches(Node(&overrides, overrideSource, ""), debug);
+    }
+    return debug;
+}
+
+std::optional<DebugConfig::TitleJump> DebugConfig::takeTitleJump() {
+    struct Jump {
+        bool DebugConfig::*flag;
+        const char* name;
+        const char* logLine;
+        const char* scene;
+    };
+    static constexpr Jump kJumps[] = {
+        {&DebugConfig::showSandbox, "showSandbox", "[Title] Auto-go to Sandbox", "Sandbox"},
+        {&DebugConfig::showCredits, "showCredits", "[Title] Auto-go to Credits", "Credits"},
+        {&DebugConfig::testAnimals, "testAnimals", "[Title] Auto-go to Animal testing lab", "Game"},
+        {&DebugConfig::playArcade, "playArcade", "[Title] Auto-Play Arcade ", "Game"},
+        {&DebugConfig::playSpeedrun, "playSpeedrun", "[Title] Auto-Play Speedrun", "Game"},
+        {&DebugConfig::playChallenge, "playChallenge", "[Title] Auto-Play Challenge ", "Game"},
+        {&DebugConfig::showArcade, "showArcade", "[Title] Auto-go to Arcade", "Arcade"},
+        {&DebugConfig::showSpeedrun, "showSpeedrun", "[Title] Auto-go to Speedrun", "Speedrun"},
+        {&DebugConfig::showChallenges, "showChallenges", "[Title] Auto-go to Challenge",
+         "Challenges"},
+        {&DebugConfig::showBadges, "showBadges", "[Title] Auto-go to Badges", "Badges"},
+        {&DebugConfig::showOptions, "showOptions", "[Title] Auto-go to Options", "Options"},
+    };
+    for (const auto& jump : kJumps) {
+        if (!(this->*jump.flag)) continue;
+        this->*jump.flag = false;
+        TitleJump out{jump.name, jump.logLine, jump.scene};
+        if (jump.flag == &DebugConfig::playArcade) {
+            showArcade = false;  // the arcade run replaces the arcade menu's jump
+            out.logLine += defaultDifficulty;
+        } else if (jump.flag == &DebugConfig::playChallenge) {
+            out.logLine += defaultChallenge;
+        }
+        return out;
+    }
+    return std::nullopt;
+}
+
+}  // namespace pb

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+// Bus events of the stage, its gestures and the player.
+namespace pb {
+
+class Gesture;
+class Player;
+
+// A finger touched down; objects that follow the finger attach themselves now.
+struct GestureStarted {
+    static constexpr auto name = "gestureStarted";
+    std::shared_ptr<Gesture> gesture;
+};
+
+// Tap targets under the touch-down point register their claims during it.
+struct TapDetected {
+    static constexpr auto name = "tapDetected";
+    std::shared_ptr<Gesture> gesture;
+};
+
+// Sent at each partial swipe and at the final swipe; swipe targets cut by the
+// stroke register their claims during it.
+struct SwipeDetected {
+    static constexpr auto name = "swipeDetected";
+    std::shared_ptr<Gesture> gesture;
+};
+
+// A gesture that hit nothing and that no potential mistake took over.
+// noDamage: the miss must not cost health (a countered slice).
+struct GestureMissed {
+    static constexpr auto name = "gestureMissed";
+    std::shared_ptr<Gesture> gesture;
+    bool noDamage = false;
+};
+
+// Something the player did wrong: "missedtap", "missedswipe", "missedpush",
+// "hidden", "porcupine", "wolf", "machine".
+struct Mistake {
+    static constexpr auto name = "mistake";
+    std::string type;
+    bool noDamage = false;
+};
+
+// One heart more; noSound keeps the heart sound quiet.
+struct Heal {
+    static constexpr auto name = "heal";
+    bool noSound = false;
+};
+
+// A counted mistake, in every mode (the speedrun slows down on it).
+struct PlayerHurt {
+    static constexpr auto name = "playerHurt";
+    std::string type;
+};
+
+struct PlayerDied {
+    static constexpr auto name = "playerDied";
+    std::shared_ptr<Player> player;
+};
+
+// Sent before the new health is stored: playerHealth is the health before the
+// change, damage is before minus after (negative for a gain).
+struct ChangePlayerHealth {
+    static constexpr auto name = "changePlayerHealth";
+    int playerHealth = 0;
+    int damage = 0;
+};
+
+// Switches every gesture detector off for good.
+struct DisableGestures {
+    static constexpr auto name = "disableGestures";
+};
+
+struct UnlockBadge {
+    static constexpr auto name = "unlockBadge";
+    std::string id;
+};
+
+}  // namespace pb

@@ -1,0 +1,143 @@
+#include "config/Sounds.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "config/DataFile.h"
+#include "config/Paths.h"
+#include "platform/Audio.h"
+#include "platform/Console.h"
+#include "support/TestRuntime.h"
+
+namespace {
+
+using tessomar::Range;
+using tessomar::SoundCatalogue;
+using ::testing::HasSubstr;
+
+SoundCatalogue catalogueFor(const std::string& platformName) {
+    return pb::loadSoundCatalogue(pb::runtimeDataDir() / "config" / "sounds.json", platformName);
+}
+
+const tessomar::SoundSettings& settingsOf(const SoundCatalogue& c, const std::string& key) {
+    const auto* d = c.find(key);
+    if (!d) throw std::runtime_error("no sound " + key);
+    return d->variations.front().settings;
+}
+
+TEST(SoundCatalogueData, HoldsEverySoundInItsGroup) {
+    const auto c = catalogueFor("Android");
+    EXPECT_EQ(c.sounds.size(), 149u);
+    EXPECT_EQ(c.groups, (std::vector<std::string>{"game", "narrator"}));
+    const auto inGroup = [&](const char* g) {
+        return std::count_if(c.sounds.begin(), c.sounds.end(),
+                             [&](const auto& d) { return d.groupId == g; });
+    };
+    EXPECT_EQ(inGroup("game"), 131);
+    EXPECT_EQ(inGroup("narrator"), 18);
+    EXPECT_FALSE(c.reserve);
+    for (const auto& d : c.sounds)
+        for (const auto& v : d.variations) {
+            EXPECT_FALSE(v.settings.channel) << d.name;
+            EXPECT_FALSE(v.settings.duration) << d.name;
+            EXPECT_EQ(v.settings.extension, "mp3") << d.name;
+            EXPECT_TRUE(v.settings.autoDestroy) << d.name;
+        }
+
+    const struct {
+        const char* key;
+        Range volume;
+        Range pitch;
+        int loops;
+    } rows[] = {
+        {"button_tap", 0.4, {0.95, 1.1}, 0},   {"machine_roar", 0.1, 1, -1},
+        {"machine_radio_clear", 1, 1, -1},     {"katana_miss", 1, {1, 1.15}, 0},
+        {"frog_spawn", 0.6, {0.85, 1}, 0},     {"porcupine_death", 0.35, {0.9, 1.15}, 0},
+        {"narrator_quit", 1, {0.95, 1.05}, 0}, {"quillori_games", 1, 1, 0},
+    };
+    for (const auto& r : rows) {
+        const auto& s = settingsOf(c, r.key);
+        EXPECT_EQ(s.volume, r.volume) << r.key;
+        EXPECT_EQ(s.pitch, r.pitch) << r.key;
+        EXPECT_EQ(s.loops, r.loops) << r.key;
+    }
+    EXPECT_EQ(settingsOf(c, "machine_valve").fadeOut, 0.1);
+    EXPECT_TRUE(settingsOf(c, "jingle_victory").autoUnload);
+    EXPECT_TRUE(c.find("dog_bark_2")->purgeable);
+
+    const auto& mistake = c.find("narrator_mistake")->variations;
+    ASSERT_EQ(mistake.size(), 4u);
+    EXPECT_EQ(mistake[3].suffix, "_04");
+    EXPECT_EQ(c.find("narrator_tutorial")->variations.size(), 7u);
+    EXPECT_EQ(c.find("machine_bidi")->variations[0].suffix, "_1");
+}
+
+TEST(SoundCatalogueData, SomeSettingsDependOnThePlatform) {
+    const auto ios = catalogueFor("iPhone OS");
+    const auto android = catalogueFor("Android");
+    for (const char* key :
+         {"music_speedrun_bad", "music_speedrun_normal", "music_speedrun_shiny"}) {
+        EXPECT_TRUE(settingsOf(ios, key).stream) << key;
+        EXPECT_TRUE(settingsOf(android, key).stream) << key;
+    }
+    for (const char* key : {"music_menu", "music_ambient", "music_arcade_boss", "music_credits"}) {
+        EXPECT_FALSE(settingsOf(ios, key).stream) << key;
+        EXPECT_TRUE(settingsOf(android, key).stream) << key;
+    }
+    EXPECT_FALSE(settingsOf(ios, "chainsaw_hit").fadeOut);
+    EXPECT_EQ(settingsOf(android, "chainsaw_hit").fadeOut, 0.6);
+    EXPECT_EQ(settingsOf(android, "chainsaw_hit").loops, -1);
+}
+
+TEST(SoundCatalogueData, ABadFileNamesItselfTheKeyAndWhatWasExpected) {
+    const auto dir = pbtest::makeTempDir("pb-sounds");
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {R"({"game": {"pop": {"volume": {"default": "loud"}}}})",
+         "game.pop.volume: expected a number"},
+        {R"({"game": {"pop": )", "not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir / "sounds.json") << c.text;
+        try {
+            pb::loadSoundCatalogue(dir / "sounds.json", "Android");
+            ADD_FAILURE() << c.text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_THAT(e.what(), HasSubstr((dir / "sounds.json").string()));
+            EXPECT_THAT(e.what(), HasSubstr(c.message));
+        }
+    }
+    EXPECT_THROW(pb::loadSoundCatalogue(dir / "missing.json", "Android"), std::runtime_error);
+    std::filesystem::remove_all(dir);
+}
+
+// The build generates a file for every key and variation; each one decodes.
+TEST(SoundCatalogueData, EveryKeyAndVariationHasAGeneratedSound) {
+    const char* build = std::getenv("POUNCEBERRY_BUILD_DIR");
+    const auto folder = std::filesystem::path(build ? build : POUNCEBERRY_TEST_BUILD_DIR) /
+                        pb::loadPaths(pb::runtimeDataDir() / "config" / "paths.json").sounds;
+    std::ostringstream sink;
+    platform::Console console(&sink);
+    platform::Audio audio(console, {});
+    int files = 0;
+    for (const auto& d : catalogueFor("Android").sounds)
+        for (const auto& v : d.variations) {
+            const auto path = folder / (d.name + v.suffix + "." + v.settings.extension);
+            std::string error;
+            const auto clip =
+                v.settings.stream ? audio.loadStream(path, error) : audio.loadSound(path, error);
+            ASSERT_TRUE(clip) << error;
+            EXPECT_GT(platform::Audio::durationMs(*clip), 20) << path;
+            ++files;
+        }
+    EXPECT_EQ(files, 164);
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+#include "TestAnimals.h"
+
+#include <cmath>
+
+#include "game/TapHitBox.h"
+#include "scenes/ShellEvents.h"
+#include "tessomar/Context.h"
+
+namespace pbtest {
+
+using pb::Gesture;
+using pb::HitType;
+
+std::string fingerOf(const Gesture& gesture) {
+    return "t" + std::to_string(gesture.eventId());
+}
+
+namespace {
+
+std::shared_ptr<Gesture> shared(Gesture& gesture) {
+    return std::static_pointer_cast<Gesture>(gesture.shared_from_this());
+}
+
+}  // namespace
+
+// --- the animals ------------------------------------------------------------
+
+void TestAnimal::setUp(const Options& options) {
+    assignId();
+    options_ = options;
+    hp = options.health;
+    vulnerable = options.vulnerable;
+    type = options.type;
+    hitBox = tessomar::obb(options.position, options.width, options.height);
+    std::weak_ptr<TestAnimal> weak = self();
+    auto& bus = tessomar::ctx().bus;
+    subscriptions_.push_back(bus.on<pb::TapDetected>([weak](const pb::TapDetected& e) {
+        if (auto a = weak.lock()) a->tapDetected(*e.gesture);
+    }));
+    subscriptions_.push_back(bus.on<pb::SwipeDetected>([weak](const pb::SwipeDetected& e) {
+        if (auto a = weak.lock()) a->swipeDetected(*e.gesture);
+    }));
+    subscriptions_.push_back(bus.on<pb::GestureStarted>([weak](const pb::GestureStarted& e) {
+        if (auto a = weak.lock()) a->gestureStarted(*e.gesture);
+    }));
+}
+
+std::shared_ptr<TestAnimal> TestAnimal::self() {
+    return std::static_pointer_cast<TestAnimal>(shared_from_this());
+}
+
+void TestAnimal::note(const std::string& line) {
+    if (options_.trace) options_.trace->push_back(options_.name + " " + line);
+}
+
+void TestAnimal::tapDetected(Gesture& gesture) {
+    if (!claimable() || options_.tapPriority.empty()) return;
+    if (ignoredTap_.lock().get() == &gesture) {
+        ignoredTap_.reset();
+        return;
+    }
+    if (hitBox.containsPoint(gesture.firstPoint()))
+        gesture.registerTap(self(), options_.tapPriority);
+}
+
+void TestAnimal::swipeDetected(Gesture& gesture) {
+    if (!claimable() || options_.swipePriority.empty()) return;
+    const auto cut = hitBox.collideLine(gesture.firstPoint(), gesture.lastPoint());
+    if (cut.collides) gesture.registerSwipe(self(), options_.swipePriority, cut);
+}
+
+void TestAnimal::gestureStarted(Gesture& gesture) {
+    if (!claimable() || !options_.holds || !hitBox.containsPoint(gesture.firstPoint())) return;
+    gesture.addHit(*options_.holds);
+    gesture.addListener(self());
+    held_ = shared(gesture);
+    heldFrames_ = 0;
+    holdSucceeded_ = false;
+    countedTap_ = false;
+}
+
+void TestAnimal::hit(Gesture& gesture) {
+    if (!options_.mistakePriority.empty()) {
+        // Touching it is the mistake; it only says so if nothing else was hit.
+        if (options_.mistakeAtOnce && !gesture.hasHitsForType(HitType::Big)) {
+            mistakeHit(gesture);
+        } else {
+            note("claims mistake " + fingerOf(gesture));
+            gesture.registerPotentialMistake(self(), options_.mistakePriority);
+        }
+        return;
+    }
+    note("hit " + fingerOf(gesture));
+    const bool sliced = !options_.swipePriority.empty();
+    gesture.addHit(sliced ? HitType::Swipe : HitType::Tap);
+    if (!sliced) countedTap_ = true;
+    if (options_.holds) return;  // a tap only wakes a holder up
+    if (--hp <= 0) {
+        gesture.addKill();
+        die();
+    }
+}
+
+void TestAnimal::mistakeHit(Gesture& gesture) {
+    note("mistake " + fingerOf(gesture));
+    auto& bus = tessomar::ctx().bus;
+    if (options_.consequence == Consequence::CounteredSlice) {
+        gesture.addHit(HitType::Swipe);  // so the gesture reports no miss of its own
+        bus.send(pb::GestureMissed{shared(gesture), true});
+    } else {
+        gesture.addHit(HitType::Tap);
+        if (options_.consequence == Consequence::Mistake) bus.send(pb::Mistake{type, false});
+    }
+}
+
+void TestAnimal::gestureContinued(Gesture& gesture) {
+    if (held_.lock().get() != &gesture || holdSucceeded_ || hp <= 0) return;
+    ++heldFrames_;
+    if (options_.holdFramesToKill <= 0 || heldFrames_ < options_.holdFramesToKill) return;
+    holdSucceeded_ = true;
+    note("held " + fingerOf(gesture));
+    hp = 0;
+    gesture.addKill();
+    die();
+}
+
+void TestAnimal::gestureEnded(Gesture& gesture) {
+    ++endedCalls;
+    note("ended " + fingerOf(gesture));
+    if (held_.lock().get() != &gesture || holdSucceeded_) return;
+    // Let go without success: the gesture is judged as if it had never held it.
+    gesture.removeHit(*options_.holds);
+    if (options_.givesBackTap && countedTap_) {
+        gesture.removeHit(HitType::Tap);
+        gesture.resetTap();
+        ignoredTap_ = held_;
+    }
+    gesture.resetType();
+}
+
+void TestAnimal::die() {
+    note("dead");
+}
+
+void TestAnimal::onDestroy() {
+    subscriptions_.clear();
+    Object::onDestroy();
+}
+
+std::shared_ptr<TestGroundAnimal> TestGroundAnimal::create(const Options& options) {
+    auto self = std::make_shared<TestGroundAnimal>();
+    self->setUp(options);
+    return self;
+}
+
+std::shared_ptr<TestFlyer> TestFlyer::create(const FlyerOptions& options) {
+    auto self = std::make_shared<TestFlyer>();
+    self->flying = true;
+    self->velocity_ = options.velocity;
+    self->deadBoxDuration_ = options.deadBoxDuration;
+    self->setUp(options.animal);
+    return self;
+}
+
+void TestFlyer::enterFrame(const pb::Frame& frame) {
+    if (frame.paused || hp <= 0) return;
+    hitBox.center += velocity_ * frame.dt;
+}
+
+void TestFlyer::die() {
+    TestAnimal::die();
+    pb::TapHitBox::create({.position = hitBox.center,
+                           .width = hitBox.getWidth(),
+                           .height = hitBox.getHeight(),
+                           .rotation = hitBox.rotation,
+                           .priority = "deadBird",
+                           .duration = deadBoxDuration_});
+}
+
+// --- the stage --------------------------------------------------------------
+
+GestureStage::GestureStage(platform::DeviceProfile device)
+    : rt(TestRuntime::Options{.device = std::move(device)}) {
+    detector = pb::GestureDetector::create();
+    auto& bus = rt.fw().bus;
+    subscriptions_.push_back(bus.on<tessomar::EnterFrame>([this](const tessomar::EnterFrame& e) {
+        const pb::Frame frame{e.time, e.dt, paused};
+        if (detector->alive()) detector->enterFrame(frame);
+        for (auto& a : animals)
+            if (a->alive()) a->enterFrame(frame);
+    }));
+    subscriptions_.push_back(bus.on<pb::GestureStarted>([this](const pb::GestureStarted& e) {
+        trace.push_back(fingerOf(*e.gesture) + " started");
+    }));
+    subscriptions_.push_back(bus.on<pb::TapDetected>([this](const pb::TapDetected& e) {
+        trace.push_back(fingerOf(*e.gesture) + " tap f" + std::to_string(e.gesture->frameCount()));
+    }));
+    subscriptions_.push_back(bus.on<pb::SwipeDetected>([this](const pb::SwipeDetected& e) {
+        const auto& g = *e.gesture;
+        const bool final = g.type() == "swipe" && g.swipeAnnounced();
+        trace.push_back(fingerOf(g) + " swipe " + (final ? "final" : "partial") + " f" +
+                        std::to_string(g.frameCount()) + " a" +
+                        std::to_string(std::lround(g.angle())));
+    }));
+    subscriptions_.push_back(bus.on<pb::GestureMissed>([this](const pb::GestureMissed& e) {
+        trace.push_back(fingerOf(*e.gesture) + " missed " + e.gesture->type() +
+                        (e.noDamage ? " noDamage" : ""));
+    }));
+    subscriptions_.push_back(bus.on<pb::Mistake>([this](const pb::Mistake& e) {
+        trace.push_back("mistake " + e.type + (e.noDamage ? " noDamage" : ""));
+    }));
+    subscriptions_.push_back(bus.on<pb::UnlockBadge>(
+        [this](const pb::UnlockBadge& e) { trace.push_back("badge " + e.id); }));
+    rt.frames(1);  // the first frame only starts the clock
+    rt.takeLines();
+}
+
+std::shared_ptr<TestGroundAnimal> GestureStage::ground(TestAnimal::Options options) {
+    options.trace = &trace;
+    auto a = TestGroundAnimal::create(options);
+    animals.push_back(a);
+    return a;
+}
+
+std::shared_ptr<TestFlyer> GestureStage::flyer(TestFlyer::FlyerOptions options) {
+    options.animal.trace = &trace;
+    auto a = TestFlyer::create(options);
+    animals.push_back(a);
+    return a;
+}
+
+std::uint64_t GestureStage::down(double x, double y) {
+    return rt.platform().input().touchBegan({x, y});
+}
+
+void GestureStage::move(std::uint64_t finger, double x, double y) {
+    rt.platform().input().touchMoved(finger, {x, y});
+}
+
+void GestureStage::up(std::uint64_t finger, double x, double y) {
+    rt.platform().input().touchEnded(finger, {x, y});
+}
+
+void GestureStage::cancel(std::uint64_t finger) {
+    rt.platform().input().touchCancelled(finger);
+}
+
+void GestureStage::pause(bool status) {
+    paused = status;
+    rt.fw().bus.send(pb::GamePause{status});
+}
+
+Trace GestureStage::take() {
+    auto out = std::move(trace);
+    trace.clear();
+    return out;
+}
+
+std::vector<std::string> GestureStage::lines(const std::string& tag) {
+    for (auto& l : rt.takeLines()) console_.push_back(std::move(l));
+    std::vector<std::string> out;
+    for (const auto& l : console_)
+        if (l.rfind(tag, 0) == 0) out.push_back(l);
+    std::erase_if(console_, [&](const auto& l) { return l.rfind(tag, 0) == 0; });
+    return out;
+}
+
+}  // namespace pbtest

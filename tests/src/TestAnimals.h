@@ -1,0 +1,168 @@
+#pragma once
+
+// Stand-ins for the animals, for the gesture tests until the real kinds
+// exist: a ground kind and a flyer that keep the animals' side of the gesture
+// contract (claims only while alive and vulnerable, hits counted on the
+// gesture, kills, potential mistakes, attachment with give-back on release).
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/Frame.h"
+#include "game/GameEvents.h"
+#include "game/Gesture.h"
+#include "game/GestureDetector.h"
+#include "game/GestureTarget.h"
+#include "support/TestRuntime.h"
+#include "tessomar/EventBus.h"
+#include "tessomar/Object.h"
+#include "tessomar/math/obb.h"
+
+namespace pbtest {
+
+using Trace = std::vector<std::string>;
+
+// "t1": the gesture by its finger.
+std::string fingerOf(const pb::Gesture& gesture);
+
+// What an animal does when its potential mistake takes a gesture over.
+enum class Consequence {
+    None,
+    Mistake,         // a porcupine: "mistake" {type}
+    CounteredSlice,  // a raccoon: "gestureMissed" {noDamage true}
+};
+
+class TestAnimal : public tessomar::Object, public pb::GestureTarget {
+public:
+    struct Options {
+        std::string name = "fox";  // in the trace
+        std::string type = "fox";
+        tessomar::vec2 position;
+        double width = 30;
+        double height = 30;
+        int health = 1;
+        bool vulnerable = true;
+        std::string tapPriority;    // empty: no tap claims
+        std::string swipePriority;  // empty: no swipe claims
+        // Set: its hit only registers this potential mistake (a porcupine, a
+        // raccoon slashed against its arrow).
+        std::string mistakePriority;
+        Consequence consequence = Consequence::None;
+        // Its mistake needs no other claim to lose against (a flying porcupine,
+        // a raccoon slashed against its arrow): unless the gesture holds a big
+        // hit, it happens at once.
+        bool mistakeAtOnce = false;
+        // Set: it attaches itself to a gesture that starts on it with this hit
+        // (a tortoise holds with "push", a big-gesture kind with "big").
+        std::optional<pb::HitType> holds;
+        int holdFramesToKill = 0;  // 0: the hold never succeeds
+        // Also gives back its tap hit on release and ignores that gesture's
+        // next tap (the tortoise).
+        bool givesBackTap = false;
+        Trace* trace = nullptr;
+    };
+
+    int hp = 0;
+    bool vulnerable = true;
+    bool flying = false;
+    std::string type;
+    tessomar::obb hitBox;
+    int endedCalls = 0;
+
+    std::uint64_t targetId() const override { return id(); }
+    tessomar::vec2 getPosition() const override { return hitBox.center; }
+    void hit(pb::Gesture& gesture) override;
+    bool takesMistakes() const override { return !options_.mistakePriority.empty(); }
+    void mistakeHit(pb::Gesture& gesture) override;
+    void gestureContinued(pb::Gesture& gesture) override;
+    void gestureEnded(pb::Gesture& gesture) override;
+
+    virtual void enterFrame(const pb::Frame& frame) { (void)frame; }
+
+protected:
+    void setUp(const Options& options);
+    virtual void die();
+    void note(const std::string& line);
+    void onDestroy() override;
+
+    Options options_;
+    std::vector<tessomar::Subscription> subscriptions_;
+
+private:
+    void tapDetected(pb::Gesture& gesture);
+    void swipeDetected(pb::Gesture& gesture);
+    void gestureStarted(pb::Gesture& gesture);
+    bool claimable() const { return alive() && hp > 0 && vulnerable; }
+    std::shared_ptr<TestAnimal> self();
+
+    std::weak_ptr<pb::Gesture> held_;
+    std::weak_ptr<pb::Gesture> ignoredTap_;
+    int heldFrames_ = 0;
+    bool holdSucceeded_ = false;
+    bool countedTap_ = false;
+};
+
+// An animal at a spawn point: it stays where it was shown.
+class TestGroundAnimal : public TestAnimal {
+public:
+    static std::shared_ptr<TestGroundAnimal> create(const Options& options);
+};
+
+// A bird or a bat: it flies on its own and, killed, leaves a tap box that
+// absorbs the taps still aimed at it.
+class TestFlyer : public TestAnimal {
+public:
+    struct FlyerOptions {
+        Options animal;
+        tessomar::vec2 velocity;  // units per second
+        double deadBoxDuration = 0.5;
+    };
+    static std::shared_ptr<TestFlyer> create(const FlyerOptions& options);
+    void enterFrame(const pb::Frame& frame) override;
+
+protected:
+    void die() override;
+
+private:
+    tessomar::vec2 velocity_;
+    double deadBoxDuration_ = 0.5;
+};
+
+// A headless stage: a detector listening to the platform's touches, driven
+// each frame, the animals driven too, and a trace of what was announced.
+class GestureStage {
+public:
+    explicit GestureStage(platform::DeviceProfile device = platform::DeviceProfile::tablet());
+
+    TestRuntime rt;
+    std::shared_ptr<pb::GestureDetector> detector;
+    std::vector<std::shared_ptr<TestAnimal>> animals;
+    Trace trace;
+    bool paused = false;
+
+    std::shared_ptr<TestGroundAnimal> ground(TestAnimal::Options options);
+    std::shared_ptr<TestFlyer> flyer(TestFlyer::FlyerOptions options);
+
+    // Fingers: queued now, delivered at the start of the next frame.
+    std::uint64_t down(double x, double y);
+    void move(std::uint64_t finger, double x, double y);
+    void up(std::uint64_t finger, double x, double y);
+    void cancel(std::uint64_t finger);
+    void frames(int n) { rt.frames(n); }
+    // One frame at an exact time (ms), for devices slower than 60 fps.
+    void frameAt(double ms) { rt.platform().step(ms); }
+    void pause(bool status);
+
+    // The trace so far, forgotten afterwards.
+    Trace take();
+    // Console lines of one tag ("[Mistake]", "[Gesture]") so far, forgotten afterwards.
+    std::vector<std::string> lines(const std::string& tag);
+
+private:
+    std::vector<std::string> console_;
+    std::vector<tessomar::Subscription> subscriptions_;
+};
+
+}  // namespace pbtest

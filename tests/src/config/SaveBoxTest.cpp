@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/Badges.h"
+#include "config/DefaultSaveFile.h"
+#include "config/SaveBox.h"
+#include "platform/KeyValueStore.h"
+#include "support/TestRuntime.h"
+
+namespace {
+
+using nlohmann::json;
+
+// A save box in its own folder, reopened from disk to see what was saved.
+class SaveBoxTest : public ::testing::Test {
+protected:
+    ~SaveBoxTest() override { std::filesystem::remove_all(dir_); }
+
+    platform::KeyValueBox& box() { return store_->box("data"); }
+    void reopen() { store_ = std::make_unique<platform::KeyValueStore>(dir_); }
+    json saved(const std::string& key) {
+        platform::KeyValueStore other(dir_);
+        const auto record = other.box("data").retrieve(key);
+        return record ? *record : json();
+    }
+    bool savedHas(const std::string& key) { return !saved(key).is_null(); }
+
+    // Runs the start-up routine; returns its log lines.
+    std::vector<std::string> update(bool isAndroid = false, bool resetSave = false) {
+        std::vector<std::string> lines;
+        pb::updateSaveBox(box(), {.isAndroid = isAndroid,
+                                  .resetSave = resetSave,
+                                  .log = [&](const std::string& l) { lines.push_back(l); }});
+        return lines;
+    }
+
+    // A box as an earlier release left it: every default, no badge markers.
+    void writeEarlierRelease(bool withAndroidMarker) {
+        for (auto& d : pb::defaultSaveFile()) box().store(d.key, d.value);
+        (*box().retrieve("badges")).erase("foreveralone");
+        (*box().retrieve("badges")).erase("challenge_silver");
+        (*box().retrieve("badges")).erase("challenge_bronze");
+        if (withAndroidMarker) box().store("saveFileResettedRelease400", false);
+        ASSERT_TRUE(box().save());
+        reopen();
+    }
+
+    std::filesystem::path dir_ = pbtest::makeTempDir("pb-save");
+    std::unique_ptr<platform::KeyValueStore> store_ =
+        std::make_unique<platform::KeyValueStore>(dir_);
+};
+
+TEST_F(SaveBoxTest, AFreshBoxGetsEveryDefaultAndTheMarkersOnce) {
+    const auto lines = update(/*isAndroid=*/true);
+    EXPECT_EQ(lines, (std::vector<std::string>{"[Save] Reset save (saveFileResettedRelease400)",
+                                               "[Save] Add new badges (newBadges411)"}));
+    for (const auto& d : pb::defaultSaveFile()) EXPECT_EQ(saved(d.key), d.value) << d.key;
+    EXPECT_EQ(saved("saveFileResettedRelease400"), false);
+    EXPECT_EQ(saved("newBadges411"), false);
+
+    const auto badges = saved("badges");
+    EXPECT_EQ(badges.size(), 51u) << "equipped and the 50 badges";
+    EXPECT_EQ(badges["challenge_bronze"],
+              json({{"unlocked", false}, {"equipped", false}, {"new", false}}));
+    EXPECT_EQ(badges["fox"]["progress"], 0);
+    EXPECT_EQ(badges["week"]["lastTime"], 0);
+    EXPECT_FALSE(badges["nope"].contains("progress"));
+    EXPECT_EQ(saved("highscores")["easy"]["perLevel"], json::array());
+
+    reopen();
+    EXPECT_TRUE(update(true).empty()) << "the second start finds nothing to do";
+}
+
+TEST_F(SaveBoxTest, AnEarlierReleaseGainsOnlyWhatIsMissing) {
+    writeEarlierRelease(true);
+    box().store("volume", 0.2);
+    (*box().retrieve("badges"))["fox"] = {
+        {"unlocked", true}, {"equipped", true}, {"new", false}, {"progress", 5000}};
+    (*box().retrieve("badges"))["equipped"] = {"fox"};
+    box().store("savedGame", {{"level", 4}});
+    box().erase("gameRated");
+    ASSERT_TRUE(box().save());
+    reopen();
+
+    const auto lines = update(true);
+    EXPECT_EQ(lines, (std::vector<std::string>{"[Save] Add new badges (newBadges411)"}));
+    EXPECT_EQ(saved("volume"), 0.2);
+    EXPECT_EQ(saved("badges")["fox"]["progress"], 5000);
+    EXPECT_EQ(saved("badges")["equipped"], json({"fox"}));
+    EXPECT_EQ(saved("badges")["foreveralone"]["unlocked"], false);
+    EXPECT_EQ(saved("gameRated"), false) << "the missing default was written and saved";
+    EXPECT_EQ(saved("savedGame"), json({{"level", 4}}));
+}
+
+TEST_F(SaveBoxTest, OnlyTheNewBadgesMissingLeavesTheSaveToTheNextModule) {
+    writeEarlierRelease(false);
+    EXPECT_EQ(update(/*isAndroid=*/false),
+              (std::vector<std::string>{"[Save] Add new badges (newBadges411)"}));
+    EXPECT_TRUE(box().retrieve("badges")->contains("challenge_silver"));
+    EXPECT_EQ(*box().retrieve("newBadges411"), false);
+    EXPECT_FALSE(savedHas("newBadges411")) << "start-up saved nothing";
+    EXPECT_FALSE(saved("badges").contains("challenge_silver"));
+    EXPECT_FALSE(savedHas("saveFileResettedRelease400")) << "no Android reset elsewhere";
+}
+
+TEST_F(SaveBoxTest, AndroidResetsAnOlderSaveOnceAndKeepsTheSavedRun) {
+    writeEarlierRelease(false);
+    box().store("highscores", pb::saveDefault("highscores"));
+    (*box().retrieve("highscores"))["speedrun"] = 200;
+    box().store("lang", "fr");
+    box().store("savedGame", {{"level", 9}});
+    ASSERT_TRUE(box().save());
+    reopen();
+
+    update(/*isAndroid=*/true);
+    EXPECT_EQ(saved("highscores")["speedrun"], 0);
+    EXPECT_EQ(saved("lang"), false);
+    EXPECT_EQ(saved("savedGame"), json({{"level", 9}}));
+    EXPECT_EQ(saved("saveFileResettedRelease400"), false);
+
+    box().store("lang", "fr");
+    ASSERT_TRUE(box().save());
+    reopen();
+    update(true);
+    EXPECT_EQ(saved("lang"), "fr") << "the reset runs once";
+}
+
+TEST_F(SaveBoxTest, ResetSaveRestoresEveryDefaultAtEveryStart) {
+    update();
+    for (int start = 0; start < 2; ++start) {
+        box().store("dovu", false);
+        ASSERT_TRUE(box().save());
+        reopen();
+        update(false, /*resetSave=*/true);
+        EXPECT_EQ(saved("dovu"), true) << "start " << start;
+    }
+}
+
+TEST_F(SaveBoxTest, WrongShapesAreReplacedByTheirDefaultsWithALogLine) {
+    update();
+    struct Case {
+        std::string key;
+        json stored;
+        std::string logged;  // the path the log line names
+        std::function<void(const json&)> check;
+    };
+    const Case cases[] = {
+        {"badges", "lots", "badges",
+         [](const json& v) { EXPECT_EQ(v, pb::saveDefault("badges")); }},
+        {"volume", 7, "volume", [](const json& v) { EXPECT_EQ(v, 0.5); }},
+        {"lang", true, "lang", [](const json& v) { EXPECT_EQ(v, false); }},
+        {"lang", "de", "", [](const json& v) { EXPECT_EQ(v, "de"); }},
+        {"gameNetwork",
+         {{"firstLaunch", "no"}, {"accepted", true}},
+         "gameNetwork.firstLaunch",
+         [](const json& v) {
+             EXPECT_EQ(v["firstLaunch"], true);
+             EXPECT_EQ(v["accepted"], true) << "the part that fits stays";
+         }},
+        {"progress",
+         {{"arcade", 3}, {"speedrun", 2}},
+         "progress.arcade",
+         [](const json& v) {
+             EXPECT_EQ(v["arcade"]["hard"], 0);
+             EXPECT_EQ(v["speedrun"], 2);
+         }},
+        {"highscores", nullptr, "highscores",
+         [](const json& v) { EXPECT_EQ(v, pb::saveDefault("highscores")); }},
+        {"dovu", json::array(), "dovu", [](const json& v) { EXPECT_EQ(v, true); }},
+    };
+    for (const auto& c : cases) {
+        box().store(c.key, c.stored);
+        ASSERT_TRUE(box().save());
+        reopen();
+        const auto lines = update();
+        if (c.logged.empty()) {
+            EXPECT_TRUE(lines.empty()) << c.key;
+        } else {
+            ASSERT_EQ(lines.size(), 1u) << c.key;
+            EXPECT_EQ(lines[0].rfind("[Save] " + c.logged + " has the wrong shape (expected ", 0),
+                      0u)
+                << lines[0];
+            EXPECT_NE(lines[0].find("using its default"), std::string::npos) << lines[0];
+        }
+        c.check(saved(c.key));
+    }
+}
+
+TEST_F(SaveBoxTest, OneBrokenBadgeLosesNoOtherProgress) {
+    update();
+    auto& badges = *box().retrieve("badges");
+    badges["wolf"] = {{"unlocked", true}, {"equipped", false}, {"new", true}, {"progress", 500}};
+    badges["fox"]["progress"] = "many";
+    badges["bird"] = 3;
+    badges.erase("bear");
+    badges["fromALaterRelease"] = {{"unlocked", true}};
+    ASSERT_TRUE(box().save());
+    reopen();
+
+    const auto lines = update();
+    EXPECT_EQ(lines.size(), 3u);
+    const auto now = saved("badges");
+    EXPECT_EQ(now["wolf"]["progress"], 500);
+    EXPECT_EQ(now["fox"]["progress"], 0);
+    EXPECT_EQ(now["bird"], pb::defaultBadgeRecord("bird"));
+    EXPECT_EQ(now["bear"], pb::defaultBadgeRecord("bear"));
+    EXPECT_TRUE(now.contains("fromALaterRelease")) << "what the defaults don't know is kept";
+}
+
+TEST_F(SaveBoxTest, EquippedBadgesAndScoreTablesAreChecked) {
+    update();
+    auto& badges = *box().retrieve("badges");
+    badges["equipped"] = {"fox", "bird", "wolf", "bat"};
+    badges["fox"]["equipped"] = true;
+    auto& highscores = *box().retrieve("highscores");
+    highscores["hard"]["personalBest"] = {{"1", 12000}, {"2", "lots"}};
+    highscores["easy"]["perLevel"] = {1000, nullptr, "x"};
+    highscores["challenges"] = {{"mimic", 30}};
+    ASSERT_TRUE(box().save());
+    reopen();
+
+    EXPECT_EQ(update().size(), 3u);
+    const auto b = saved("badges");
+    EXPECT_EQ(b["equipped"], json::array()) << "four badges can't be equipped";
+    EXPECT_EQ(b["fox"]["equipped"], false);
+    const auto h = saved("highscores");
+    EXPECT_EQ(h["hard"]["personalBest"], json({{"1", 12000}}));
+    EXPECT_EQ(h["easy"]["perLevel"], json({1000, nullptr, nullptr}));
+    EXPECT_EQ(h["challenges"], json({{"mimic", 30}}));
+}
+
+TEST_F(SaveBoxTest, StartUpRepairsTheRunningGamesBox) {
+    pbtest::TestRuntime rt;
+    {
+        platform::KeyValueStore store(rt.dataDir());
+        store.box("data").store("badges", "broken");
+        ASSERT_TRUE(store.box("data").save());
+    }
+    rt.takeLines();
+    pb::updateSaveBox(rt.app().data());
+    const auto lines = rt.takeLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "[Save] Add new badges (newBadges411)");
+    EXPECT_EQ(lines[1].rfind("[Save] badges has the wrong shape", 0), 0u) << lines[1];
+    EXPECT_TRUE(rt.app().data().retrieve("badges")->is_object());
+}
+
+TEST(DefaultSaveFile, EachCallGivesFreshCopies) {
+    auto first = pb::defaultSaveFile();
+    first.back().value["fox"]["unlocked"] = true;
+    EXPECT_EQ(pb::saveDefault("badges")["fox"]["unlocked"], false);
+    EXPECT_EQ(first.front().key, "lang");
+    EXPECT_EQ(first.back().key, "badges");
+    EXPECT_EQ(pb::saveDefault("savedGame"), nullptr);
+}
+
+}  // namespace
