@@ -5,8 +5,10 @@
 // (seconds per particle per frame).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/Backend.h"
 #include "platform/Particles.h"
@@ -18,6 +20,27 @@ namespace {
 constexpr double kFrameMs = 1000.0 / 60;
 constexpr double kLifetimeMs = 4000;
 constexpr int kEmitters = 10;
+
+// Two leaf-sized frames, green and yellow, made in memory.
+std::shared_ptr<const platform::ImageSheet> leafSheet() {
+    std::vector<std::uint8_t> rgba(16 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            auto* p = &rgba[static_cast<std::size_t>((y * 16 + x) * 4)];
+            const bool inside = (x % 8 - 3.5) * (x % 8 - 3.5) / 12 + (y - 3.5) * (y - 3.5) / 6 < 1;
+            p[0] = x < 8 ? 80 : 240;
+            p[1] = x < 8 ? 170 : 200;
+            p[2] = 60;
+            p[3] = inside ? 255 : 0;
+        }
+    platform::SheetInfo info;
+    info.contentWidth = 16;
+    info.contentHeight = 8;
+    info.frames = {{0, 0, 8, 8}, {8, 0, 8, 8}};
+    std::string error;
+    return platform::ImageSheet::fromBitmap(platform::Bitmap::fromPixels(16, 8, std::move(rgba)),
+                                            info, error);
+}
 
 // A headless platform holding `live` particles in steady state: ten looping
 // emitters whose births balance the deaths.
@@ -35,12 +58,7 @@ struct Scene {
         auto& fx = platform->particles();
         platform::ParticleTypeDef def;
         def.name = "leaf";
-        def.image.path =
-            (std::filesystem::path(POUNCEBERRY_BUILD_DIR) / "runtimedata/graphics/sprites/misc.png")
-                .string();
-        def.image.sheetWidth = 576;
-        def.image.sheetHeight = 600;
-        def.image.frames = {{{439, 572, 8, 8}, 8, 8}, {{475, 572, 8, 8}, 8, 8}};
+        def.image = {leafSheet(), {1, 2}};
         auto& p = def.properties;
         p.shape = platform::EmissionShape::Disc;
         p.radius = 40;
@@ -112,11 +130,6 @@ BENCHMARK(BM_ParticlesUpdateAndRecord)
 void BM_ParticlesUpdateAndDrawOffscreen(benchmark::State& state) {
     Scene scene(state.range(0));
     std::string error;
-    if (!std::filesystem::exists(std::filesystem::path(POUNCEBERRY_BUILD_DIR) /
-                                 "runtimedata/graphics/sprites/misc.png")) {
-        state.SkipWithError("the generated sheets are missing: build the assets first");
-        return;
-    }
     for (auto _ : state) {
         scene.update();
         auto pixels = scene.platform->backend().capture(scene.platform->stage(), error);

@@ -110,7 +110,9 @@ struct DisplayEvent {
 // Returns true to keep the event from what lies below.
 using DisplayListener = std::function<bool(DisplayEvent&)>;
 
-enum class NodeKind { Group, Container, Rect, Circle, Line, Image, Text, Particles };
+enum class NodeKind { Group, Container, Rect, Circle, Line, Image, Text, Sprite, Particles };
+
+class MaskImage;
 
 // A node of the display tree. Plain data owned by its parent group; game code
 // keeps weak references or the wrapper that owns it.
@@ -133,6 +135,19 @@ public:
     // Fill of shapes and texts, tint of images.
     Paint fill;
     std::string name;  // for debugging and draw records
+
+    // A bitmap mask: the object (a group with all it holds) shows only where the
+    // mask image is light, and nothing of it outside the mask image. The mask is
+    // centred at (maskX, maskY) in the object's own coordinates and has its own
+    // rotation and scale (1: one mask pixel per content unit).
+    std::shared_ptr<const MaskImage> mask;
+    double maskX = 0, maskY = 0;
+    double maskRotation = 0;
+    double maskXScale = 1, maskYScale = 1;
+    // The mask's placement in the object's own coordinates.
+    Affine maskPlacement() const {
+        return Affine::place(maskX, maskY, maskRotation, maskXScale, maskYScale);
+    }
 
     Group* parent() const { return parent_; }
     // Detaches from the parent; the node stays valid while someone holds it.

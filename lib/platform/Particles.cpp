@@ -82,7 +82,10 @@ std::uint64_t splitmix(std::uint64_t& state) {
 
 double reachOf(const ParticleImage& image) {
     double reach = 0;
-    for (const auto& f : image.frames) reach = std::max(reach, std::hypot(f.width, f.height) / 2);
+    for (const int n : image.frames) {
+        const FrameRect& f = image.sheet->frame(n);
+        reach = std::max(reach, std::hypot(f.width, f.height) / 2);
+    }
     return reach;
 }
 
@@ -291,7 +294,7 @@ Particles::~Particles() {
 }
 
 bool Particles::defineType(const ParticleTypeDef& def) {
-    if (def.image.frames.empty()) return false;
+    if (!def.image.sheet || def.image.frames.empty()) return false;
     auto type = std::make_unique<ParticleType>(
         ParticleType{def.name, def.image, def.properties, reachOf(def.image)});
     byName_[def.name] = type.get();

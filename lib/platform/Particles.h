@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Display.h"
+#include "platform/ImageSheet.h"
 #include "platform/Platform.h"
 
 namespace platform {
@@ -52,22 +53,11 @@ struct ParticleProperties {
     int effectId = 0;  // the force fields with this id act on the type
 };
 
-// One image a particle may show: its part of the sheet image (in the base
-// descriptor's pixels) and its size in content units.
-struct ParticleFrame {
-    ImageRect::Source source;
-    double width = 0;
-    double height = 0;
-};
-
-// The frames of a type, all in one sheet image. Texture coordinates are the
-// source rectangles over the sheet's content size, so any density of the
-// image serves.
+// The images of a type: frames of one sheet, each particle showing one of
+// them, drawn at random, at the size of its rectangle.
 struct ParticleImage {
-    std::string path;
-    double sheetWidth = 0;
-    double sheetHeight = 0;
-    std::vector<ParticleFrame> frames;
+    std::shared_ptr<const ImageSheet> sheet;
+    std::vector<int> frames;  // the sheet's frame numbers, from 1
 };
 
 struct ParticleTypeDef {
@@ -96,8 +86,8 @@ struct Particle {
     float rotation = 0;
     float scale = 1;
     float alpha = 1;
-    float age = 0;  // milliseconds
-    std::uint32_t frame = 0;
+    float age = 0;            // milliseconds
+    std::uint32_t frame = 0;  // index into the type's frame list
 };
 
 // The display node of an emitter: it stands where the emitter is (position,
@@ -239,7 +229,7 @@ public:
     Particles& operator=(const Particles&) = delete;
 
     // Defines or redefines a type; particles already out keep their old look.
-    // False (and nothing defined) for a type without frames.
+    // False (and nothing defined) for a type without a sheet or frames.
     bool defineType(const ParticleTypeDef& def);
     const ParticleType* findType(const std::string& name) const;
     std::size_t typeCount() const { return byName_.size(); }

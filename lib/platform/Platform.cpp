@@ -11,6 +11,7 @@
 #include "platform/Backend.h"
 #include "platform/Input.h"
 #include "platform/Particles.h"
+#include "platform/SpriteObject.h"
 #include "platform/Timers.h"
 #include "platform/Tweens.h"
 
@@ -64,8 +65,12 @@ Platform::Platform(Options options)
     : options_(std::move(options)),
       console_(options_.consoleStream ? options_.consoleStream : &std::cout),
       stage_(std::make_shared<Stage>()),
-      input_(std::make_unique<Input>(*stage_)) {
+      input_(std::make_unique<Input>(*stage_)),
+      spriteAnimator_(std::make_unique<SpriteAnimator>()) {
     gCurrent = this;
+    spriteHook_ = addFrameHook(FramePhase::Sprites, [animator = spriteAnimator_.get()](double now) {
+        animator->advance(now);
+    });
     stage_->viewport = Viewport::letterbox(options_.device.pixelWidth, options_.device.pixelHeight);
     rng_.seed(options_.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
     if (options_.openDataDir) openDataDir();
@@ -117,6 +122,12 @@ std::string Platform::backendName() const {
 
 std::string Platform::buildId() const {
     return std::string("Build ") + __DATE__ + " " + __TIME__ + " (" + backend_->name() + ")";
+}
+
+double Platform::imageScaleFactor() const {
+    if (options_.imageScale) return *options_.imageScale;
+    const bool window = backend_ && backend_->name() == "window";
+    return window ? stage_->viewport.scale : 1.0;
 }
 
 double Platform::realMillis() const {

@@ -44,6 +44,9 @@ struct Options {
     std::vector<std::pair<int, std::string>> scheduledSystemEvents;
     std::ostream* consoleStream = nullptr;  // nullptr: standard output
     bool openDataDir = true;                // tests that need no files switch it off
+    // Pixels per content unit that picks the "@2x"/"@4x" images; unset: the
+    // window's scale, or 1 (the base images) headless.
+    std::optional<double> imageScale;
 };
 
 class Audio;
@@ -51,6 +54,7 @@ class Backend;
 class Input;
 class Particles;
 class Platform;
+class SpriteAnimator;
 class Timers;
 class Tweens;
 
@@ -102,6 +106,10 @@ public:
     Stage& stage() { return *stage_; }
     // Touches and keys (injectable in the headless run).
     Input& input() { return *input_; }
+    // The playing sprites, advanced in the sprite phase.
+    SpriteAnimator& spriteAnimator() { return *spriteAnimator_; }
+    // Pixels per content unit for choosing image densities.
+    double imageScaleFactor() const;
     // Writes the stage to a PNG or JPEG file (by extension); false with `error` set.
     bool saveScreenshot(const std::filesystem::path& path, std::string& error);
     const std::filesystem::path& dataDir() const { return dataDir_; }
@@ -172,6 +180,8 @@ private:
     Console console_;
     std::shared_ptr<Stage> stage_;
     std::unique_ptr<Input> input_;
+    std::unique_ptr<SpriteAnimator> spriteAnimator_;
+    HookHandle spriteHook_;
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<Audio> audio_;
     std::filesystem::path dataDir_;

@@ -16,6 +16,11 @@ void drawChildren(const Group& group, const Affine& toContent, float alpha, Rend
         cmd.node = child.get();
         cmd.transform = toContent * child->placement();
         cmd.alpha = a;
+        const bool masked = child->mask != nullptr;
+        if (masked) {
+            cmd.box = child->localBox();
+            renderer.pushMask(cmd);
+        }
         if (cmd.kind == NodeKind::Container) {
             cmd.box = child->localBox();
             renderer.pushClip(cmd);
@@ -35,6 +40,7 @@ void drawChildren(const Group& group, const Affine& toContent, float alpha, Rend
             cmd.box = child->localBox();
             renderer.draw(cmd);
         }
+        if (masked) renderer.popMask();
     }
 }
 
@@ -82,6 +88,16 @@ void RecordingRenderer::pushClip(const DrawCommand& c) {
 void RecordingRenderer::popClip() {
     Record r;
     r.type = Record::Type::PopClip;
+    records_.push_back(r);
+}
+
+void RecordingRenderer::pushMask(const DrawCommand& c) {
+    records_.push_back({Record::Type::PushMask, c.kind, c.node, boundsOf(c), c.alpha});
+}
+
+void RecordingRenderer::popMask() {
+    Record r;
+    r.type = Record::Type::PopMask;
     records_.push_back(r);
 }
 

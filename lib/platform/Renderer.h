@@ -30,6 +30,10 @@ public:
     // Children of a clipping container are drawn between these two.
     virtual void pushClip(const DrawCommand& container) = 0;
     virtual void popClip() = 0;
+    // A node with a mask (for a group, everything in it) is drawn between these
+    // two; the command's node holds the mask and its placement.
+    virtual void pushMask(const DrawCommand& masked) = 0;
+    virtual void popMask() = 0;
     virtual void end() = 0;
 };
 
@@ -44,6 +48,8 @@ public:
     void draw(const DrawCommand&) override {}
     void pushClip(const DrawCommand&) override {}
     void popClip() override {}
+    void pushMask(const DrawCommand&) override {}
+    void popMask() override {}
     void end() override {}
 };
 
@@ -51,7 +57,7 @@ public:
 class RecordingRenderer final : public Renderer {
 public:
     struct Record {
-        enum class Type { Draw, PushClip, PopClip } type = Type::Draw;
+        enum class Type { Draw, PushClip, PopClip, PushMask, PopMask } type = Type::Draw;
         NodeKind kind = NodeKind::Rect;
         const DisplayObject* node = nullptr;
         Bounds bounds;  // in content units
@@ -63,6 +69,8 @@ public:
     void draw(const DrawCommand& command) override;
     void pushClip(const DrawCommand& container) override;
     void popClip() override;
+    void pushMask(const DrawCommand& masked) override;
+    void popMask() override;
     void end() override { ++frames_; }
 
     const std::vector<Record>& records() const { return records_; }

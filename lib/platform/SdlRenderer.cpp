@@ -11,6 +11,7 @@
 #include "platform/FontCache.h"
 #include "platform/Particles.h"
 #include "platform/Platform.h"
+#include "platform/SpriteObject.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -20,6 +21,8 @@ namespace {
 constexpr int kCornerSegments = 8;
 // Text textures unused for this many frames are freed.
 constexpr long kTextTextureFrames = 120;
+// How often textures of bitmaps nobody holds any more are given back.
+constexpr long kBitmapPruneFrames = 60;
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -103,6 +106,18 @@ void SdlRenderer::begin(const Viewport& viewport, Rgba background) {
     viewport_ = viewport;
     ++frame_;
     clips_.clear();
+    masks_.clear();
+    outputTarget_ = SDL_GetRenderTarget(renderer_);
+    int w = 0, h = 0;
+    if (outputTarget_)
+        SDL_QueryTexture(outputTarget_, nullptr, nullptr, &w, &h);
+    else
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (w != outputWidth_ || h != outputHeight_) {
+        layers_.clear();
+        outputWidth_ = w;
+        outputHeight_ = h;
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -125,7 +140,16 @@ SDL_Vertex SdlRenderer::vertex(Point local, const Affine& t, Rgba colour, float 
         {static_cast<float>(px.x), static_cast<float>(px.y)}, toColour(colour, alpha), {u, v}};
 }
 
+void SdlRenderer::flushBatch() {
+    if (!batch_.vertices.empty())
+        SDL_RenderGeometry(renderer_, batchTexture_, batch_.vertices.data(),
+                           static_cast<int>(batch_.vertices.size()), batch_.indices.data(),
+                           static_cast<int>(batch_.indices.size()));
+    batch_.clear();
+}
+
 void SdlRenderer::submit(SDL_Texture* texture) {
+    flushBatch();
     if (!mesh_.vertices.empty())
         SDL_RenderGeometry(renderer_, texture, mesh_.vertices.data(),
                            static_cast<int>(mesh_.vertices.size()),
@@ -148,6 +172,9 @@ void SdlRenderer::draw(const DrawCommand& c) {
             break;
         case NodeKind::Image:
             drawImage(c);
+            break;
+        case NodeKind::Sprite:
+            drawSprite(c);
             break;
         case NodeKind::Text:
             drawText(c);
@@ -258,33 +285,149 @@ void SdlRenderer::drawImage(const DrawCommand& c) {
         u1 = static_cast<float>(img->source->x + img->source->w) / static_cast<float>(tw);
         v1 = static_cast<float>(img->source->y + img->source->h) / static_cast<float>(th);
     }
-    const Bounds& b = c.box;
-    const Rgba tint = img->fill.colour;
-    mesh_.vertices = {vertex({b.xMin, b.yMin}, c.transform, tint, c.alpha, u0, v0),
-                      vertex({b.xMax, b.yMin}, c.transform, tint, c.alpha, u1, v0),
-                      vertex({b.xMax, b.yMax}, c.transform, tint, c.alpha, u1, v1),
-                      vertex({b.xMin, b.yMax}, c.transform, tint, c.alpha, u0, v1)};
-    mesh_.indices = {0, 1, 2, 0, 2, 3};
-    submit(texture);
+    texturedQuad(c, texture, u0, v0, u1, v1);
 }
 
-const std::string& SdlRenderer::densityVariant(const std::string& path) {
-    const int density = viewport_.scale >= 4 ? 4 : viewport_.scale >= 2 ? 2 : 1;
-    auto key = std::make_pair(path, density);
-    if (auto it = variants_.find(key); it != variants_.end()) return it->second;
-    std::string chosen = path;
-    const std::filesystem::path file(path);
-    for (int d = density; d > 1; d /= 2) {
-        auto variant = file;
-        variant.replace_filename(file.stem().string() + "@" + std::to_string(d) + "x" +
-                                 file.extension().string());
-        std::error_code ec;
-        if (std::filesystem::exists(variant, ec)) {
-            chosen = variant.string();
-            break;
+void SdlRenderer::drawSprite(const DrawCommand& c) {
+    const auto* sprite = static_cast<const SpriteObject*>(c.node);
+    const ImageSheet& sheet = sprite->sheet();
+    SDL_Texture* texture = bitmapTexture(sheet.sharedBitmap());
+    if (!texture) return;
+    const FrameRect& r = sprite->frameRect();
+    const auto d = static_cast<float>(sheet.density());
+    const auto bw = static_cast<float>(sheet.bitmap().width());
+    const auto bh = static_cast<float>(sheet.bitmap().height());
+    texturedQuad(c, texture, static_cast<float>(r.x) * d / bw, static_cast<float>(r.y) * d / bh,
+                 static_cast<float>(r.x + r.width) * d / bw,
+                 static_cast<float>(r.y + r.height) * d / bh);
+}
+
+void SdlRenderer::texturedQuad(const DrawCommand& c, SDL_Texture* texture, float u0, float v0,
+                               float u1, float v1) {
+    // Quads of one texture in a row go out in one call.
+    if (texture != batchTexture_) {
+        flushBatch();
+        batchTexture_ = texture;
+    }
+    const Bounds& b = c.box;
+    const Rgba tint = c.node->fill.colour;
+    const int base = static_cast<int>(batch_.vertices.size());
+    batch_.vertices.push_back(vertex({b.xMin, b.yMin}, c.transform, tint, c.alpha, u0, v0));
+    batch_.vertices.push_back(vertex({b.xMax, b.yMin}, c.transform, tint, c.alpha, u1, v0));
+    batch_.vertices.push_back(vertex({b.xMax, b.yMax}, c.transform, tint, c.alpha, u1, v1));
+    batch_.vertices.push_back(vertex({b.xMin, b.yMax}, c.transform, tint, c.alpha, u0, v1));
+    batch_.indices.insert(batch_.indices.end(),
+                          {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+SDL_Texture* SdlRenderer::bitmapTexture(const std::shared_ptr<const Bitmap>& bitmap) {
+    if (!bitmap) return nullptr;
+    if (auto it = bitmaps_.find(bitmap->id()); it != bitmaps_.end())
+        return it->second.texture.get();
+    SdlTexture texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                         SDL_TEXTUREACCESS_STATIC, bitmap->width(),
+                                         bitmap->height()));
+    if (!texture) return nullptr;
+    SDL_UpdateTexture(texture.get(), nullptr, bitmap->rgba(), bitmap->width() * 4);
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    SDL_Texture* raw = texture.get();
+    bitmaps_.emplace(bitmap->id(), BitmapTexture{bitmap, std::move(texture)});
+    return raw;
+}
+
+SDL_Texture* SdlRenderer::layerTexture(std::size_t depth) {
+    while (layers_.size() <= depth) {
+        SdlTexture t(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
+                                       SDL_TEXTUREACCESS_TARGET, std::max(1, outputWidth_),
+                                       std::max(1, outputHeight_)));
+        if (!t) return nullptr;
+        layers_.push_back(std::move(t));
+    }
+    return layers_[depth].get();
+}
+
+bool SdlRenderer::masksWork() {
+    if (masksSupported_ >= 0) return masksSupported_ == 1;
+    // dst *= mask alpha, and premultiplied "over" for laying the layer down.
+    multiplyByMask_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA,
+                                                 SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+                                                 SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    premultipliedOver_ = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    SDL_Texture* probe = layerTexture(0);
+    masksSupported_ = probe && SDL_SetTextureBlendMode(probe, multiplyByMask_) == 0 &&
+                              SDL_SetTextureBlendMode(probe, premultipliedOver_) == 0
+                          ? 1
+                          : 0;
+    if (!masksSupported_) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer_, &info);
+        if (auto* p = Platform::currentOrNull())
+            p->console().print(std::string("[Platform] The renderer ") +
+                               (info.name ? info.name : "?") +
+                               " can't blend masks; masked objects draw unmasked");
+    }
+    return masksSupported_ == 1;
+}
+
+void SdlRenderer::pushMask(const DrawCommand& c) {
+    flushBatch();
+    MaskLayer layer{nullptr, c.node, c.transform};
+    if (c.node->mask && masksWork()) {
+        // Layer 0 is where the mask itself is drawn; depth d uses layer d + 1.
+        if (SDL_Texture* target = layerTexture(masks_.size() + 1)) {
+            SDL_SetRenderTarget(renderer_, target);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+            SDL_RenderClear(renderer_);
+            applyClip();
+            layer.target = target;
         }
     }
-    return variants_.emplace(std::move(key), std::move(chosen)).first->second;
+    masks_.push_back(layer);
+}
+
+void SdlRenderer::popMask() {
+    flushBatch();
+    if (masks_.empty()) return;
+    const MaskLayer layer = masks_.back();
+    masks_.pop_back();
+    if (!layer.target) return;
+    SDL_Texture* below = outputTarget_;
+    for (auto it = masks_.rbegin(); it != masks_.rend(); ++it)
+        if (it->target) {
+            below = it->target;
+            break;
+        }
+    const MaskImage& mask = *layer.node->mask;
+    SDL_Texture* maskTexture = bitmapTexture(mask.sharedBitmap());
+    SDL_Texture* scratch = layerTexture(0);
+    if (maskTexture && scratch) {
+        // The mask alone: its lightness as alpha, nothing outside it.
+        SDL_SetRenderTarget(renderer_, scratch);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetTextureBlendMode(maskTexture, SDL_BLENDMODE_NONE);
+        const Affine t = layer.transform * layer.node->maskPlacement();
+        const double hw = mask.width() / 2.0, hh = mask.height() / 2.0;
+        const Rgba white{1, 1, 1, 1};
+        mesh_.vertices = {vertex({-hw, -hh}, t, white, 1, 0, 0),
+                          vertex({hw, -hh}, t, white, 1, 1, 0), vertex({hw, hh}, t, white, 1, 1, 1),
+                          vertex({-hw, hh}, t, white, 1, 0, 1)};
+        mesh_.indices = {0, 1, 2, 0, 2, 3};
+        submit(maskTexture);
+        // What was drawn, times the mask.
+        SDL_SetRenderTarget(renderer_, layer.target);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetTextureBlendMode(scratch, multiplyByMask_);
+        SDL_RenderCopy(renderer_, scratch, nullptr, nullptr);
+    }
+    SDL_SetRenderTarget(renderer_, below);
+    applyClip();
+    SDL_SetTextureBlendMode(layer.target, premultipliedOver_);
+    SDL_RenderCopy(renderer_, layer.target, nullptr, nullptr);
 }
 
 // Every particle of the batch is a textured quad; quads that share a sheet
@@ -296,28 +439,29 @@ void SdlRenderer::drawParticles(const DrawCommand& c) {
         c.transform;
     const Rgba tint = batch.fill.colour;
     const ParticleType* type = nullptr;
+    const ImageSheet* sheet = nullptr;
     SDL_Texture* texture = nullptr;
     SDL_Texture* pending = nullptr;
-    float sheetW = 1, sheetH = 1;
-    mesh_.clear();
+    float uScale = 0, vScale = 0;  // base pixels to texture coordinates
+    submit(nullptr);               // whatever waits goes first
     for (const Particle& p : batch.particles()) {
         if (p.type != type) {
             type = p.type;
-            int tw = 0, th = 0;
-            texture = imageTexture(densityVariant(type->image.path), tw, th);
-            sheetW = static_cast<float>(type->image.sheetWidth > 0 ? type->image.sheetWidth : tw);
-            sheetH = static_cast<float>(type->image.sheetHeight > 0 ? type->image.sheetHeight : th);
+            sheet = type->image.sheet.get();
+            texture = bitmapTexture(type->image.sheet->sharedBitmap());
+            const auto d = static_cast<float>(sheet->density());
+            uScale = d / static_cast<float>(sheet->bitmap().width());
+            vScale = d / static_cast<float>(sheet->bitmap().height());
         }
-        if (!texture || sheetW <= 0 || sheetH <= 0) continue;
+        if (!texture) continue;
         if (texture != pending) {
             submit(pending);
             pending = texture;
         }
-        const ParticleFrame& f = type->image.frames[p.frame];
-        const float u0 = static_cast<float>(f.source.x) / sheetW;
-        const float v0 = static_cast<float>(f.source.y) / sheetH;
-        const float u1 = static_cast<float>(f.source.x + f.source.w) / sheetW;
-        const float v1 = static_cast<float>(f.source.y + f.source.h) / sheetH;
+        const FrameRect& f = sheet->frame(type->image.frames[p.frame]);
+        const float u0 = static_cast<float>(f.x) * uScale, v0 = static_cast<float>(f.y) * vScale;
+        const float u1 = static_cast<float>(f.x + f.width) * uScale;
+        const float v1 = static_cast<float>(f.y + f.height) * vScale;
         const double rad = p.rotation * M_PI / 180;
         const double cs = std::cos(rad), sn = std::sin(rad);
         const double hw = f.width * 0.5 * p.scale, hh = f.height * 0.5 * p.scale;
@@ -384,6 +528,7 @@ void SdlRenderer::drawText(const DrawCommand& c) {
 }
 
 void SdlRenderer::pushClip(const DrawCommand& c) {
+    flushBatch();
     Bounds px;
     for (Point p : {Point{c.box.xMin, c.box.yMin}, Point{c.box.xMax, c.box.yMin},
                     Point{c.box.xMin, c.box.yMax}, Point{c.box.xMax, c.box.yMax}})
@@ -401,6 +546,7 @@ void SdlRenderer::pushClip(const DrawCommand& c) {
 }
 
 void SdlRenderer::popClip() {
+    flushBatch();
     if (!clips_.empty()) clips_.pop_back();
     applyClip();
 }
@@ -418,7 +564,11 @@ void SdlRenderer::applyClip() {
 }
 
 void SdlRenderer::end() {
+    flushBatch();
+    while (!masks_.empty()) popMask();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (frame_ % kBitmapPruneFrames == 0)
+        std::erase_if(bitmaps_, [](const auto& e) { return e.second.bitmap.expired(); });
     std::erase_if(
         texts_, [this](const auto& e) { return frame_ - e.second.lastUsed > kTextTextureFrames; });
 }

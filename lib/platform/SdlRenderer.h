@@ -10,8 +10,10 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/ImageSheet.h"
 #include "platform/Renderer.h"
 
 namespace platform {
@@ -43,6 +45,11 @@ public:
     void draw(const DrawCommand& command) override;
     void pushClip(const DrawCommand& container) override;
     void popClip() override;
+    // Masks draw what they mask into a layer of their own, multiply it by the
+    // mask and lay it over what lies below. Needs custom blend modes (the
+    // "opengl" renderer has them); without, masked nodes draw unmasked.
+    void pushMask(const DrawCommand& masked) override;
+    void popMask() override;
     void end() override;
 
     // The current target, read back as RGBA.
@@ -53,16 +60,22 @@ private:
     void strokeShape(const DrawCommand& c, double radius);
     void drawLine(const DrawCommand& c);
     void drawImage(const DrawCommand& c);
+    void drawSprite(const DrawCommand& c);
     void drawText(const DrawCommand& c);
     void drawParticles(const DrawCommand& c);
+    void texturedQuad(const DrawCommand& c, SDL_Texture* texture, float u0, float v0, float u1,
+                      float v1);
+    // The renderer's texture for a bitmap, made on first use.
+    SDL_Texture* bitmapTexture(const std::shared_ptr<const Bitmap>& bitmap);
+    // A render target of the output's size, transparent.
+    SDL_Texture* layerTexture(std::size_t depth);
+    bool masksWork();
     void submit(SDL_Texture* texture);
+    void flushBatch();
     void applyClip();
     SDL_Vertex vertex(Point local, const Affine& t, Rgba colour, float alpha, float u = 0,
                       float v = 0) const;
     SDL_Texture* imageTexture(const std::string& path, int& w, int& h);
-    // The "@2x" or "@4x" file beside a sheet image when the output is that
-    // dense and the file exists, else the file itself.
-    const std::string& densityVariant(const std::string& path);
 
     struct TextTexture {
         SdlTexture texture;
@@ -73,14 +86,32 @@ private:
         SdlTexture texture;
         int width = 0, height = 0;
     };
+    struct BitmapTexture {
+        std::weak_ptr<const Bitmap> bitmap;  // the entry goes once it expires
+        SdlTexture texture;
+    };
+    struct MaskLayer {
+        SDL_Texture* target = nullptr;  // nullptr: the mask is not drawn
+        const DisplayObject* node = nullptr;
+        Affine transform;
+    };
 
     SDL_Renderer* renderer_;
     Viewport viewport_;
     Mesh mesh_;
+    Mesh batch_;  // textured quads waiting for their one call
+    SDL_Texture* batchTexture_ = nullptr;
     std::vector<SDL_Rect> clips_;
     std::map<std::tuple<std::string, int, bool, std::string>, TextTexture> texts_;
     std::map<std::string, ImageTexture> images_;
-    std::map<std::pair<std::string, int>, std::string> variants_;
+    std::unordered_map<std::uint64_t, BitmapTexture> bitmaps_;
+    std::vector<SdlTexture> layers_;  // one per mask depth, plus one for the mask itself
+    std::vector<MaskLayer> masks_;
+    SDL_Texture* outputTarget_ = nullptr;  // what the frame draws into (nullptr: the window)
+    int outputWidth_ = 0, outputHeight_ = 0;
+    SDL_BlendMode multiplyByMask_ = SDL_BLENDMODE_INVALID;
+    SDL_BlendMode premultipliedOver_ = SDL_BLENDMODE_INVALID;
+    int masksSupported_ = -1;  // -1 unknown, 0 no, 1 yes
     long frame_ = 0;
 };
 

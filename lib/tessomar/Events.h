@@ -46,4 +46,16 @@ struct PurgeRogueElements {
     static constexpr auto name = "purgeRogueElements";
 };
 
+// Pauses (true) or resumes every sprite; the Game scene sends it with its pause.
+struct SpritePause {
+    static constexpr auto name = "spritePause";
+    bool status = false;
+};
+
+// Every sprite's animation speed becomes its own time scale times this factor.
+struct SpriteChangeSpeed {
+    static constexpr auto name = "spriteChangeSpeed";
+    double timeScale = 1;
+};
+
 }  // namespace tessomar

@@ -5,6 +5,7 @@
 
 #include "tessomar/Context.h"
 #include "tessomar/Events.h"
+#include "tessomar/Sprite.h"
 #include "tessomar/internal/NumberedNames.h"
 #include "tnt/Tnt.h"
 
@@ -39,6 +40,18 @@ double seconds(const std::optional<double>& value, double absent) {
 }
 
 }  // namespace
+
+platform::ParticleImage loadedSheetFrames(const std::string& spriteSet,
+                                          const std::string& animation) {
+    const auto& sets = Sprite::getSets();
+    const auto set = sets.find(spriteSet);
+    if (set == sets.end()) throw std::runtime_error("Undefined spriteSet: " + spriteSet);
+    const auto& options = set->second->animationOptions;
+    const auto anim = options.find(animation);
+    if (anim == options.end())
+        throw std::runtime_error("Undefined sprite animation: " + animation + " of " + spriteSet);
+    return {set->second->imageSheet, anim->second.frames};
+}
 
 void ParticleEmitter::setup(const SetupOptions& options) {
     if (!options.images) throw std::invalid_argument("ParticleEmitter.setup: no sheet lookup");

@@ -41,6 +41,12 @@ using ParticleTypes = std::map<std::string, ParticleTypeConfig>;
 using ParticleImageLookup = std::function<platform::ParticleImage(const std::string& spriteSet,
                                                                   const std::string& animation)>;
 
+// The lookup in the sheets the sprites have loaded: "Undefined spriteSet: "
+// and the set, or "Undefined sprite animation: " and the animation, " of "
+// and the set, for what no loaded sheet has.
+platform::ParticleImage loadedSheetFrames(const std::string& spriteSet,
+                                          const std::string& animation);
+
 // The game's only way to the particle facility: one named facility emitter
 // that emits a set of types, once or continuously, standing still, placed by
 // its owner or following a display object, and, with `autoDestroy`, ending
@@ -73,7 +79,7 @@ public:
     };
     struct SetupOptions {
         ParticleTypes particles;
-        ParticleImageLookup images;
+        ParticleImageLookup images = loadedSheetFrames;
     };
 
     // Makes a facility type of every configured type; the sheets of their sets

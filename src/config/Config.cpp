@@ -42,6 +42,7 @@ Config loadConfig(const ConfigOptions& options) {
     config.url = loadUrl(options.dataDir / "config" / "url.json");
     config.sounds = loadSoundCatalogue(options.dataDir / "config" / "sounds.json",
                                        platform.device().platformName);
+    config.particles = loadParticles(options.dataDir / "config" / "particles.json");
     {
         const auto [json, file] = table("badges.json");
         config.badges = loadBadges(json, file);

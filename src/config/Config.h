@@ -7,6 +7,7 @@
 #include "config/Debug.h"
 #include "config/Game.h"
 #include "config/Hud.h"
+#include "config/Particles.h"
 #include "config/Paths.h"
 #include "config/Sounds.h"
 #include "config/Url.h"
@@ -22,6 +23,7 @@ struct Config {
     PathsConfig paths;
     UrlConfig url;
     tessomar::SoundCatalogue sounds;
+    tessomar::ParticleTypes particles;
     BadgesConfig badges;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/Particles.h"
 #include "platform/Platform.h"
 #include "platform/Renderer.h"
+#include "support/PlainSheet.h"
 #include "support/TestRuntime.h"
 
 namespace {
@@ -38,10 +39,7 @@ protected:
     void define(const std::string& name, ParticleProperties props = {}) {
         platform::ParticleTypeDef def;
         def.name = name;
-        def.image.path = "sheet.png";
-        def.image.sheetWidth = 64;
-        def.image.sheetHeight = 64;
-        def.image.frames = {{{0, 0, 8, 8}, 8, 8}, {{8, 0, 8, 8}, 8, 8}};
+        def.image = {pbtest::plainSheet(2), {1, 2}};
         def.properties = props;
         ASSERT_TRUE(fx.defineType(def));
     }
@@ -138,6 +136,8 @@ TEST_F(ParticlesTest, UnknownTypeIsRefusedAndStaleHandlesDoNothing) {
     EXPECT_FALSE(emitter().attach({.type = "nothing", .rate = 1}));
     platform::ParticleTypeDef noFrames;
     noFrames.name = "empty";
+    EXPECT_FALSE(fx.defineType(noFrames));
+    noFrames.image.sheet = pbtest::plainSheet(1);
     EXPECT_FALSE(fx.defineType(noFrames));
     EXPECT_EQ(fx.findType("empty"), nullptr);
 

@@ -10,7 +10,7 @@
 #include "platform/Renderer.h"
 #include "support/Paths.h"
 #include "support/TestRuntime.h"
-#include "tessomar/internal/SheetFrames.h"
+#include "tessomar/Sprite.h"
 
 namespace {
 
@@ -36,19 +36,22 @@ Counts countColours(const platform::Pixels& px, const platform::Viewport& vp, do
 }
 
 TEST(ParticleScreenshot, BloodLeavesAndStarsFromTheGeneratedSheets) {
-    pbtest::TestRuntime rt;
+    pbtest::TestRuntime rt({.imageScale = 3});  // the "@2x" images, as a 960 x 600 window shows
     auto& platform = rt.platform();
     auto& groups = rt.app().groups;
     groups.create(platform.stage());
     platform.stage().backgroundRed = 0.93f;
     platform.stage().backgroundGreen = 0.9f;
     platform.stage().backgroundBlue = 0.8f;
-    ParticleEmitter::setup(
-        {.particles = pb::loadParticles(pbtest::sourceDir() / "runtimedata/config/particles.json"),
-         .images = tessomar::sheetParticleImages(
-             tessomar::SpriteCatalogue::load(pbtest::sourceDir() /
-                                             "runtimedata/config/sprites.json"),
-             pbtest::buildDir() / "runtimedata/graphics/sprites")});
+    const auto sprites = (pbtest::buildDir() / "runtimedata/graphics/sprites/").string();
+    tessomar::Sprite::setup({.imagePath = sprites,
+                             .datapath = sprites,
+                             .animationData = std::make_shared<const tessomar::SpriteCatalogue>(
+                                 tessomar::SpriteCatalogue::load(
+                                     pbtest::sourceDir() / "runtimedata/config/sprites.json"))});
+    tessomar::Sprite::loadSheet("misc");
+    ParticleEmitter::setup({.particles = pb::loadParticles(pbtest::sourceDir() /
+                                                           "runtimedata/config/particles.json")});
     platform.particles().startAutoUpdate();
 
     // The stage's emitters run a while, so the leaves are spread over it.

@@ -4,11 +4,12 @@
 
 #include <set>
 
+#include "config/Config.h"
 #include "config/Particles.h"
 #include "platform/Particles.h"
 #include "support/Paths.h"
 #include "support/TestRuntime.h"
-#include "tessomar/internal/SheetFrames.h"
+#include "tessomar/Sprite.h"
 
 namespace {
 
@@ -18,10 +19,15 @@ tessomar::ParticleTypes shipped() {
     return pb::loadParticles(pbtest::sourceDir() / "runtimedata/config/particles.json");
 }
 
-tessomar::ParticleImageLookup generatedSheets() {
-    return tessomar::sheetParticleImages(
-        tessomar::SpriteCatalogue::load(pbtest::sourceDir() / "runtimedata/config/sprites.json"),
-        pbtest::buildDir() / "runtimedata/graphics/sprites");
+// The sheets the particle sets are in, loaded as the Loading scene does.
+void loadParticleSheets() {
+    const auto sprites = (pbtest::buildDir() / "runtimedata/graphics/sprites/").string();
+    tessomar::Sprite::setup({.imagePath = sprites,
+                             .datapath = sprites,
+                             .animationData = std::make_shared<const tessomar::SpriteCatalogue>(
+                                 tessomar::SpriteCatalogue::load(
+                                     pbtest::sourceDir() / "runtimedata/config/sprites.json"))});
+    tessomar::Sprite::loadSheet("misc");
 }
 
 TEST(ParticleTypes, AbsentPropertiesTakeTheirDefaults) {
@@ -184,33 +190,52 @@ TEST(ParticleTypes, TheBloodTypesAreTheOnesOfTheTable) {
 TEST(ParticleTypes, EveryTypeSetsUpFromTheGeneratedSheets) {
     pbtest::TestRuntime rt;
     const auto types = shipped();
-    const auto images = generatedSheets();
-    tessomar::ParticleEmitter::setup({.particles = types, .images = images});
+    const auto undefinedSet = [&] { tessomar::ParticleEmitter::setup({.particles = types}); };
+    EXPECT_THROW(undefinedSet(), std::runtime_error);  // before its sheet is loaded
+    loadParticleSheets();
+    tessomar::ParticleEmitter::setup({.particles = types});
     auto& fx = rt.platform().particles();
+    const auto& misc = tessomar::Sprite::getSets().at("particle")->imageSheet;
     for (const auto& [name, type] : types) {
         const auto* made = fx.findType(name);
         ASSERT_NE(made, nullptr) << name;
         EXPECT_FALSE(made->image.frames.empty()) << name;
-        EXPECT_TRUE(std::filesystem::exists(made->image.path)) << made->image.path;
+        // None of them shows the "_sprite_missing" image.
+        for (const int frame : made->image.frames) EXPECT_GT(frame, 1) << name;
+        // Their sets, "particle" and "star", are in the sheet "misc".
+        EXPECT_EQ(made->image.sheet, misc) << name;
     }
-    // The blood ones come from the set "particle" of the sheet "misc", at the
-    // size of their rectangles.
-    const auto* blood = fx.findType("blood");
-    EXPECT_EQ(std::filesystem::path(blood->image.path).filename(), "misc.png");
-    ASSERT_EQ(blood->image.frames.size(), 4u);
-    EXPECT_EQ(blood->image.frames[0].width, blood->image.frames[0].source.w);
+    EXPECT_EQ(fx.findType("blood")->image.frames.size(), 4u);
 
-    EXPECT_THROW(
-        {
-            try {
-                images("no_such_set", "idle");
-            } catch (const std::runtime_error& e) {
-                EXPECT_STREQ(e.what(), "Undefined spriteSet: no_such_set");
-                throw;
-            }
-        },
-        std::runtime_error);
-    EXPECT_THROW(images("particle", "lava"), std::runtime_error);
+    try {
+        tessomar::loadedSheetFrames("no_such_set", "idle");
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Undefined spriteSet: no_such_set");
+    }
+    try {
+        tessomar::loadedSheetFrames("particle", "lava");
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Undefined sprite animation: lava of particle");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParticleConfig, TheTypesAreInTheConfigurationAndNoParticlesIsReadAtEachCreation) {
+    pbtest::TestRuntime rt;
+    auto& config = rt.app().config;
+    config = pb::loadConfig();
+    EXPECT_EQ(config.particles.size(), 53u);
+    EXPECT_EQ(config.particles.at("snowScreen").animation, "snow");
+
+    config.debug.noParticles = true;
+    EXPECT_TRUE(tessomar::ParticleEmitter::create()->inert());
+    config.debug.noParticles = false;
+    EXPECT_FALSE(tessomar::ParticleEmitter::create()->inert());
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ TestRuntime::TestRuntime(const Options& options) : dataDir_(makeTempDir("pb-test
     po.device = options.device;
     po.dataDir = dataDir_;
     po.seed = options.seed;
+    po.imageScale = options.imageScale;
     po.consoleStream = &console_;
     platform_ = std::make_unique<platform::Platform>(po);
     if (!options.withContext) return;

@@ -26,6 +26,7 @@ public:
         platform::RunMode mode = platform::RunMode::Simulator;
         platform::DeviceProfile device = platform::DeviceProfile::tablet();
         std::uint64_t seed = 1234;
+        std::optional<double> imageScale;  // picks "@2x"/"@4x" images; unset: the base ones
     };
     TestRuntime() : TestRuntime(Options{}) {}
     explicit TestRuntime(const Options& options);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Particles.h"
+#include "support/PlainSheet.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Events.h"
 #include "tessomar/ParticleEmitter.h"
@@ -24,10 +25,7 @@ protected:
         still.killOutsideScreen = false;
         ParticleEmitter::setup({.particles = {{"dot", {"particle", "dust", still}}},
                                 .images = [](const std::string&, const std::string&) {
-                                    platform::ParticleImage image;
-                                    image.path = "sheet.png";
-                                    image.frames = {{{0, 0, 8, 8}, 8, 8}};
-                                    return image;
+                                    return platform::ParticleImage{pbtest::plainSheet(1), {1}};
                                 }});
         fx.startAutoUpdate();
         rt.platform().step(0);
@@ -86,7 +84,7 @@ TEST_F(ParticleEmitterTest, AutomaticEndWaitsForTheLatestEntryDelaysIncluded) {
     };
     platform::ParticleTypeDef late;
     late.name = "late";
-    late.image.frames = {{{0, 0, 8, 8}, 8, 8}};
+    late.image = fx.findType("dot")->image;
     late.properties = fx.findType("dot")->properties;
     fx.defineType(late);
     for (const auto& c : cases) {
@@ -105,7 +103,7 @@ TEST_F(ParticleEmitterTest, AutomaticEndWaitsForTheLatestEntryDelaysIncluded) {
 TEST_F(ParticleEmitterTest, QuantityFactorAndRatioLeaveIgnoreFpsEntriesAlone) {
     platform::ParticleTypeDef star;
     star.name = "star";
-    star.image.frames = {{{0, 0, 8, 8}, 8, 8}};
+    star.image = fx.findType("dot")->image;
     star.properties = fx.findType("dot")->properties;
     fx.defineType(star);
     ParticleEmitter::setParticleQuantity(0.5);

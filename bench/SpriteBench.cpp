@@ -1,0 +1,211 @@
+// N animated animals from the generated sheets, moved, advanced and drawn
+// every frame, N = 100, 1,000, 10,000:
+//  - BM_AnimatedSpritesOffscreen: the whole frame with SDL's "opengl" renderer
+//    on the off-screen video driver (960 x 600 pixels, sprites 32 x 32 pixels
+//    on the screen), reported in frames per second;
+//  - BM_AnimatedSpritesCpu: the engine's share alone (headless, draw list
+//    recorded instead of rendered).
+// Afterwards SDL's own sprite program, testsprite2 (Debian's libsdl2-tests),
+// runs with the same count, driver, renderer and size, and the ratio of the
+// two frame rates is printed.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/Renderer.h"
+#include "tessomar/Context.h"
+#include "tessomar/Sprite.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tessomar::Sprite;
+using tessomar::vec2;
+
+constexpr int kPixelWidth = 960, kPixelHeight = 600;
+constexpr double kSpritePixels = 32;  // testsprite2's icon is 32 x 32
+const char* const kAnimals[] = {"fox",  "wolf",      "rabbit", "raccoon", "tortoise",
+                                "frog", "porcupine", "skunk",  "bird",    "bat"};
+
+// One run's world: the platform, the framework and the moving sprites.
+struct Scene {
+    std::ostringstream console;
+    std::unique_ptr<platform::Platform> platform;
+    std::unique_ptr<tessomar::Context> context;
+    struct Mover {
+        std::shared_ptr<Sprite> sprite;
+        vec2 velocity;
+    };
+    std::vector<Mover> movers;
+
+    Scene(bool window, long count) {
+        platform::Options o;
+        o.headless = !window;
+        o.openDataDir = false;
+        o.consoleStream = &console;
+        o.seed = 7;
+        o.device.pixelWidth = kPixelWidth;
+        o.device.pixelHeight = kPixelHeight;
+        o.imageScale = 3;  // the window's scale: the "@2x" sheets, headless too
+        platform = std::make_unique<platform::Platform>(o);
+        context = std::make_unique<tessomar::Context>(*platform);
+        const fs::path sprites = fs::path(POUNCEBERRY_BUILD_DIR) / "runtimedata/graphics/sprites";
+        Sprite::setup({.imagePath = sprites.string() + "/",
+                       .datapath = sprites.string() + "/",
+                       .animationData = std::make_shared<const tessomar::SpriteCatalogue>(
+                           tessomar::SpriteCatalogue::load(fs::path(POUNCEBERRY_SOURCE_DIR) /
+                                                           "runtimedata/config/sprites.json"))});
+        auto& p = *platform;
+        for (long i = 0; i < count; ++i) {
+            auto s = Sprite::create({.spriteSet = kAnimals[i % 10],
+                                     .animation = "idle",
+                                     .group = &p.stage(),
+                                     .position = {p.random() * 320, p.random() * 200}});
+            s->setScale(kSpritePixels / p.stage().viewport.scale / s->width);
+            movers.push_back({s, {p.random() * 2 - 1, p.random() * 2 - 1}});
+        }
+    }
+
+    ~Scene() {
+        for (auto& m : movers) m.sprite->destroy();
+        movers.clear();
+        Sprite::tearDown();
+        Sprite::setup({});
+    }
+
+    // Bounce off the content's edges, like testsprite2's sprites.
+    void move() {
+        for (auto& m : movers) {
+            vec2 p = m.sprite->position + m.velocity;
+            if (p.x < 0 || p.x > 320) m.velocity.x = -m.velocity.x;
+            if (p.y < 0 || p.y > 200) m.velocity.y = -m.velocity.y;
+            m.sprite->setPosition(p);
+        }
+    }
+};
+
+void BM_AnimatedSpritesOffscreen(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "opengl", 1);
+    Scene scene(true, state.range(0));
+    if (scene.platform->backendName() != "window") {
+        state.SkipWithError("no off-screen window");
+        return;
+    }
+    for (auto _ : state) {
+        scene.move();
+        scene.platform->step();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_AnimatedSpritesCpu(benchmark::State& state) {
+    Scene scene(false, state.range(0));
+    platform::RecordingRenderer renderer;
+    for (auto _ : state) {
+        scene.move();
+        scene.platform->step();
+        platform::drawStage(scene.platform->stage(), renderer);
+        benchmark::DoNotOptimize(renderer.records().data());
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_AnimatedSpritesOffscreen)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
+BENCHMARK(BM_AnimatedSpritesCpu)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Frames per second of the off-screen runs, read back from the reporter.
+class FpsCollector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs) {
+            if (r.run_name.function_name != "BM_AnimatedSpritesOffscreen") continue;
+            if (r.error_occurred || r.iterations == 0 || r.run_type != Run::RT_Iteration) continue;
+            const long n = std::stol(r.run_name.args);
+            fps[n] = static_cast<double>(r.iterations) / r.real_accumulated_time;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<long, double> fps;
+};
+
+std::optional<std::string> findTestsprite2() {
+    if (const char* own = std::getenv("POUNCEBERRY_TESTSPRITE2")) return own;
+    for (const char* p : {"/usr/libexec/installed-tests/SDL2/testsprite2",
+                          "/usr/lib/x86_64-linux-gnu/installed-tests/SDL2/testsprite2",
+                          "/usr/lib/installed-tests/SDL2/testsprite2"})
+        if (fs::exists(p)) return std::string(p);
+    return std::nullopt;
+}
+
+// testsprite2 prints its frame rate every five seconds; it runs six and is
+// asked to quit. Its sprites bounce like ours, in the same window size.
+std::optional<double> testsprite2Fps(const std::string& program, long count) {
+    const std::string command = "cd \"" + fs::path(program).parent_path().string() +
+                                "\" && SDL_VIDEODRIVER=offscreen timeout -s INT 6 \"" + program +
+                                "\" --video offscreen --renderer opengl --geometry " +
+                                std::to_string(kPixelWidth) + "x" + std::to_string(kPixelHeight) +
+                                " " + std::to_string(count) + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return std::nullopt;
+    std::optional<double> fps;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe)) {
+        const std::string text(line);
+        const auto at = text.find(" frames per second");
+        if (at == std::string::npos) continue;
+        const auto start = text.rfind(' ', at - 1);
+        fps = std::atof(text.substr(start + 1, at - start - 1).c_str());
+    }
+    pclose(pipe);
+    return fps;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    FpsCollector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (reporter.fps.empty()) return 0;
+
+    const auto program = findTestsprite2();
+    if (!program) {
+        std::printf("testsprite2 not found (Debian package libsdl2-tests): no comparison\n");
+        return 0;
+    }
+    std::printf("\n%8s %14s %14s %8s\n", "sprites", "ours (fps)", "testsprite2", "ratio");
+    for (const auto& [count, ours] : reporter.fps) {
+        const auto theirs = testsprite2Fps(*program, count);
+        if (!theirs || *theirs <= 0) {
+            std::printf("%8ld %14.1f %14s %8s\n", count, ours, "no figure", "-");
+            continue;
+        }
+        std::printf("%8ld %14.1f %14.1f %8.2f\n", count, ours, *theirs, ours / *theirs);
+    }
+    return 0;
+}
