@@ -186,26 +186,46 @@ std::optional<double> testsprite2Fps(const std::string& program, long count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bool filtered = false;
+    for (int i = 1; i < argc; ++i)
+        filtered = filtered || std::string(argv[i]).rfind("--benchmark_filter", 0) == 0;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     FpsCollector reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (reporter.fps.empty()) return 0;
-
     const auto program = findTestsprite2();
-    if (!program) {
-        std::printf("testsprite2 not found (Debian package libsdl2-tests): no comparison\n");
+    if (filtered || !program) {
+        if (!program)
+            std::printf("testsprite2 not found (Debian package libsdl2-tests): no comparison\n");
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        benchmark::Shutdown();
         return 0;
     }
+    benchmark::RunSpecifiedBenchmarks(&reporter, "BM_AnimatedSpritesCpu");
+    // Ours and theirs take turns, twice, so a busy machine weighs on both alike;
+    // the better of each pair of runs counts.
+    struct Figures {
+        double ours = 0, theirs = 0;
+    };
+    std::map<long, Figures> best;
+    for (int round = 0; round < 2; ++round)
+        for (long count : {100L, 1000L, 10000L}) {
+            reporter.fps.erase(count);
+            benchmark::RunSpecifiedBenchmarks(
+                &reporter, "BM_AnimatedSpritesOffscreen/" + std::to_string(count) + "/");
+            auto& f = best[count];
+            if (auto it = reporter.fps.find(count); it != reporter.fps.end())
+                f.ours = std::max(f.ours, it->second);
+            if (const auto theirs = testsprite2Fps(*program, count))
+                f.theirs = std::max(f.theirs, *theirs);
+        }
+    benchmark::Shutdown();
     std::printf("\n%8s %14s %14s %8s\n", "sprites", "ours (fps)", "testsprite2", "ratio");
-    for (const auto& [count, ours] : reporter.fps) {
-        const auto theirs = testsprite2Fps(*program, count);
-        if (!theirs || *theirs <= 0) {
-            std::printf("%8ld %14.1f %14s %8s\n", count, ours, "no figure", "-");
+    for (const auto& [count, f] : best) {
+        if (f.ours <= 0 || f.theirs <= 0) {
+            std::printf("%8ld %14.1f %14.1f %8s\n", count, f.ours, f.theirs, "-");
             continue;
         }
-        std::printf("%8ld %14.1f %14.1f %8.2f\n", count, ours, *theirs, ours / *theirs);
+        std::printf("%8ld %14.1f %14.1f %8.2f\n", count, f.ours, f.theirs, f.ours / f.theirs);
     }
     return 0;
 }

@@ -278,7 +278,10 @@ bool collectHits(const Group& group, const Affine& parentToContent, Point conten
     const auto& kids = group.children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         const auto& child = *it;
-        if (!child->isVisible && !child->isHitTestable) continue;
+        // Nothing drawn, nothing touched: hidden or fully transparent objects
+        // only receive touches when they are made hit-testable.
+        const bool drawn = child->isVisible && child->alpha > 0;
+        if (!drawn && !child->isHitTestable) continue;
         const Affine toContent = parentToContent * child->placement();
         const auto inv = toContent.inverse();
         if (!inv) continue;

@@ -84,6 +84,20 @@ TEST_F(Routing, AHiddenHitTestableObjectStillReceivesTouches) {
     EXPECT_EQ(heard, (std::vector<std::string>{"shield:began"}));
 }
 
+TEST_F(Routing, AFullyTransparentObjectIsTouchedOnlyWhenHitTestable) {
+    box(50, 50, 10, "below", true);
+    auto faded = box(160, 100, 400, "faded", true);
+    faded->alpha = 0;
+    input.touchBegan({50, 50});
+    rt.frames(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"below:began"}));
+    heard.clear();
+    faded->isHitTestable = true;
+    input.touchBegan({50, 50});
+    rt.frames(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"faded:began"}));
+}
+
 TEST_F(Routing, TapsComeWhenAFingerLiftsNearWhereItWentDown) {
     auto button = box(50, 50, 20, "button", false);
     int taps = 0;

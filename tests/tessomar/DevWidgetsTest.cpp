@@ -86,6 +86,35 @@ TEST(DevWidgets, ATouchEndingOnAButtonFiresItOnceAndNothingBelowHearsIt) {
     buttons[0]->destroy();
 }
 
+// Set when the closure of a button's action is freed; globals, so the action
+// can still read them once its closure is gone.
+bool gActionFreed = false;
+bool gFreedWhileRunning = true;
+struct ActionWitness {
+    ~ActionWitness() { gActionFreed = true; }
+};
+
+TEST(DevWidgets, AButtonWhoseActionClosesItsWindowRunsItsActionToTheEnd) {
+    pbtest::TestRuntime rt;
+    gActionFreed = false;
+    gFreedWhileRunning = true;
+    auto witness = std::make_shared<ActionWitness>();
+    auto close = MenuButton::create({.text = "Close", .actionPerformed = [witness](MenuButton&) {
+                                         WindowManager::removeTopWindow();
+                                         gFreedWhileRunning = gActionFreed;
+                                     }});
+    witness.reset();
+    WindowManager::addWindow(MenuWindow::create({.buttons = {close}, .x = 0, .y = 0}));
+    auto& input = rt.platform().input();
+    const vec2 at = close->position() + vec2(10, 5);
+    input.touchEnded(input.touchBegan({at.x, at.y}), {at.x, at.y});
+    rt.frames(1);
+    EXPECT_EQ(WindowManager::getWindowCount(), 0u);
+    EXPECT_FALSE(close->alive());
+    EXPECT_FALSE(gFreedWhileRunning);
+    EXPECT_TRUE(gActionFreed);
+}
+
 TEST(DevWidgets, DefaultsAreReplacedAsAWhole) {
     pbtest::TestRuntime rt;
     MenuButton::setDefaults({.width = 80, .fontSize = 9});

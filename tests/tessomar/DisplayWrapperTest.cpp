@@ -120,6 +120,55 @@ TEST_F(Wrappers, DispatchEventGoesToListenersInOrderUntilOneReturnsTrue) {
     EXPECT_EQ(e.target, r.get());
 }
 
+TEST_F(Wrappers, OnlyTouchTapAndSpriteNoticesComeThroughFromThePlatformObject) {
+    auto r = Rectangle::create({.width = 10, .height = 10, .group = &stage});
+    const std::pair<const char*, bool> cases[] = {{"touch", true},       {"tap", true},
+                                                  {"sprite", true},      {"tessomarSprite", true},
+                                                  {"enterFrame", false}, {"finalize", false}};
+    for (const auto& [name, relayed] : cases) {
+        EventAttacher* target = nullptr;
+        const auto id = r->addEventListener(name, [&](DisplayEvent& e) {
+            target = e.target;
+            return true;
+        });
+        platform::DisplayEvent fromPlatform{.name = name};
+        EXPECT_EQ(r->getDisplayObject().dispatchEvent(fromPlatform), relayed) << name;
+        EXPECT_EQ(target, relayed ? r.get() : nullptr) << name;
+        // Straight through the wrapper every name is delivered.
+        DisplayEvent direct{.name = name};
+        EXPECT_TRUE(r->dispatchEvent(direct)) << name;
+        r->removeEventListener(name, id);
+    }
+}
+
+TEST_F(Wrappers, ListenersAfterOneThatDropsTheWrapperStillSeeIt) {
+    auto r = Rectangle::create({.width = 10, .height = 10});
+    std::weak_ptr<Rectangle> weak = r;
+    EventAttacher* raw = r.get();
+    bool laterSawIt = false;
+    r->addEventListener("tessomarSprite", [&](DisplayEvent&) { return r.reset(), false; });
+    r->addEventListener("tessomarSprite", [&](DisplayEvent& e) {
+        laterSawIt = !weak.expired() && e.target == raw;
+        return false;
+    });
+    DisplayEvent e{.name = "tessomarSprite"};
+    raw->dispatchEvent(e);
+    EXPECT_TRUE(laterSawIt);
+    EXPECT_TRUE(weak.expired());  // gone once the dispatch is over
+}
+
+TEST_F(Wrappers, ADestroyedWrapperTakesALateListenerWithoutReachingIt) {
+    auto r = Rectangle::create({.width = 10, .height = 10, .group = &stage});
+    auto& object = r->getDisplayObject();
+    r->destroy();
+    bool heard = false;
+    const auto id = r->addEventListener("touch", [&](DisplayEvent&) { return heard = true; });
+    platform::DisplayEvent touch{.name = "touch"};
+    EXPECT_FALSE(object.dispatchEvent(touch));
+    EXPECT_FALSE(heard);
+    r->removeEventListener("touch", id);
+}
+
 TEST_F(Wrappers, ListenersWithoutADisplayObjectLiveOnAHiddenGroup) {
     struct Bare : EventAttacher {};
     auto bare = std::make_shared<Bare>();

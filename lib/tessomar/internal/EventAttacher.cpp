@@ -23,7 +23,7 @@ ListenerId EventAttacher::addEventListener(const std::string& event, DisplayList
     const auto platformId =
         proxyTarget_->addEventListener(event, [weak](platform::DisplayEvent& e) {
             auto p = weak.lock();
-            return p && p->dispatch(e);
+            return p && p->relay(e);
         });
     const ListenerId id = nextListener_++;
     proxyListeners_[event].push_back({id, std::move(proxy), platformId});
@@ -47,6 +47,8 @@ void EventAttacher::removeEventListener(const std::string& event, ListenerId id)
 
 bool EventAttacher::dispatchEvent(DisplayEvent& event) {
     if (!proxyListenersInstalled_) installListeners();
+    // A listener may drop the wrapper's last owner; the later ones still see it.
+    const auto keep = weak_from_this().lock();
     auto it = proxyListeners_.find(event.name);
     if (it == proxyListeners_.end() || it->second.empty()) return false;
     // A copy: a listener may add or remove listeners while it runs.
@@ -70,6 +72,9 @@ void EventAttacher::onDestroy() {
         }
     proxyListeners_.clear();
     proxyTarget_.reset();
+    // Wiped: a late add or remove starts from a fresh registry, never from the gone target.
+    proxyListenersInstalled_ = false;
+    proxyHasInternalTarget_ = false;
     Object::onDestroy();
 }
 

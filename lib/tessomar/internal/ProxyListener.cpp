@@ -1,5 +1,9 @@
 #include "tessomar/internal/ProxyListener.h"
 
+#include <array>
+#include <string_view>
+#include <utility>
+
 namespace tessomar {
 
 std::shared_ptr<ProxyListener> ProxyListener::create(const Options& options) {
@@ -17,10 +21,31 @@ bool ProxyListener::dispatch(DisplayEvent& event) {
     return fn(event);
 }
 
+namespace {
+DisplayEvent fromPlatform(const platform::DisplayEvent& e, EventAttacher* target) {
+    return {e.name, e.phase, e.x,       e.y,     e.xStart, e.yStart,
+            e.id,   e.time,  e.numTaps, e.frame, target,   e.target};
+}
+}  // namespace
+
 bool ProxyListener::dispatch(platform::DisplayEvent& e) {
-    DisplayEvent event{e.name, e.phase, e.x,       e.y,     e.xStart, e.yStart,
-                       e.id,   e.time,  e.numTaps, e.frame, target,   e.target};
+    auto event = fromPlatform(e, target);
     return dispatch(event);
+}
+
+bool ProxyListener::relay(platform::DisplayEvent& e) {
+    using Operation = bool (ProxyListener::*)(DisplayEvent&);
+    static const std::array<std::pair<std::string_view, Operation>, 4> operations{
+        {{"sprite", &ProxyListener::sprite},
+         {"tap", &ProxyListener::tap},
+         {"touch", &ProxyListener::touch},
+         {"tessomarSprite", &ProxyListener::tessomarSprite}}};
+    for (const auto& [name, operation] : operations) {
+        if (e.name != name) continue;
+        auto event = fromPlatform(e, target);
+        return (this->*operation)(event);
+    }
+    return false;
 }
 
 void ProxyListener::onDestroy() {

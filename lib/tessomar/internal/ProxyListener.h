@@ -42,6 +42,9 @@ public:
     // Sets the wrapper as the target and calls the listener; its result.
     bool dispatch(DisplayEvent& event);
     bool dispatch(platform::DisplayEvent& event);
+    // From the platform object: its "sprite", "tap", "touch" and "tessomarSprite"
+    // events go to the operation of that name; any other name reaches no listener.
+    bool relay(platform::DisplayEvent& event);
     // The platform object's events a wrapper's listener can hear.
     bool sprite(DisplayEvent& e) { return dispatch(e); }
     bool tap(DisplayEvent& e) { return dispatch(e); }
