@@ -48,6 +48,11 @@ public:
             record_ = std::static_pointer_cast<Tweenable>(object);
     }
 
+    // A display object as the wrappers hand it out, by reference; one that no
+    // shared_ptr owns is expired from the start.
+    TweenTarget(DisplayObject& object)  // NOLINT: converts on purpose
+        : display_(object.weak_from_this()) {}
+
     bool expired() const;
     std::optional<double> get(std::string_view name) const;
     bool set(std::string_view name, double value) const;

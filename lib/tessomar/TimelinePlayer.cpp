@@ -106,9 +106,13 @@ void TimelinePlayer::update() {
                 const double delta = time_ - *e.from;
                 // A span of length zero gets a single call, with progress 1.
                 const double progress = length > 0 ? delta / length : 1;
+                // Its call at progress 1 was its last: another update at the same
+                // instant (a second play, a zero forward) does not repeat it.
+                const bool repeat = progress == 1 && flags.finished;
                 if (progress == 1) flags.finished = true;
-                argument.emplace(
-                    TimelineCall{e.parameters, first, delta, finishing_, length, progress});
+                if (!repeat)
+                    argument.emplace(
+                        TimelineCall{e.parameters, first, delta, finishing_, length, progress});
             } else if (!flags.finished) {
                 flags.finished = true;
                 argument.emplace(
@@ -126,12 +130,13 @@ void TimelinePlayer::update() {
 
 bool TimelinePlayer::call(const TimelineEntry& entry, const TimelineCall& argument) {
     const auto target = target_.lock();
-    if (!target) return false;
+    // A target that was destroyed while its player went on gets no more calls.
+    const auto* object = dynamic_cast<const Object*>(target.get());
+    if (!target || (object && object->destroyed())) return false;
     if (!target->callAction(entry.action, argument))
         ctx().utils.softError("Timeline error: action " + entry.action +
                               " does not exist in target.");
     if (destroyed()) return false;
-    const auto* object = dynamic_cast<const Object*>(target.get());
     return !(object && object->destroyed());
 }
 

@@ -18,7 +18,8 @@ TntTimer::TntTimer(Token, double duration, TimerCallback callback, int count, Ti
       start_(detail::now()),
       intervalStartTime_(start_),
       remainingTime_(duration),
-      speed_(tnt::speed()) {}
+      speed_(tnt::speed()),
+      platformLife_(detail::platformLife()) {}
 
 void TntTimer::schedule(double delayMs, int iterations) {
     std::weak_ptr<TntTimer> self = weak_from_this();
@@ -61,6 +62,10 @@ void TntTimer::fire(const platform::TimerEvent& platformEvent) {
 
 void TntTimer::pause() {
     platformTimer_.cancel();
+    if (platformLife_.expired()) {
+        cancel();
+        return;
+    }
     if (paused_) return;
     paused_ = true;
     pausingTime_ = detail::now();
@@ -68,6 +73,10 @@ void TntTimer::pause() {
 }
 
 void TntTimer::resume() {
+    if (platformLife_.expired()) {
+        cancel();
+        return;
+    }
     if (!paused_ || shouldRemove_) return;
     paused_ = false;
     if (!isInfinite_ && counter_ >= count_) {

@@ -77,6 +77,7 @@ private:
     double pausingTime_ = 0;
     double speed_ = 1;
     platform::TimerHandle platformTimer_;
+    std::weak_ptr<const void> platformLife_;
 };
 
 }  // namespace tnt

@@ -16,7 +16,8 @@ TntTransition::TntTransition(Token, platform::TweenTarget target, TransitionPara
       cycle_(params.cycle),
       backAndForth_(params.backAndForth),
       onComplete_(std::move(params.onComplete)),
-      onEnd_(std::move(params.onEnd)) {
+      onEnd_(std::move(params.onEnd)),
+      platformLife_(detail::platformLife()) {
     params_.transition = params.transition;
     for (auto& p : params.properties) {
         const auto current = target_.get(p.name);
@@ -82,6 +83,10 @@ void TntTransition::nextCycle() {
 }
 
 void TntTransition::pause() {
+    if (platformLife_.expired()) {
+        cancel();
+        return;
+    }
     if (shouldRemove_ || elapsed_) return;  // a second pause keeps the first one's time
     if (!tween_.active()) {
         cancel();
@@ -92,6 +97,10 @@ void TntTransition::pause() {
 }
 
 void TntTransition::resume() {
+    if (platformLife_.expired()) {
+        cancel();
+        return;
+    }
     if (!elapsed_ || shouldRemove_) return;
     const double played = *elapsed_;
     speed_ = tnt::speed();

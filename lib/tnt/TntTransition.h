@@ -85,6 +85,7 @@ private:
     double speed_ = 1;
     bool shouldRemove_ = false;
     platform::TweenHandle tween_;
+    std::weak_ptr<const void> platformLife_;
 };
 
 }  // namespace tnt

@@ -142,6 +142,19 @@ TEST_F(TimelineTest, SpansOfEveryShapeEndWithExactlyOneCallAtProgressOne) {
     }
 }
 
+TEST_F(TimelineTest, ASpanThatReachedProgressOneIsNotCalledAgainAtTheSameInstant) {
+    auto player =
+        make({{.action = "a", .from = 0, .to = 0.5}, {.action = "b", .from = 0, .to = 0}});
+    player->play();
+    player->play();  // a second play at 0: the zero-length span keeps its single call
+    player->forward(0.5);
+    player->forward(0);
+    player->play();
+    player->enterFrame(0.1);
+    EXPECT_EQ(target->actionsCalled(), (std::vector<std::string>{"a", "b", "a", "a"}));
+    EXPECT_EQ(calls().back().progress, 1.0);
+}
+
 TEST_F(TimelineTest, OpenEntryIsCalledEveryFrameFromItsStartOn) {
     auto player = make({{.action = "a", .from = 0.5}}, {.duration = 1});
     player->play();
@@ -304,6 +317,15 @@ TEST_F(TimelineTest, AnActionMayEndThePlayerOrTheTarget) {
     EXPECT_FALSE(target->alive());
     EXPECT_TRUE(calls().empty());
     second->enterFrame(0.1);
+}
+
+TEST_F(TimelineTest, ATargetDestroyedUnderARunningPlayerGetsNoMoreCalls) {
+    auto player = make({{.action = "a", .from = 0, .to = 1}, {.action = "b", .at = 0.5}});
+    player->play();
+    target->destroy();
+    player->enterFrame(0.6);
+    player->finish();
+    EXPECT_EQ(target->actionsCalled(), (std::vector<std::string>{"a"}));
 }
 
 TEST_F(TimelineTest, EntriesWithoutAValidTimeAreRefusedAtCreation) {

@@ -197,19 +197,30 @@ TEST_F(TntTimerTest, EndedTimersAreCleanedAwayWithoutAGlobalWalk) {
 
 namespace {
 
-TEST(Tnt, HandlesLeftByAFinishedRunNeverComeBackOnTheNext) {
+// Handles made and paused in one run, which then ends while they are still held.
+struct LeftOverHandles : ::testing::Test {
     std::shared_ptr<tnt::TntTimer> timer;
     std::shared_ptr<tnt::TntTransition> transition;
-    auto node = platform::Group::create();
+    std::shared_ptr<platform::Group> node = platform::Group::create();
     int fired = 0;
-    {
+
+    void leavePaused(bool byTheGlobalWalks) {
         pbtest::TestRuntime first{{.withContext = false, .withApp = false}};
         timer = tnt::newTimer(
-            100, [&](const tnt::TimerEvent&) { ++fired; }, 0);
+            100, [this](const tnt::TimerEvent&) { ++fired; }, 0);
         transition = tnt::newTransition(node, {.time = 100, .properties = {{"x", 50}}});
-        tnt::pauseAllTimers();
-        tnt::pauseAllTransitions();
+        if (byTheGlobalWalks) {
+            tnt::pauseAllTimers();
+            tnt::pauseAllTransitions();
+        } else {
+            timer->pause();
+            transition->pause();
+        }
     }
+};
+
+TEST_F(LeftOverHandles, NeverComeBackThroughTheGlobalWalksOfTheNextRun) {
+    leavePaused(true);
     pbtest::TestRuntime second{{.withContext = false, .withApp = false}};
     tnt::resumeAllTimers();
     tnt::resumeAllTransitions();
@@ -219,6 +230,23 @@ TEST(Tnt, HandlesLeftByAFinishedRunNeverComeBackOnTheNext) {
     EXPECT_EQ(fired, 0);
     EXPECT_EQ(node->x, 0);
     EXPECT_EQ(tnt::registeredTimers(), 0u);
+}
+
+TEST_F(LeftOverHandles, DoNothingWhenTouchedDirectly) {
+    leavePaused(false);
+    // No platform runs: an owner destroyed late may still pause or resume them.
+    EXPECT_NO_THROW(timer->resume());
+    EXPECT_NO_THROW(transition->pause());
+
+    // The next run: nothing of the library is called before the stale handles.
+    pbtest::TestRuntime second{{.withContext = false, .withApp = false}};
+    transition->resume();
+    timer->resume();
+    second.frames(60);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(node->x, 0);
+    EXPECT_TRUE(timer->finished() && timer->shouldRemove());
+    EXPECT_TRUE(transition->shouldRemove());
 }
 
 }  // namespace

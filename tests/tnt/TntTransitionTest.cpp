@@ -109,6 +109,16 @@ TEST_F(TntTransitionTest, RelativeValuesBecomeEndValuesAtTheStart) {
     EXPECT_EQ(ends, 1);
 }
 
+TEST_F(TntTransitionTest, ADisplayObjectHandedOutByReferenceIsTweenedToo) {
+    // The wrappers give their display group by reference.
+    platform::DisplayObject& group = *node;
+    tnt::newTransition(group, {.time = 200, .properties = {{"alpha", 0}}, .delay = 100});
+    p.step(200);
+    EXPECT_DOUBLE_EQ(node->alpha, 0.5);
+    p.step(300);
+    EXPECT_EQ(node->alpha, 0);
+}
+
 TEST_F(TntTransitionTest, CompletionReceivesTheTargetAndItsNameAndUserData) {
     std::string name;
     std::any data;
