@@ -2,7 +2,8 @@
 // recording renderer (engine CPU), and drawn off-screen by the SDL renderer
 // (pixel cost, read back each frame: compare with the empty scene).
 // Counters: fps (frames per second of that work alone) and per_particle
-// (seconds per particle per frame).
+// (seconds per particle per frame). Without a GPU, Mesa's software rasteriser
+// does the pixels, so the off-screen figures are a worst case.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -146,6 +147,7 @@ BENCHMARK(BM_ParticlesUpdateAndDrawOffscreen)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(50000)
+    ->UseRealTime()  // the rasteriser works on threads of its own
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -32,10 +32,11 @@ void drawChildren(const Group& group, const Affine& toContent, float alpha, Rend
             // Particles live in the parent's coordinates: the emitter's own
             // place only says where new ones are born.
             const auto& batch = static_cast<const ParticleBatch&>(*child);
-            if (batch.particles().empty()) continue;
-            cmd.transform = toContent;
-            cmd.box = batch.particleBounds();
-            renderer.draw(cmd);
+            if (!batch.particles().empty()) {
+                cmd.transform = toContent;
+                cmd.box = batch.particleBounds();
+                renderer.draw(cmd);
+            }
         } else {
             cmd.box = child->localBox();
             renderer.draw(cmd);

@@ -363,10 +363,14 @@ TEST_F(ParticlesTest, EachEmitterIsDrawnAsOneBatchAtItsPlaceInTheTree) {
     EXPECT_TRUE(box.contains({160, 100}));
     EXPECT_LT(box.width(), 20);
 
-    // An emitter with nothing out draws nothing.
+    // An emitter with nothing out draws nothing, and a mask on it stays balanced.
     fx.clear();
+    e.displayObject()->mask = platform::MaskImage::fromBitmap(pbtest::plainSheet(1)->bitmap());
     platform::drawStage(p.stage(), rec);
-    EXPECT_EQ(rec.records().size(), 2u);
+    using T = platform::RecordingRenderer::Record::Type;
+    ASSERT_EQ(rec.records().size(), 4u);
+    EXPECT_EQ(rec.records()[1].type, T::PushMask);
+    EXPECT_EQ(rec.records()[2].type, T::PopMask);
 }
 
 TEST_F(ParticlesTest, FieldsActOnTheTypesOfTheirEffectIdOnly) {

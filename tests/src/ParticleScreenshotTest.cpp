@@ -8,9 +8,8 @@
 #include "config/Particles.h"
 #include "platform/Particles.h"
 #include "platform/Renderer.h"
-#include "support/Paths.h"
+#include "support/GeneratedSheets.h"
 #include "support/TestRuntime.h"
-#include "tessomar/Sprite.h"
 
 namespace {
 
@@ -43,13 +42,7 @@ TEST(ParticleScreenshot, BloodLeavesAndStarsFromTheGeneratedSheets) {
     platform.stage().backgroundRed = 0.93f;
     platform.stage().backgroundGreen = 0.9f;
     platform.stage().backgroundBlue = 0.8f;
-    const auto sprites = (pbtest::buildDir() / "runtimedata/graphics/sprites/").string();
-    tessomar::Sprite::setup({.imagePath = sprites,
-                             .datapath = sprites,
-                             .animationData = std::make_shared<const tessomar::SpriteCatalogue>(
-                                 tessomar::SpriteCatalogue::load(
-                                     pbtest::sourceDir() / "runtimedata/config/sprites.json"))});
-    tessomar::Sprite::loadSheet("misc");
+    pbtest::loadGeneratedSheet("misc");
     ParticleEmitter::setup({.particles = pb::loadParticles(pbtest::sourceDir() /
                                                            "runtimedata/config/particles.json")});
     platform.particles().startAutoUpdate();
@@ -110,6 +103,7 @@ TEST(ParticleScreenshot, BloodLeavesAndStarsFromTheGeneratedSheets) {
     EXPECT_GT(countColours(*px, vp, 200, 80, 280, 160).yellow, 40);  // the stars
     EXPECT_GT(countColours(*px, vp, 0, 0, 320, 200).green, 100);     // the leaves
     EXPECT_EQ(countColours(*px, vp, 290, 160, 320, 200).red, 0);     // no blood far off
+    tessomar::Sprite::tearDown();
 }
 
 }  // namespace

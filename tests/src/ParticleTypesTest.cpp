@@ -7,9 +7,8 @@
 #include "config/Config.h"
 #include "config/Particles.h"
 #include "platform/Particles.h"
-#include "support/Paths.h"
+#include "support/GeneratedSheets.h"
 #include "support/TestRuntime.h"
-#include "tessomar/Sprite.h"
 
 namespace {
 
@@ -17,17 +16,6 @@ using platform::EmissionShape;
 
 tessomar::ParticleTypes shipped() {
     return pb::loadParticles(pbtest::sourceDir() / "runtimedata/config/particles.json");
-}
-
-// The sheets the particle sets are in, loaded as the Loading scene does.
-void loadParticleSheets() {
-    const auto sprites = (pbtest::buildDir() / "runtimedata/graphics/sprites/").string();
-    tessomar::Sprite::setup({.imagePath = sprites,
-                             .datapath = sprites,
-                             .animationData = std::make_shared<const tessomar::SpriteCatalogue>(
-                                 tessomar::SpriteCatalogue::load(
-                                     pbtest::sourceDir() / "runtimedata/config/sprites.json"))});
-    tessomar::Sprite::loadSheet("misc");
 }
 
 TEST(ParticleTypes, AbsentPropertiesTakeTheirDefaults) {
@@ -189,10 +177,11 @@ TEST(ParticleTypes, TheBloodTypesAreTheOnesOfTheTable) {
 
 TEST(ParticleTypes, EveryTypeSetsUpFromTheGeneratedSheets) {
     pbtest::TestRuntime rt;
+    tessomar::Sprite::tearDown();  // sheets are module-wide: start with none
     const auto types = shipped();
     const auto undefinedSet = [&] { tessomar::ParticleEmitter::setup({.particles = types}); };
     EXPECT_THROW(undefinedSet(), std::runtime_error);  // before its sheet is loaded
-    loadParticleSheets();
+    pbtest::loadGeneratedSheet("misc");                // the particle sets' sheet
     tessomar::ParticleEmitter::setup({.particles = types});
     auto& fx = rt.platform().particles();
     const auto& misc = tessomar::Sprite::getSets().at("particle")->imageSheet;
@@ -219,6 +208,7 @@ TEST(ParticleTypes, EveryTypeSetsUpFromTheGeneratedSheets) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Undefined sprite animation: lava of particle");
     }
+    tessomar::Sprite::tearDown();
 }
 
 }  // namespace
