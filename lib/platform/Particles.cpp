@@ -10,8 +10,8 @@ namespace detail {
 
 struct Feed {
     const ParticleType* type = nullptr;
-    ParticleFeed spec;
-    double rate = 0;  // after the quantity factor
+    ParticleFeed given;  // as attached
+    double rate = 0;     // after the quantity factor
     double elapsed = 0;
     // Continuous emission counts from the last rate change, so a new rate
     // neither repeats nor skips particles.
@@ -140,9 +140,9 @@ bool EmitterHandle::attach(const ParticleFeed& feed) {
     if (!type) return false;
     detail::Feed f;
     f.type = type;
-    f.spec = feed;
-    f.spec.durationMs = std::max(0.0, feed.durationMs);
-    f.spec.delayMs = std::max(0.0, feed.delayMs);
+    f.given = feed;
+    f.given.durationMs = std::max(0.0, feed.durationMs);
+    f.given.delayMs = std::max(0.0, feed.delayMs);
     f.rate = s->owner->rate(feed);
     f.done = true;  // idle until the next start
     s->feeds.push_back(f);
@@ -160,12 +160,12 @@ void EmitterHandle::setRate(const std::string& type, double rate, bool ignoreQua
     const auto s = live(state_);
     if (!s) return;
     for (auto& f : s->feeds) {
-        if (f.spec.type != type) continue;
-        f.spec.rate = rate;
-        f.spec.ignoreQuantity = ignoreQuantity;
-        f.rate = s->owner->rate(f.spec);
+        if (f.given.type != type) continue;
+        f.given.rate = rate;
+        f.given.ignoreQuantity = ignoreQuantity;
+        f.rate = s->owner->rate(f.given);
         f.emittedBefore = f.emitted;
-        f.rateSince = std::max(0.0, f.elapsed - f.spec.delayMs);
+        f.rateSince = std::max(0.0, f.elapsed - f.given.delayMs);
     }
 }
 
@@ -417,7 +417,7 @@ void Particles::runFeeds(detail::EmitterState& e, double dtMs) {
     for (auto& f : e.feeds) {
         if (f.done) continue;
         f.elapsed += dtMs;
-        if (f.elapsed < f.spec.delayMs) {
+        if (f.elapsed < f.given.delayMs) {
             ahead = true;
             continue;
         }
@@ -426,14 +426,14 @@ void Particles::runFeeds(detail::EmitterState& e, double dtMs) {
             f.done = true;
             continue;
         }
-        const double active = std::min(f.elapsed - f.spec.delayMs, f.spec.durationMs);
+        const double active = std::min(f.elapsed - f.given.delayMs, f.given.durationMs);
         // The epsilon keeps 20 per second over 60 frames of 1/60 s at 20, not 19.
         const long due =
             f.emittedBefore +
             static_cast<long>(std::floor(f.rate * (active - f.rateSince) / 1000 + 1e-9));
         if (due > f.emitted) emit(e, *f.type, due - f.emitted);
         f.emitted = std::max(f.emitted, due);
-        if (f.elapsed - f.spec.delayMs >= f.spec.durationMs)
+        if (f.elapsed - f.given.delayMs >= f.given.durationMs)
             f.done = true;
         else
             ahead = true;
