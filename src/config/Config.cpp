@@ -44,6 +44,7 @@ Config loadConfig(const ConfigOptions& options) {
                                        platform.device().platformName);
     config.sprites = std::make_shared<const tessomar::SpriteCatalogue>(
         tessomar::SpriteCatalogue::load(options.dataDir / "config" / "sprites.json"));
+    config.particles = loadParticles(options.dataDir / "config" / "particles.json");
     {
         const auto [json, file] = table("badges.json");
         config.badges = loadBadges(json, file);

@@ -8,6 +8,7 @@
 #include "config/Debug.h"
 #include "config/Game.h"
 #include "config/Hud.h"
+#include "config/Particles.h"
 #include "config/Paths.h"
 #include "config/Sounds.h"
 #include "config/Url.h"
@@ -25,6 +26,7 @@ struct Config {
     UrlConfig url;
     tessomar::SoundCatalogue sounds;
     std::shared_ptr<const tessomar::SpriteCatalogue> sprites;
+    tessomar::ParticleTypes particles;
     BadgesConfig badges;
 };
 
