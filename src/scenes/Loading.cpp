@@ -8,6 +8,7 @@
 #include "menus/LogoAnimation.h"
 #include "platform/Assets.h"
 #include "tessomar/Context.h"
+#include "tessomar/ParticleEmitter.h"
 #include "tessomar/Sound.h"
 #include "tessomar/Sprite.h"
 
@@ -108,7 +109,9 @@ void Loading::onFrame() {
             ++phase_;
             break;
         case 3:
-            // The particle types are set up here once the particle facility joins.
+            fw.utils.print("[Loading] Setup particles");
+            tessomar::ParticleEmitter::setup({.particles = app().config.particles});
+            fw.utils.print("[Loading] Particles setup done (" + elapsedSince(start) + "ms)");
             ++phase_;
             break;
         case 4:

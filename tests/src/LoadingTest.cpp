@@ -69,6 +69,8 @@ TEST_F(LoadingTest, PreloadsOnePhasePerFrameAfterTheLogoHasPlayed) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [&](const auto& l) { return std::regex_match(l, loaded); }),
               2);
+    rt.frames(1);
+    EXPECT_TRUE(has(rt.takeLines(), "[Loading] Setup particles"));
     rt.frames(30);
     EXPECT_EQ(loading.phase(), 4) << "the last phase waits for the sign-in";
 }
