@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/Display.h"
 #include "tessomar/EventBus.h"
 #include "tessomar/Object.h"
 
@@ -14,7 +15,8 @@ namespace pb {
 class Fader : public tessomar::Object {
 public:
     struct Options {
-        bool faded = false;  // start fully black
+        bool faded = false;                // start fully black
+        platform::Group* group = nullptr;  // default: the layer "fader"
     };
     struct Fade {
         double to = -1;        // default: 1 for fadeOut, 0 for fadeIn
@@ -31,6 +33,7 @@ public:
     void fadeIn(Fade fade);
 
     double opacity() const { return opacity_; }
+    platform::RectShape& rectangle() { return *rect_; }
     bool fading() const { return fading_; }
 
 protected:
@@ -39,7 +42,9 @@ protected:
 private:
     void start(double to, double duration, std::function<void()> end);
     void onFrame(double dt);
+    void show();
 
+    std::shared_ptr<platform::RectShape> rect_;
     double opacity_ = 0;
     double source_ = 0;
     double target_ = 0;
