@@ -71,7 +71,7 @@ TEST(SpriteCatalogue, BadEntriesAreNamedByFileAndKey) {
 TEST(SpriteCatalogue, KeepsCatalogueOrderDefaultsAndPoses) {
     const auto cat = SpriteCatalogue::parse(R"({
         // comments are allowed
-        "sheets": {"b": {"zeta": {"idle": {}, "alpha": {"frames": [2, 1], "period": 0.5,
+        "sheets": {"b": {"zeta": {"idle": {}, "alpha": {"frames": [2, 1], "frameCount": 0, "period": 0.5,
             "loopCount": 1, "randomStartFrame": true, "variations": [{"suffix": "_01"}],
             "attachments": {"flower": {"animation": "idle", "positions": [[1, 2], {"x": 3, "y": 4}],
                                        "rotations": [5]}}}}},
@@ -88,7 +88,7 @@ TEST(SpriteCatalogue, KeepsCatalogueOrderDefaultsAndPoses) {
     EXPECT_EQ(idle.loopCount, 0);
     EXPECT_EQ(idle.suffixes(), std::vector<std::string>{""});
     const auto& alpha = cat.sheets[0].sets[0].animations[1];
-    EXPECT_EQ(alpha.frames, (std::vector<int>{2, 1}));
+    EXPECT_EQ(alpha.frames, (std::vector<int>{2, 1}));  // whatever frameCount says
     EXPECT_EQ(alpha.loopCount, 1);
     EXPECT_TRUE(alpha.randomStartFrame);
     EXPECT_EQ(alpha.suffixes(), std::vector<std::string>{"_01"});
