@@ -314,10 +314,10 @@ TEST_F(SoundFixture, UnloadingCutsItsInstancesShortAndTheirCallersHearIt) {
     std::vector<bool> heard;
     std::shared_ptr<Sound> again;
     auto s = Sound::create("music", {.onSoundComplete = [&](const SoundNotice& n) {
-                                         heard.push_back(n.completed);
-                                         // Plays the same key while it is being unloaded.
-                                         again = Sound::create("music");
-                                     }});
+                               heard.push_back(n.completed);
+                               // Plays the same key while it is being unloaded.
+                               again = Sound::create("music");
+                           }});
     Sound::purgeSounds();
     EXPECT_EQ(heard, (std::vector<bool>{false}));
     EXPECT_FALSE(s->alive());
@@ -328,9 +328,8 @@ TEST_F(SoundFixture, UnloadingCutsItsInstancesShortAndTheirCallersHearIt) {
 
     // Teardown ends everything without calling anyone back.
     heard.clear();
-    Sound::create("beep", {.onSoundComplete = [&](const SoundNotice& n) {
-                               heard.push_back(n.completed);
-                           }});
+    Sound::create("beep",
+                  {.onSoundComplete = [&](const SoundNotice& n) { heard.push_back(n.completed); }});
     Sound::tearDown();
     at(100);
     EXPECT_TRUE(heard.empty());
