@@ -165,6 +165,9 @@ TEST(SoundCatalogueData, EveryKeyAndVariationHasAGeneratedSound) {
                 v.settings.stream ? audio.loadStream(path, error) : audio.loadSound(path, error);
             ASSERT_TRUE(clip) << error;
             EXPECT_GT(platform::Audio::durationMs(*clip), 20) << path;
+            // The speedrun cross-fades into the next look's track at the same place.
+            if (d.name.rfind("music_speedrun_", 0) == 0)
+                EXPECT_NEAR(platform::Audio::durationMs(*clip), 57652, 0.05) << path;
             ++files;
         }
     EXPECT_EQ(files, 164);
