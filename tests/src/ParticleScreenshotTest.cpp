@@ -1,6 +1,6 @@
 // A few emitters of the shipped types drawn off-screen from the generated
-// sheets: blood and gore, falling leaves and stars. The picture is kept when
-// POUNCEBERRY_KEEP_SCREENSHOT names a file.
+// sheets: blood and gore, falling leaves, flower petals and stars. The
+// picture is kept when POUNCEBERRY_KEEP_SCREENSHOT names a file.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,7 +16,7 @@ namespace {
 using tessomar::ParticleEmitter;
 
 struct Counts {
-    int red = 0, green = 0, yellow = 0;
+    int red = 0, green = 0, yellow = 0, blue = 0;
 };
 
 // Pixels of a colour family inside a box of content units.
@@ -30,6 +30,7 @@ Counts countColours(const platform::Pixels& px, const platform::Viewport& vp, do
             if (p.r > 150 && p.g < 70 && p.b < 70) ++c.red;
             if (p.g > 110 && p.r < 120 && p.b < 90) ++c.green;
             if (p.r > 200 && p.g > 170 && p.b < 110) ++c.yellow;
+            if (p.b > 170 && p.r < 120) ++c.blue;
         }
     return c;
 }
@@ -84,6 +85,17 @@ TEST(ParticleScreenshot, BloodLeavesAndStarsFromTheGeneratedSheets) {
                                                {"comboStars", {.rate = 12, .ignoreFps = true}}},
                                  .group = &groups["hud"],
                                  .oneShotEmission = true});
+    // Tapped flowers along the top, each bursting in its own colour.
+    std::vector<std::shared_ptr<ParticleEmitter>> flowers;
+    double x = 30;
+    for (const char* petal : {"turquoisePetal", "orangePetal", "bluePetal", "velvetPetal"}) {
+        flowers.push_back(
+            ParticleEmitter::create({.position = {x, 40},
+                                     .particles = {{petal, {.rate = 100, .duration = 0.1}}},
+                                     .group = &groups["level"],
+                                     .autoDestroy = true}));
+        x += 45;
+    }
     rt.frames(14);
 
     platform::RecordingRenderer rec;
@@ -102,6 +114,7 @@ TEST(ParticleScreenshot, BloodLeavesAndStarsFromTheGeneratedSheets) {
     EXPECT_GT(countColours(*px, vp, 120, 100, 200, 200).red, 200);   // the geyser
     EXPECT_GT(countColours(*px, vp, 200, 80, 280, 160).yellow, 40);  // the stars
     EXPECT_GT(countColours(*px, vp, 0, 0, 320, 200).green, 100);     // the leaves
+    EXPECT_GT(countColours(*px, vp, 10, 15, 180, 70).blue, 100);     // the petals
     EXPECT_EQ(countColours(*px, vp, 290, 160, 320, 200).red, 0);     // no blood far off
     tessomar::Sprite::tearDown();
 }

@@ -66,59 +66,20 @@ TEST(ParticleTypes, ABadEntryNamesTheFileTheKeyAndWhatWasExpected) {
 }
 
 TEST(ParticleTypes, TheTableHoldsEveryTypeTheGameNames) {
-    const std::set<std::string> named = {"blood",
-                                         "sliceHitBlood",
-                                         "bloodSplatter",
-                                         "bossBloodSplatter",
-                                         "bearBloodSplatter",
-                                         "bloodSplatterClose",
-                                         "sliceBloodSplatter",
-                                         "mouthBlood",
-                                         "armadilloBloodGeyser",
-                                         "armadilloTears",
-                                         "bearBloodGeyser",
-                                         "comboStars",
-                                         "dandelion",
-                                         "dust",
-                                         "eyesBleedBlood",
-                                         "eyesExplosionBlood",
-                                         "farts",
-                                         "feathers",
-                                         "grayLeafScreen",
-                                         "grayLeafSpawn",
-                                         "greenLeafScreen",
-                                         "greenLeafScreenLeft",
-                                         "greenLeafSpawn",
-                                         "greenLeafTree",
-                                         "hayScreen",
-                                         "haySpawn",
-                                         "machineParts",
-                                         "machinePartsSpawn",
-                                         "machineSteam",
-                                         "mapleLeafTree",
-                                         "mouthOrgans",
-                                         "orangeLeafScreen",
-                                         "orangeLeafSpawn",
-                                         "orangeLeafTree",
-                                         "organs",
-                                         "overheatDust",
-                                         "pinkPetal",
-                                         "pinkStars",
-                                         "rainScreen",
-                                         "redLeafScreenLeft",
-                                         "redLeafSpawn",
-                                         "redLeafTree",
-                                         "shinyGreenLeafSpawn",
-                                         "sliceDust",
-                                         "snowScreen",
-                                         "sparks",
-                                         "speedStars",
-                                         "sunflowerSpawn",
-                                         "vomitSplatter",
-                                         "yellowLeafScreen",
-                                         "yellowLeafSpawn",
-                                         "yellowLeafTree",
-                                         "yellowStars"};
+    const std::set<std::string> named = {
+        "blood", "sliceHitBlood", "bloodSplatter", "bossBloodSplatter", "bearBloodSplatter",
+        "bloodSplatterClose", "sliceBloodSplatter", "mouthBlood", "armadilloBloodGeyser",
+        "armadilloTears", "bearBloodGeyser", "comboStars", "dandelion", "dust", "eyesBleedBlood",
+        "eyesExplosionBlood", "farts", "feathers", "grayLeafScreen", "grayLeafSpawn",
+        "greenLeafScreen", "greenLeafScreenLeft", "greenLeafSpawn", "greenLeafTree", "hayScreen",
+        "haySpawn", "machineParts", "machinePartsSpawn", "machineSteam", "mapleLeafTree",
+        "mouthOrgans", "orangeLeafScreen", "orangeLeafSpawn", "orangeLeafTree", "organs",
+        "overheatDust", "pinkPetal", "pinkStars", "rainScreen", "redLeafScreenLeft", "redLeafSpawn",
+        "redLeafTree", "shinyGreenLeafSpawn", "sliceDust", "snowScreen", "sparks", "speedStars",
+        "sunflowerSpawn", "vomitSplatter", "yellowLeafScreen", "yellowLeafSpawn", "yellowLeafTree",
+        "yellowStars",
+        // a tapped flower's colour + "Petal"
+        "turquoisePetal", "orangePetal", "bluePetal", "velvetPetal"};
     std::set<std::string> inTable;
     for (const auto& [name, type] : shipped()) inTable.insert(name);
     EXPECT_EQ(inTable, named);
@@ -219,7 +180,7 @@ TEST(ParticleConfig, TheTypesAreInTheConfigurationAndNoParticlesIsReadAtEachCrea
     pbtest::TestRuntime rt;
     auto& config = rt.app().config;
     config = pb::loadConfig();
-    EXPECT_EQ(config.particles.size(), 53u);
+    EXPECT_EQ(config.particles.size(), 57u);
     EXPECT_EQ(config.particles.at("snowScreen").animation, "snow");
 
     config.debug.noParticles = true;
