@@ -22,11 +22,21 @@ std::shared_ptr<Fader> Fader::create(const Options& options) {
     self->rect_->x = self->rect_->y = -32;
     self->rect_->fill.colour = {0, 0, 0, 1};
     self->rect_->name = "fader";
+    Fader* raw = self.get();
+    self->preventTouch_ = options.preventTouch;
+    self->onFaderTouch_ = options.onFaderTouch;
+    self->rect_->addEventListener("touch", [raw](platform::DisplayEvent& e) {
+        if (raw->onFaderTouch_) {
+            auto touch = raw->onFaderTouch_;  // a copy: it may destroy the fader
+            touch(e);
+            return true;
+        }
+        return raw->preventTouch_;
+    });
     if (auto* layer =
             options.group ? options.group : (hasApp() ? app().groups.get("fader") : nullptr))
         layer->insert(self->rect_);
     self->show();
-    Fader* raw = self.get();
     self->frame_ = tessomar::ctx().bus.on<tessomar::EnterFrame>(
         [raw](const tessomar::EnterFrame& e) { raw->onFrame(e.dt); });
     return self;

@@ -17,6 +17,9 @@ public:
     struct Options {
         bool faded = false;                // start fully black
         platform::Group* group = nullptr;  // default: the layer "fader"
+        bool preventTouch = false;         // keep the touches that reach it
+        // Called with every phase of a touch on the fader, which then keeps it.
+        std::function<void(const platform::DisplayEvent&)> onFaderTouch;
     };
     struct Fade {
         double to = -1;        // default: 1 for fadeOut, 0 for fadeIn
@@ -52,6 +55,8 @@ private:
     double time_ = 0;
     bool fading_ = false;
     std::function<void()> fadeEnd_;
+    bool preventTouch_ = false;
+    std::function<void(const platform::DisplayEvent&)> onFaderTouch_;
     tessomar::Subscription frame_;
 };
 
