@@ -13,6 +13,7 @@
 #include "game/Stats.h"
 #include "hud/TouchPreventer.h"
 #include "hud/UiEvents.h"
+#include "platform/Particles.h"
 #include "scenes/Loading.h"
 #include "scenes/SceneSwitcher.h"
 #include "scenes/Scenes.h"
@@ -170,6 +171,7 @@ void Main::onSystemEvent(const platform::SystemEvent& event) {
         // beside the program, or in the source tree when run from the build.
         fw.lang = tessomar::Lang::create(
             {.path = "runtimedata.lang.", .roots = {".", POUNCEBERRY_SOURCE_DIR}});
+        platform_.particles().startAutoUpdate();
         platform_.seedFromClock();
         if (!fixture_.empty()) {
             setupSounds();

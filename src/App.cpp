@@ -5,6 +5,7 @@
 #include "game/Stats.h"
 #include "hud/TouchPreventer.h"
 #include "scenes/SceneSwitcher.h"
+#include "tessomar/ParticleEmitter.h"
 
 namespace pb {
 
@@ -15,6 +16,9 @@ App* gApp = nullptr;
 App::App(tessomar::Context& framework)
     : fw(framework), sceneSwitcher(std::make_unique<SceneSwitcher>()), previous_(gApp) {
     gApp = this;
+    // Read at each emitter's creation, so the developer menu can flip it.
+    tessomar::ParticleEmitter::readNoParticlesWith(
+        [] { return hasApp() && app().config.debug.noParticles; });
 }
 
 App::~App() {

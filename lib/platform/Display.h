@@ -110,7 +110,7 @@ struct DisplayEvent {
 // Returns true to keep the event from what lies below.
 using DisplayListener = std::function<bool(DisplayEvent&)>;
 
-enum class NodeKind { Group, Container, Rect, Circle, Line, Image, Text, Sprite };
+enum class NodeKind { Group, Container, Rect, Circle, Line, Image, Text, Sprite, Particles };
 
 class MaskImage;
 

@@ -10,6 +10,7 @@
 #include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/Input.h"
+#include "platform/Particles.h"
 #include "platform/Replay.h"
 #include "platform/SpriteObject.h"
 #include "platform/Timers.h"
@@ -90,6 +91,7 @@ Platform::Platform(Options options)
     nowMs_ = backend_->nowMs();
     timers_ = std::make_unique<Timers>(*this);
     tweens_ = std::make_unique<Tweens>(*this);
+    particles_ = std::make_unique<Particles>(*this);
     audio_ = std::make_unique<Audio>(console_, Audio::Settings{.useDevice = window});
     // Completion notices reach the game first thing in the frame.
     audioHook_ = addFrameHook(FramePhase::Input, [this](double ms) { audio_->update(ms); });
@@ -98,6 +100,7 @@ Platform::Platform(Options options)
 Platform::~Platform() {
     if (recorder_) recorder_->finish(frameCount_);
     // Pending callbacks release what they hold while this platform is still current.
+    particles_.reset();
     tweens_.reset();
     timers_.reset();
     audio_.reset();

@@ -58,6 +58,7 @@ struct Options {
 class Audio;
 class Backend;
 class Input;
+class Particles;
 class Platform;
 class ReplayRecorder;
 struct ReplayFrame;
@@ -137,6 +138,8 @@ public:
     // Delayed calls (timer phase) and property tweens (tween phase): Timers.h, Tweens.h.
     Timers& timers() { return *timers_; }
     Tweens& tweens() { return *tweens_; }
+    // The particle-effects facility (particle phase): Particles.h.
+    Particles& particles() { return *particles_; }
 
     // System events, delivered in the input phase of the next frame.
     using SystemListener = std::function<void(const SystemEvent&)>;
@@ -212,6 +215,7 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::unique_ptr<Timers> timers_;
     std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<Particles> particles_;
     HookHandle audioHook_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/Renderer.h"
 
+#include "platform/Particles.h"
+
 namespace platform {
 
 namespace {
@@ -26,6 +28,15 @@ void drawChildren(const Group& group, const Affine& toContent, float alpha, Rend
             renderer.popClip();
         } else if (cmd.kind == NodeKind::Group) {
             drawChildren(static_cast<const Group&>(*child), cmd.transform, a, renderer);
+        } else if (cmd.kind == NodeKind::Particles) {
+            // Particles live in the parent's coordinates: the emitter's own
+            // place only says where new ones are born.
+            const auto& batch = static_cast<const ParticleBatch&>(*child);
+            if (!batch.particles().empty()) {
+                cmd.transform = toContent;
+                cmd.box = batch.particleBounds();
+                renderer.draw(cmd);
+            }
         } else {
             cmd.box = child->localBox();
             renderer.draw(cmd);
@@ -59,7 +70,16 @@ void RecordingRenderer::begin(const Viewport& viewport, Rgba) {
 }
 
 void RecordingRenderer::draw(const DrawCommand& c) {
-    records_.push_back({Record::Type::Draw, c.kind, c.node, boundsOf(c), c.alpha});
+    Record r{Record::Type::Draw, c.kind, c.node, boundsOf(c), c.alpha};
+    if (c.kind == NodeKind::Particles)
+        r.particles = static_cast<const ParticleBatch*>(c.node)->particles().size();
+    records_.push_back(r);
+}
+
+std::size_t RecordingRenderer::particlesDrawn() const {
+    std::size_t n = 0;
+    for (const auto& r : records_) n += r.particles;
+    return n;
 }
 
 void RecordingRenderer::pushClip(const DrawCommand& c) {

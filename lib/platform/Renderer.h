@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,6 +62,7 @@ public:
         const DisplayObject* node = nullptr;
         Bounds bounds;  // in content units
         float alpha = 1;
+        std::size_t particles = 0;  // a particle batch draws this many in one go
     };
 
     void begin(const Viewport& viewport, Rgba background) override;
@@ -74,6 +76,8 @@ public:
     const std::vector<Record>& records() const { return records_; }
     // The draw records of one node, in order.
     std::vector<Record> recordsOf(const DisplayObject* node) const;
+    // Particles of every batch of the frame.
+    std::size_t particlesDrawn() const;
     const Viewport& viewport() const { return viewport_; }
     long frames() const { return frames_; }
 

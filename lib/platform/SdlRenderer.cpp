@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/FontCache.h"
+#include "platform/Particles.h"
 #include "platform/Platform.h"
 #include "platform/SpriteObject.h"
 #include "platform/Text.h"
@@ -177,6 +178,9 @@ void SdlRenderer::draw(const DrawCommand& c) {
             break;
         case NodeKind::Text:
             drawText(c);
+            break;
+        case NodeKind::Particles:
+            drawParticles(c);
             break;
         default:
             break;
@@ -424,6 +428,60 @@ void SdlRenderer::popMask() {
     applyClip();
     SDL_SetTextureBlendMode(layer.target, premultipliedOver_);
     SDL_RenderCopy(renderer_, layer.target, nullptr, nullptr);
+}
+
+// Every particle of the batch is a textured quad; quads that share a sheet
+// image go to the GPU in one call.
+void SdlRenderer::drawParticles(const DrawCommand& c) {
+    const auto& batch = static_cast<const ParticleBatch&>(*c.node);
+    const Affine toPixels =
+        Affine{viewport_.scale, 0, 0, viewport_.scale, viewport_.offsetX, viewport_.offsetY} *
+        c.transform;
+    const Rgba tint = batch.fill.colour;
+    const ParticleType* type = nullptr;
+    const ImageSheet* sheet = nullptr;
+    SDL_Texture* texture = nullptr;
+    SDL_Texture* pending = nullptr;
+    float uScale = 0, vScale = 0;  // base pixels to texture coordinates
+    submit(nullptr);               // whatever waits goes first
+    for (const Particle& p : batch.particles()) {
+        if (p.type != type) {
+            type = p.type;
+            sheet = type->image.sheet.get();
+            texture = bitmapTexture(type->image.sheet->sharedBitmap());
+            const auto d = static_cast<float>(sheet->density());
+            uScale = d / static_cast<float>(sheet->bitmap().width());
+            vScale = d / static_cast<float>(sheet->bitmap().height());
+        }
+        if (!texture) continue;
+        if (texture != pending) {
+            submit(pending);
+            pending = texture;
+        }
+        const FrameRect& f = sheet->frame(type->image.frames[p.frame]);
+        const float u0 = static_cast<float>(f.x) * uScale, v0 = static_cast<float>(f.y) * vScale;
+        const float u1 = static_cast<float>(f.x + f.width) * uScale;
+        const float v1 = static_cast<float>(f.y + f.height) * vScale;
+        const double rad = p.rotation * M_PI / 180;
+        const double cs = std::cos(rad), sn = std::sin(rad);
+        const double hw = f.width * 0.5 * p.scale, hh = f.height * 0.5 * p.scale;
+        const Point ax{cs * hw, sn * hw}, ay{-sn * hh, cs * hh};
+        const SDL_Color colour = toColour(tint, c.alpha * p.alpha);
+        const auto corner = [&](double kx, double ky, float u, float v) {
+            const Point px =
+                toPixels.apply({p.x + kx * ax.x + ky * ay.x, p.y + kx * ax.y + ky * ay.y});
+            mesh_.vertices.push_back(
+                SDL_Vertex{{static_cast<float>(px.x), static_cast<float>(px.y)}, colour, {u, v}});
+        };
+        const int base = static_cast<int>(mesh_.vertices.size());
+        corner(-1, -1, u0, v0);
+        corner(1, -1, u1, v0);
+        corner(1, 1, u1, v1);
+        corner(-1, 1, u0, v1);
+        mesh_.indices.insert(mesh_.indices.end(),
+                             {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    submit(pending);
 }
 
 void SdlRenderer::drawText(const DrawCommand& c) {

@@ -62,6 +62,7 @@ private:
     void drawImage(const DrawCommand& c);
     void drawSprite(const DrawCommand& c);
     void drawText(const DrawCommand& c);
+    void drawParticles(const DrawCommand& c);
     void texturedQuad(const DrawCommand& c, SDL_Texture* texture, float u0, float v0, float u1,
                       float v1);
     // The renderer's texture for a bitmap, made on first use.

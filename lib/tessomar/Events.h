@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +10,8 @@
 
 // Bus events the framework itself sends. (EnterFrame lives with Utils.)
 namespace tessomar {
+
+class RogueElement;
 
 // An analytics event; only the analytics sink listens.
 struct LogEvent {
@@ -21,6 +25,25 @@ struct RequirePause {
     static constexpr auto name = "requirePause";
     bool status = false;
     bool system = false;
+};
+
+// An object that outlives its owner hands itself to the game's tracker.
+struct AddRogueElement {
+    static constexpr auto name = "addRogueElement";
+    std::shared_ptr<RogueElement> element;
+};
+
+// Sent by a rogue element's destroy. The id is the one it was stored under.
+struct RemoveRogueElement {
+    static constexpr auto name = "removeRogueElement";
+    RogueElement* element = nullptr;
+    std::uint64_t id = 0;
+};
+
+// Destroys every rogue element: sent after each destroyed scene. Emitters
+// waiting for their own end hear it too.
+struct PurgeRogueElements {
+    static constexpr auto name = "purgeRogueElements";
 };
 
 // Pauses (true) or resumes every sprite; the Game scene sends it with its pause.

@@ -49,6 +49,7 @@ struct Sound::Module {
     std::map<int, std::shared_ptr<Sound>> registry;
     std::optional<double> firstFailure;  // seconds
     double master = 1;
+    bool tearingDown = false;
 
     std::vector<std::shared_ptr<Sound>> liveInstances() const {
         std::vector<std::shared_ptr<Sound>> out;
@@ -127,12 +128,19 @@ void Sound::unloadSound(const std::string& key) {
     auto& e = it->second;
     e.loaded = false;
     ctx().utils.print("[Sound] unload sound " + key);
-    // The instance whose own destroy unloads the sound is already on its way out.
-    for (const auto& s : m.liveInstances())
-        if (s->key_ == key && s->alive() && !s->destroying_) s->destroy();
-    // Channels still fading a file out keep it until they end.
-    for (auto& h : e.handles) platform::Audio::release(h);
+    // Taken first: a callback below may load the sound afresh.
+    auto handles = std::move(e.handles);
     e.handles.clear();
+    // The instance whose own destroy unloads the sound is already on its way out.
+    // The others are cut short, and their callers hear it (outside teardown), so
+    // nobody waits for an end that never comes, like the narrator's ducking.
+    for (const auto& s : m.liveInstances()) {
+        if (s->key_ != key || !s->alive() || s->destroying_) continue;
+        if (!m.tearingDown) s->onSoundComplete(SoundNotice{false});
+        if (s->alive()) s->destroy();
+    }
+    // Channels still fading a file out keep it until they end.
+    for (auto& h : handles) platform::Audio::release(h);
 }
 
 void Sound::unloadSounds(const std::vector<std::string>* keys) {
@@ -175,7 +183,9 @@ void Sound::tearDown() {
     if (platform::Platform::currentOrNull()) runningPlatform().audio().stop();
     std::vector<std::string> keys;
     for (const auto& [key, e] : m.catalogue) keys.push_back(key);
+    m.tearingDown = true;
     for (const auto& key : keys) unloadSound(key);
+    m.tearingDown = false;
     for (const auto& s : m.liveInstances()) s->destroy();
     m.catalogue.clear();
     m.registry.clear();

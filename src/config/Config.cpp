@@ -42,6 +42,9 @@ Config loadConfig(const ConfigOptions& options) {
     config.url = loadUrl(options.dataDir / "config" / "url.json");
     config.sounds = loadSoundCatalogue(options.dataDir / "config" / "sounds.json",
                                        platform.device().platformName);
+    config.sprites = std::make_shared<const tessomar::SpriteCatalogue>(
+        tessomar::SpriteCatalogue::load(options.dataDir / "config" / "sprites.json"));
+    config.particles = loadParticles(options.dataDir / "config" / "particles.json");
     {
         const auto [json, file] = table("badges.json");
         config.badges = loadBadges(json, file);

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
 #include "config/Badges.h"
 #include "config/DataFile.h"
 #include "config/Debug.h"
 #include "config/Game.h"
 #include "config/Hud.h"
+#include "config/Particles.h"
 #include "config/Paths.h"
 #include "config/Sounds.h"
 #include "config/Url.h"
+#include "tessomar/internal/SpriteCatalogue.h"
 
 namespace pb {
 
@@ -22,6 +25,8 @@ struct Config {
     PathsConfig paths;
     UrlConfig url;
     tessomar::SoundCatalogue sounds;
+    std::shared_ptr<const tessomar::SpriteCatalogue> sprites;
+    tessomar::ParticleTypes particles;
     BadgesConfig badges;
 };
 

@@ -33,11 +33,11 @@ std::optional<double> scaledNumber(const Node& node) {
     const std::string name = j.begin().key();
     double factor = 0;
     if (name == "density")
-        factor = density->density;
+        factor = density->densityFactor;
     else if (name == "sqrt")
-        factor = density->sqrt;
+        factor = density->sqrtFactor;
     else if (name == "quarter")
-        factor = density->quarter;
+        factor = density->quarterFactor;
     else
         return std::nullopt;
     double base = 0;
@@ -72,9 +72,9 @@ std::string_view difficultyName(Difficulty difficulty) {
 DensityFactors DensityFactors::fromCdpi(double cdpi) {
     DensityFactors f;
     // A screen that reports no density counts as the base density.
-    f.density = std::isfinite(cdpi) ? std::max(1.0, cdpi / 42) : 1.0;
-    f.sqrt = std::sqrt(f.density);
-    f.quarter = std::sqrt(f.sqrt);
+    f.densityFactor = std::isfinite(cdpi) ? std::max(1.0, cdpi / 42) : 1.0;
+    f.sqrtFactor = std::sqrt(f.densityFactor);
+    f.quarterFactor = std::sqrt(f.sqrtFactor);
     return f;
 }
 

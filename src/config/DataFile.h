@@ -92,9 +92,9 @@ private:
 // fourth root. Hit areas and gesture distances scale with them so a finger
 // counts the same on every screen.
 struct DensityFactors {
-    double density = 1;
-    double sqrt = 1;
-    double quarter = 1;
+    double densityFactor = 1;
+    double sqrtFactor = 1;
+    double quarterFactor = 1;
     static DensityFactors fromCdpi(double cdpi);
 };
 

@@ -92,6 +92,7 @@ std::optional<DebugConfig::TitleJump> DebugConfig::takeTitleJump() {
             out.logLine += defaultDifficulty;
         } else if (jump.flag == &DebugConfig::playChallenge) {
             out.logLine += defaultChallenge;
+            out.instantFadeOut = false;
         }
         return out;
     }

@@ -94,6 +94,8 @@ struct DebugConfig {
         std::string name;  // the switch
         std::string logLine;
         std::string scene;
+        // Every jump but the challenge's leaves the title at once.
+        bool instantFadeOut = true;
     };
     std::optional<TitleJump> takeTitleJump();
 };

@@ -22,7 +22,7 @@ bool among(std::string_view key, const auto& keys) {
 nlohmann::json difficultyScores() {
     return {{"score", 0},
             {"perLevel", nlohmann::json::array()},
-            {"personalBest", nlohmann::json::object()}};
+            {"personalBest", nlohmann::json::array()}};
 }
 
 nlohmann::json defaultBadges() {

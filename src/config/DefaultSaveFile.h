@@ -19,9 +19,9 @@ struct SaveDefault {
 // "progress", "highscores", "badgeTutorialShown", "badges". Each call builds
 // fresh values, so whoever stores them stores copies.
 //
-// In "highscores", `perLevel` (the best run's level totals, in level order)
-// starts as an empty list, `personalBest` (level id -> best total) and
-// `challenges` (challenge id -> best score or time) as empty records.
+// In "highscores", `perLevel` (the best run's level totals) and `personalBest`
+// (the best total ever of each level), both by level id, start as empty lists;
+// `challenges` (challenge id -> best score or time) as an empty record.
 std::vector<SaveDefault> defaultSaveFile();
 
 // The default of one key; null for keys without one ("savedGame"...).

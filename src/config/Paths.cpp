@@ -38,8 +38,8 @@ PathsConfig loadPaths(const std::filesystem::path& file) {
     PathsConfig paths;
     const Json& sheet = root.contains("spritesheet") ? root["spritesheet"] : Json();
     if (!sheet.is_object()) tableError(file, "spritesheet", "an object {texture, data}");
-    paths.spritesheetTexture = text(file, sheet.value("texture", Json()), "spritesheet.texture");
-    paths.spritesheetData = text(file, sheet.value("data", Json()), "spritesheet.data");
+    paths.spritesheet.texture = text(file, sheet.value("texture", Json()), "spritesheet.texture");
+    paths.spritesheet.data = text(file, sheet.value("data", Json()), "spritesheet.data");
     paths.sounds = text(file, root.value("sounds", Json()), "sounds");
     paths.masksFolder = text(file, root.value("masksFolder", Json()), "masksFolder");
     const Json& masks = root.contains("masks") ? root["masks"] : Json();

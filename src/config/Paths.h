@@ -13,8 +13,10 @@ struct PathsConfig {
         std::string file;  // "mask_cut.png", inside `masksFolder`
     };
 
-    std::string spritesheetTexture;  // folder of the sheet images
-    std::string spritesheetData;     // prefix of the sheet descriptors; the sheet name follows
+    struct {
+        std::string texture;  // folder of the sheet images
+        std::string data;     // prefix of the sheet descriptors; the sheet name follows
+    } spritesheet;
     std::string sounds;
     std::string masksFolder;
     std::vector<Mask> masks;

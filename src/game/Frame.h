@@ -1,13 +1,9 @@
 #pragma once
 
+#include "tessomar/Frame.h"
+
 namespace pb {
 
-// What a game object is driven with each frame: the frame event's time and dt
-// (seconds) and whether the game is paused.
-struct Frame {
-    double time = 0;
-    double dt = 0;
-    bool paused = false;
-};
+using Frame = tessomar::Frame;
 
 }  // namespace pb

@@ -1,26 +1,11 @@
 #pragma once
 
-#include <memory>
-
 #include "game/Frame.h"
-#include "tessomar/Object.h"
+#include "tessomar/RogueElement.h"
 
 namespace pb {
 
-// An object that outlives its owner (a corpse, debris, a lingering effect):
-// it announces itself with "addRogueElement" and withdraws with
-// "removeRogueElement" in its destroy. The tracker then owns it.
-class RogueElement : public tessomar::Object {
-public:
-    // Elements that move each frame say so and get enterFrame.
-    virtual bool hasEnterFrame() const { return false; }
-    virtual void enterFrame(const Frame& frame) { (void)frame; }
-
-protected:
-    // Sends "addRogueElement" with this element (it must have an id).
-    void registerAsRogue();
-    // Sends "removeRogueElement"; call it from onDestroy before the base's.
-    void withdrawAsRogue();
-};
+// The base lives in the framework, whose debris and emitters are rogue too.
+using RogueElement = tessomar::RogueElement;
 
 }  // namespace pb

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "App.h"
 #include "tessomar/Context.h"
 
 namespace pb {
@@ -14,7 +15,28 @@ constexpr double kMaxStep = 0.1;
 std::shared_ptr<Fader> Fader::create(const Options& options) {
     auto self = std::make_shared<Fader>();
     self->target_ = self->opacity_ = options.faded ? 1 : 0;
+    // A black cover with a margin of 32 units on every side.
+    self->rect_ =
+        platform::RectShape::create(platform::kContentWidth + 64, platform::kContentHeight + 64);
+    self->rect_->anchorX = self->rect_->anchorY = 0;
+    self->rect_->x = self->rect_->y = -32;
+    self->rect_->fill.colour = {0, 0, 0, 1};
+    self->rect_->name = "fader";
     Fader* raw = self.get();
+    self->preventTouch_ = options.preventTouch;
+    self->onFaderTouch_ = options.onFaderTouch;
+    self->rect_->addEventListener("touch", [raw](platform::DisplayEvent& e) {
+        if (raw->onFaderTouch_) {
+            auto touch = raw->onFaderTouch_;  // a copy: it may destroy the fader
+            touch(e);
+            return true;
+        }
+        return raw->preventTouch_;
+    });
+    if (auto* layer =
+            options.group ? options.group : (hasApp() ? app().groups.get("fader") : nullptr))
+        layer->insert(self->rect_);
+    self->show();
     self->frame_ = tessomar::ctx().bus.on<tessomar::EnterFrame>(
         [raw](const tessomar::EnterFrame& e) { raw->onFrame(e.dt); });
     return self;
@@ -44,6 +66,7 @@ void Fader::onFrame(double dt) {
     if (time_ <= 0) {
         fading_ = false;
         opacity_ = target_;
+        show();
         auto end = std::move(fadeEnd_);
         fadeEnd_ = nullptr;
         if (end) end();
@@ -52,9 +75,17 @@ void Fader::onFrame(double dt) {
     time_ -= std::min(dt, kMaxStep);
     const double p = duration_ > 0 ? std::clamp(1 - time_ / duration_, 0.0, 1.0) : 1.0;
     opacity_ = source_ + (target_ - source_) * p;
+    show();
+}
+
+void Fader::show() {
+    rect_->alpha = opacity_;
+    // Fully clear, it must not catch the touches meant for the scene.
+    rect_->isVisible = opacity_ > 0;
 }
 
 void Fader::onDestroy() {
+    rect_->removeSelf();
     frame_.reset();
     fadeEnd_ = nullptr;
     Object::onDestroy();

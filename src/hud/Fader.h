@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/Display.h"
 #include "tessomar/EventBus.h"
 #include "tessomar/Object.h"
 
@@ -14,7 +15,11 @@ namespace pb {
 class Fader : public tessomar::Object {
 public:
     struct Options {
-        bool faded = false;  // start fully black
+        bool faded = false;                // start fully black
+        platform::Group* group = nullptr;  // default: the layer "fader"
+        bool preventTouch = false;         // keep the touches that reach it
+        // Called with every phase of a touch on the fader, which then keeps it.
+        std::function<void(const platform::DisplayEvent&)> onFaderTouch;
     };
     struct Fade {
         double to = -1;        // default: 1 for fadeOut, 0 for fadeIn
@@ -31,6 +36,7 @@ public:
     void fadeIn(Fade fade);
 
     double opacity() const { return opacity_; }
+    platform::RectShape& rectangle() { return *rect_; }
     bool fading() const { return fading_; }
 
 protected:
@@ -39,7 +45,9 @@ protected:
 private:
     void start(double to, double duration, std::function<void()> end);
     void onFrame(double dt);
+    void show();
 
+    std::shared_ptr<platform::RectShape> rect_;
     double opacity_ = 0;
     double source_ = 0;
     double target_ = 0;
@@ -47,6 +55,8 @@ private:
     double time_ = 0;
     bool fading_ = false;
     std::function<void()> fadeEnd_;
+    bool preventTouch_ = false;
+    std::function<void(const platform::DisplayEvent&)> onFaderTouch_;
     tessomar::Subscription frame_;
 };
 

@@ -1,5 +1,6 @@
 #include "hud/TouchPreventer.h"
 
+#include "App.h"
 #include "hud/UiEvents.h"
 #include "tessomar/Context.h"
 
@@ -8,6 +9,20 @@ namespace pb {
 std::shared_ptr<TouchPreventer> TouchPreventer::create() {
     auto self = std::make_shared<TouchPreventer>();
     TouchPreventer* raw = self.get();
+    // Transparent but hit-testable over the whole screen, above every layer.
+    const auto& viewport = tessomar::ctx().platform.stage().viewport;
+    self->shield_ =
+        platform::RectShape::create(viewport.actualContentWidth(), viewport.actualContentHeight());
+    self->shield_->anchorX = self->shield_->anchorY = 0;
+    self->shield_->x = viewport.screenOriginX();
+    self->shield_->y = viewport.screenOriginY();
+    self->shield_->fill.colour = {0, 0, 0, 0};
+    self->shield_->isHitTestable = true;
+    self->shield_->name = "touchPreventer";
+    self->shield_->addEventListener("touch",
+                                    [raw](platform::DisplayEvent&) { return raw->prevent_; });
+    if (auto* layer = hasApp() ? app().groups.get("securityTouch") : nullptr)
+        layer->insert(self->shield_);
     self->preventTouch_ = tessomar::ctx().bus.on<PreventTouch>(
         [raw](const PreventTouch& e) { raw->onPreventTouch(e.status); });
     return self;
@@ -37,6 +52,7 @@ void TouchPreventer::onFrame() {
 }
 
 void TouchPreventer::onDestroy() {
+    shield_->removeSelf();
     preventTouch_.reset();
     frame_.reset();
     Object::onDestroy();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/Display.h"
 #include "tessomar/EventBus.h"
 #include "tessomar/Object.h"
 
@@ -23,6 +24,7 @@ private:
     void onPreventTouch(bool status);
     void onFrame();
 
+    std::shared_ptr<platform::RectShape> shield_;
     bool prevent_ = false;
     int delay_ = 0;
     tessomar::Subscription preventTouch_;

@@ -1,12 +1,16 @@
 #include "scenes/Loading.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "App.h"
+#include "menus/LogoAnimation.h"
 #include "platform/Assets.h"
 #include "tessomar/Context.h"
+#include "tessomar/ParticleEmitter.h"
 #include "tessomar/Sound.h"
+#include "tessomar/Sprite.h"
 
 namespace pb {
 
@@ -19,6 +23,18 @@ const std::vector<std::string> kPreloadedSounds = {
     "porcupine_spawn", "tortoise_spawn", "bird_spawn",    "skunk_spawn",   "raccoon_spawn",
     "wolf_spawn",      "bat_spawn",      "frog_spawn",    "animal_hidden", "narrator_tutorial",
     "narrator_mistake"};
+const std::vector<std::string> kPreloadedSheets = {"animals", "menus", "misc", "stageTitle"};
+
+// "runtimedata.graphics.sprites." as a folder under the asset root.
+std::string dottedFolder(std::string prefix) {
+    std::replace(prefix.begin(), prefix.end(), '.', '/');
+    return (platform::assetRoot() / prefix).string();
+}
+
+std::string elapsedSince(double startMs) {
+    const double now = tessomar::ctx().platform.realMillis();
+    return std::to_string(static_cast<long>(now - startMs));
+}
 
 }  // namespace
 
@@ -28,43 +44,105 @@ void setupSounds() {
                             .soundsData = config.sounds});
 }
 
+void setupSprites() {
+    const auto& config = app().config;
+    tessomar::Sprite::setup(
+        {.imagePath = (platform::assetRoot() / config.paths.spritesheet.texture).string(),
+         .datapath = dottedFolder(config.paths.spritesheet.data),
+         .animationData = config.sprites});
+}
+
 std::shared_ptr<Scene> Loading::create(const SceneOptions&) {
     auto self = std::make_shared<Loading>();
     auto& fw = tessomar::ctx();
-    // The white backdrop stays behind every later scene.
-    auto& stage = fw.platform.stage();
-    stage.backgroundRed = stage.backgroundGreen = stage.backgroundBlue = 1;
+    // A white backdrop overlapping every edge by 32 units; it stays at the
+    // bottom of its layer, behind every later scene.
+    auto backdrop =
+        platform::RectShape::create(platform::kContentWidth + 64, platform::kContentHeight + 64);
+    backdrop->anchorX = backdrop->anchorY = 0;
+    backdrop->x = backdrop->y = -32;
+    backdrop->fill.colour = {1, 1, 1, 1};
+    backdrop->name = "loadingBackdrop";
+    app().groups["background"].insert(0, backdrop);
+
+    fw.utils.print("[Loading] Setup sprites");
+    setupSprites();
     fw.utils.print("[Loading] Setup sounds");
     setupSounds();
+    tessomar::Sprite::loadSheet("quillori");
+    self->logo_ = LogoAnimation::create();
+
     Loading* raw = self.get();
     self->frame_ =
         fw.bus.on<tessomar::EnterFrame>([raw](const tessomar::EnterFrame&) { raw->onFrame(); });
+    self->key_ = fw.platform.input().addKeyListener(
+        [raw](platform::KeyEvent& key) { return raw->onKey(key); });
     return self;
 }
 
 void Loading::fadedIn() {
-    // The studio logo's build-up comes first once it exists; until then the
-    // phases start as soon as the scene is visible.
-    preloading_ = true;
+    if (app().config.debug.noLoading) {
+        preloading_ = true;
+        return;
+    }
+    std::weak_ptr<Loading> weak = std::static_pointer_cast<Loading>(shared_from_this());
+    logo_->show({.onAnimationEnd = [weak] {
+        if (auto self = weak.lock(); self && self->alive()) self->preloading_ = true;
+    }});
 }
 
 void Loading::onFrame() {
-    if (!preloading_ || phase_ > 1) return;
+    if (!preloading_ || phase_ > 4) return;
     auto& fw = tessomar::ctx();
     const double start = fw.platform.realMillis();
-    fw.utils.print("[Loading] Preload sounds");
-    tessomar::Sound::loadSounds(kPreloadedSounds);
-    fw.utils.print("[Loading] Sounds loaded (" +
-                   std::to_string(static_cast<long>(fw.platform.realMillis() - start)) + "ms)");
-    phase_ = 2;
+    switch (phase_) {
+        case 1:
+            fw.utils.print("[Loading] Preload sounds");
+            tessomar::Sound::loadSounds(kPreloadedSounds);
+            fw.utils.print("[Loading] Sounds loaded (" + elapsedSince(start) + "ms)");
+            ++phase_;
+            break;
+        case 2:
+            fw.utils.print("[Loading] Preload spritesheets");
+            tessomar::Sprite::loadSheets(kPreloadedSheets);
+            fw.utils.print("[Loading] Spritesheets loaded (" + elapsedSince(start) + "ms)");
+            ++phase_;
+            break;
+        case 3:
+            fw.utils.print("[Loading] Setup particles");
+            tessomar::ParticleEmitter::setup({.particles = app().config.particles});
+            fw.utils.print("[Loading] Particles setup done (" + elapsedSince(start) + "ms)");
+            ++phase_;
+            break;
+        case 4:
+            // Waits for the end of the game-services sign-in.
+            if (!signInEnded_) return;
+            fw.utils.print("[Loading] Ready");
+            phase_ = 5;
+            break;
+        default:
+            break;
+    }
+}
+
+bool Loading::onKey(platform::KeyEvent& key) {
+    if (key.keyName != "back" || key.phase != "up" || key.caught) return false;
+    key.caught = true;
+    tessomar::ctx().utils.print("[Back] Loading.Back: Quit game");
+    tessomar::ctx().platform.requestExit();
+    return true;
 }
 
 void Loading::unbindEvents() {
     frame_.reset();
+    key_.reset();
 }
 
 void Loading::onDestroy() {
-    frame_.reset();
+    unbindEvents();
+    if (logo_ && logo_->alive()) logo_->destroy();
+    logo_.reset();
+    tessomar::Sprite::unloadSheet("quillori");
     Scene::onDestroy();
 }
 

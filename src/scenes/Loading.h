@@ -2,14 +2,17 @@
 
 #include <memory>
 
+#include "platform/Input.h"
 #include "scenes/Scene.h"
 #include "tessomar/EventBus.h"
 
 namespace pb {
 
-// The first scene: sets up the catalogues and preloads the common assets one
-// phase per frame. (The studio logo, the sign-in and the first menu scene join
-// it as they are built.)
+class LogoAnimation;
+
+// The first scene: sets up the sprite and sound catalogues, shows the studio
+// logo and preloads the common assets one phase per frame. The last phase
+// ("init") waits for the game-services sign-in, which joins with the front end.
 class Loading : public Scene {
 public:
     static std::shared_ptr<Scene> create(const SceneOptions& options);
@@ -21,19 +24,26 @@ public:
 
     int phase() const { return phase_; }
     bool preloading() const { return preloading_; }
+    LogoAnimation* logo() const { return logo_.get(); }
 
 protected:
     void onDestroy() override;
 
 private:
     void onFrame();
+    bool onKey(platform::KeyEvent& key);
 
     bool preloading_ = false;
+    bool signInEnded_ = false;
     int phase_ = 1;
+    std::shared_ptr<LogoAnimation> logo_;
     tessomar::Subscription frame_;
+    platform::InputHandle key_;
 };
 
 // Sets up the sound catalogue from the asset paths and the sound table.
 void setupSounds();
+// Sets up the sprite catalogue from the asset paths and the animation catalogue.
+void setupSprites();
 
 }  // namespace pb

@@ -4,6 +4,7 @@
 
 #include "App.h"
 #include "hud/Fader.h"
+#include "platform/Particles.h"
 #include "scenes/ShellEvents.h"
 #include "tessomar/Context.h"
 
@@ -54,6 +55,7 @@ void SceneSwitcher::requestScene(const std::string& name, const SceneOptions& op
             if (old->alive()) old->destroy();
         }
         tessomar::ctx().bus.send(PurgeRogueElements{});
+        tessomar::ctx().platform.particles().clear();
         requestScene(name, options);
     };
     fader_->fadeOut(std::move(fade));

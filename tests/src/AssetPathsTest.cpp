@@ -55,8 +55,8 @@ std::string allAchievements(const std::string& extra = {}, const std::string& sk
 
 TEST(AssetPaths, ShippedTableNamesTheFoldersAndEveryMask) {
     const auto paths = pb::loadPaths(sourceDir() / "runtimedata/config/paths.json");
-    EXPECT_EQ(paths.spritesheetTexture, "runtimedata/graphics/sprites/");
-    EXPECT_EQ(paths.spritesheetData, "runtimedata.graphics.sprites.");
+    EXPECT_EQ(paths.spritesheet.texture, "runtimedata/graphics/sprites/");
+    EXPECT_EQ(paths.spritesheet.data, "runtimedata.graphics.sprites.");
     EXPECT_EQ(paths.sounds, "runtimedata/audio/");
     EXPECT_EQ(paths.maskPath("cut"), "runtimedata/graphics/sfx/mask_cut.png");
     EXPECT_EQ(paths.maskPath("machineBlock.vertical"),

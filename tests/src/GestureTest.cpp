@@ -453,19 +453,25 @@ TEST(GestureBadges, KillsByTapAndSliceInOneGesture) {
         bool withFox;
         int rabbits;
         Trace badges;
+        int firstRabbitHealth = 1;
     };
     const Case cases[] = {
         {"tap and slice", true, 1, {"badge katanammer"}},
         {"three slices", false, 3, {"badge bladewright"}},
         {"tap and three slices", true, 3, {"badge katanammer", "badge bladewright"}},
         {"one kill", true, 0, {}},
+        // Three swipe hits are not enough: the stroke must also kill three.
+        {"three slices, two kills", false, 3, {}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GestureStage stage;
         if (c.withFox) stage.ground(fox(40, 100));
-        for (int i = 0; i < c.rabbits; ++i)
-            stage.ground(rabbit(100 + 40 * i, 30, "rabbit" + std::to_string(i)));
+        for (int i = 0; i < c.rabbits; ++i) {
+            auto r = rabbit(100 + 40 * i, 30, "rabbit" + std::to_string(i));
+            if (i == 0) r.health = c.firstRabbitHealth;
+            stage.ground(r);
+        }
         auto finger = stage.down(40, 100);
         stage.frames(6);  // the fox falls to the held tap
         stage.move(finger, 230, 100);

@@ -1,47 +1,133 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <regex>
 
 #include "main.h"
+#include "menus/LogoAnimation.h"
 #include "scenes/Loading.h"
 #include "scenes/SceneSwitcher.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Sound.h"
+#include "tessomar/Sprite.h"
 
 namespace {
 
-TEST(Loading, SetsUpTheSoundsAndPreloadsThemOnceVisible) {
-    setenv("POUNCEBERRY_ASSETS", POUNCEBERRY_TEST_BUILD_DIR, 1);
-    pbtest::TestRuntime rt({.withContext = false, .withApp = false});
-    pb::Main main(rt.platform());
-    rt.platform().postSystemEvent("applicationStart");
-    rt.frames(1);
-    auto lines = rt.takeLines();
-    EXPECT_EQ(lines.back(), "[Loading] Setup sounds");
-    EXPECT_FALSE(tessomar::Sound::isLoaded("music_menu"));
+bool has(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
 
-    auto* loading = dynamic_cast<pb::Loading*>(main.app().sceneSwitcher->current());
-    ASSERT_NE(loading, nullptr);
-    // Nothing loads during the 0.25 s fade-in; the first phase follows it.
+class LoadingTest : public ::testing::Test {
+protected:
+    pbtest::TestRuntime rt{{.withContext = false, .withApp = false}};
+    pb::Main main{rt.platform()};
+
+    pb::Loading& start() {
+        rt.platform().postSystemEvent("applicationStart");
+        rt.frames(1);
+        auto* loading = dynamic_cast<pb::Loading*>(main.app().sceneSwitcher->current());
+        EXPECT_NE(loading, nullptr);
+        return *loading;
+    }
+};
+
+TEST_F(LoadingTest, SetsUpTheCataloguesAndTheLogoAtCreation) {
+    auto& loading = start();
+    const auto lines = rt.takeLines();
+    EXPECT_TRUE(has(lines, "[Loading] Setup sprites"));
+    EXPECT_TRUE(has(lines, "[Loading] Setup sounds"));
+    EXPECT_TRUE(tessomar::Sprite::isLoaded("quillori"));
+    ASSERT_NE(loading.logo(), nullptr);
+    EXPECT_EQ(loading.logo()->name().opacity, 0) << "the logo waits for the fade-in";
+    auto& background = main.app().groups["background"];
+    ASSERT_GE(background.numChildren(), 1u);
+    EXPECT_EQ(background.child(0)->name, "loadingBackdrop");
+    EXPECT_EQ(background.child(0)->contentBounds().xMin, -32);
+}
+
+TEST_F(LoadingTest, PreloadsOnePhasePerFrameAfterTheLogoHasPlayed) {
+    auto& loading = start();
+    // The 0.25 s fade-in, then the logo's 1.5 s build-up: nothing loads meanwhile.
     int frames = 0;
-    while (loading->phase() == 1 && frames < 60) {
+    while (loading.phase() == 1 && frames < 240) {
         EXPECT_FALSE(tessomar::Sound::isLoaded("music_menu"));
         rt.frames(1);
         ++frames;
     }
-    EXPECT_GE(frames, 15);
-    EXPECT_TRUE(loading->preloading());
-    EXPECT_EQ(loading->phase(), 2);
+    EXPECT_GE(frames, 100);
+    EXPECT_LE(frames, 115);
     EXPECT_TRUE(tessomar::Sound::isLoaded("music_menu"));
     EXPECT_TRUE(tessomar::Sound::isLoaded("narrator_mistake"));
-    lines = rt.takeLines();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines.front(), "[Loading] Preload sounds");
-    EXPECT_TRUE(
-        std::regex_match(lines.back(), std::regex(R"(\[Loading\] Sounds loaded \([0-9]+ms\))")))
-        << lines.back();
-    unsetenv("POUNCEBERRY_ASSETS");
+    EXPECT_FALSE(tessomar::Sprite::isLoaded("animals"));
+    rt.frames(1);
+    EXPECT_TRUE(tessomar::Sprite::isLoaded("animals"));
+    EXPECT_TRUE(tessomar::Sprite::isLoaded("stageTitle"));
+    const auto lines = rt.takeLines();
+    EXPECT_TRUE(has(lines, "[Loading] Preload sounds"));
+    EXPECT_TRUE(has(lines, "[Loading] Preload spritesheets"));
+    const std::regex loaded(R"(\[Loading\] (Sounds|Spritesheets) loaded \([0-9]+ms\))");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const auto& l) { return std::regex_match(l, loaded); }),
+              2);
+    rt.frames(1);
+    EXPECT_TRUE(has(rt.takeLines(), "[Loading] Setup particles"));
+    rt.frames(30);
+    EXPECT_EQ(loading.phase(), 4) << "the last phase waits for the sign-in";
+}
+
+TEST_F(LoadingTest, TheBackKeyQuitsTheGame) {
+    start();
+    rt.takeLines();
+    rt.platform().input().pressKey("back");
+    rt.frames(1);
+    EXPECT_TRUE(has(rt.takeLines(), "[Back] Loading.Back: Quit game"));
+    EXPECT_TRUE(rt.platform().exitRequested());
+}
+
+TEST_F(LoadingTest, LogoShowsInOnePointFiveSecondsWithItsJingleAndHidesWithinAQuarter) {
+    start();  // loads the logo's sheet
+    auto own = pb::LogoAnimation::create();
+    auto& logo = *own;
+    int ended = 0, frames = 0;
+    logo.show({.onAnimationEnd = [&] { ++ended; }});
+    for (int f = 1; f <= 95 && !ended; ++f) {
+        rt.frames(1);
+        frames = f;
+        if (f == 30) {
+            EXPECT_EQ(logo.roll(2).opacity, 0) << "the small roll starts at 0.5 s";
+        }
+    }
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(frames, 90) << "exactly 1.5 s of frames";
+    EXPECT_NEAR(logo.roll(0).opacity, 1, 1e-9);
+    EXPECT_NEAR(logo.name().opacity, 1, 1e-9);
+    EXPECT_EQ(logo.roll(0).position, tessomar::vec2(-120, -25));
+
+    // Hiding calls back at 0.2 s, while the logo still shows at 0.2.
+    int hidden = 0;
+    double opacityAtCallback = -1;
+    logo.hide({.onAnimationEnd = [&] {
+        ++hidden;
+        opacityAtCallback = logo.group().alpha;
+    }});
+    rt.frames(20);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_NEAR(opacityAtCallback, 0.2, 0.02);
+    EXPECT_NEAR(logo.group().alpha, 0, 1e-9);
+    EXPECT_NEAR(logo.group().xScale, 1.05, 1e-9);
+}
+
+TEST_F(LoadingTest, HidingDuringTheShowReplacesIt) {
+    start();
+    auto own = pb::LogoAnimation::create();
+    auto& logo = *own;
+    int shown = 0, hidden = 0;
+    logo.show({.onAnimationEnd = [&] { ++shown; }});
+    rt.frames(30);
+    logo.hide({.onAnimationEnd = [&] { ++hidden; }});
+    rt.frames(120);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(hidden, 1);
 }
 
 }  // namespace

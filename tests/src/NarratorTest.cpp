@@ -67,6 +67,14 @@ TEST_F(NarratorFixture, ALineThatFindsNoChannelStillLiftsTheDucking) {
     EXPECT_NEAR(rt.platform().audio().volume(busy.front()->channel()), 0.8, 1e-9);
 }
 
+TEST_F(NarratorFixture, ALineUnloadedWhileItSpeaksStillLiftsTheDucking) {
+    Narrator::say("pause");
+    at(100);
+    Sound::unloadSound("narrator_pause");  // a scene's unload list, or a memory warning
+    EXPECT_EQ(Narrator::speaking(), 0);
+    EXPECT_DOUBLE_EQ(gameGroup(), 1);
+}
+
 TEST_F(NarratorFixture, MutingLetsTheCurrentLineFinishAndSilencesTheNextOnes) {
     Narrator::say("pause");
     Narrator::mute();

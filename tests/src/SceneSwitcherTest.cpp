@@ -60,6 +60,7 @@ TEST_F(SceneSwitcherTest, InstantFadesDestroyOnTheNextFrameAndShowOneFrameLater)
     rt.frames(1);
     EXPECT_EQ(trace.back(), "fadedIn B");
     EXPECT_EQ(rt.app().sceneSwitcher->fader()->opacity(), 0);
+    EXPECT_FALSE(rt.app().sceneSwitcher->fader()->rectangle().isVisible);
 }
 
 TEST_F(SceneSwitcherTest, RequestsDuringAFadeOutAreIgnored) {
@@ -81,7 +82,11 @@ TEST_F(SceneSwitcherTest, RequestDuringAFadeInFadesOutFromThePartialDarknessWith
     EXPECT_LT(partial, 0.9);
     pb::SceneSwitcher::gotoScene("B");
     rt.frames(1);
-    EXPECT_GT(rt.app().sceneSwitcher->fader()->opacity(), partial);
+    auto* fader = rt.app().sceneSwitcher->fader();
+    EXPECT_GT(fader->opacity(), partial);
+    // The black cover on the screen follows the darkness.
+    EXPECT_DOUBLE_EQ(fader->rectangle().alpha, fader->opacity());
+    EXPECT_TRUE(fader->rectangle().isVisible);
     rt.frames(60);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "fadedIn A"), 0);
     EXPECT_EQ(trace.back(), "fadedIn B");

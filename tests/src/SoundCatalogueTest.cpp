@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "config/DataFile.h"
 #include "config/Paths.h"
@@ -77,6 +78,35 @@ TEST(SoundCatalogueData, HoldsEverySoundInItsGroup) {
     EXPECT_EQ(c.find("machine_bidi")->variations[0].suffix, "_1");
 }
 
+// Keys the game puts together from a sound set, a line id, a medal or a style.
+TEST(SoundCatalogueData, HoldsEveryKeyTheGameBuildsFromParts) {
+    const auto c = catalogueFor("Android");
+    std::vector<std::string> keys = {"fox_slice_death", "rabbit_push_death", "lcd_animal_spawn"};
+    for (const std::string kind :
+         {"fox", "wolf", "rabbit", "raccoon", "tortoise", "frog", "porcupine", "skunk", "bird",
+          "bat", "wildboar", "armadillo", "snake", "bear"}) {
+        keys.push_back(kind + "_spawn");
+        keys.push_back(kind + "_death");
+    }
+    for (const std::string kind :
+         {"fox", "wolf", "rabbit", "raccoon", "skunk", "bird", "snake", "bear", "wildboar"})
+        keys.push_back(kind + "_hit");
+    for (const std::string kind : {"fox", "rabbit", "tortoise", "raccoon", "frog"})
+        keys.push_back("lcd_" + kind + "_death");
+    for (const std::string line :
+         {"mistake", "tutorial", "pause", "quit", "continue", "game_over", "game_over_dovu",
+          "game_over_zidid", "victory_easy", "victory_hard", "victory_nightmare", "arcade_easy",
+          "arcade_hard", "arcade_nightmare", "speedrun", "challenge", "boss"})
+        keys.push_back("narrator_" + line);
+    for (const std::string medal : {"bronze", "silver", "gold"})
+        keys.push_back("jingle_medal_" + medal);
+    for (const std::string style : {"bad", "normal", "shiny"})
+        keys.push_back("music_speedrun_" + style);
+    for (const std::string n : {"1", "2", "3"}) keys.push_back("dog_bark_" + n);
+    for (const auto& key : keys) EXPECT_NE(c.find(key), nullptr) << key;
+    EXPECT_EQ(c.find("narrator_mistake")->groupId, "narrator");
+}
+
 TEST(SoundCatalogueData, SomeSettingsDependOnThePlatform) {
     const auto ios = catalogueFor("iPhone OS");
     const auto android = catalogueFor("Android");
@@ -135,6 +165,9 @@ TEST(SoundCatalogueData, EveryKeyAndVariationHasAGeneratedSound) {
                 v.settings.stream ? audio.loadStream(path, error) : audio.loadSound(path, error);
             ASSERT_TRUE(clip) << error;
             EXPECT_GT(platform::Audio::durationMs(*clip), 20) << path;
+            // The speedrun cross-fades into the next look's track at the same place.
+            if (d.name.rfind("music_speedrun_", 0) == 0)
+                EXPECT_NEAR(platform::Audio::durationMs(*clip), 57652, 0.05) << path;
             ++files;
         }
     EXPECT_EQ(files, 164);

@@ -12,6 +12,7 @@
 #include "support/TestRuntime.h"
 #include "tessomar/Events.h"
 #include "tessomar/Sound.h"
+#include "tessomar/Sprite.h"
 
 namespace {
 
@@ -140,10 +141,14 @@ TEST(Startup, ExitTearsDownTheSceneAndTheLayers) {
     rt.platform().postSystemEvent("applicationStart");
     rt.frames(2);
     rt.takeLines();
+    ASSERT_TRUE(tessomar::Sprite::isLoaded("quillori"));
     rt.platform().deliverExit();
-    EXPECT_EQ(rt.takeLines(), (std::vector<std::string>{"[System] applicationExit",
-                                                        "[TouchPreventer] Prevent touch"}));
+    const auto lines = rt.takeLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "[System] applicationExit");
+    EXPECT_EQ(lines[1], "[TouchPreventer] Prevent touch");
     EXPECT_EQ(main.app().sceneSwitcher->current(), nullptr);
+    EXPECT_FALSE(tessomar::Sprite::isLoaded("quillori")) << "sheets are unloaded at exit";
     EXPECT_EQ(rt.platform().stage().numChildren(), 0u);
     EXPECT_EQ(main.app().touchPreventer, nullptr);
 }

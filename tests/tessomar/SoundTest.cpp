@@ -310,6 +310,31 @@ TEST_F(SoundFixture, UnloadingStopsAndDestroysItsInstances) {
     EXPECT_FALSE(Sound::isLoaded("voice"));
 }
 
+TEST_F(SoundFixture, UnloadingCutsItsInstancesShortAndTheirCallersHearIt) {
+    std::vector<bool> heard;
+    std::shared_ptr<Sound> again;
+    auto s = Sound::create("music", {.onSoundComplete = [&](const SoundNotice& n) {
+                               heard.push_back(n.completed);
+                               // Plays the same key while it is being unloaded.
+                               again = Sound::create("music");
+                           }});
+    Sound::purgeSounds();
+    EXPECT_EQ(heard, (std::vector<bool>{false}));
+    EXPECT_FALSE(s->alive());
+    ASSERT_TRUE(again && again->alive());
+    EXPECT_TRUE(Sound::isLoaded("music")) << "loaded afresh by the callback";
+    EXPECT_TRUE(audio().isChannelPlaying(again->channel()));
+    EXPECT_TRUE(Sound::create("music")->isPlaying()) << "and playable after";
+
+    // Teardown ends everything without calling anyone back.
+    heard.clear();
+    Sound::create("beep",
+                  {.onSoundComplete = [&](const SoundNotice& n) { heard.push_back(n.completed); }});
+    Sound::tearDown();
+    at(100);
+    EXPECT_TRUE(heard.empty());
+}
+
 TEST_F(SoundFixture, PanPlacesTheSourceOnACircleAroundTheListener) {
     auto s = Sound::create("music");
     const struct {

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tessomar/internal/SpriteCatalogue.h"
 
@@ -70,7 +71,7 @@ TEST(SpriteCatalogue, BadEntriesAreNamedByFileAndKey) {
 TEST(SpriteCatalogue, KeepsCatalogueOrderDefaultsAndPoses) {
     const auto cat = SpriteCatalogue::parse(R"({
         // comments are allowed
-        "sheets": {"b": {"zeta": {"idle": {}, "alpha": {"frames": [2, 1], "period": 0.5,
+        "sheets": {"b": {"zeta": {"idle": {}, "alpha": {"frames": [2, 1], "frameCount": 0, "period": 0.5,
             "loopCount": 1, "randomStartFrame": true, "variations": [{"suffix": "_01"}],
             "attachments": {"flower": {"animation": "idle", "positions": [[1, 2], {"x": 3, "y": 4}],
                                        "rotations": [5]}}}}},
@@ -87,7 +88,7 @@ TEST(SpriteCatalogue, KeepsCatalogueOrderDefaultsAndPoses) {
     EXPECT_EQ(idle.loopCount, 0);
     EXPECT_EQ(idle.suffixes(), std::vector<std::string>{""});
     const auto& alpha = cat.sheets[0].sets[0].animations[1];
-    EXPECT_EQ(alpha.frames, (std::vector<int>{2, 1}));
+    EXPECT_EQ(alpha.frames, (std::vector<int>{2, 1}));  // whatever frameCount says
     EXPECT_EQ(alpha.loopCount, 1);
     EXPECT_TRUE(alpha.randomStartFrame);
     EXPECT_EQ(alpha.suffixes(), std::vector<std::string>{"_01"});
@@ -130,6 +131,62 @@ TEST(SpriteCatalogue, BearHelmetsArePosedOnlyWhereTheyShow) {
         const bool shows = anim == "idle" || anim == "hit" || anim == "laugh";
         EXPECT_EQ(posed.count("helmet_war") == 1, shows) << anim;
     }
+}
+
+// Sets and animations that scenes, lessons, items and animals ask for by name
+// beyond the animal and menu tables; a missing one stops the game or raises.
+TEST(SpriteCatalogue, HoldsEveryImageTheGameAsksForByName) {
+    struct Wanted {
+        std::string sheet;
+        std::string set;
+        std::vector<std::string> animations;
+    };
+    std::vector<Wanted> wanted = {
+        {"stageTitle", "stage", {"logo", "placeholder_max", "placeholder_slimmy"}},
+        {"stageTitle", "line", {"background"}},
+        {"badges",
+         "badge",
+         {"slot", "slot_selected", "background_top", "background_bottom", "wave", "chest_badges",
+          "locked"}},
+        {"animals", "bat", {"idle", "hit", "dead"}},
+        {"team", "dog", {"idle", "walk", "jump"}},
+        {"team", "slug", {"idle", "walk", "jump"}},
+        {"team", "cage", {"foreground", "gate"}},
+        {"team", "moon", {"sleep"}},
+        {"misc", "counter", {"background", "arrow"}},
+        {"misc", "star", {"yellow", "pink", "speed"}},
+        {"options", "flag", {"en", "fr", "de", "pt", "es", "jp", "leet"}},
+        {"options", "character", {"dovu", "zidid"}},
+        {"options", "slider", {"bar", "button"}},
+        {"quillori", "quillori", {"text", "roll_big", "roll_medium", "roll_small"}},
+        {"stageEarlySpring", "nest", {"idle", "shake"}},
+        {"stageSunnySummer", "lily", {"pads"}},
+        {"stageSpeedrunBad",
+         "stage_bad",
+         {"lightning_left", "lightning_center", "lightning_right"}},
+        {"stageSpeedrunShiny", "stage_shiny", {"rainbow"}},
+        {"stageGloomyGrotto", "machine_shadow", {"black"}},
+        {"stageGloomyGrotto", "machine_effect", {"explode"}},
+        {"stageGloomyGrotto", "machine_big_button", {"off", "on"}},
+    };
+    for (const std::string colour : {"blue", "turquoise", "orange", "velvet"})
+        wanted.push_back({"misc", "flower_" + colour, {"idle", "hit"}});
+    for (const std::string look : {"normal", "bad", "shiny"})
+        for (const std::string colour : {"blue", "green", "red"})
+            wanted.push_back({"misc", "mushroom_" + look + "_" + colour, {"idle", "hit"}});
+    for (const std::string symbol : {"circle", "diamond", "star", "triangle"})
+        wanted.push_back({"stageGloomyGrotto", "machine_code_" + symbol, {"off", "on"}});
+
+    for (const auto& w : wanted) {
+        const auto* sheet = shipped().findSheet(w.sheet);
+        ASSERT_NE(sheet, nullptr) << w.sheet;
+        const auto* set = sheet->findSet(w.set);
+        ASSERT_NE(set, nullptr) << w.sheet << " " << w.set;
+        for (const auto& a : w.animations)
+            EXPECT_NE(set->findAnimation(a), nullptr) << w.set << " " << a;
+    }
+    // A struck bat that survives goes back to flying on its hit's end.
+    EXPECT_EQ(animation("animals", "bat", "hit").loopCount, 1);
 }
 
 TEST(SpriteCatalogue, SetsAreUniqueExceptTheStageAndTransitionFamilies) {

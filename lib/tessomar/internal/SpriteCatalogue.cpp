@@ -81,7 +81,8 @@ public:
         object(j, key);
         AnimationDef def;
         def.name = name;
-        if (j.contains("frameCount"))
+        // A frame list says how many frames there are; its frameCount is never read.
+        if (j.contains("frameCount") && !j.contains("frames"))
             def.frameCount = wholeNumber(j["frameCount"], key + ".frameCount", 1);
         if (j.contains("frames")) {
             const auto& frames = j["frames"];

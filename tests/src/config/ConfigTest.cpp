@@ -27,11 +27,11 @@ TEST(Config, DensityFactorsAndPhoneTestFollowTheDeviceProfile) {
         const double cdpi = rt.fw().utils.getCdpi();
         const double density = std::max(1.0, cdpi / 42);
         const auto& factors = config.game.density;
-        EXPECT_DOUBLE_EQ(factors.density, density) << c.device.profileName;
-        EXPECT_DOUBLE_EQ(factors.sqrt, std::sqrt(density));
-        EXPECT_DOUBLE_EQ(factors.quarter, std::pow(density, 0.25));
-        EXPECT_DOUBLE_EQ(config.game.fox.hitBox.width, 40 * factors.sqrt);
-        EXPECT_DOUBLE_EQ(config.game.rabbit.hitBox.height, 35 * factors.quarter);
+        EXPECT_DOUBLE_EQ(factors.densityFactor, density) << c.device.profileName;
+        EXPECT_DOUBLE_EQ(factors.sqrtFactor, std::sqrt(density));
+        EXPECT_DOUBLE_EQ(factors.quarterFactor, std::pow(density, 0.25));
+        EXPECT_DOUBLE_EQ(config.game.fox.hitBox.width, 40 * factors.sqrtFactor);
+        EXPECT_DOUBLE_EQ(config.game.rabbit.hitBox.height, 35 * factors.quarterFactor);
         EXPECT_DOUBLE_EQ(config.game.bear.hitBox.width, 40) << "not scaled";
         EXPECT_EQ(config.hud.screen.isPhone, c.phone) << c.device.profileName;
         EXPECT_EQ(config.hud.screen.fontSizeModifier, c.phone ? 1.5 : 1);
@@ -40,15 +40,15 @@ TEST(Config, DensityFactorsAndPhoneTestFollowTheDeviceProfile) {
     }
     // The phone profile is a dense screen, the tablet the base density.
     pbtest::TestRuntime phone(on(platform::DeviceProfile::phone()));
-    EXPECT_GT(phone.app().config.game.density.density, 1);
+    EXPECT_GT(phone.app().config.game.density.densityFactor, 1);
 }
 
 TEST(Config, DensityScaling) {
     const auto table = pb::loadTable(pb::runtimeDataDir() / "config" / "game.json");
     const auto dense = pb::loadGame(table, "game.json", {.cdpi = 168});
-    EXPECT_DOUBLE_EQ(dense.density.density, 4);
-    EXPECT_DOUBLE_EQ(dense.density.sqrt, 2);
-    EXPECT_DOUBLE_EQ(dense.density.quarter, std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(dense.density.densityFactor, 4);
+    EXPECT_DOUBLE_EQ(dense.density.sqrtFactor, 2);
+    EXPECT_DOUBLE_EQ(dense.density.quarterFactor, std::sqrt(2.0));
     EXPECT_DOUBLE_EQ(dense.fox.hitBox.width, 80);
     EXPECT_DOUBLE_EQ(dense.fox.hitBox.height, 100);
     EXPECT_DOUBLE_EQ(dense.tap.maxDistance, 10);
@@ -56,8 +56,8 @@ TEST(Config, DensityScaling) {
     EXPECT_DOUBLE_EQ(*dense.machine.bigButton.hitBox.radius, 25 * std::sqrt(2.0));
 
     const auto sparse = pb::loadGame(table, "game.json", {.cdpi = 30});
-    EXPECT_EQ(sparse.density.density, 1);
-    EXPECT_EQ(sparse.density.quarter, 1);
+    EXPECT_EQ(sparse.density.densityFactor, 1);
+    EXPECT_EQ(sparse.density.quarterFactor, 1);
     EXPECT_EQ(sparse.fox.hitBox.width, 40);
 }
 
@@ -175,6 +175,7 @@ TEST(Config, TitleJumpsHappenOnceEachInTheirOrder) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->scene, "Arcade");
     EXPECT_EQ(first->logLine, "[Title] Auto-go to Arcade");
+    EXPECT_TRUE(first->instantFadeOut);
     auto second = debug.takeTitleJump();
     ASSERT_TRUE(second);
     EXPECT_EQ(second->scene, "Options");
@@ -188,7 +189,9 @@ TEST(Config, TitleJumpsHappenOnceEachInTheirOrder) {
 
     debug.playChallenge = debug.showSandbox = true;
     EXPECT_EQ(debug.takeTitleJump()->name, "showSandbox");
-    EXPECT_EQ(debug.takeTitleJump()->logLine, "[Title] Auto-Play Challenge mimic");
+    const auto challenge = debug.takeTitleJump();
+    EXPECT_EQ(challenge->logLine, "[Title] Auto-Play Challenge mimic");
+    EXPECT_FALSE(challenge->instantFadeOut) << "the challenge jump fades out as usual";
 }
 
 }  // namespace

@@ -68,6 +68,8 @@ TEST_F(SaveBoxTest, AFreshBoxGetsEveryDefaultAndTheMarkersOnce) {
     EXPECT_EQ(badges["week"]["lastTime"], 0);
     EXPECT_FALSE(badges["nope"].contains("progress"));
     EXPECT_EQ(saved("highscores")["easy"]["perLevel"], json::array());
+    EXPECT_EQ(saved("highscores")["easy"]["personalBest"], json::array());
+    EXPECT_EQ(saved("highscores")["challenges"], json::object());
 
     reopen();
     EXPECT_TRUE(update(true).empty()) << "the second start finds nothing to do";

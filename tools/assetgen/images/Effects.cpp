@@ -38,10 +38,17 @@ void leaf(cairo_t* cr, double w, double h, const Rgb& c, bool maple) {
         fillOutlined(cr, c, 0.3);
         return;
     }
+    // A pointed blade with its midrib, lying on the diagonal of the cell.
     Saved s(cr);
     cairo_translate(cr, w / 2, h / 2);
     cairo_rotate(cr, 0.6);
-    ellipse(cr, 0, 0, w / 2 - 0.5, h / 4, c, 0.3);
+    const double len = w / 2 - 0.4, bulge = h * 0.42;
+    cairo_move_to(cr, -len, 0);
+    cairo_curve_to(cr, -len * 0.4, -bulge, len * 0.4, -bulge, len, 0);
+    cairo_curve_to(cr, len * 0.4, bulge, -len * 0.4, bulge, -len, 0);
+    cairo_close_path(cr);
+    fillOutlined(cr, c, darker(c, 0.35), 0.3);
+    line(cr, -len, 0, len * 0.8, 0, darker(c, 0.3), 0.35);
 }
 
 void mushroom(cairo_t* cr, double w, double h, const std::string& look, const std::string& colour,

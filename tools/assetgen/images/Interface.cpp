@@ -185,8 +185,12 @@ void medal(cairo_t* cr, double w, double h, const std::string& kind) {
 // A badge: a coloured coin with the picture of what it is for.
 void badge(cairo_t* cr, double w, double h, const std::string& key) {
     const double cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - 1.5;
-    if (key == "slot") {
+    if (key == "slot" || key == "slot_selected") {
         ellipse(cr, cx, cy, r, r, rgb(90, 60, 36, 0.6), 1.5);
+        if (key == "slot_selected") {
+            ellipsePath(cr, cx, cy, r - 1.5, r - 1.5);
+            strokeOnly(cr, rgb(255, 214, 80), 3);
+        }
         return;
     }
     if (key == "locked") {

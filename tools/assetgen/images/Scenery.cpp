@@ -268,7 +268,7 @@ bool paintScenery(cairo_t* cr, const FrameJob& f) {
         bushCluster(cr, w - 80, h * 0.66, 90, h * 0.26, s, seed + 9);
     } else if (a == "logo") {
         text(cr, "Pounceberry", w / 2, h * 0.55, h * 0.3, rgb(255, 190, 60), rgb(110, 50, 20), 3);
-    } else if (a == "placeholder_max") {
+    } else if (a == "placeholder_max" || a == "placeholder_slimmy") {
         ellipse(cr, w / 2, h * 0.7, w / 2 - 2, h * 0.25, rgb(200, 80, 80), 1);
     } else if (has(a, "lightning")) {
         lightning(cr, w, h);

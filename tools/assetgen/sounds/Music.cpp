@@ -15,7 +15,7 @@ enum class Drums { None, Light, March, Driving };
 
 // What makes a piece sound like its stage: key, tempo, colour and groove.
 struct Mood {
-    double bpm;
+    double bpm;  // 0 where the loop length sets the tempo
     int bars;
     int root;  // MIDI note of the key
     bool minor;
@@ -25,7 +25,17 @@ struct Mood {
     double density;  // how busy the tune is, 0..1
     bool arpeggios;
     double padLevel;
+    // Above 0: the loop lasts exactly this long, its tempo fitted to the bars.
+    double loopSeconds = 0;
 };
+
+// The speedrun cross-fades between its three tracks at the same position, so
+// all three are loops of one length, in one tempo (about 150 bpm).
+Mood speedrun(Mood m) {
+    m.bars = 36;
+    m.loopSeconds = 57.652;
+    return m;
+}
 
 const std::map<std::string, Mood>& moods() {
     static const std::map<std::string, Mood> table = {
@@ -50,11 +60,11 @@ const std::map<std::string, Mood>& moods() {
         {"music_arcade_final_boss",
          {160, 8, 60, true, {0, 1, 0, 4}, Lead::Brass, Drums::Driving, 0.8, true, 0.5}},
         {"music_speedrun_bad",
-         {140, 8, 59, true, {0, 5, 6, 4}, Lead::Chip, Drums::Driving, 0.6, false, 0.3}},
+         speedrun({0, 0, 59, true, {0, 5, 6, 4}, Lead::Chip, Drums::Driving, 0.6, false, 0.3})},
         {"music_speedrun_normal",
-         {144, 8, 55, false, {0, 4, 5, 3}, Lead::Chip, Drums::Driving, 0.7, true, 0.3}},
+         speedrun({0, 0, 55, false, {0, 4, 5, 3}, Lead::Chip, Drums::Driving, 0.7, true, 0.3})},
         {"music_speedrun_shiny",
-         {150, 8, 57, false, {0, 3, 4, 5}, Lead::Bell, Drums::Driving, 0.8, true, 0.35}},
+         speedrun({0, 0, 57, false, {0, 3, 4, 5}, Lead::Bell, Drums::Driving, 0.8, true, 0.35})},
         {"music_credits",
          {96, 16, 60, false, {0, 5, 3, 4, 0, 2, 3, 4}, Lead::Flute, Drums::Light, 0.55, true, 0.6}},
         {"music_radio",
@@ -170,8 +180,8 @@ std::vector<NoteEvent> compose(const Mood& m, Rng& rng) {
 }
 
 Wave render(const Mood& m, Rng& rng, bool seamless) {
-    const double beat = 60.0 / m.bpm;
-    const double seconds = m.bars * 4 * beat;
+    const double beat = m.loopSeconds > 0 ? m.loopSeconds / (m.bars * 4) : 60.0 / m.bpm;
+    const double seconds = m.loopSeconds > 0 ? m.loopSeconds : m.bars * 4 * beat;
     Wave w = silence(seconds);
     auto add = [&](const Wave& part, double at, double gain) {
         if (seamless)

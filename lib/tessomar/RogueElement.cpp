@@ -1,0 +1,17 @@
+#include "tessomar/RogueElement.h"
+
+#include "tessomar/Context.h"
+#include "tessomar/Events.h"
+
+namespace tessomar {
+
+void RogueElement::registerAsRogue() {
+    auto self = std::static_pointer_cast<RogueElement>(shared_from_this());
+    ctx().bus.send(AddRogueElement{std::move(self)});
+}
+
+void RogueElement::withdrawAsRogue() {
+    ctx().bus.send(RemoveRogueElement{this, id()});
+}
+
+}  // namespace tessomar
