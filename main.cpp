@@ -208,6 +208,10 @@ std::string usage() {
            "  --seed N              fixed random seed\n"
            "  --debug-switches FILE developer switches for this run (a JSON record)\n"
            "  --system-event F:TYPE headless: send a system event at frame F\n"
+           "  --record FILE         write the run's touches, keys and system events, with the\n"
+           "                        seed, to FILE (JSON lines)\n"
+           "  --replay FILE         play a recorded run back headless with its seed; it stops\n"
+           "                        where the recording ended unless --frames is given\n"
            "  --fixture NAME        developer: show a framework fixture (widgets)\n"
            "  --help                this text\n";
 }
@@ -289,6 +293,10 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
             auto v = value("a folder");
             if (!v) return std::nullopt;
             o.dataDir = *v;
+        } else if (a == "--record" || a == "--replay") {
+            auto v = value("a file");
+            if (!v) return std::nullopt;
+            (a == "--record" ? o.recordFile : o.replayFile) = *v;
         } else if (a == "--system-event") {
             auto v = value("FRAME:TYPE");
             if (!v) return std::nullopt;
@@ -321,6 +329,10 @@ int run(const std::vector<std::string>& args) {
     platform::Platform platform(launch->platform);
     if (!platform.dataDirError().empty()) {
         std::cerr << "pounceberry: " << platform.dataDirError() << "\n";
+        return 1;
+    }
+    if (!platform.replayError().empty()) {
+        std::cerr << "pounceberry: " << platform.replayError() << "\n";
         return 1;
     }
     Main main(platform, launch->config);

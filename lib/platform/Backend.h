@@ -1,12 +1,13 @@
 #pragma once
 
 #include <memory>
-#include <string>
-
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/Display.h"
 #include "platform/Renderer.h"
+#include "platform/Replay.h"
 
 namespace platform {
 
@@ -33,7 +34,8 @@ public:
     virtual std::optional<Pixels> capture(const Stage& stage, std::string& error) = 0;
 };
 
-std::unique_ptr<Backend> makeHeadlessBackend();
+// `replay`: recorded input, fed into the platform at the frames it was recorded in.
+std::unique_ptr<Backend> makeHeadlessBackend(std::vector<ReplayFrame> replay = {});
 // nullptr with `error` filled when no window can be opened.
 std::unique_ptr<Backend> makeWindowBackend(Platform& platform, std::string& error);
 

@@ -1,4 +1,5 @@
 #include "platform/Backend.h"
+#include "platform/Input.h"
 #include "platform/Platform.h"
 #include "platform/SdlRenderer.h"
 
@@ -7,15 +8,23 @@ namespace platform {
 namespace {
 
 // A fixed 1/60 s step per frame, as fast as the machine allows; nothing is
-// drawn. Touches and keys come from `Platform::input()`; screenshots are drawn
-// off-screen on demand.
+// drawn. Touches and keys come from `Platform::input()` or from a replay;
+// screenshots are drawn off-screen on demand.
 class HeadlessBackend final : public Backend {
 public:
+    explicit HeadlessBackend(std::vector<ReplayFrame> replay) : replay_(std::move(replay)) {}
     std::string name() const override { return "headless"; }
     double nowMs() override { return nowMs_; }
     void advance() override { nowMs_ += kFrameStepMs; }
     void setTime(double ms) override { nowMs_ = ms; }
-    void pollEvents(Platform&) override {}
+    void pollEvents(Platform& platform) override {
+        const long frame = platform.frameCount();
+        while (next_ < replay_.size() && replay_[next_].frame < frame) ++next_;
+        if (next_ == replay_.size() || replay_[next_].frame != frame) return;
+        for (const auto& type : replay_[next_].systemEvents) platform.postSystemEvent(type);
+        for (const auto& raw : replay_[next_].input) platform.input().queue(raw);
+        ++next_;
+    }
     void present(const Stage&) override {}
     std::optional<Pixels> capture(const Stage& stage, std::string& error) override {
         if (!canvas_) canvas_ = std::make_unique<OffscreenCanvas>();
@@ -23,14 +32,16 @@ public:
     }
 
 private:
+    std::vector<ReplayFrame> replay_;
+    std::size_t next_ = 0;
     double nowMs_ = 0;
     std::unique_ptr<OffscreenCanvas> canvas_;
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> makeHeadlessBackend() {
-    return std::make_unique<HeadlessBackend>();
+std::unique_ptr<Backend> makeHeadlessBackend(std::vector<ReplayFrame> replay) {
+    return std::make_unique<HeadlessBackend>(std::move(replay));
 }
 
 }  // namespace platform

@@ -60,6 +60,11 @@ void Input::queueKey(const std::string& keyName, const std::string& phase) {
     queue_.push_back({true, keyName, phase, {}, 0});
 }
 
+void Input::queue(const RawInput& raw) {
+    if (!raw.key) lastTouchId_ = std::max(lastTouchId_, raw.id);
+    queue_.push_back(raw);
+}
+
 std::uint64_t Input::touchBegan(Point content) {
     const auto id = newTouchId();
     queueTouch("began", content, id);

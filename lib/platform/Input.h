@@ -23,6 +23,16 @@ namespace detail {
 struct InputListeners;
 }
 
+// One piece of raw input as a backend queues it: a touch phase or a key.
+struct RawInput {
+    bool key = false;
+    std::string name;   // key name ("back") or touch phase ("began", "moved", ...)
+    std::string phase;  // key: "down", "up"
+    Point at;           // touch: content units
+    std::uint64_t id = 0;
+    bool operator==(const RawInput&) const = default;
+};
+
 // Removes its listener when destroyed; safe to outlive the input.
 class InputHandle {
 public:
@@ -61,6 +71,10 @@ public:
     std::uint64_t newTouchId() { return ++lastTouchId_; }
     void queueTouch(const std::string& phase, Point content, std::uint64_t id);
     void queueKey(const std::string& keyName, const std::string& phase);
+    // A replay queues what was recorded; a touch id it brings is never handed out again.
+    void queue(const RawInput& raw);
+    // What waits for the next frame, in order (the recorder writes it down).
+    const std::vector<RawInput>& pending() const { return queue_; }
 
     // Headless helpers: a new finger down, its moves and its lift.
     std::uint64_t touchBegan(Point content);
@@ -93,13 +107,7 @@ public:
     static constexpr double kTapSlop = 10;
 
 private:
-    struct Raw {
-        bool key = false;
-        std::string name;  // key name or touch phase
-        std::string phase;
-        Point at;
-        std::uint64_t id = 0;
-    };
+    using Raw = RawInput;
     struct Touch {
         Point start;
         std::weak_ptr<DisplayObject> focus;

@@ -11,6 +11,7 @@
 #include "platform/Backend.h"
 #include "platform/Input.h"
 #include "platform/Particles.h"
+#include "platform/Replay.h"
 #include "platform/SpriteObject.h"
 #include "platform/Timers.h"
 #include "platform/Tweens.h"
@@ -72,11 +73,12 @@ Platform::Platform(Options options)
         animator->advance(now);
     });
     stage_->viewport = Viewport::letterbox(options_.device.pixelWidth, options_.device.pixelHeight);
+    auto replay = openReplayFiles();
     rng_.seed(options_.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
     if (options_.openDataDir) openDataDir();
     bool window = false;
     if (options_.headless) {
-        backend_ = makeHeadlessBackend();
+        backend_ = makeHeadlessBackend(std::move(replay));
     } else {
         std::string error;
         backend_ = makeWindowBackend(*this, error);
@@ -96,6 +98,7 @@ Platform::Platform(Options options)
 }
 
 Platform::~Platform() {
+    if (recorder_) recorder_->finish(frameCount_);
     // Pending callbacks release what they hold while this platform is still current.
     particles_.reset();
     tweens_.reset();
@@ -157,6 +160,27 @@ void Platform::openDataDir() {
         }
     }
     std::filesystem::remove(probe, ec);
+}
+
+std::vector<ReplayFrame> Platform::openReplayFiles() {
+    std::vector<ReplayFrame> frames;
+    if (!options_.replayFile.empty()) {
+        // A replay is the recorded run again: its seed, the fixed step, its length.
+        options_.headless = true;
+        auto script = ReplayScript::load(options_.replayFile, replayError_);
+        if (!script) return frames;
+        options_.seed = script->seed;
+        if (options_.frames < 0) options_.frames = static_cast<int>(script->endFrame);
+        frames = std::move(script->frames);
+    }
+    if (!options_.recordFile.empty()) {
+        // Every reseed must draw the same numbers again when the run is replayed.
+        if (!options_.seed) options_.seed = static_cast<std::uint64_t>(std::time(nullptr));
+        std::string error;
+        recorder_ = ReplayRecorder::open(options_.recordFile, *options_.seed, error);
+        if (!recorder_ && replayError_.empty()) replayError_ = error;
+    }
+    return frames;
 }
 
 double Platform::random() {
@@ -229,6 +253,8 @@ void Platform::step(std::optional<double> atMs) {
     ++walking_;
     for (int p = 0; p < kFramePhaseCount; ++p) {
         if (p == static_cast<int>(FramePhase::Input)) {
+            if (recorder_)
+                recorder_->record({frameCount_, pendingSystemEvents_, input_->pending()});
             deliverSystemEvents();
             input_->deliver(nowMs_);
         }

@@ -47,6 +47,12 @@ struct Options {
     // Pixels per content unit that picks the "@2x"/"@4x" images; unset: the
     // window's scale, or 1 (the base images) headless.
     std::optional<double> imageScale;
+    // Writes the run's touches, keys and system events, with the seed, to this
+    // file (Replay.h); a run without a seed gets one from the clock.
+    std::filesystem::path recordFile;
+    // Plays a recorded run back headless, with its seed, and stops at its end
+    // unless `frames` is set.
+    std::filesystem::path replayFile;
 };
 
 class Audio;
@@ -54,6 +60,8 @@ class Backend;
 class Input;
 class Particles;
 class Platform;
+class ReplayRecorder;
+struct ReplayFrame;
 class SpriteAnimator;
 class Timers;
 class Tweens;
@@ -115,6 +123,8 @@ public:
     const std::filesystem::path& dataDir() const { return dataDir_; }
     // Empty when the data folder is usable, else the message that names it.
     const std::string& dataDirError() const { return dataDirError_; }
+    // Empty when the record and replay files (if any) are usable, else the message.
+    const std::string& replayError() const { return replayError_; }
 
     // The process-wide random generator (seeded from the clock or --seed).
     double random();                      // [0, 1)
@@ -164,6 +174,7 @@ private:
     void deliverSystemEvents();
     void notifySystemListeners(const SystemEvent& event);
     void openDataDir();
+    std::vector<ReplayFrame> openReplayFiles();
 
     struct Hook {
         std::uint64_t id;
@@ -186,6 +197,8 @@ private:
     std::unique_ptr<Audio> audio_;
     std::filesystem::path dataDir_;
     std::string dataDirError_;
+    std::string replayError_;
+    std::unique_ptr<ReplayRecorder> recorder_;
     std::mt19937_64 rng_;
     double nowMs_ = 0;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();

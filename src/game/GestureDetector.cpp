@@ -62,6 +62,8 @@ void GestureDetector::began(const platform::DisplayEvent& event) {
             old->cancel();
             if (old->alive()) old->destroy();
         }
+        // Its listeners may have paused the game, disabled the gestures or ended the level.
+        if (!alive() || !enabled_ || gamePaused_ || paused_) return;
     }
     auto self = std::static_pointer_cast<GestureDetector>(shared_from_this());
     auto gesture =
@@ -114,9 +116,10 @@ void GestureDetector::destroyGestures() {
     bool stale = false;
     for (auto& gesture : snapshot()) {
         if (!gesture->alive()) {
-            // Its destroy should have taken it out of the map.
-            std::erase_if(gestures_, [&](const auto& entry) { return entry.second == gesture; });
-            stale = true;
+            // One that a listener's pause or disabling ended during this walk has
+            // left the map; one still in it was destroyed behind the detector's back.
+            stale |=
+                std::erase_if(gestures_, [&](const auto& e) { return e.second == gesture; }) > 0;
             continue;
         }
         gesture->cancel();

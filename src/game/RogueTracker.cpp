@@ -76,14 +76,17 @@ void RogueTracker::settle() {
     for (auto& e : adds) elements_[e->id()] = std::move(e);
 }
 
+bool RogueTracker::withdrawn(std::uint64_t id) const {
+    return std::find(pendingRemovals_.begin(), pendingRemovals_.end(), id) !=
+           pendingRemovals_.end();
+}
+
 void RogueTracker::drive(double time, double dt) {
     auto& utils = tessomar::ctx().utils;
     const Frame frame{time, dt, paused_};
     const WalkGuard walk(*this);
     for (auto& [key, element] : elements_) {
-        if (std::find(pendingRemovals_.begin(), pendingRemovals_.end(), key) !=
-            pendingRemovals_.end())
-            continue;
+        if (withdrawn(key)) continue;
         if (!element->alive()) {
             utils.softError("[Warning] Rogue element " + std::to_string(key) + " missing.");
             continue;
@@ -98,9 +101,18 @@ void RogueTracker::drive(double time, double dt) {
 void RogueTracker::purge() {
     tessomar::ctx().utils.print("[Rogues] purgeRogueElements");
     const WalkGuard walk(*this);
-    // A copy: each destroy withdraws its element from the map.
+    // Copies: each destroy withdraws its element. Those announced earlier in a
+    // pass still going on belong to the stage being cleared as well.
     auto snapshot = elements_;
-    for (auto& [key, element] : snapshot) element->destroy();
+    auto announced = pendingAdds_;
+    for (auto& [key, element] : snapshot) {
+        // One that an earlier element's destroy took with it has withdrawn already.
+        if (withdrawn(key)) continue;
+        element->destroy();
+    }
+    for (auto& element : announced)
+        if (std::find(pendingAdds_.begin(), pendingAdds_.end(), element) != pendingAdds_.end())
+            element->destroy();
 }
 
 void RogueTracker::onDestroy() {

@@ -30,6 +30,8 @@ private:
     void drive(double time, double dt);
     void purge();
     void settle();
+    // Withdrawn during the walk in progress.
+    bool withdrawn(std::uint64_t id) const;
     struct WalkGuard;
 
     // Ordered by id, so headless runs repeat exactly.

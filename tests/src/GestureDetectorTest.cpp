@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "TestAnimals.h"
 #include "game/GameEvents.h"
@@ -95,6 +97,77 @@ TEST(GestureDetector, ANewFingerUnderAnOldTouchIdEndsTheOldGestureFirst) {
     EXPECT_FALSE(first->alive());
     ASSERT_TRUE(second && second->alive());
     EXPECT_EQ(stage.detector->gestureCount(), 1u);
+}
+
+// An object attached to a gesture that does something when the gesture ends.
+class WhenEnded : public tessomar::Object, public pb::GestureTarget {
+public:
+    static std::shared_ptr<WhenEnded> create(std::function<void()> then) {
+        auto self = std::make_shared<WhenEnded>();
+        self->assignId();
+        self->then_ = std::move(then);
+        return self;
+    }
+    int ended = 0;
+    std::uint64_t targetId() const override { return id(); }
+    tessomar::vec2 getPosition() const override { return {}; }
+    void gestureEnded(pb::Gesture&) override {
+        ++ended;
+        if (then_) std::exchange(then_, nullptr)();
+    }
+
+private:
+    std::function<void()> then_;
+};
+
+TEST(GestureDetector, GesturesEndedFromInsideAnEndingWalkAreNoStaleEntries) {
+    // While the pause ends the gestures one after the other, a listener of the
+    // first pauses again, disables the gestures or ends the level: the second
+    // gesture is ended by that inner walk, and the outer walk just passes it.
+    const std::vector<std::pair<std::string, std::function<void(GestureStage&)>>> insides = {
+        {"pause", [](GestureStage& s) { s.pause(true); }},
+        {"disable", [](GestureStage& s) { s.rt.fw().bus.send(pb::DisableGestures{}); }},
+        {"end the level", [](GestureStage& s) { s.detector->destroy(); }},
+    };
+    for (const auto& [what, inside] : insides) {
+        GestureStage stage;
+        const auto a = stage.down(100, 100), b = stage.down(200, 100);
+        stage.frames(1);
+        auto first = stage.detector->gesture(a), second = stage.detector->gesture(b);
+        ASSERT_TRUE(first && second);
+        auto hook = WhenEnded::create([&stage, inside = inside] { inside(stage); });
+        auto other = WhenEnded::create(nullptr);
+        first->addListener(hook);
+        second->addListener(other);
+        EXPECT_NO_THROW(stage.pause(true)) << what;
+        EXPECT_EQ(hook->ended, 1) << what;
+        EXPECT_EQ(other->ended, 1) << what;
+        EXPECT_FALSE(first->alive() || second->alive()) << what;
+        EXPECT_EQ(stage.detector->gestureCount(), 0u) << what;
+    }
+}
+
+TEST(GestureDetector, NoNewFingerUnderAnOldTouchIdWhenEndingTheOldOneStoppedTheGestures) {
+    const std::vector<std::pair<std::string, std::function<void(GestureStage&)>>> stops = {
+        {"pause", [](GestureStage& s) { s.pause(true); }},
+        {"disable", [](GestureStage& s) { s.rt.fw().bus.send(pb::DisableGestures{}); }},
+        {"own pause", [](GestureStage& s) { s.detector->pause(); }},
+        {"end the level", [](GestureStage& s) { s.detector->destroy(); }},
+    };
+    for (const auto& [what, stop] : stops) {
+        GestureStage stage;
+        const auto finger = stage.down(100, 100);
+        stage.frames(1);
+        auto hook = WhenEnded::create([&stage, stop = stop] { stop(stage); });
+        stage.detector->gesture(finger)->addListener(hook);
+        stage.take();
+        // The platform hands out the id again while the finger is still down.
+        stage.rt.platform().input().queueTouch("began", {200, 100}, finger);
+        stage.frames(1);
+        EXPECT_EQ(hook->ended, 1) << what;
+        EXPECT_TRUE(stage.take().empty()) << what << ": no gesture starts";
+        EXPECT_EQ(stage.detector->gestureCount(), 0u) << what;
+    }
 }
 
 TEST(GestureDetector, DisablingIsForGood) {

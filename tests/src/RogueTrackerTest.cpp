@@ -14,6 +14,7 @@ class Probe : public pb::RogueElement {
 public:
     std::vector<pb::Frame> frames;
     std::function<void(Probe&)> onFrame;
+    std::function<void()> onDestroyed;
     bool driven = true;
     bool withdraw = true;
     int destroys = 0;
@@ -34,6 +35,7 @@ public:
 protected:
     void onDestroy() override {
         ++destroys;
+        if (onDestroyed) onDestroyed();
         if (withdraw) withdrawAsRogue();
         RogueElement::onDestroy();
     }
@@ -94,6 +96,44 @@ TEST_F(RogueTrackerTest, PurgeLogsAndDestroysEveryElement) {
     EXPECT_EQ(a->destroys, 1);
     EXPECT_EQ(b->destroys, 1);
     EXPECT_EQ(tracker->size(), 0u);
+}
+
+TEST_F(RogueTrackerTest, APurgeLeavesAloneAnElementAnEarlierOneTookWithIt) {
+    auto corpse = Probe::make(), splash = Probe::make();
+    corpse->onDestroyed = [&] {
+        if (splash->alive()) splash->destroy();
+    };
+    corpse->announce();
+    splash->announce();
+    EXPECT_NO_THROW(purge()) << "a second destroy is a soft error";
+    EXPECT_EQ(corpse->destroys, 1);
+    EXPECT_EQ(splash->destroys, 1);
+    EXPECT_EQ(tracker->size(), 0u);
+}
+
+TEST_F(RogueTrackerTest, APurgeDuringAPassTakesTheElementsAnnouncedEarlierInThatPass) {
+    auto thrower = Probe::make(), clearer = Probe::make();
+    std::shared_ptr<Probe> debris, late;
+    thrower->onFrame = [&](Probe&) {
+        if (debris) return;
+        debris = Probe::make();
+        debris->announce();
+    };
+    clearer->onFrame = [&](Probe&) {
+        if (late) return;
+        purge();  // the stage is cleared from inside the pass
+        late = Probe::make();
+        late->announce();
+    };
+    thrower->announce();
+    clearer->announce();
+    rt.frames(2);
+    ASSERT_TRUE(debris && late);
+    EXPECT_FALSE(debris->alive()) << "announced before the purge: it belonged to the old stage";
+    EXPECT_FALSE(thrower->alive() || clearer->alive());
+    EXPECT_TRUE(late->alive());
+    EXPECT_TRUE(tracker->tracks(late->id()));
+    EXPECT_EQ(tracker->size(), 1u);
 }
 
 TEST_F(RogueTrackerTest, ElementDestroyedWithoutWithdrawingRaisesInTheSimulator) {

@@ -155,10 +155,10 @@ TEST(Startup, ExitTearsDownTheSceneAndTheLayers) {
 
 TEST(Startup, CommandLine) {
     std::string error;
-    auto ok =
-        pb::parseArguments({"--headless", "--frames", "600", "--simulator", "--device", "phone",
-                            "--seed", "7", "--system-event", "10:applicationSuspend"},
-                           error);
+    auto ok = pb::parseArguments({"--headless", "--frames", "600", "--simulator", "--device",
+                                  "phone", "--seed", "7", "--system-event", "10:applicationSuspend",
+                                  "--record", "in.jsonl", "--replay", "out.jsonl"},
+                                 error);
     ASSERT_TRUE(ok) << error;
     EXPECT_TRUE(ok->platform.headless);
     EXPECT_EQ(ok->platform.frames, 600);
@@ -167,12 +167,16 @@ TEST(Startup, CommandLine) {
     EXPECT_EQ(ok->platform.seed, 7u);
     ASSERT_EQ(ok->platform.scheduledSystemEvents.size(), 1u);
     EXPECT_EQ(ok->platform.scheduledSystemEvents[0].second, "applicationSuspend");
+    EXPECT_EQ(ok->platform.recordFile, "in.jsonl");
+    EXPECT_EQ(ok->platform.replayFile, "out.jsonl");
 
     const std::vector<std::vector<std::string>> bad = {{"--frames"},
                                                        {"--frames", "abc"},
                                                        {"--frames", "-1"},
                                                        {"--device", "toaster"},
                                                        {"--system-event", "soon"},
+                                                       {"--record"},
+                                                       {"--replay"},
                                                        {"--bogus"}};
     for (const auto& args : bad) {
         error.clear();

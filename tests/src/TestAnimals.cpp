@@ -93,7 +93,8 @@ void TestAnimal::hit(Gesture& gesture) {
     note("hit " + fingerOf(gesture));
     const bool sliced = !options_.swipePriority.empty();
     gesture.addHit(sliced ? HitType::Swipe : HitType::Tap);
-    if (!sliced) countedTap_ = true;
+    // Only a tap on the gesture it holds is given back with the hold.
+    if (!sliced && held_.lock().get() == &gesture) countedTap_ = true;
     if (options_.holds) return;  // a tap only wakes a holder up
     if (--hp <= 0) {
         gesture.addKill();
@@ -155,11 +156,15 @@ std::shared_ptr<TestGroundAnimal> TestGroundAnimal::create(const Options& option
 
 std::shared_ptr<TestFlyer> TestFlyer::create(const FlyerOptions& options) {
     auto self = std::make_shared<TestFlyer>();
-    self->flying = true;
-    self->velocity_ = options.velocity;
-    self->deadBoxDuration_ = options.deadBoxDuration;
-    self->setUp(options.animal);
+    self->setUpFlyer(options);
     return self;
+}
+
+void TestFlyer::setUpFlyer(const FlyerOptions& options) {
+    flying = true;
+    velocity_ = options.velocity;
+    deadBoxDuration_ = options.deadBoxDuration;
+    setUp(options.animal);
 }
 
 void TestFlyer::enterFrame(const pb::Frame& frame) {

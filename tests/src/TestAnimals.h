@@ -123,6 +123,7 @@ public:
     void enterFrame(const pb::Frame& frame) override;
 
 protected:
+    void setUpFlyer(const FlyerOptions& options);
     void die() override;
 
 private:

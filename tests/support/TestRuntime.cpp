@@ -27,6 +27,8 @@ TestRuntime::TestRuntime(const Options& options) : dataDir_(makeTempDir("pb-test
     po.dataDir = dataDir_;
     po.seed = options.seed;
     po.imageScale = options.imageScale;
+    po.recordFile = options.recordFile;
+    po.replayFile = options.replayFile;
     po.consoleStream = &console_;
     platform_ = std::make_unique<platform::Platform>(po);
     if (!options.withContext) return;
@@ -36,7 +38,7 @@ TestRuntime::TestRuntime(const Options& options) : dataDir_(makeTempDir("pb-test
         if (options.withConfig) {
             app_->config = pb::loadConfig();
             // Loading draws the session id; the test's own draws start from the seed.
-            platform_->rng().seed(options.seed);
+            platform_->rng().seed(platform_->options().seed.value_or(options.seed));
         }
     }
 }

@@ -1,0 +1,202 @@
+#include "platform/Replay.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+namespace {
+
+using nlohmann::json;
+// Written in the order a reader expects: the frame first, a touch's phase before its id.
+using ordered = nlohmann::ordered_json;
+
+constexpr int kFormat = 1;
+constexpr std::array<const char*, 4> kTouchPhases = {"began", "moved", "ended", "cancelled"};
+
+// A malformed line: what is wrong with it.
+struct Bad {
+    std::string what;
+};
+
+bool wholeNumber(const json& v) {
+    return v.is_number_unsigned() || (v.is_number_integer() && v.get<long long>() >= 0);
+}
+
+RawInput readInput(const json& entry) {
+    if (!entry.is_object()) throw Bad{"an \"input\" entry must be an object, got " + entry.dump()};
+    RawInput raw;
+    if (entry.contains("touch")) {
+        const auto& phase = entry["touch"];
+        if (!phase.is_string() || std::find(kTouchPhases.begin(), kTouchPhases.end(),
+                                            phase.get<std::string>()) == kTouchPhases.end())
+            throw Bad{"\"touch\" must be began, moved, ended or cancelled, got " + phase.dump()};
+        const auto id = entry.value("id", json());
+        if (!wholeNumber(id) || id.get<std::uint64_t>() == 0)
+            throw Bad{"\"id\" of a touch must be a whole number above 0, got " + id.dump()};
+        for (const char* axis : {"x", "y"})
+            if (!entry.value(axis, json()).is_number())
+                throw Bad{std::string("\"") + axis + "\" of a touch must be a number, got " +
+                          entry.value(axis, json()).dump()};
+        raw.name = phase.get<std::string>();
+        raw.id = id.get<std::uint64_t>();
+        raw.at = {entry["x"].get<double>(), entry["y"].get<double>()};
+        return raw;
+    }
+    if (entry.contains("key")) {
+        const auto& key = entry["key"];
+        const auto phase = entry.value("phase", json());
+        if (!key.is_string() || key.get<std::string>().empty())
+            throw Bad{"\"key\" must be a key name, got " + key.dump()};
+        if (phase != "down" && phase != "up")
+            throw Bad{"\"phase\" of a key must be down or up, got " + phase.dump()};
+        raw.key = true;
+        raw.name = key.get<std::string>();
+        raw.phase = phase.get<std::string>();
+        return raw;
+    }
+    throw Bad{"an \"input\" entry needs \"touch\" or \"key\", got " + entry.dump()};
+}
+
+ReplayFrame readFrame(const json& line) {
+    ReplayFrame frame;
+    const auto number = line.value("frame", json());
+    if (!wholeNumber(number))
+        throw Bad{"\"frame\" must be a whole number of 0 or more, got " + number.dump()};
+    frame.frame = number.get<long>();
+    if (line.contains("system")) {
+        const auto& events = line["system"];
+        if (!events.is_array()) throw Bad{"\"system\" must be a list of event names"};
+        for (const auto& e : events) {
+            if (!e.is_string() || e.get<std::string>().empty())
+                throw Bad{"\"system\" must be a list of event names, got " + e.dump()};
+            frame.systemEvents.push_back(e.get<std::string>());
+        }
+    }
+    if (line.contains("input")) {
+        const auto& input = line["input"];
+        if (!input.is_array()) throw Bad{"\"input\" must be a list"};
+        for (const auto& entry : input) frame.input.push_back(readInput(entry));
+    }
+    return frame;
+}
+
+void readHeader(const json& line, ReplayScript& script) {
+    if (line.value("replay", json()) != kFormat)
+        throw Bad{"the first line must be {\"replay\": 1, \"seed\": N}, got " + line.dump()};
+    const auto seed = line.value("seed", json());
+    if (!wholeNumber(seed))
+        throw Bad{"\"seed\" must be a whole number of 0 or more, got " + seed.dump()};
+    script.seed = seed.get<std::uint64_t>();
+}
+
+ordered inputJson(const RawInput& raw) {
+    if (raw.key) return {{"key", raw.name}, {"phase", raw.phase}};
+    return {{"touch", raw.name}, {"id", raw.id}, {"x", raw.at.x}, {"y", raw.at.y}};
+}
+
+}  // namespace
+
+std::optional<ReplayScript> ReplayScript::load(const std::filesystem::path& path,
+                                               std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "Cannot read the replay file " + path.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    return parse(in, path.string(), error);
+}
+
+std::optional<ReplayScript> ReplayScript::parse(std::istream& in, const std::string& name,
+                                                std::string& error) {
+    ReplayScript script;
+    bool header = false;
+    bool ended = false;
+    int lineNumber = 0;
+    for (std::string text; std::getline(in, text);) {
+        ++lineNumber;
+        if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+        try {
+            if (ended) throw Bad{"nothing may follow the end line"};
+            json line;
+            try {
+                line = json::parse(text);
+            } catch (const json::parse_error&) {
+                throw Bad{"not a JSON object: " + text};
+            }
+            if (!line.is_object()) throw Bad{"not a JSON object: " + text};
+            if (!header) {
+                readHeader(line, script);
+                header = true;
+                continue;
+            }
+            auto frame = readFrame(line);
+            const long last = script.frames.empty() ? -1 : script.frames.back().frame;
+            if (frame.frame <= last)
+                throw Bad{"frame " + std::to_string(frame.frame) + " comes after frame " +
+                          std::to_string(last)};
+            if (line.value("end", json()) == true) {
+                script.endFrame = frame.frame;
+                ended = true;
+                continue;
+            }
+            script.frames.push_back(std::move(frame));
+        } catch (const Bad& bad) {
+            error = name + " line " + std::to_string(lineNumber) + ": " + bad.what;
+            return std::nullopt;
+        }
+    }
+    if (!header) {
+        error = name + ": empty, expected {\"replay\": 1, \"seed\": N} on the first line";
+        return std::nullopt;
+    }
+    if (!ended) script.endFrame = script.frames.empty() ? 0 : script.frames.back().frame + 1;
+    return script;
+}
+
+std::unique_ptr<ReplayRecorder> ReplayRecorder::open(const std::filesystem::path& path,
+                                                     std::uint64_t seed, std::string& error) {
+    auto recorder = std::make_unique<ReplayRecorder>();
+    recorder->out_.open(path, std::ios::trunc);
+    if (!recorder->out_) {
+        error = "Cannot write the replay file " + path.string() + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    recorder->writeLine(ordered{{"replay", kFormat}, {"seed", seed}}.dump());
+    return recorder;
+}
+
+void ReplayRecorder::record(const ReplayFrame& frame) {
+    ordered events = ordered::array();
+    for (const auto& e : frame.systemEvents)
+        if (e != "applicationStart") events.push_back(e);
+    if (events.empty() && frame.input.empty()) return;
+    lastFrame_ = frame.frame;
+    ordered line{{"frame", frame.frame}};
+    if (!events.empty()) line["system"] = std::move(events);
+    if (!frame.input.empty()) {
+        ordered input = ordered::array();
+        for (const auto& raw : frame.input) input.push_back(inputJson(raw));
+        line["input"] = std::move(input);
+    }
+    writeLine(line.dump());
+}
+
+void ReplayRecorder::finish(long frameCount) {
+    if (finished_) return;
+    finished_ = true;
+    // A frame cut short by a crash still counts: its input was written.
+    writeLine(ordered{{"frame", std::max(frameCount, lastFrame_ + 1)}, {"end", true}}.dump());
+}
+
+void ReplayRecorder::writeLine(const std::string& line) {
+    out_ << line << '\n';
+    out_.flush();
+}
+
+}  // namespace platform
