@@ -9,12 +9,17 @@ e2e_pids+=($game)
 window=$(wait_for_window "^Pounceberry$")
 # Let a few frames draw.
 wait_for_line "Show scene Loading" "$e2e_tmp/out.txt" || true
-sleep 0.5
-import -window root "$e2e_artifacts/window.png"
-
 eval "$(xdotool getwindowgeometry --shell "$window")"
-# The 960 x 600 window holds the whole 320 x 200 content: Loading's white backdrop.
-centre=$(screen_pixel $((X + WIDTH / 2)) $((Y + HEIGHT / 2)))
+# The 960 x 600 window holds the whole 320 x 200 content: Loading's white
+# backdrop once the first fade-in is over (a slow machine takes longer).
+centre=""
+for _ in $(seq 1 100); do
+  # Right and low: clear of the studio logo in the middle and at the left.
+  centre=$(screen_pixel $((X + WIDTH * 3 / 4)) $((Y + HEIGHT * 4 / 5)))
+  [ "$centre" = "255,255,255" ] && break
+  sleep 0.1
+done
+import -window root "$e2e_artifacts/window.png"
 [ "$centre" = "255,255,255" ] || fail "window centre is $centre, expected the white backdrop"
 
 "$X11_CLOSE_WINDOW" "$window"
