@@ -93,31 +93,32 @@ void Loading::fadedIn() {
 
 void Loading::onFrame() {
     if (!preloading_ || phase_ > 4) return;
-    auto& fw = tessomar::ctx();
-    const double start = fw.platform.realMillis();
+    // A loading phase: its opening line, the work, then the line with the time it took.
+    const auto timed = [this](const char* opening, const char* done, auto&& work) {
+        auto& fw = tessomar::ctx();
+        const double start = fw.platform.realMillis();
+        fw.utils.print(opening);
+        work();
+        fw.utils.print(std::string(done) + " (" + elapsedSince(start) + "ms)");
+        ++phase_;
+    };
     switch (phase_) {
         case 1:
-            fw.utils.print("[Loading] Preload sounds");
-            tessomar::Sound::loadSounds(kPreloadedSounds);
-            fw.utils.print("[Loading] Sounds loaded (" + elapsedSince(start) + "ms)");
-            ++phase_;
+            timed("[Loading] Preload sounds", "[Loading] Sounds loaded",
+                  [] { tessomar::Sound::loadSounds(kPreloadedSounds); });
             break;
         case 2:
-            fw.utils.print("[Loading] Preload spritesheets");
-            tessomar::Sprite::loadSheets(kPreloadedSheets);
-            fw.utils.print("[Loading] Spritesheets loaded (" + elapsedSince(start) + "ms)");
-            ++phase_;
+            timed("[Loading] Preload spritesheets", "[Loading] Spritesheets loaded",
+                  [] { tessomar::Sprite::loadSheets(kPreloadedSheets); });
             break;
         case 3:
-            fw.utils.print("[Loading] Setup particles");
-            tessomar::ParticleEmitter::setup({.particles = app().config.particles});
-            fw.utils.print("[Loading] Particles setup done (" + elapsedSince(start) + "ms)");
-            ++phase_;
+            timed("[Loading] Setup particles", "[Loading] Particles setup done",
+                  [] { tessomar::ParticleEmitter::setup({.particles = app().config.particles}); });
             break;
         case 4:
             // Waits for the end of the game-services sign-in.
             if (!signInEnded_) return;
-            fw.utils.print("[Loading] Ready");
+            tessomar::ctx().utils.print("[Loading] Ready");
             phase_ = 5;
             break;
         default:

@@ -9,15 +9,13 @@
 #include "config/BadgeKeys.h"
 #include "config/Paths.h"
 #include "config/Url.h"
+#include "support/Paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path sourceDir() {
-    const char* dir = std::getenv("POUNCEBERRY_SOURCE_DIR");
-    return dir ? dir : POUNCEBERRY_SOURCE_DIR;
-}
+using pbtest::sourceDir;
 
 class TempFile {
 public:

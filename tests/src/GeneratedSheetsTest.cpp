@@ -12,21 +12,15 @@
 #include <string>
 
 #include "config/Paths.h"
+#include "support/Paths.h"
 #include "tessomar/internal/SpriteCatalogue.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path buildDir() {
-    const char* dir = std::getenv("POUNCEBERRY_BUILD_DIR");
-    return dir ? dir : POUNCEBERRY_TEST_BUILD_DIR;
-}
-
-fs::path sourceDir() {
-    const char* dir = std::getenv("POUNCEBERRY_SOURCE_DIR");
-    return dir ? dir : POUNCEBERRY_SOURCE_DIR;
-}
+using pbtest::buildDir;
+using pbtest::sourceDir;
 
 nlohmann::json readJson(const fs::path& file) {
     std::ifstream in(file);

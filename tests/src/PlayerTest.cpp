@@ -6,6 +6,7 @@
 #include "game/GameEvents.h"
 #include "game/Player.h"
 #include "sfx/Narrator.h"
+#include "support/Paths.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Sound.h"
 
@@ -179,9 +180,7 @@ TEST_F(PlayerHealth, ADestroyedPlayerHearsNothing) {
 // line, from the sounds the build generates.
 TEST(PlayerSounds, TheHeartAndTheNarratorComeFromTheCatalogue) {
     pbtest::TestRuntime rt;
-    const char* build = std::getenv("POUNCEBERRY_BUILD_DIR");
-    const auto folder = std::filesystem::path(build ? build : POUNCEBERRY_TEST_BUILD_DIR) /
-                        rt.app().config.paths.sounds;
+    const auto folder = pbtest::buildDir() / rt.app().config.paths.sounds;
     tessomar::Sound::setup({.soundsPath = folder.string(), .soundsData = rt.app().config.sounds});
     struct TearDown {
         ~TearDown() { tessomar::Sound::tearDown(); }

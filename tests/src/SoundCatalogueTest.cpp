@@ -13,6 +13,7 @@
 #include "config/Paths.h"
 #include "platform/Audio.h"
 #include "platform/Console.h"
+#include "support/Paths.h"
 #include "support/TestRuntime.h"
 
 namespace {
@@ -150,9 +151,8 @@ TEST(SoundCatalogueData, ABadFileNamesItselfTheKeyAndWhatWasExpected) {
 
 // The build generates a file for every key and variation; each one decodes.
 TEST(SoundCatalogueData, EveryKeyAndVariationHasAGeneratedSound) {
-    const char* build = std::getenv("POUNCEBERRY_BUILD_DIR");
-    const auto folder = std::filesystem::path(build ? build : POUNCEBERRY_TEST_BUILD_DIR) /
-                        pb::loadPaths(pb::runtimeDataDir() / "config" / "paths.json").sounds;
+    const auto folder =
+        pbtest::buildDir() / pb::loadPaths(pb::runtimeDataDir() / "config" / "paths.json").sounds;
     std::ostringstream sink;
     platform::Console console(&sink);
     platform::Audio audio(console, {});
@@ -166,8 +166,9 @@ TEST(SoundCatalogueData, EveryKeyAndVariationHasAGeneratedSound) {
             ASSERT_TRUE(clip) << error;
             EXPECT_GT(platform::Audio::durationMs(*clip), 20) << path;
             // The speedrun cross-fades into the next look's track at the same place.
-            if (d.name.rfind("music_speedrun_", 0) == 0)
+            if (d.name.rfind("music_speedrun_", 0) == 0) {
                 EXPECT_NEAR(platform::Audio::durationMs(*clip), 57652, 0.05) << path;
+            }
             ++files;
         }
     EXPECT_EQ(files, 164);

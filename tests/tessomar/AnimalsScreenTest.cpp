@@ -11,6 +11,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Renderer.h"
+#include "support/Paths.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Context.h"
 #include "tessomar/Sprite.h"
@@ -21,15 +22,8 @@ namespace fs = std::filesystem;
 using tessomar::Sprite;
 using tessomar::vec2;
 
-fs::path buildDir() {
-    const char* dir = std::getenv("POUNCEBERRY_BUILD_DIR");
-    return dir ? dir : POUNCEBERRY_TEST_BUILD_DIR;
-}
-
-fs::path sourceDir() {
-    const char* dir = std::getenv("POUNCEBERRY_SOURCE_DIR");
-    return dir ? dir : POUNCEBERRY_SOURCE_DIR;
-}
+using pbtest::buildDir;
+using pbtest::sourceDir;
 
 int difference(platform::Pixels::Colour a, platform::Pixels::Colour b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Paths.h"
 #include "tessomar/internal/SpriteCatalogue.h"
 
 namespace {
@@ -14,10 +15,7 @@ namespace {
 using tessomar::CatalogueError;
 using tessomar::SpriteCatalogue;
 
-std::filesystem::path sourceDir() {
-    const char* dir = std::getenv("POUNCEBERRY_SOURCE_DIR");
-    return dir ? dir : POUNCEBERRY_SOURCE_DIR;
-}
+using pbtest::sourceDir;
 
 const SpriteCatalogue& shipped() {
     static const SpriteCatalogue catalogue =
