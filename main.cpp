@@ -10,6 +10,7 @@
 #include "App.h"
 #include "config/Config.h"
 #include "config/SaveBox.h"
+#include "fixtures/Fixtures.h"
 #include "game/Stats.h"
 #include "hud/TouchPreventer.h"
 #include "hud/UiEvents.h"
@@ -24,7 +25,6 @@
 #include "tessomar/Logger.h"
 #include "tessomar/Sound.h"
 #include "tessomar/Sprite.h"
-#include "tessomar/dev/DevFixture.h"
 
 namespace pb {
 
@@ -116,7 +116,7 @@ std::vector<std::string> startupBanner(const std::string& version, int sessionId
 struct MainState {
     tessomar::Context framework;
     App game;
-    std::shared_ptr<tessomar::DevFixture> fixture;
+    std::shared_ptr<tessomar::Object> fixture;
     explicit MainState(platform::Platform& p) : framework(p), game(framework) {}
 };
 
@@ -175,7 +175,7 @@ void Main::onSystemEvent(const platform::SystemEvent& event) {
         platform_.seedFromClock();
         if (!fixture_.empty()) {
             setupSounds();
-            state_->fixture = tessomar::DevFixture::show(fixture_, app_->groups["debug"]);
+            state_->fixture = showFixture(fixture_, app_->groups["debug"]);
         } else
             SceneSwitcher::gotoScene("Loading", {{"fadeIn", !app_->config.debug.noLoading}});
     } else if (event.type == "applicationExit") {
@@ -212,7 +212,7 @@ std::string usage() {
            "                        seed, to FILE (JSON lines)\n"
            "  --replay FILE         play a recorded run back headless with its seed; it stops\n"
            "                        where the recording ended unless --frames is given\n"
-           "  --fixture NAME        developer: show a framework fixture (widgets)\n"
+           "  --fixture NAME        developer: show one part of the game alone (widgets, ...)\n"
            "  --help                this text\n";
 }
 
@@ -249,9 +249,10 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
         } else if (a == "--fixture") {
             auto v = value("a fixture name");
             if (!v) return std::nullopt;
-            const auto& names = tessomar::DevFixture::names();
-            if (std::find(names.begin(), names.end(), *v) == names.end()) {
-                error = "--fixture: unknown fixture " + *v + " (widgets)";
+            const auto& all = fixtures();
+            if (std::none_of(all.begin(), all.end(),
+                             [&](const FixtureEntry& f) { return f.name == *v; })) {
+                error = "--fixture: unknown fixture " + *v + " (" + fixtureNames() + ")";
                 return std::nullopt;
             }
             out.fixture = *v;
