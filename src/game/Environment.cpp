@@ -7,6 +7,7 @@
 #include "game/StageLayouts.h"
 #include "game/items/StageItem.h"
 #include "game/items/StageItems.h"
+#include "hud/SmallButton.h"
 #include "tessomar/Context.h"
 #include "tessomar/Events.h"
 #include "tessomar/ParticleEmitter.h"
@@ -87,6 +88,16 @@ void Environment::super(const Options& options) {
     }
 
     if (skippable) {
+        skipButton = SmallButton::create({.position = {295, 180},
+                                          .group = &app().groups["hud"],
+                                          .animation = "skip",
+                                          .visible = false,
+                                          .shake = true,
+                                          .actionPerformed = [weak] {
+                                              const auto stage = weak.lock();
+                                              if (stage && stage->alive())
+                                                  stage->skipButtonPressed();
+                                          }});
         touches_ = tessomar::ctx().platform.input().addRuntimeListener(
             "touch", [weak](platform::DisplayEvent& e) {
                 const auto stage = weak.lock();
@@ -115,8 +126,7 @@ void Environment::loadContent(const ContentEntry& entry) {
         case ContentType::Image: {
             const auto& image = *entry.image;
             const auto set = image.spriteSet ? image.spriteSet : definition->spriteSet;
-            if (!set)
-                throw DataError(file, entry.where, "an image needs a sprite set (spriteSet)");
+            if (!set) throw DataError(file, entry.where, "an image needs a sprite set (spriteSet)");
             tessomar::Sprite::Options o;
             o.spriteSet = *set;
             o.animation = image.image;
@@ -192,8 +202,8 @@ std::shared_ptr<SpawnPoint> Environment::findAvailableSpawnPoint(
         if (point->available && point->accept(request) && n < candidates.size())
             candidates[n++] = point.get();
     if (n == 0) return nullptr;
-    const auto pick = static_cast<std::size_t>(
-        tessomar::ctx().platform.randomInt(0, static_cast<long>(n) - 1));
+    const auto pick =
+        static_cast<std::size_t>(tessomar::ctx().platform.randomInt(0, static_cast<long>(n) - 1));
     return std::static_pointer_cast<SpawnPoint>(candidates[pick]->shared_from_this());
 }
 
@@ -209,7 +219,7 @@ void Environment::zoomOnCavern(std::function<void()> onZoomEnd) {
     params.properties = {{"x", -320}, {"y", -50}, {"xScale", 2}, {"yScale", 2}};
     std::weak_ptr<Environment> weak = std::static_pointer_cast<Environment>(shared_from_this());
     params.onEnd = [weak, onZoomEnd = std::move(onZoomEnd)](const platform::TweenTarget&,
-                                                           const tnt::TransitionInfo&) {
+                                                            const tnt::TransitionInfo&) {
         const auto stage = weak.lock();
         if (!stage || !stage->alive()) return;
         if (onZoomEnd) onZoomEnd();
@@ -232,8 +242,8 @@ bool Environment::back() {
     return true;
 }
 
-void Environment::pressSkipButton() {
-    if (!skippable || skipped || !skipButtonShown_) return;
+void Environment::skipButtonPressed() {
+    if (!skippable || skipped) return;
     skipped = true;
     hideSkipButton();
     skip();
@@ -252,11 +262,15 @@ bool Environment::touch(const platform::DisplayEvent& event) {
 }
 
 void Environment::showSkipButton() {
+    if (skipButtonShown_) return;
     skipButtonShown_ = true;
+    if (skipButton && skipButton->alive()) skipButton->show();
 }
 
 void Environment::hideSkipButton() {
+    if (!skipButtonShown_) return;
     skipButtonShown_ = false;
+    if (skipButton && skipButton->alive()) skipButton->hide();
 }
 
 void Environment::enterFrame(const Frame& frame) {
@@ -288,7 +302,8 @@ void Environment::clearOwnEffects() {
 void Environment::onDestroy() {
     clearOwnEffects();
     touches_.reset();
-    hideSkipButton();
+    if (skipButton && skipButton->alive()) skipButton->destroy();
+    skipButton.reset();
     if (zoom_) zoom_->cancel();  // the layer keeps its transform until the next stage
     zoom_.reset();
     for (const auto& image : images)

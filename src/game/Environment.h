@@ -26,6 +26,7 @@ class TntTransition;
 
 namespace pb {
 
+class SmallButton;
 class StageItem;
 class StageItems;
 class StageLayouts;
@@ -41,10 +42,10 @@ public:
     struct Options {
         std::optional<std::string> id;  // the layout; kDefaultLayout when absent
         bool skippable = false;
-        bool doNotUnload = false;  // leaves the layout's sheet loaded (the title)
-        StageLayouts* layouts = nullptr;     // the game's when absent
-        const StageItems* items = nullptr;   // the game's when absent
-        platform::Group* layer = nullptr;    // the "level" layer when absent
+        bool doNotUnload = false;           // leaves the layout's sheet loaded (the title)
+        StageLayouts* layouts = nullptr;    // the game's when absent
+        const StageItems* items = nullptr;  // the game's when absent
+        platform::Group* layer = nullptr;   // the "level" layer when absent
     };
 
     // What a content id stands for.
@@ -91,8 +92,9 @@ public:
     // Called once when the player skips; cut-scenes end themselves here.
     virtual void skip() {}
     bool skipButtonShown() const { return skipButtonShown_; }
-    // Taps the skip button, as the player's finger would.
-    void pressSkipButton();
+    // Only on a skippable stage: bottom right in the "hud" layer, hidden until
+    // a touch ends or the back key comes.
+    std::shared_ptr<SmallButton> skipButton;
 
     virtual void enterFrame(const Frame& frame);
 
@@ -104,6 +106,7 @@ private:
     bool touch(const platform::DisplayEvent& event);
     void showSkipButton();
     void hideSkipButton();
+    void skipButtonPressed();
     void buildFailed(const std::string& message);
     void clearOwnEffects();
 

@@ -10,11 +10,11 @@ namespace pb {
 
 // What the run's badges and mode settings change in one kind of animal.
 struct KindModifier {
-    std::optional<double> ratio;   // weight factor of the kind's presets
-    std::optional<double> hp;      // health factor
-    std::optional<double> speed;   // show speed factor
+    std::optional<double> ratio;  // weight factor of the kind's presets
+    std::optional<double> hp;     // health factor
+    std::optional<double> speed;  // show speed factor
     std::optional<std::string> replaceBy;
-    double replaceRatio = 0;       // chance of the replacement, 0 to 1
+    double replaceRatio = 0;          // chance of the replacement, 0 to 1
     std::optional<double> fartPower;  // skunks: factor on theirs
     // Every other field: animal option defaults (doNotHide, autoHide,
     // autoKillOnHide, decapitate, teamMember, canDie, hitBoxSize, ...).

@@ -153,8 +153,8 @@ std::shared_ptr<AnimalInterface> Spawner::createRandomAnimal(const AnimalRequest
 }
 
 std::shared_ptr<AnimalInterface> Spawner::createAnimal(const AnimalRequest& request) {
-    nlohmann::json record = request.attributes.is_object() ? request.attributes
-                                                           : nlohmann::json::object();
+    nlohmann::json record =
+        request.attributes.is_object() ? request.attributes : nlohmann::json::object();
     std::string kind = record.value("type", std::string());
     if (const auto stored = animalAttributes.find(kind); stored != animalAttributes.end())
         AnimalOptions::layerOver(record, stored->second);
@@ -196,8 +196,8 @@ void Spawner::addAnimal(std::shared_ptr<AnimalInterface> animal, const Entry& en
     static_cast<Entry&>(waiting) = entry;
     if (!(waiting.speed > 0) || !std::isfinite(waiting.speed)) {
         // Slides last 1 / speed and idle times divide by it.
-        log("Warning: speed " + tessomar::Utils::numberText(waiting.speed) + " of " +
-            tag(*animal) + ", 1 used");
+        log("Warning: speed " + tessomar::Utils::numberText(waiting.speed) + " of " + tag(*animal) +
+            ", 1 used");
         waiting.speed = 1;
     }
     waiting.animal = animal;

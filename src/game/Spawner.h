@@ -50,12 +50,12 @@ public:
     // How an animal waits and comes out (the options of createAnimal,
     // createRandomAnimal and addAnimal).
     struct Entry {
-        double delay = 0;                 // seconds before it may appear
-        double speed = 1;                 // slides or flights a second
-        std::optional<int> spawnPoint;    // a fixed point, by index
+        double delay = 0;               // seconds before it may appear
+        double speed = 1;               // slides or flights a second
+        std::optional<int> spawnPoint;  // a fixed point, by index
         std::optional<std::string> spawnGroup;
         std::optional<tessomar::vec2> startingPosition;  // flyers
-        bool prioritary = false;          // released before the others (bosses)
+        bool prioritary = false;                         // released before the others (bosses)
     };
     struct AnimalRequest : Entry {
         // createAnimal: the animal options with `type`; createRandomAnimal
@@ -107,7 +107,9 @@ public:
     bool hasHittableAnimals() const { return hittableAnimalCount > 0; }
     bool hasWaitingAnimals() const { return waitingAnimalCount > 0; }
     bool hasDeadAnimals() const { return deadAnimalCount > 0; }
-    bool isClear() const { return animalCount <= 0 && deadAnimalCount <= 0 && waitingAnimalCount <= 0; }
+    bool isClear() const {
+        return animalCount <= 0 && deadAnimalCount <= 0 && waitingAnimalCount <= 0;
+    }
 
     void enterFrame(const Frame& frame);
 

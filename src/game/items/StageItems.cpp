@@ -6,8 +6,8 @@ namespace pb {
 
 const std::set<std::string, std::less<>>& StageItems::types() {
     static const std::set<std::string, std::less<>> names = {
-        "cloud", "sun",       "nest",      "lilypads", "rainDrop", "blinkImage", "lines",
-        "lightning", "emitter", "butterfly", "dragonfly", "bee", "flower", "mushroom"};
+        "cloud",     "sun",     "nest",      "lilypads",  "rainDrop", "blinkImage", "lines",
+        "lightning", "emitter", "butterfly", "dragonfly", "bee",      "flower",     "mushroom"};
     return names;
 }
 
