@@ -44,26 +44,4 @@ void endWithAnimation(tessomar::Sprite& sprite, std::weak_ptr<tessomar::Object> 
     });
 }
 
-std::shared_ptr<tessomar::Text> woodLabel(const WoodLabelOptions& o) {
-    const auto& wood = app().config.hud.woodText;
-    tessomar::Colour fill{255, 255, 255, 255}, border{0, 0, 0, 255};
-    if (auto it = wood.styles.find(o.style); it != wood.styles.end()) {
-        fill = it->second.fill;
-        border = it->second.border;
-    }
-    const double d = std::max(1.0, o.size / 16);
-    std::vector<tessomar::Text::Shadow> outline;
-    for (const tessomar::vec2 offset : {tessomar::vec2{-d, 0}, {d, 0}, {0, -d}, {0, d}})
-        outline.push_back({.offset = offset, .color = border});
-    return tessomar::Text::create({.text = o.text,
-                                   .font = wood.font,
-                                   .size = o.size,
-                                   .color = fill,
-                                   .shadows = outline,
-                                   .align = "center",
-                                   .group = o.group,
-                                   .anchor = tessomar::Anchor(o.anchor),
-                                   .position = o.position});
-}
-
 }  // namespace pb::effects

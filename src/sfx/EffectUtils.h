@@ -8,7 +8,6 @@
 #include "tessomar/Object.h"
 #include "tessomar/ParticleEmitter.h"
 #include "tessomar/Sprite.h"
-#include "tessomar/Text.h"
 #include "tessomar/math/vec2.h"
 
 namespace pb::effects {
@@ -39,18 +38,5 @@ void burst(const BurstOptions& options);
 
 // Destroys the effect when the sprite's animation has played to its end.
 void endWithAnimation(tessomar::Sprite& sprite, std::weak_ptr<tessomar::Object> effect);
-
-// Stand-in for the interface toolkit's outlined wood text until it lands: a
-// text in the style's fill with four border copies around it, centred on
-// `position` unless an anchor is given.
-struct WoodLabelOptions {
-    std::string text;
-    std::string style = "light";
-    double size = 20;
-    platform::Group* group = nullptr;
-    tessomar::vec2 position{0, 0};
-    std::string anchor = "c";
-};
-std::shared_ptr<tessomar::Text> woodLabel(const WoodLabelOptions& options);
 
 }  // namespace pb::effects

@@ -28,8 +28,8 @@ std::weak_ptr<Nope> Nope::create(const Options& o) {
     self->spinner_ = platform::Group::create();
     self->group_->insert(self->spinner_);
     // The fixed English word of the decoy, not a language key.
-    self->text_ = self->own(effects::woodLabel(
-        {.text = "Nope!", .style = "light", .size = 24, .group = self->spinner_.get()}));
+    self->text_ = self->own(WoodText::create(
+        {.style = "light", .text = "Nope!", .group = self->spinner_.get(), .size = 24}));
     tessomar::Sound::create("nope");
     self->becomeRogue();
     self->playTimeline(nopeTimeline(), Clock::FrameEvent);

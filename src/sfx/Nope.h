@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "hud/WoodText.h"
 #include "sfx/TimelineEffect.h"
-#include "tessomar/Text.h"
 
 namespace pb {
 
@@ -28,7 +28,7 @@ protected:
 private:
     std::shared_ptr<platform::Group> group_;    // at the place, turned by the rotation
     std::shared_ptr<platform::Group> spinner_;  // spins and grows inside it
-    std::shared_ptr<tessomar::Text> text_;
+    std::shared_ptr<WoodText> text_;
 };
 
 }  // namespace pb

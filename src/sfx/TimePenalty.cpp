@@ -17,11 +17,11 @@ std::string TimePenalty::label(double time) {
 std::weak_ptr<TimePenalty> TimePenalty::create(const Options& o) {
     auto self = std::make_shared<TimePenalty>();
     self->assignId();
-    self->text_ = self->own(effects::woodLabel({.text = label(o.time),
-                                                .style = o.time > 0 ? "red" : "green",
-                                                .group = &effects::layer("hud"),
-                                                .position = kPlace,
-                                                .anchor = "cl"}));
+    self->text_ = self->own(WoodText::create({.style = o.time > 0 ? "red" : "green",
+                                              .text = label(o.time),
+                                              .group = &effects::layer("hud"),
+                                              .position = kPlace,
+                                              .anchor = "cl"}));
     const tessomar::vec2 to =
         kPlace + tessomar::vec2{effects::randomReal(-10, 10), effects::randomReal(15, 30)};
     self->endWithTween(self->text_->getDisplayGroup(),

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "hud/WoodText.h"
 #include "sfx/Effect.h"
-#include "tessomar/Text.h"
 
 namespace pb {
 
@@ -19,10 +19,10 @@ public:
 
     // "+2" for a penalty of 2 s, "-1" for a second won.
     static std::string label(double time);
-    tessomar::Text& text() { return *text_; }
+    WoodText& text() { return *text_; }
 
 private:
-    std::shared_ptr<tessomar::Text> text_;
+    std::shared_ptr<WoodText> text_;
 };
 
 }  // namespace pb

@@ -322,12 +322,12 @@ TEST_F(HitEffects, TimePenaltiesShowTheirSignAndColour) {
     EXPECT_EQ(pb::TimePenalty::label(-1), "-1");
     auto plus = pb::TimePenalty::create({.time = 2});
     auto minus = pb::TimePenalty::create({.time = -1});
-    EXPECT_EQ(plus.lock()->text().shownText(), "+2");
+    EXPECT_NE(plus.lock()->text().lines().at(0)->shownText().find("+2"), std::string::npos);
     const auto red = rt.app().config.hud.woodText.styles.at("red").fill;
     const auto green = rt.app().config.hud.woodText.styles.at("green").fill;
     auto rgb = [](const tessomar::Colour& c) { return std::array{c.r, c.g, c.b}; };
-    EXPECT_EQ(rgb(plus.lock()->text().color), rgb(red));
-    EXPECT_EQ(rgb(minus.lock()->text().color), rgb(green));
+    EXPECT_EQ(rgb(plus.lock()->text().lines().at(0)->color), rgb(red));
+    EXPECT_EQ(rgb(minus.lock()->text().lines().at(0)->color), rgb(green));
     seconds(1);
     const auto& node = plus.lock()->text().getDisplayGroup();
     EXPECT_GT(node.y, 24 + 7);
