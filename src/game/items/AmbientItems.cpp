@@ -203,10 +203,10 @@ std::shared_ptr<Lilypads> Lilypads::create(const Options& o) {
 void Lilypads::makeRipples() {
     for (const auto& offset :
          {tessomar::vec2{-24, -1}, tessomar::vec2{-10, 14}, tessomar::vec2{22, 9}})
-        Wave::create({.group = ripples_.get(),
-                      .position = position_ + offset,
+        Wave::create({.position = position_ + offset,
                       .animation = "lily",
-                      .duration = 3});
+                      .duration = 3,
+                      .group = ripples_.get()});
 }
 
 void Lilypads::leg(const std::weak_ptr<Lilypads>& weak) {
@@ -247,7 +247,7 @@ void RainDrop::enterFrame(const tessomar::Frame& frame) {
     countdown_ -= frame.dt;
     if (countdown_ > 0) return;
     Wave::create(
-        {.group = ripples_.get(), .position = position_, .animation = "rain", .duration = 0.75});
+        {.position = position_, .animation = "rain", .duration = 0.75, .group = ripples_.get()});
     // The overshoot carries over.
     countdown_ += waiting_ ? 0.15 : 3;
     waiting_ = !waiting_;

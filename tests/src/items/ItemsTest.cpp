@@ -12,6 +12,7 @@
 #include "game/items/FlowerItems.h"
 #include "game/items/Hive.h"
 #include "game/items/Items.h"
+#include "game/items/Wave.h"
 #include "scenes/Loading.h"
 #include "scenes/ShellEvents.h"
 #include "sfx/Impact.h"
@@ -151,17 +152,12 @@ TEST_F(ItemsTest, LightningStrikesOnceUnlessAutomatic) {
 
 TEST_F(ItemsTest, RainDropRipplesTwiceEveryCycleAndWaitsOutAPause) {
     auto drop = add(pb::RainDrop::create({.group = &layer(), .position = {50, 150}}));
-    auto& ripples = static_cast<platform::Group&>(*layer().children().back());
-    std::vector<int> dripFrames;
-    auto run = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            const auto before = ripples.numChildren();
-            stage.frames(1);
-            if (ripples.numChildren() != before)
-                dripFrames.push_back(stage.rt.platform().frameCount());
-        }
-    };
-    run(60 * 7);
+    std::vector<long> dripFrames;
+    auto drips = stage.rt.fw().bus.on<tessomar::AddRogueElement>([&](const auto& e) {
+        if (std::dynamic_pointer_cast<pb::Wave>(e.element))
+            dripFrames.push_back(stage.rt.platform().frameCount());
+    });
+    stage.frames(60 * 7);
     ASSERT_GE(dripFrames.size(), 4u);
     EXPECT_LE(dripFrames[0], 182);  // within 3 s
     // Then 0.15 s and 3 s apart by turns (9 and 180 frames, give or take one).
@@ -170,11 +166,11 @@ TEST_F(ItemsTest, RainDropRipplesTwiceEveryCycleAndWaitsOutAPause) {
     EXPECT_NEAR(dripFrames[3] - dripFrames[2], 9, 1);
 
     const double left = drop->countdown();
-    const auto count = ripples.numChildren();
+    const auto count = dripFrames.size();
     pauseAll(true);
     seconds(5);
     EXPECT_EQ(drop->countdown(), left);
-    EXPECT_EQ(ripples.numChildren(), count);
+    EXPECT_EQ(dripFrames.size(), count);
 }
 
 TEST_F(ItemsTest, NestShakesAtATapButLosesItToAFox) {
