@@ -15,7 +15,6 @@
 #include "game/items/Wave.h"
 #include "scenes/Loading.h"
 #include "scenes/ShellEvents.h"
-#include "sfx/Impact.h"
 #include "support/GeneratedSheets.h"
 #include "tnt/Tnt.h"
 
@@ -336,17 +335,20 @@ TEST_F(ItemsTest, SwarmBeesPassInFrontAndBehindEveryHalfSecond) {
 TEST_F(ItemsTest, FlowerBurstsAtEachTapAndRegrowsAfterTheLast) {
     auto flower =
         add(pb::Flower::create({.group = &layer(), .position = {80, 150}, .color = "orange"}));
-    const int before = pb::Impact::made;
+    // An impact lives 0.15 s in the gestures layer: seen just after each tap.
+    auto& marks = stage.rt.app().groups["gestures"];
+    int impacts = 0;
     for (int i = 0; i < 3; ++i) {
         tap(80, 150);
-        seconds(0.1);
+        impacts += static_cast<int>(marks.numChildren());
+        seconds(0.2);
     }
-    EXPECT_EQ(pb::Impact::made - before, 3);
+    EXPECT_EQ(impacts, 3);
     EXPECT_EQ(flower->sprite().animation, "hit");
-    seconds(0.3);
+    seconds(0.2);
     EXPECT_EQ(flower->phase(), pb::Flower::Phase::Spawning);
     tap(80, 150);  // counts, changes nothing
-    EXPECT_EQ(pb::Impact::made - before, 3);
+    EXPECT_EQ(marks.numChildren(), 0u);
     seconds(0.2);
     EXPECT_EQ(flower->phase(), pb::Flower::Phase::Moving);
     EXPECT_NEAR(flower->sprite().getDisplayObject().xScale, 1, 1e-9);
