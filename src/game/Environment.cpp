@@ -154,7 +154,9 @@ void Environment::loadContent(const ContentEntry& entry) {
                                             "\" (" + entry.where + ")");
                 return;
             }
-            auto made = (*make)(item.parameters, *layer_);
+            const DataSource source{file};
+            const Node parameters(&item.parameters, source, entry.where + ".parameters");
+            auto made = (*make)(parameters, *layer_);
             if (!made) return;
             items.push_back(made);
             built = made;

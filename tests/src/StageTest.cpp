@@ -86,7 +86,7 @@ TEST(StageLayouts, OpensOnlyKnownIds) {
 // lies between its neighbours, inside its clipping container when it has one.
 TEST(Environment, BuildsInContentOrderWithLookupsById) {
     StageHarness h;
-    h.items.add("sun", [](const json&, platform::Group&) { return nullptr; });
+    h.items.add("sun", [](const pb::Node&, platform::Group&) { return nullptr; });
     auto stage = h.build();
     auto& level = h.rt.app().groups["level"];
     ASSERT_EQ(stage->spawnPoints.size(), 3u);
@@ -139,9 +139,9 @@ TEST(Environment, ItemsComeFromThePluggableTable) {
         void enterFrame(const pb::Frame&) override { ++frames; }
     };
     std::shared_ptr<Sun> sun;
-    h.items.add("sun", [&sun](const json& p, platform::Group&) {
+    h.items.add("sun", [&sun](const pb::Node& p, platform::Group&) {
         sun = std::make_shared<Sun>();
-        sun->parameters = p;
+        sun->parameters = p.json();
         return sun;
     });
     auto stage = h.build();
