@@ -46,7 +46,7 @@ void TestAnimal::setUp(const Options& options) {
 }
 
 std::shared_ptr<TestAnimal> TestAnimal::self() {
-    return std::static_pointer_cast<TestAnimal>(shared_from_this());
+    return sharedSelf<TestAnimal>();
 }
 
 void TestAnimal::note(const std::string& line) {
