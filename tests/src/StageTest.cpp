@@ -331,7 +331,7 @@ TEST(Environment, SkipStateMachine) {
             int skips = 0;
             void skip() override { ++skips; }
         };
-        auto stage = std::make_shared<CutScene>();
+        auto stage = tessomar::Object::make<CutScene>();
         stage->super(
             {.id = "fixtureStage", .skippable = true, .layouts = &h.layouts, .items = &h.items});
         h.stage = stage;
