@@ -69,6 +69,8 @@ std::optional<Affine> Affine::inverse() const {
 }
 
 Affine Affine::place(double x, double y, double rotation, double xScale, double yScale) {
+    // Most nodes are upright: no need for the sine and cosine.
+    if (rotation == 0) return {xScale, 0, 0, yScale, x, y};
     const double rad = rotation * M_PI / 180.0;
     const double cs = std::cos(rad), sn = std::sin(rad);
     // y points down, so a positive angle turns clockwise on the screen.
@@ -130,24 +132,38 @@ bool DisplayObject::visibleOnStage() const {
 std::uint64_t DisplayObject::addEventListener(const std::string& event, DisplayListener listener) {
     static std::uint64_t nextId = 1;
     const auto id = nextId++;
-    listeners_.push_back({id, event, std::move(listener)});
+    (dispatching_ > 0 ? addedListeners_ : listeners_).push_back({id, event, std::move(listener)});
     return id;
 }
 
 bool DisplayObject::removeEventListener(const std::string& event, std::uint64_t id) {
-    for (auto& l : listeners_) {
-        if (l.id != id || l.event != event || l.removed) continue;
-        l.removed = true;
-        if (dispatching_ == 0)
-            std::erase_if(listeners_, [](const Listener& e) { return e.removed; });
-        return true;
-    }
+    for (auto* list : {&listeners_, &addedListeners_})
+        for (auto& l : *list) {
+            if (l.id != id || l.event != event || l.removed) continue;
+            l.removed = true;
+            listenersRemoved_ = true;
+            if (dispatching_ == 0) settleListeners();
+            return true;
+        }
     return false;
 }
 
 bool DisplayObject::hasEventListener(const std::string& event) const {
-    return std::any_of(listeners_.begin(), listeners_.end(),
-                       [&](const Listener& l) { return !l.removed && l.event == event; });
+    const auto live = [&](const Listener& l) { return !l.removed && l.event == event; };
+    return std::any_of(listeners_.begin(), listeners_.end(), live) ||
+           std::any_of(addedListeners_.begin(), addedListeners_.end(), live);
+}
+
+void DisplayObject::settleListeners() {
+    if (listenersRemoved_) {
+        const auto removed = [](const Listener& e) { return e.removed; };
+        std::erase_if(listeners_, removed);
+        std::erase_if(addedListeners_, removed);
+        listenersRemoved_ = false;
+    }
+    if (addedListeners_.empty()) return;
+    for (auto& l : addedListeners_) listeners_.push_back(std::move(l));
+    addedListeners_.clear();
 }
 
 bool DisplayObject::dispatchEvent(DisplayEvent& event) {
@@ -158,11 +174,10 @@ bool DisplayObject::dispatchEvent(DisplayEvent& event) {
     ++dispatching_;
     const auto n = listeners_.size();
     for (std::size_t i = 0; i < n && !handled; ++i) {
-        if (listeners_[i].removed || listeners_[i].event != event.name) continue;
-        auto fn = listeners_[i].fn;
-        handled = fn(event);
+        auto& l = listeners_[i];
+        if (!l.removed && l.event == event.name) handled = l.fn(event);
     }
-    if (--dispatching_ == 0) std::erase_if(listeners_, [](const Listener& e) { return e.removed; });
+    if (--dispatching_ == 0) settleListeners();
     return handled;
 }
 

@@ -196,8 +196,12 @@ private:
         DisplayListener fn;
         bool removed = false;
     };
-    std::vector<Listener> listeners_;
+    void settleListeners();
+    // Listeners added during a dispatch wait here, so the ones being called
+    // never move and are called in place.
+    std::vector<Listener> listeners_, addedListeners_;
     int dispatching_ = 0;
+    bool listenersRemoved_ = false;
 };
 
 // Children draw in insertion order: later ones lie above earlier ones.

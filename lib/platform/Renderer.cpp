@@ -11,8 +11,13 @@ void drawChildren(const Group& group, const Affine& toContent, float alpha, Rend
         if (!child->isVisible) continue;
         const float a = alpha * static_cast<float>(child->alpha);
         if (a <= 0) continue;
+        const NodeKind kind = child->kind();
+        // An empty group draws nothing: not even its place is worked out.
+        if (kind == NodeKind::Group && !child->mask &&
+            static_cast<const Group&>(*child).numChildren() == 0)
+            continue;
         DrawCommand cmd;
-        cmd.kind = child->kind();
+        cmd.kind = kind;
         cmd.node = child.get();
         cmd.transform = toContent * child->placement();
         cmd.alpha = a;
