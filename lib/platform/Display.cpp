@@ -182,45 +182,65 @@ bool DisplayObject::dispatchEvent(DisplayEvent& event) {
 }
 
 Group::~Group() {
-    for (auto& c : children_) c->parent_ = nullptr;
+    for (auto& c : children_)
+        if (c) c->parent_ = nullptr;
 }
 
 void Group::insert(std::shared_ptr<DisplayObject> child) {
-    insert(children_.size(), std::move(child));
+    insert(numChildren(), std::move(child));
 }
 
 void Group::insert(std::size_t index, std::shared_ptr<DisplayObject> child) {
     if (!child || child.get() == this) return;
     if (child->parent_) child->parent_->remove(child.get());
+    settle();
     child->parent_ = this;
     child->removed_ = false;
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+    renumber(index);
 }
 
 void Group::remove(DisplayObject* child) {
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [child](const auto& c) { return c.get() == child; });
-    if (it == children_.end()) return;
-    (*it)->parent_ = nullptr;
-    children_.erase(it);
+    if (!child || child->parent_ != this) return;
+    const std::size_t slot = child->slot_;
+    if (slot >= children_.size() || children_[slot].get() != child) return;
+    child->parent_ = nullptr;
+    // Goes once the list is in order again: it may be the child's last owner.
+    const auto gone = std::move(children_[slot]);
+    ++holes_;
+    if (holes_ * 2 > children_.size()) closeHoles();
 }
 
 void Group::toFront(DisplayObject* child) {
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [child](const auto& c) { return c.get() == child; });
-    if (it != children_.end()) std::rotate(it, it + 1, children_.end());
+    if (!child || child->parent_ != this) return;
+    settle();
+    const auto it = children_.begin() + static_cast<std::ptrdiff_t>(child->slot_);
+    std::rotate(it, it + 1, children_.end());
+    renumber(child->slot_);
 }
 
 void Group::toBack(DisplayObject* child) {
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [child](const auto& c) { return c.get() == child; });
-    if (it != children_.end()) std::rotate(children_.begin(), it, it + 1);
+    if (!child || child->parent_ != this) return;
+    settle();
+    const auto it = children_.begin() + static_cast<std::ptrdiff_t>(child->slot_);
+    std::rotate(children_.begin(), it, it + 1);
+    renumber(0);
+}
+
+void Group::closeHoles() const {
+    std::erase_if(children_, [](const auto& c) { return !c; });
+    holes_ = 0;
+    renumber(0);
+}
+
+void Group::renumber(std::size_t from) const {
+    for (std::size_t i = from; i < children_.size(); ++i) children_[i]->slot_ = i;
 }
 
 Bounds Group::contentBoundsLocal() const {
     Bounds out;
-    for (const auto& c : children_) {
+    for (const auto& c : children()) {
         const Bounds box = c->localBox();
         if (box.empty) continue;
         const Affine t = c->placement();
@@ -233,7 +253,7 @@ Bounds Group::contentBoundsLocal() const {
 
 Bounds Group::contentBounds() const {
     Bounds out;
-    for (const auto& c : children_) out.add(c->contentBounds());
+    for (const auto& c : children()) out.add(c->contentBounds());
     return out;
 }
 

@@ -100,7 +100,7 @@ void roundedOutline(const Bounds& box, double radius, int segments, std::vector<
     }
 }
 
-void SdlRenderer::begin(const Viewport& viewport, Rgba background) {
+void SdlRenderer::begin(const Viewport& viewport, Rgba background, const Bounds& covered) {
     viewport_ = viewport;
     ++frame_;
     clips_.clear();
@@ -118,17 +118,34 @@ void SdlRenderer::begin(const Viewport& viewport, Rgba background) {
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     // The content area gets the background; the bars beyond it stay black.
     const Point tl = viewport.toPixels({0, 0});
     const Point br = viewport.toPixels({kContentWidth, kContentHeight});
-    const SDL_Rect content{static_cast<int>(std::lround(tl.x)), static_cast<int>(std::lround(tl.y)),
-                           static_cast<int>(std::lround(br.x - tl.x)),
-                           static_cast<int>(std::lround(br.y - tl.y))};
-    const SDL_Color bg = toColour(background, 1);
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    SDL_RenderFillRect(renderer_, &content);
+    const int left = static_cast<int>(std::lround(tl.x)), top = static_cast<int>(std::lround(tl.y));
+    const SDL_Rect content{left, top, static_cast<int>(std::lround(br.x)) - left,
+                           static_cast<int>(std::lround(br.y)) - top};
+    Bounds px;
+    if (!covered.empty) {
+        px.add(viewport.toPixels({covered.xMin, covered.yMin}));
+        px.add(viewport.toPixels({covered.xMax, covered.yMax}));
+    }
+    // Covered when the backdrop holds the centre of every pixel of the rectangle.
+    const auto hidden = [&](const SDL_Rect& r) {
+        return !px.empty && px.xMin <= r.x + 0.49 && px.yMin <= r.y + 0.49 &&
+               px.xMax >= r.x + r.w - 0.49 && px.yMax >= r.y + r.h - 0.49;
+    };
+    const auto fill = [&](const SDL_Rect& r, SDL_Color colour) {
+        if (r.w <= 0 || r.h <= 0 || hidden(r)) return;
+        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 255);
+        SDL_RenderFillRect(renderer_, &r);
+    };
+    const SDL_Color black{0, 0, 0, 255};
+    const int right = content.x + content.w, bottom = content.y + content.h;
+    fill({0, 0, w, top}, black);
+    fill({0, bottom, w, h - bottom}, black);
+    fill({0, top, left, content.h}, black);
+    fill({right, top, w - right, content.h}, black);
+    fill(content, toColour(background, 1));
 }
 
 SDL_Vertex SdlRenderer::vertex(Point local, const Affine& t, Rgba colour, float alpha, float u,

@@ -43,7 +43,9 @@ class SdlRenderer final : public Renderer {
 public:
     explicit SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
 
-    void begin(const Viewport& viewport, Rgba background) override;
+    // Each pixel is written once before the nodes: black bars, the content
+    // area in the background colour, and neither where the backdrop covers them.
+    void begin(const Viewport& viewport, Rgba background, const Bounds& covered) override;
     void draw(const DrawCommand& command) override;
     void pushClip(const DrawCommand& container) override;
     void popClip() override;

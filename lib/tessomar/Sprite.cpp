@@ -521,9 +521,10 @@ std::shared_ptr<Sprite> Sprite::attach(const std::string& name) {
     if (def->anchorName) childAnchor = Anchor(*def->anchorName);
     if (def->anchorFractions)
         childAnchor = Anchor(vec2{def->anchorFractions->x, def->anchorFractions->y});
-    auto& side = attachmentGroup(def->toBack ? backGroup_ : frontGroup_, *group, def->toBack,
-                                 isVisible);
-    auto child = Sprite::create({.spriteSet = def->spriteSet, .group = &side, .anchor = childAnchor});
+    auto& side =
+        attachmentGroup(def->toBack ? backGroup_ : frontGroup_, *group, def->toBack, isVisible);
+    auto child =
+        Sprite::create({.spriteSet = def->spriteSet, .group = &side, .anchor = childAnchor});
     if (currentAnimationOptions) {
         const auto pose = currentAnimationOptions->attachments.find(name);
         if (pose != currentAnimationOptions->attachments.end() && pose->second.animation)
