@@ -249,6 +249,14 @@ std::size_t EmitterHandle::liveParticles() const {
     return s ? s->node->particles().size() : 0;
 }
 
+void EmitterHandle::clearParticles() {
+    const auto s = state_.lock();
+    if (!s) return;
+    s->node->particles_.clear();
+    s->node->bounds_ = Bounds{};
+    s->owner->dropFinishedEmitters();
+}
+
 bool FieldHandle::valid() const {
     const auto s = state_.lock();
     return s && !s->deleted;
