@@ -43,13 +43,12 @@ StageLayout emptyLayout(const std::string& id) {
 }  // namespace
 
 std::shared_ptr<Environment> Environment::create(const Options& options) {
-    auto self = std::make_shared<Environment>();
+    auto self = make<Environment>();
     self->super(options);
     return self;
 }
 
 void Environment::super(const Options& options) {
-    assignId();
     layer_ = options.layer ? options.layer : &app().groups["level"];
     itemTable_ = options.items ? options.items : &StageItems::game();
     // A new stage undoes the cavern zoom of the one before.
@@ -69,14 +68,11 @@ void Environment::super(const Options& options) {
         buildFailed(e.what());
     }
 
-    liveStages().push_back(std::static_pointer_cast<Environment>(shared_from_this()));
-    std::weak_ptr<Environment> weak = std::static_pointer_cast<Environment>(shared_from_this());
+    liveStages().push_back(sharedSelf<Environment>());
     rogueWatch_ = tessomar::ctx().bus.on<tessomar::AddRogueElement>(
-        [weak](const tessomar::AddRogueElement& e) {
-            const auto stage = weak.lock();
-            if (stage && stage->alive() && e.element && newestStage(stage.get()))
-                stage->rogues_.push_back(e.element);
-        });
+        callback<Environment>([](Environment& stage, const tessomar::AddRogueElement& e) {
+            if (e.element && newestStage(&stage)) stage.rogues_.push_back(e.element);
+        }));
 
     if (definition->spritesheet) tessomar::Sprite::loadSheet(*definition->spritesheet);
     for (const auto& entry : definition->content) {
@@ -88,21 +84,17 @@ void Environment::super(const Options& options) {
     }
 
     if (skippable) {
-        skipButton = SmallButton::create({.position = {295, 180},
-                                          .group = &app().groups["hud"],
-                                          .animation = "skip",
-                                          .visible = false,
-                                          .shake = true,
-                                          .actionPerformed = [weak] {
-                                              const auto stage = weak.lock();
-                                              if (stage && stage->alive())
-                                                  stage->skipButtonPressed();
-                                          }});
+        skipButton =
+            SmallButton::create({.position = {295, 180},
+                                 .group = &app().groups["hud"],
+                                 .animation = "skip",
+                                 .visible = false,
+                                 .shake = true,
+                                 .actionPerformed = callback(&Environment::skipButtonPressed)});
         touches_ = tessomar::ctx().platform.input().addRuntimeListener(
-            "touch", [weak](platform::DisplayEvent& e) {
-                const auto stage = weak.lock();
-                return stage && stage->alive() && stage->touch(e);
-            });
+            "touch", callback<Environment>([](Environment& stage, platform::DisplayEvent& e) {
+                return stage.touch(e);
+            }));
     }
 }
 
@@ -154,7 +146,9 @@ void Environment::loadContent(const ContentEntry& entry) {
                                             "\" (" + entry.where + ")");
                 return;
             }
-            auto made = (*make)(item.parameters, *layer_);
+            const DataSource source{file};
+            const Node parameters(&item.parameters, source, entry.where + ".parameters");
+            auto made = (*make)(parameters, *layer_);
             if (!made) return;
             items.push_back(made);
             built = made;
@@ -217,12 +211,9 @@ void Environment::zoomOnCavern(std::function<void()> onZoomEnd) {
     params.time = 3500;
     params.transition = platform::easing::inOutQuad;
     params.properties = {{"x", -320}, {"y", -50}, {"xScale", 2}, {"yScale", 2}};
-    std::weak_ptr<Environment> weak = std::static_pointer_cast<Environment>(shared_from_this());
-    params.onEnd = [weak, onZoomEnd = std::move(onZoomEnd)](const platform::TweenTarget&,
-                                                            const tnt::TransitionInfo&) {
-        const auto stage = weak.lock();
-        if (!stage || !stage->alive()) return;
-        if (onZoomEnd) onZoomEnd();
+    params.onEnd = [self = weakSelf<Environment>(), onZoomEnd = std::move(onZoomEnd)](
+                       const platform::TweenTarget&, const tnt::TransitionInfo&) {
+        if (self.lock() && onZoomEnd) onZoomEnd();
     };
     zoom_ = tnt::newTransition(*layer_, std::move(params));
 }

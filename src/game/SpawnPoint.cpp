@@ -38,13 +38,12 @@ void destroyEmitter(std::shared_ptr<tessomar::ParticleEmitter>& emitter) {
 }  // namespace
 
 std::shared_ptr<SpawnPoint> SpawnPoint::create(const Options& options) {
-    auto self = std::make_shared<SpawnPoint>();
+    auto self = make<SpawnPoint>();
     self->build(options);
     return self;
 }
 
 void SpawnPoint::build(const Options& options) {
-    assignId();
     index = options.index;
     definition = options.record;
     platform::Group& layer = options.layer ? *options.layer : app().groups["level"];

@@ -34,29 +34,19 @@ const StartingPosition* startingPositionOf(const std::string& kind) {
 }  // namespace
 
 std::shared_ptr<Spawner> Spawner::create(const Options& options) {
-    auto self = std::make_shared<Spawner>();
-    self->assignId();
+    auto self = make<Spawner>();
     self->quiet = options.quiet;
     self->environment = options.environment;
     self->modifiers = options.modifiers;
     self->limits = options.limits;
     self->kinds_ = options.kinds ? options.kinds : &AnimalKinds::game();
     if (options.animalsDefinition) self->setAnimalsDefinition(options.animalsDefinition);
-    std::weak_ptr<Spawner> weak = self;
     auto& bus = tessomar::ctx().bus;
     auto& subs = self->subscriptions_;
-    subs.push_back(bus.on<AnimalHidden>([weak](const AnimalHidden& e) {
-        if (auto s = weak.lock(); s && s->alive()) s->animalHidden(e);
-    }));
-    subs.push_back(bus.on<BossHidden>([weak](const BossHidden& e) {
-        if (auto s = weak.lock(); s && s->alive()) s->bossHidden(e);
-    }));
-    subs.push_back(bus.on<AnimalDead>([weak](const AnimalDead& e) {
-        if (auto s = weak.lock(); s && s->alive()) s->animalDead(e);
-    }));
-    subs.push_back(bus.on<AnimalDestroyed>([weak](const AnimalDestroyed& e) {
-        if (auto s = weak.lock(); s && s->alive()) s->animalDestroyed(e);
-    }));
+    subs.push_back(bus.on<AnimalHidden>(self->callback(&Spawner::animalHidden)));
+    subs.push_back(bus.on<BossHidden>(self->callback(&Spawner::bossHidden)));
+    subs.push_back(bus.on<AnimalDead>(self->callback(&Spawner::animalDead)));
+    subs.push_back(bus.on<AnimalDestroyed>(self->callback(&Spawner::animalDestroyed)));
     return self;
 }
 
@@ -403,6 +393,7 @@ void Spawner::animalDestroyed(const AnimalDestroyed& event) {
 }
 
 void Spawner::onDestroy() {
+    // Deaf first: the animals it destroys now are none of its counts' business.
     subscriptions_.clear();
     log("Destroy spawner, #waiting=" + std::to_string(waitingAnimalCount) + counts(true));
     auto flyers = std::move(birds);

@@ -86,7 +86,7 @@ TEST(StageLayouts, OpensOnlyKnownIds) {
 // lies between its neighbours, inside its clipping container when it has one.
 TEST(Environment, BuildsInContentOrderWithLookupsById) {
     StageHarness h;
-    h.items.add("sun", [](const json&, platform::Group&) { return nullptr; });
+    h.items.add("sun", [](const pb::Node&, platform::Group&) { return nullptr; });
     auto stage = h.build();
     auto& level = h.rt.app().groups["level"];
     ASSERT_EQ(stage->spawnPoints.size(), 3u);
@@ -139,9 +139,9 @@ TEST(Environment, ItemsComeFromThePluggableTable) {
         void enterFrame(const pb::Frame&) override { ++frames; }
     };
     std::shared_ptr<Sun> sun;
-    h.items.add("sun", [&sun](const json& p, platform::Group&) {
+    h.items.add("sun", [&sun](const pb::Node& p, platform::Group&) {
         sun = std::make_shared<Sun>();
-        sun->parameters = p;
+        sun->parameters = p.json();
         return sun;
     });
     auto stage = h.build();
@@ -331,7 +331,7 @@ TEST(Environment, SkipStateMachine) {
             int skips = 0;
             void skip() override { ++skips; }
         };
-        auto stage = std::make_shared<CutScene>();
+        auto stage = tessomar::Object::make<CutScene>();
         stage->super(
             {.id = "fixtureStage", .skippable = true, .layouts = &h.layouts, .items = &h.items});
         h.stage = stage;
@@ -394,6 +394,29 @@ TEST(Environment, CavernZoomEndsZoomedAndStandsStillInAPause) {
     h.build();
     EXPECT_EQ(level.x, 0);
     EXPECT_EQ(level.xScale, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture stage drawn off-screen: the scenery in its layout's order.
+TEST(StageScreenshot, TheFixtureStageDraws) {
+    StageHarness h;
+    auto stage = h.build();
+    stage->getSpawnPoint(1)->showEmitter->start();
+    h.frames(20);
+    std::string error;
+    auto px = h.rt.screenshot("fixture_stage.png", error);
+    ASSERT_TRUE(px) << error;
+    const auto first = px->at(5, 5);
+    int differing = 0;
+    for (int y = 0; y < px->height; y += 17)
+        for (int x = 0; x < px->width; x += 17) {
+            const auto c = px->at(x, y);
+            differing += (c.r != first.r || c.g != first.g || c.b != first.b);
+        }
+    EXPECT_GT(differing, 100);
 }
 
 }  // namespace

@@ -1,23 +1,24 @@
 #include "game/items/StageItems.h"
 
+#include "game/items/Items.h"
 #include "game/items/StageItem.h"
 
 namespace pb {
 
-const std::set<std::string, std::less<>>& StageItems::types() {
-    static const std::set<std::string, std::less<>> names = {
-        "cloud",     "sun",     "nest",      "lilypads",  "rainDrop", "blinkImage", "lines",
-        "lightning", "emitter", "butterfly", "dragonfly", "bee",      "flower",     "mushroom"};
-    return names;
-}
-
 const StageItems& StageItems::game() {
-    // The item classes register here as they are built.
     static const StageItems items = [] {
         StageItems t;
+        for (const auto& type : itemTypes())
+            t.add(type, [type](const Node& parameters, platform::Group& group) {
+                return createItem(type, group, parameters);
+            });
         return t;
     }();
     return items;
+}
+
+bool StageItems::isType(const std::string& itemType) {
+    return isItemType(itemType);
 }
 
 StageItems& StageItems::add(std::string itemType, Create create) {
