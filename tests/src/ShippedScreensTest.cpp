@@ -10,24 +10,12 @@
 #include "game/Environment.h"
 #include "game/RogueTracker.h"
 #include "game/StageLayouts.h"
-#include "game/items/Items.h"
-#include "game/items/StageItems.h"
 #include "scenes/Loading.h"
 #include "support/TestRuntime.h"
 #include "tessomar/ParticleEmitter.h"
 #include "tessomar/Sprite.h"
 
 namespace {
-
-pb::StageItems itemTable() {
-    pb::StageItems table;
-    static const pb::DataSource source{.file = "layout"};
-    for (const auto& type : pb::itemTypes())
-        table.add(type, [type](const nlohmann::json& parameters, platform::Group& group) {
-            return pb::createItem(type, group, pb::Node(&parameters, source, "parameters"));
-        });
-    return table;
-}
 
 TEST(ShippedScreens, EveryScreenDraws) {
     pbtest::TestRuntime rt({.imageScale = 2});
@@ -38,12 +26,11 @@ TEST(ShippedScreens, EveryScreenDraws) {
         tessomar::Sprite::loadSheet(sheet);
     tessomar::ParticleEmitter::setup({.particles = rt.app().config.particles});
     auto tracker = pb::RogueTracker::create();
-    const auto items = itemTable();
     const char* keep = std::getenv("POUNCEBERRY_KEEP_SCREENS");
     for (const auto& id : pb::StageLayouts::gameIds()) {
         SCOPED_TRACE(id);
         if (id == "stageSpeedrun") tessomar::Sprite::loadSheet("stageSpeedrunShiny");
-        auto stage = pb::Environment::create({.id = id, .items = &items});
+        auto stage = pb::Environment::create({.id = id});
         for (int i = 0; i < 30; ++i) {
             rt.frames(1);
             stage->enterFrame({0, 1.0 / 60, false});
