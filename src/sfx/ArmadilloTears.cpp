@@ -5,8 +5,7 @@
 namespace pb {
 
 std::shared_ptr<ArmadilloTears> ArmadilloTears::create(const Options& o) {
-    auto self = std::make_shared<ArmadilloTears>();
-    self->assignId();
+    auto self = make<ArmadilloTears>();
     self->offset_ = o.offset;
     for (auto& e : self->emitters_)
         e = self->own(

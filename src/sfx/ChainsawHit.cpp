@@ -32,8 +32,7 @@ std::shared_ptr<const tessomar::Timeline> sparkTimeline(int spark) {
 }  // namespace
 
 std::shared_ptr<ChainsawHit> ChainsawHit::create(const Options& o) {
-    auto self = std::make_shared<ChainsawHit>();
-    self->assignId();
+    auto self = make<ChainsawHit>();
     self->lcd_ = o.lcdHandheld;
     if (o.animalType == "armadillo")
         self->sparkPositions_ = {{2, 10}, {-4, 13}, {4, 16}};
@@ -79,7 +78,7 @@ void ChainsawHit::start(const StartOptions& o) {
     group_->y = o.position.y;
     group_->rotation = o.rotation;
     effects::layer("blood").insert(group_);
-    auto self = std::static_pointer_cast<ChainsawHit>(shared_from_this());
+    auto self = sharedSelf<ChainsawHit>();
     for (int k = 0; k < 3; ++k) {
         sparks_.push_back(tessomar::Sprite::create(
             {.spriteSet = "impact",

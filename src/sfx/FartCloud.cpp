@@ -34,9 +34,8 @@ int FartCloud::alive() {
 std::weak_ptr<FartCloud> FartCloud::create() {
     if (cloudCount() >= kMaxClouds) return {};
     ++cloudCount();
-    auto self = std::make_shared<FartCloud>();
+    auto self = make<FartCloud>();
     self->counted_ = true;
-    self->assignId();
     const auto& screen = app().config.hud.screen;
     self->basePosition_ = {effects::randomReal(20, screen.width - 20),
                            effects::randomReal(30, screen.height - 10)};

@@ -7,8 +7,7 @@
 namespace pb {
 
 std::shared_ptr<FartClouds> FartClouds::create(const Options& o) {
-    auto self = std::make_shared<FartClouds>();
-    self->assignId();
+    auto self = make<FartClouds>();
     self->speed_ = o.speed;
     self->group_ = platform::Group::create();
     self->group_->x = o.position.x;

@@ -47,8 +47,7 @@ std::array<tessomar::vec2, 2> FrogHit::pulls(const std::array<tessomar::vec2, 2>
 }
 
 std::weak_ptr<FrogHit> FrogHit::create(const Options& o) {
-    auto self = std::make_shared<FrogHit>();
-    self->assignId();
+    auto self = make<FrogHit>();
     self->position_ = o.position;
     platform::Group& group = o.group ? *o.group : effects::layer("deadAnimals");
     self->entrails_ = self->own(tessomar::Sprite::create({.spriteSet = "frog",

@@ -9,8 +9,7 @@
 namespace pb {
 
 std::weak_ptr<MachineExplosion> MachineExplosion::create(const Options& o) {
-    auto self = std::make_shared<MachineExplosion>();
-    self->assignId();
+    auto self = make<MachineExplosion>();
     self->onExplosionEnd_ = o.onExplosionEnd;
     const auto& screen = app().config.hud.screen;
     self->wash_ = self->own(tessomar::Rectangle::create({.width = screen.width,

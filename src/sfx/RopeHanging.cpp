@@ -36,8 +36,7 @@ std::shared_ptr<const tessomar::Timeline> hangingTimeline() {
 }  // namespace
 
 std::weak_ptr<RopeHanging> RopeHanging::create(const Options& o) {
-    auto self = std::make_shared<RopeHanging>();
-    self->assignId();
+    auto self = make<RopeHanging>();
     const auto& skunk = app().config.game.skunk;
     platform::Group* group = o.parentGroup ? o.parentGroup : &effects::layer("deadAnimals");
     self->point_ = o.position + skunk.hangingOfsset;

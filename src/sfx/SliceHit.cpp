@@ -123,8 +123,7 @@ std::weak_ptr<SliceHit> SliceHit::create(const Options& o) {
     }
     if (o.noBlood) return {};
 
-    auto self = std::make_shared<SliceHit>();
-    self->assignId();
+    auto self = make<SliceHit>();
     self->emitterStartPosition_ = g.bloodStart;
     self->emitterEndPosition_ = g.bloodEnd;
     const double q = o.dead ? 1 : effects::livingAnimalBlood();

@@ -57,8 +57,7 @@ double Cloud::legDuration(const std::string& animation) {
 }
 
 std::shared_ptr<Cloud> Cloud::create(const Options& o) {
-    auto self = std::make_shared<Cloud>();
-    self->assignId();
+    auto self = make<Cloud>();
     self->up_ = o.up;
     self->down_ = o.down;
     self->sprite_ = tessomar::Sprite::create(
@@ -111,7 +110,7 @@ void Cloud::show() {
 
 void Cloud::hide() {
     cancelFade();
-    std::weak_ptr<Cloud> weak = std::static_pointer_cast<Cloud>(shared_from_this());
+    std::weak_ptr<Cloud> weak = sharedSelf<Cloud>();
     fade_ = alphaTween(sprite_->getDisplayGroup(), 0, 1000, [weak](auto&, auto&) {
         auto self = weak.lock();
         if (!self || !self->alive()) return;
@@ -134,8 +133,7 @@ double Sun::rotationSpeed(const std::string& color) {
 }
 
 std::shared_ptr<Sun> Sun::create(const Options& o) {
-    auto self = std::make_shared<Sun>();
-    self->assignId();
+    auto self = make<Sun>();
     self->speed_ = rotationSpeed(o.color);
     self->move_ = o.move;
     self->sprite = tessomar::Sprite::create(
@@ -167,8 +165,7 @@ void Sun::onDestroy() {
 // --- Nest --------------------------------------------------------------------
 
 std::shared_ptr<Nest> Nest::create(const Options& o) {
-    auto self = std::make_shared<Nest>();
-    self->assignId();
+    auto self = make<Nest>();
     self->sprite_ = tessomar::Sprite::create(
         {.spriteSet = "nest", .animation = "idle", .group = o.group, .position = o.position});
     self->setupHitCircle(o.position, app().config.game.nest.hitBox);
@@ -189,8 +186,7 @@ void Nest::onDestroy() {
 // --- Lily pads ---------------------------------------------------------------
 
 std::shared_ptr<Lilypads> Lilypads::create(const Options& o) {
-    auto self = std::make_shared<Lilypads>();
-    self->assignId();
+    auto self = make<Lilypads>();
     self->position_ = o.position;
     // Ripples first, so they lie beneath the pads.
     self->ripples_ = groupIn(o.group);
@@ -234,8 +230,7 @@ void Lilypads::onDestroy() {
 // --- Rain drop ---------------------------------------------------------------
 
 std::shared_ptr<RainDrop> RainDrop::create(const Options& o) {
-    auto self = std::make_shared<RainDrop>();
-    self->assignId();
+    auto self = make<RainDrop>();
     self->position_ = o.position;
     self->ripples_ = groupIn(o.group);
     self->countdown_ = tessomar::ctx().platform.random() * 3;
@@ -261,8 +256,7 @@ void RainDrop::onDestroy() {
 // --- Blinking image ----------------------------------------------------------
 
 std::shared_ptr<BlinkImage> BlinkImage::create(const Options& o) {
-    auto self = std::make_shared<BlinkImage>();
-    self->assignId();
+    auto self = make<BlinkImage>();
     self->min_ = o.min;
     self->max_ = o.max;
     self->half_ = o.period / 2;
@@ -298,8 +292,7 @@ void BlinkImage::onDestroy() {
 // --- Rotating rays -----------------------------------------------------------
 
 std::shared_ptr<Lines> Lines::create(const Options& o) {
-    auto self = std::make_shared<Lines>();
-    self->assignId();
+    auto self = make<Lines>();
     self->rotationSpeed_ = o.rotationSpeed;
     self->group_ = groupIn(o.group);
     self->group_->x = o.position.x;
@@ -321,7 +314,7 @@ void Lines::startTurning() {
     if (turning_ || rotationSpeed_ == 0) return;  // no speed: the rays stand still
     const double from = group_->rotation;
     auto& g = *group_;
-    std::weak_ptr<Lines> weak = std::static_pointer_cast<Lines>(shared_from_this());
+    std::weak_ptr<Lines> weak = sharedSelf<Lines>();
     // One whole turn from where it stands, again and again from the same start.
     turning_ = tnt::newTransition(g, {.time = 360 / std::abs(rotationSpeed_) * 1000,
                                       .properties = {{"rotation", 360}},
@@ -351,7 +344,7 @@ void Lines::show() {
 
 void Lines::hide() {
     cancelFade();
-    std::weak_ptr<Lines> weak = std::static_pointer_cast<Lines>(shared_from_this());
+    std::weak_ptr<Lines> weak = sharedSelf<Lines>();
     fade_ = alphaTween(*group_, 0, 1000, [weak](auto&, auto&) {
         auto self = weak.lock();
         if (!self || !self->alive()) return;
@@ -372,8 +365,7 @@ void Lines::onDestroy() {
 // --- Lightning ---------------------------------------------------------------
 
 std::shared_ptr<Lightning> Lightning::create(const Options& o) {
-    auto self = std::make_shared<Lightning>();
-    self->assignId();
+    auto self = make<Lightning>();
     self->autoStrike = o.autoStrike;
     self->sprite_ = tessomar::Sprite::create({.spriteSet = "stage_bad",
                                               .animation = "lightning_" + o.animation,
@@ -416,7 +408,7 @@ void Lightning::strike() {
 void Lightning::startLightning() {
     cancel(timer_);
     const double wait = tessomar::ctx().utils.extractValue(tessomar::Range(3, 10));
-    std::weak_ptr<Lightning> weak = std::static_pointer_cast<Lightning>(shared_from_this());
+    std::weak_ptr<Lightning> weak = sharedSelf<Lightning>();
     timer_ = tnt::newTimer(wait * 1000, [weak](const tnt::TimerEvent&) {
         auto self = weak.lock();
         if (!self || !self->alive()) return;
@@ -440,8 +432,7 @@ void Lightning::onDestroy() {
 // --- Particle stream ---------------------------------------------------------
 
 std::shared_ptr<EmitterItem> EmitterItem::create(tessomar::ParticleEmitter::Options options) {
-    auto self = std::make_shared<EmitterItem>();
-    self->assignId();
+    auto self = make<EmitterItem>();
     self->emitter_ = tessomar::ParticleEmitter::create(options);
     return self;
 }

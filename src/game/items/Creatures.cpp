@@ -37,8 +37,7 @@ void destroySprite(std::shared_ptr<tessomar::Sprite>& sprite) {
 // --- Butterfly ---------------------------------------------------------------
 
 std::shared_ptr<Butterfly> Butterfly::create(const Options& o) {
-    auto self = std::make_shared<Butterfly>();
-    self->assignId();
+    auto self = make<Butterfly>();
     self->position_ = o.position;
     self->sprite_ = tessomar::Sprite::create(
         {.spriteSet = "butterfly", .animation = o.color, .group = o.group, .position = o.position});
@@ -97,8 +96,7 @@ void Butterfly::onDestroy() {
 // --- Dragonfly ---------------------------------------------------------------
 
 std::shared_ptr<Dragonfly> Dragonfly::create(const Options& o) {
-    auto self = std::make_shared<Dragonfly>();
-    self->assignId();
+    auto self = make<Dragonfly>();
     self->position_ = o.position;
     self->sprite_ = tessomar::Sprite::create(
         {.spriteSet = "dragonfly", .animation = "fly", .group = o.group, .position = o.position});
@@ -170,8 +168,7 @@ void Dragonfly::onDestroy() {
 // --- Bee ---------------------------------------------------------------------
 
 std::shared_ptr<Bee> Bee::create(const Options& o) {
-    auto self = std::make_shared<Bee>();
-    self->assignId();
+    auto self = make<Bee>();
     self->position_ = o.position;
     self->flowers_ = o.flowers;
     if (self->flowers_.empty()) {
@@ -261,8 +258,7 @@ constexpr double kPeriod = 1;
 }  // namespace
 
 std::shared_ptr<Bees> Bees::create(const Options& o) {
-    auto self = std::make_shared<Bees>();
-    self->assignId();
+    auto self = make<Bees>();
     self->back_ = platform::Group::create();
     self->fore_ = platform::Group::create();
     for (auto* g : {self->back_.get(), self->fore_.get()}) {

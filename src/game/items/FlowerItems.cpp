@@ -36,8 +36,7 @@ void impact(const tessomar::vec2& position) {
 // --- Flower ------------------------------------------------------------------
 
 std::shared_ptr<Flower> Flower::create(const Options& o) {
-    auto self = std::make_shared<Flower>();
-    self->assignId();
+    auto self = make<Flower>();
     self->position_ = o.position;
     self->pan_ = app().gameUtils.computePan(o.position);
     self->right_ = tessomar::ctx().platform.random() < 0.5;
@@ -62,7 +61,7 @@ std::shared_ptr<Flower> Flower::create(const Options& o) {
 }
 
 std::weak_ptr<Flower> Flower::weakSelf() {
-    return std::static_pointer_cast<Flower>(shared_from_this());
+    return sharedSelf<Flower>();
 }
 
 void Flower::sway() {
@@ -138,8 +137,7 @@ double swingAngle(double from, double to, double progress) {
 }  // namespace
 
 std::shared_ptr<Mushroom> Mushroom::create(const Options& o) {
-    auto self = std::make_shared<Mushroom>();
-    self->assignId();
+    auto self = make<Mushroom>();
     self->color_ = o.color;
     self->position_ = o.position;
     self->pan_ = app().gameUtils.computePan(o.position);
@@ -204,7 +202,7 @@ void Mushroom::hitDecor(Gesture&) {
     tessomar::Sound::create("mushroom_hit", {.pan = pan_});
     impact(position_ + tessomar::vec2{-1, -7});
     cancel(recovery_);
-    std::weak_ptr<Mushroom> weak = std::static_pointer_cast<Mushroom>(shared_from_this());
+    std::weak_ptr<Mushroom> weak = sharedSelf<Mushroom>();
     recovery_ = tnt::newTimer(1000, [weak](const tnt::TimerEvent&) {
         auto self = weak.lock();
         if (!self || !self->alive()) return;

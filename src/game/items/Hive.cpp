@@ -11,8 +11,7 @@
 namespace pb {
 
 std::shared_ptr<Hive> Hive::create(const Options& o) {
-    auto self = std::make_shared<Hive>();
-    self->assignId();
+    auto self = make<Hive>();
     self->position_ = o.position;
     self->maxSpeed_ = o.maxSpeed;
     self->delay_ = o.delay;
@@ -83,7 +82,7 @@ void Hive::enterFrame(const tessomar::Frame& frame) {
 
 void Hive::gestureStarted(Gesture& gesture) {
     if (!takesStrokes() || !hitBox_.containsPoint(gesture.firstPoint())) return;
-    gesture.addListener(std::static_pointer_cast<Hive>(shared_from_this()));
+    gesture.addListener(sharedSelf<Hive>());
     following_.push_back(std::static_pointer_cast<Gesture>(gesture.shared_from_this()));
 }
 
@@ -109,7 +108,7 @@ void Hive::swipeDetected(Gesture& gesture) {
     if (gesture.powDistance() <= min * min) return;
     const auto collision = hitBox_.collideLine(gesture.firstPoint(), gesture.lastPoint());
     if (!collision.collides) return;
-    gesture.registerSwipe(std::static_pointer_cast<Hive>(shared_from_this()), "hive", collision);
+    gesture.registerSwipe(sharedSelf<Hive>(), "hive", collision);
     // Thrown at once, whatever the gesture later picks.
     throwAlong(gesture.firstPoint(), gesture.lastPoint(), &gesture);
 }
