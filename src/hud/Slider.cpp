@@ -9,7 +9,7 @@
 namespace pb {
 
 std::shared_ptr<Slider> Slider::create(const Options& o) {
-    auto self = std::make_shared<Slider>();
+    auto self = make<Slider>();
     self->position_ = o.position;
     self->tickSpacing_ = o.tickSpacing;
     self->onChange_ = o.onChange;

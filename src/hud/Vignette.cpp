@@ -7,7 +7,7 @@
 namespace pb {
 
 std::shared_ptr<Vignette> Vignette::create(const Options& o) {
-    auto self = std::make_shared<Vignette>();
+    auto self = make<Vignette>();
     const auto& screen = app().config.hud.screen;
     self->group_ = platform::Group::create();
     app().groups["vignette"].insert(self->group_);

@@ -19,7 +19,7 @@ std::shared_ptr<const tessomar::Timeline> stampTimeline() {
 }  // namespace
 
 std::shared_ptr<NewRecord> NewRecord::create(const Options& o) {
-    auto self = std::make_shared<NewRecord>();
+    auto self = make<NewRecord>();
     self->badge_ = tessomar::Sprite::create({.spriteSet = "new_record",
                                              .animation = "arcade",
                                              .group = o.group,
