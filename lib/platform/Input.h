@@ -102,6 +102,9 @@ public:
     std::size_t activeTouches() const { return touches_.size(); }
     // Result of the last key delivered: whether any listener handled it.
     bool lastKeyHandled() const { return lastKeyHandled_; }
+    // The device's own action for a release of the back key that no listener
+    // handled (the platform leaves the application).
+    void setBackDefaultAction(std::function<void()> action) { backDefault_ = std::move(action); }
 
     // A finger that moves less than this (content units) between down and up taps.
     static constexpr double kTapSlop = 10;
@@ -127,6 +130,7 @@ private:
     std::shared_ptr<detail::InputListeners> listeners_;
     std::uint64_t lastTouchId_ = 0;
     bool lastKeyHandled_ = false;
+    std::function<void()> backDefault_;
 };
 
 }  // namespace platform

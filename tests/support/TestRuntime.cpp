@@ -29,6 +29,8 @@ TestRuntime::TestRuntime(const Options& options) : dataDir_(makeTempDir("pb-test
     po.imageScale = options.imageScale;
     po.recordFile = options.recordFile;
     po.replayFile = options.replayFile;
+    po.gameServices = options.gameServices;
+    po.alertAnswer = options.alertAnswer;
     po.consoleStream = &console_;
     platform_ = std::make_unique<platform::Platform>(po);
     if (!options.withContext) return;
