@@ -274,9 +274,8 @@ public:
         misbehave("gestureEnded");
     }
 
-protected:
-    void die() override {
-        Base::die();
+    void die(const pb::AnimalDieOptions& options = {}) override {
+        Base::die(options);
         monkey_->died(*this);
     }
 

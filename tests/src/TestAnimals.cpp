@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/TapHitBox.h"
+#include "game/animals/AnimalEvents.h"
 #include "scenes/ShellEvents.h"
 #include "tessomar/Context.h"
 
@@ -139,13 +140,29 @@ void TestAnimal::gestureEnded(Gesture& gesture) {
     gesture.resetType();
 }
 
-void TestAnimal::die() {
+void TestAnimal::show(const pb::AnimalShowOptions& options) {
+    if (options.position) hitBox.center = *options.position;
+    position = hitBox.center;
+    phase = "idle";
+    note("shown");
+}
+
+void TestAnimal::hide(bool) {
+    note("hidden");
+    destroy();
+}
+
+void TestAnimal::die(const pb::AnimalDieOptions&) {
     note("dead");
+    phase = "dying";
+    vulnerable = false;
+    tessomar::ctx().bus.send(pb::AnimalDead{self()});
 }
 
 void TestAnimal::onDestroy() {
+    tessomar::ctx().bus.send(pb::AnimalDestroyed{self()});
     subscriptions_.clear();
-    Object::onDestroy();
+    AnimalInterface::onDestroy();
 }
 
 std::shared_ptr<TestGroundAnimal> TestGroundAnimal::create(const Options& options) {
@@ -172,14 +189,55 @@ void TestFlyer::enterFrame(const pb::Frame& frame) {
     hitBox.center += velocity_ * frame.dt;
 }
 
-void TestFlyer::die() {
-    TestAnimal::die();
+void TestFlyer::die(const pb::AnimalDieOptions& options) {
+    TestAnimal::die(options);
     pb::TapHitBox::create({.position = hitBox.center,
                            .width = hitBox.getWidth(),
                            .height = hitBox.getHeight(),
                            .rotation = hitBox.rotation,
                            .priority = "deadBird",
                            .duration = deadBoxDuration_});
+}
+
+// --- the kinds --------------------------------------------------------------
+
+pb::AnimalKinds testKinds(Trace* trace) {
+    auto options = [trace](const pb::AnimalOptions& o) {
+        TestAnimal::Options a;
+        a.name = o.type;
+        a.type = o.type;
+        a.health = static_cast<int>(std::ceil(o.health));
+        a.vulnerable = false;  // a ground animal opens once it is out
+        a.trace = trace;
+        if (o.type == "fox" || o.type == "wolf") a.tapPriority = o.type;
+        if (o.type == "rabbit") a.swipePriority = "rabbit";
+        if (o.type == "porcupine") {
+            a.tapPriority = a.swipePriority = a.mistakePriority = "porcupine";
+            a.consequence = Consequence::Mistake;
+        }
+        return a;
+    };
+    auto ground = [options](const pb::AnimalOptions& o) -> std::shared_ptr<pb::AnimalInterface> {
+        auto a = TestGroundAnimal::create(options(o));
+        a->points = o.points.value_or(0);
+        a->boss = o.boss;
+        a->canEscape = o.type == "porcupine";
+        a->canDie = o.get("canDie", false);
+        return a;
+    };
+    auto flyer = [options](const pb::AnimalOptions& o) -> std::shared_ptr<pb::AnimalInterface> {
+        auto a = options(o);
+        a.vulnerable = true;
+        if (o.type == "bird") a.tapPriority = "bird";
+        if (o.type == "bat") a.swipePriority = "bat";
+        auto f = TestFlyer::create({.animal = a, .velocity = {o.get("velocityX", -60.0), 0}});
+        f->points = o.points.value_or(0);
+        return f;
+    };
+    pb::AnimalKinds kinds;
+    for (const char* kind : {"fox", "wolf", "rabbit", "porcupine"}) kinds.add(kind, ground);
+    for (const char* kind : {"bird", "bat"}) kinds.add(kind, flyer);
+    return kinds;
 }
 
 // --- the stage --------------------------------------------------------------

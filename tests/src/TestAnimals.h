@@ -1,9 +1,10 @@
 #pragma once
 
-// Stand-ins for the animals, for the gesture tests until the real kinds
-// exist: a ground kind and a flyer that keep the animals' side of the gesture
-// contract (claims only while alive and vulnerable, hits counted on the
-// gesture, kills, potential mistakes, attachment with give-back on release).
+// Stand-ins for the animals, for the gesture, spawning and stage tests until
+// the real kinds exist: a ground kind and a flyer that offer the common animal
+// interface and keep the animals' side of the gesture contract (claims only
+// while alive and vulnerable, hits counted on the gesture, kills, potential
+// mistakes, attachment with give-back on release).
 
 #include <memory>
 #include <optional>
@@ -15,6 +16,8 @@
 #include "game/Gesture.h"
 #include "game/GestureDetector.h"
 #include "game/GestureTarget.h"
+#include "game/animals/AnimalInterface.h"
+#include "game/animals/AnimalKinds.h"
 #include "support/TestRuntime.h"
 #include "tessomar/EventBus.h"
 #include "tessomar/Object.h"
@@ -34,7 +37,7 @@ enum class Consequence {
     CounteredSlice,  // a raccoon: "gestureMissed" {noDamage true}
 };
 
-class TestAnimal : public tessomar::Object, public pb::GestureTarget {
+class TestAnimal : public pb::AnimalInterface {
 public:
     struct Options {
         std::string name = "fox";  // in the trace
@@ -64,26 +67,26 @@ public:
         Trace* trace = nullptr;
     };
 
-    int hp = 0;
-    bool vulnerable = true;
-    bool flying = false;
-    std::string type;
     tessomar::obb hitBox;
     int endedCalls = 0;
 
-    std::uint64_t targetId() const override { return id(); }
     tessomar::vec2 getPosition() const override { return hitBox.center; }
+    bool collide(const tessomar::vec2& point) const override { return hitBox.containsPoint(point); }
+    tessomar::obb hitArea() const override { return hitBox; }
+    void show(const pb::AnimalShowOptions& options) override;
+    void hide(bool force = false) override;
+    void die(const pb::AnimalDieOptions& options = {}) override;
+    using pb::AnimalInterface::hit;
     void hit(pb::Gesture& gesture) override;
     bool takesMistakes() const override { return !options_.mistakePriority.empty(); }
     void mistakeHit(pb::Gesture& gesture) override;
     void gestureContinued(pb::Gesture& gesture) override;
     void gestureEnded(pb::Gesture& gesture) override;
 
-    virtual void enterFrame(const pb::Frame& frame) { (void)frame; }
+    void enterFrame(const pb::Frame& frame) override { (void)frame; }
 
 protected:
     void setUp(const Options& options);
-    virtual void die();
     void note(const std::string& line);
     void onDestroy() override;
 
@@ -121,15 +124,21 @@ public:
     };
     static std::shared_ptr<TestFlyer> create(const FlyerOptions& options);
     void enterFrame(const pb::Frame& frame) override;
+    void die(const pb::AnimalDieOptions& options = {}) override;
 
 protected:
     void setUpFlyer(const FlyerOptions& options);
-    void die() override;
 
 private:
     tessomar::vec2 velocity_;
     double deadBoxDuration_ = 0.5;
 };
+
+// The test kinds, for a spawner: "fox" and "wolf" (tap), "rabbit" (slice),
+// "porcupine" (a touch is the mistake; it can escape), ground animals; "bird"
+// (tap) and "bat" (slice), flyers. Their health and the rest come from the
+// option record; the trace, when given, hears them.
+pb::AnimalKinds testKinds(Trace* trace = nullptr);
 
 // A headless stage: a detector listening to the platform's touches, driven
 // each frame, the animals driven too, and a trace of what was announced.

@@ -438,26 +438,79 @@ void dovuHead(cairo_t* cr, const std::string& mood) {
         text(cr, "?", cx + 16, cy - 16, 10, rgb(255, 255, 255), rgb(60, 60, 60), 0.6);
 }
 
+// The walk's torso bob, per frame of 8; the medal poses in the catalogue follow it.
+const double kWalkDx[] = {0, 0.5, 1, 0.5, 0, -0.5, -1, -0.5};
+const double kWalkDy[] = {0, -0.75, -1.25, -0.75, 0, -0.75, -1.25, -0.75};
+const Rgb kBoots = rgb(96, 66, 52);
+
+// A limb of the suit: a thick stroke with a darker rim, so it reads when small.
+void limb(cairo_t* cr, double x1, double y1, double x2, double y2, const Rgb& c, double width) {
+    line(cr, x1, y1, x2, y2, darker(c, 0.35), width + 1.4);
+    line(cr, x1, y1, x2, y2, c, width);
+}
+
+// Arms, legs and a round hooded suit; the head sprite covers the top of it.
 void dovuBody(cairo_t* cr, double w, double h, const std::string& pose, int number) {
-    if (pose == "fly" || pose == "dead") {
+    if (pose == "fly") {
+        // Kicked: flying head first to the left, limbs flung back.
         Saved s(cr);
         cairo_translate(cr, w / 2, h / 2);
-        cairo_rotate(cr, pose == "fly" ? -0.5 : 1.57);
-        ellipse(cr, 0, 0, 14, 12, kHood, 1.2);
-        line(cr, -6, 10, -12, 18, kHood, 5);
-        line(cr, 6, 10, 12, 18, kHood, 5);
+        limb(cr, 8, 6, 24, 14, kHood, 5.5);
+        limb(cr, 6, 10, 18, 20, kHood, 5.5);
+        ellipse(cr, 25, 15, 3.5, 2.5, kBoots, 0.6);
+        ellipse(cr, 19, 21, 3.5, 2.5, kBoots, 0.6);
+        limb(cr, -6, -4, -10, -18, kHood, 5);
+        limb(cr, 4, -6, 8, -19, kHood, 5);
+        disc(cr, -10, -19, 3, kSkin);
+        disc(cr, 8, -20, 3, kSkin);
+        cairo_save(cr);
+        cairo_rotate(cr, -0.35);
+        ellipse(cr, 0, 0, 16, 12, kHood, 1.2);
+        cairo_restore(cr);
+        ellipse(cr, -3, 3, 8, 6, rgb(250, 250, 245), 0);
         return;
     }
-    const double step = pose == "walking" ? std::sin((number - 1) / 8.0 * 2 * M_PI) * 4 : 0;
-    line(cr, 21, 32, 19 + step, 42, rgb(80, 60, 50), 5);
-    line(cr, 33, 32, 35 - step, 42, rgb(80, 60, 50), 5);
-    ellipse(cr, 27, 20, 16, 15, kHood, 1.2);
-    ellipse(cr, 11, 22 - step * 0.5, 4, 6, kSkin, 0.8);
-    ellipse(cr, 43, 22 + step * 0.5, 4, 6, kSkin, 0.8);
+    if (pose == "dead") {
+        // Flat on the floor, limbs splayed.
+        limb(cr, 10, 22, 2, 27, kBoots, 5);
+        limb(cr, 50, 22, 58, 27, kBoots, 5);
+        limb(cr, 16, 18, 5, 12, kHood, 4.5);
+        limb(cr, 44, 18, 55, 12, kHood, 4.5);
+        disc(cr, 5, 12, 2.6, kSkin);
+        disc(cr, 55, 12, 2.6, kSkin);
+        ellipse(cr, 30, 21, 19, 8, kHood, 1.2);
+        return;
+    }
+    const bool walking = pose == "walking";
+    const int i = walking ? (number - 1 + 8) % 8 : 0;
+    const double dx = walking ? kWalkDx[i] : 0, dy = walking ? kWalkDy[i] : 0;
+    const double step = walking ? std::sin(i / 8.0 * 2 * M_PI) * 4 : 0;
+    // Legs and boots.
+    limb(cr, 21, 31, 19 + step, 40, kHood, 5.5);
+    limb(cr, 33, 31, 35 - step, 40, kHood, 5.5);
+    ellipse(cr, 18 + step, 41, 4.5, 2.6, kBoots, 0.8);
+    ellipse(cr, 36 - step, 41, 4.5, 2.6, kBoots, 0.8);
+    Saved s(cr);
+    cairo_translate(cr, dx, dy);
+    // Arms swing against the legs.
+    limb(cr, 15, 18, 10 - step * 0.6, 27, kHood, 5);
+    limb(cr, 39, 18, 44 + step * 0.6, 27, kHood, 5);
+    disc(cr, 10 - step * 0.6, 28, 3, kSkin);
+    disc(cr, 44 + step * 0.6, 28, 3, kSkin);
+    ellipse(cr, 27, 21, 15, 13, kHood, 1.2);
+    // A pale belly patch and a zip.
+    ellipse(cr, 27, 25, 8, 7, rgb(250, 250, 245), 0);
+    line(cr, 27, 14, 27, 31, rgb(200, 196, 186), 0.8);
     if (pose == "weapons") {
-        // A belt with the weapons' holsters.
-        line(cr, 12, 24, 42, 24, rgb(110, 70, 40), 3);
-        line(cr, 40, 14, 48, 36, rgb(150, 150, 160), 2.5);
+        // A belt with the hammer hanging on one side and the katana on the back.
+        line(cr, 41, 8, 50, 36, rgb(170, 175, 190), 2.2);
+        line(cr, 41, 8, 44, 17, rgb(60, 40, 70), 3);
+        line(cr, 13, 29, 41, 29, rgb(120, 76, 44), 3);
+        roundRectPath(cr, 24.5, 27, 5, 4, 1);
+        fillOutlined(cr, rgb(230, 190, 60), 0.5);
+        line(cr, 10, 28, 6, 37, rgb(140, 90, 45), 2);
+        roundRectPath(cr, 2, 35, 9, 5, 1);
+        fillOutlined(cr, rgb(180, 185, 195), 0.6);
     }
 }
 
@@ -478,13 +531,17 @@ bool paintInterface(cairo_t* cr, const FrameJob& f) {
         return true;
     }
     if (s == "background") {
-        if (a == "page" || a == "phone") {
+        if (a == "page") {
             gradientRect(cr, 0, 0, f.w, f.h, rgb(120, 200, 240), rgb(200, 236, 250));
             ellipsePath(cr, 80, 230, 200, 80);
             fillOnly(cr, rgb(110, 180, 80));
             ellipsePath(cr, 260, 240, 180, 80);
             fillOnly(cr, rgb(90, 160, 70));
-            if (a == "phone") woodPanel(cr, 10, 120, 300, 75, 14);
+        } else if (a == "phone") {
+            // A board against the right edge of the screen, running off its three sides.
+            woodPanel(cr, 1, -20, f.w + 20, f.h + 40, 14);
+            roundRectPath(cr, 10, 8, f.w - 10, f.h - 16, 8);
+            fillOutlined(cr, kCream, rgb(200, 170, 120), 1);
         } else if (a == "weapon") {
             ellipse(cr, f.w / 2, f.h / 2, f.w / 2 - 2, f.h / 2 - 2, kCream, 1.5);
         } else {
@@ -670,13 +727,24 @@ bool paintInterface(cairo_t* cr, const FrameJob& f) {
         return true;
     }
     if (s == "dovu_tail") {
-        const int dir = a == "left" ? -1 : 1;
-        cairo_move_to(cr, f.w / 2, f.h - 2);
-        cairo_curve_to(cr, f.w / 2 + dir * 10, f.h - 6, f.w / 2 + dir * 8, 4, f.w / 2 + dir * 2, 3);
-        strokeOnly(cr, rgb(120, 110, 100), 5);
-        cairo_move_to(cr, f.w / 2, f.h - 2);
-        cairo_curve_to(cr, f.w / 2 + dir * 10, f.h - 6, f.w / 2 + dir * 8, 4, f.w / 2 + dir * 2, 3);
-        strokeOnly(cr, kHood, 3.5);
+        // A fluffy tail rising from the back, its tip curled. "left" rises to
+        // the left of the figure, "right" to the right.
+        Saved sv(cr);
+        if (a == "right") {
+            cairo_translate(cr, f.w, 0);
+            cairo_scale(cr, -1, 1);
+        }
+        const double w = f.w, h = f.h;
+        cairo_move_to(cr, w - 2, h - 2);
+        cairo_curve_to(cr, w * 0.2, h * 0.95, -1, h * 0.45, w * 0.3, h * 0.12);
+        cairo_curve_to(cr, w * 0.45, 0, w * 0.7, h * 0.1, w * 0.55, h * 0.3);
+        cairo_curve_to(cr, w * 0.35, h * 0.3, w * 0.35, h * 0.6, w * 0.65, h * 0.7);
+        cairo_curve_to(cr, w * 0.8, h * 0.75, w * 0.9, h * 0.72, w - 2, h * 0.62);
+        cairo_close_path(cr);
+        fillOutlined(cr, kHood, darker(kHood, 0.35), 1.1);
+        cairo_move_to(cr, w * 0.32, h * 0.2);
+        cairo_curve_to(cr, w * 0.42, h * 0.1, w * 0.55, h * 0.14, w * 0.52, h * 0.26);
+        strokeOnly(cr, rgb(190, 120, 80), 2);
         return true;
     }
     if (s == "dovu_plan") {
@@ -688,20 +756,35 @@ bool paintInterface(cairo_t* cr, const FrameJob& f) {
     }
     if (s == "dovu_ground") {
         if (a == "rainbow") {
+            // A rainbow bridge to stand on, a cloud at each foot.
             const Rgb colours[] = {rgb(230, 50, 50), rgb(250, 160, 40), rgb(250, 230, 60),
-                                   rgb(80, 200, 80), rgb(60, 120, 230)};
-            for (int i = 0; i < 5; ++i) {
-                cairo_arc(cr, f.w / 2, f.h, f.w / 2 - 2 - i * 3, M_PI, 2 * M_PI);
-                strokeOnly(cr, colours[i], 3);
+                                   rgb(80, 200, 80), rgb(60, 120, 230), rgb(140, 80, 200)};
+            for (int i = 0; i < 6; ++i) {
+                cairo_arc(cr, f.w / 2, f.h + 2, f.w / 2 - 5 - i * 2.6, M_PI, 2 * M_PI);
+                strokeOnly(cr, colours[i], 2.8);
+            }
+            for (double x : {9.0, f.w - 9}) {
+                for (int k = -1; k <= 1; ++k)
+                    disc(cr, x + k * 5, f.h - 4 - (k == 0 ? 3 : 0), 5, rgb(255, 255, 255));
             }
         } else {
-            for (int i = 0; i < 4; ++i)
-                disc(cr, 12 + i * 15, 14 + (i % 2) * 3, 10, rgb(90, 90, 110));
-            cairo_move_to(cr, 34, 18);
-            cairo_line_to(cr, 30, 26);
-            cairo_line_to(cr, 36, 25);
-            cairo_line_to(cr, 32, 30);
-            strokeOnly(cr, rgb(255, 230, 60), 1.6);
+            // A storm cloud behind the figure, with bolts striking out of it.
+            const Rgb bolt = rgb(255, 226, 60);
+            for (double bx : {14.0, 52.0}) {
+                cairo_move_to(cr, bx, 16);
+                cairo_line_to(cr, bx - 4, 24);
+                cairo_line_to(cr, bx + 1, 23);
+                cairo_line_to(cr, bx - 3, 30);
+                cairo_line_to(cr, bx + 5, 20);
+                cairo_line_to(cr, bx + 1, 21);
+                cairo_close_path(cr);
+                fillOutlined(cr, bolt, rgb(200, 120, 20), 0.6);
+            }
+            const double cx[] = {14, 26, 40, 54, 22, 46};
+            const double cy[] = {14, 9, 8, 14, 15, 16};
+            const double r[] = {9, 10, 11, 9, 8, 8};
+            for (int i = 0; i < 6; ++i) disc(cr, cx[i], cy[i], r[i] + 1, rgb(56, 56, 74));
+            for (int i = 0; i < 6; ++i) disc(cr, cx[i], cy[i] - 0.5, r[i], rgb(92, 92, 116));
         }
         return true;
     }

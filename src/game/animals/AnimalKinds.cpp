@@ -1,0 +1,47 @@
+#include "game/animals/AnimalKinds.h"
+
+#include "game/animals/AnimalInterface.h"
+#include "tessomar/Context.h"
+
+namespace pb {
+
+const AnimalKinds& AnimalKinds::game() {
+    // The kinds register here as they are built: "fox", "wolf", "rabbit",
+    // "raccoon", "tortoise", "frog", "porcupine", "skunk", "bird", "bat",
+    // "wildboar", "armadillo", "armadilloOverheat", "snake", "bear".
+    static const AnimalKinds kinds = [] {
+        AnimalKinds k;
+        return k;
+    }();
+    return kinds;
+}
+
+AnimalKinds& AnimalKinds::add(std::string kind, Create create) {
+    kinds_[std::move(kind)] = std::move(create);
+    return *this;
+}
+
+bool AnimalKinds::has(std::string_view kind) const {
+    return kinds_.find(kind) != kinds_.end();
+}
+
+std::vector<std::string> AnimalKinds::names() const {
+    std::vector<std::string> out;
+    out.reserve(kinds_.size());
+    for (const auto& [name, create] : kinds_) out.push_back(name);
+    return out;
+}
+
+std::shared_ptr<AnimalInterface> AnimalKinds::create(const AnimalOptions& options) const {
+    auto& utils = tessomar::ctx().utils;
+    const auto it = kinds_.find(options.type);
+    if (it == kinds_.end() || !it->second) {
+        utils.softError("[Spawner] Unknown animal kind \"" + options.type + "\"");
+        return nullptr;
+    }
+    auto animal = it->second(options);
+    if (!animal) utils.softError("[Spawner] The kind \"" + options.type + "\" made no animal");
+    return animal;
+}
+
+}  // namespace pb

@@ -1,0 +1,42 @@
+#include "game/items/RockingSprite.h"
+
+#include "tessomar/Context.h"
+#include "tnt/Tnt.h"
+
+namespace pb {
+
+std::shared_ptr<RockingSprite> RockingSprite::create(const Options& o) {
+    auto self = std::make_shared<RockingSprite>();
+    self->super(o.sprite);
+    self->amplitude = o.rotationAngle / 2;
+    self->period_ = o.rotationPeriod;
+    self->goingRight = tessomar::ctx().platform.random() < 0.5;
+    // The first swing starts at the far side; a rotation option is replaced.
+    self->setRotation(self->goingRight ? -self->amplitude : self->amplitude);
+    self->swing();
+    return self;
+}
+
+void RockingSprite::swing() {
+    std::weak_ptr<RockingSprite> weak = std::static_pointer_cast<RockingSprite>(shared_from_this());
+    tween_ = tnt::newTransition(
+        getDisplayObject(),
+        {.time = period_ * 1000,
+         .properties = {{"rotation", goingRight ? amplitude : -amplitude}},
+         .transition = platform::easing::inOutQuad,
+         .onComplete = [weak](const platform::TweenTarget&, const tnt::TransitionInfo&) {
+             auto self = weak.lock();
+             if (!self || !self->alive()) return;
+             self->rotation = self->goingRight ? self->amplitude : -self->amplitude;
+             self->goingRight = !self->goingRight;
+             self->swing();
+         }});
+}
+
+void RockingSprite::onDestroy() {
+    if (tween_) tween_->cancel();
+    tween_.reset();
+    Sprite::onDestroy();
+}
+
+}  // namespace pb

@@ -1,0 +1,57 @@
+#include "game/items/ZoomingSprite.h"
+
+#include "tessomar/Context.h"
+
+namespace pb {
+
+namespace {
+
+std::shared_ptr<const tessomar::Timeline> pulseTimeline() {
+    static const auto timeline = tessomar::makeTimeline({
+        {.action = "grow", .from = 1, .to = 1.15},
+        {.action = "shrink", .from = 1.15, .to = 1.3},
+        {.action = "grow", .from = 1.3, .to = 1.45},
+        {.action = "shrink", .from = 1.45, .to = 1.6},
+    });
+    return timeline;
+}
+
+}  // namespace
+
+std::shared_ptr<ZoomingSprite> ZoomingSprite::create(const Options& o) {
+    auto self = std::make_shared<ZoomingSprite>();
+    self->super(o.sprite);
+    self->zoom = o.zoom;
+    // A period shorter than the pulse cuts it off when the period starts over.
+    self->timeline_ = tessomar::TimelinePlayer::create(
+        {.timeline = pulseTimeline(), .target = self, .loop = true, .duration = o.period});
+    self->timeline_->play();
+    ZoomingSprite* raw = self.get();
+    self->frame_ = tessomar::ctx().bus.on<tessomar::EnterFrame>(
+        [raw](const tessomar::EnterFrame& e) { raw->timeline_->enterFrame(e.dt); });
+    return self;
+}
+
+const tessomar::ActionTable& ZoomingSprite::actions() const {
+    static const tessomar::ActionTable table({
+        {"grow", &ZoomingSprite::grow},
+        {"shrink", &ZoomingSprite::shrink},
+    });
+    return table;
+}
+
+void ZoomingSprite::grow(const tessomar::TimelineCall& call) {
+    setScale(1 + (zoom - 1) * call.progress.value_or(1));
+}
+
+void ZoomingSprite::shrink(const tessomar::TimelineCall& call) {
+    setScale(1 + (zoom - 1) * (1 - call.progress.value_or(1)));
+}
+
+void ZoomingSprite::onDestroy() {
+    frame_.reset();
+    if (timeline_ && timeline_->alive()) timeline_->destroy();
+    Sprite::onDestroy();
+}
+
+}  // namespace pb

@@ -1,0 +1,58 @@
+#include "sfx/Glitch.h"
+
+#include "tessomar/Context.h"
+#include "tnt/Tnt.h"
+
+namespace pb {
+
+namespace {
+// Seconds a flash stays on, and the longer gaps between flashes.
+constexpr double kShownMin = 0.05, kShownMax = 0.3;
+constexpr double kHiddenMin = 0.05, kHiddenMax = 0.5;
+}  // namespace
+
+std::shared_ptr<Glitch> Glitch::create(const Options& options) {
+    auto self = std::make_shared<Glitch>();
+    self->sprite = tessomar::Sprite::create({.spriteSet = "glitch",
+                                             .animation = "idle",
+                                             .group = options.group,
+                                             .position = options.position,
+                                             .visible = false});
+    self->start();
+    return self;
+}
+
+void Glitch::start() {
+    stop();
+    arm();
+}
+
+void Glitch::stop() {
+    visible = false;
+    if (sprite && sprite->alive()) sprite->hide();
+    if (timer_) timer_->cancel();
+    timer_.reset();
+}
+
+void Glitch::arm() {
+    auto& platform = tessomar::ctx().platform;
+    const double low = visible ? kShownMin : kHiddenMin;
+    const double high = visible ? kShownMax : kHiddenMax;
+    const double wait = low + (high - low) * platform.random();
+    std::weak_ptr<Glitch> weak = std::static_pointer_cast<Glitch>(shared_from_this());
+    timer_ = tnt::newTimer(wait * 1000, [weak](const tnt::TimerEvent&) {
+        auto self = weak.lock();
+        if (!self || !self->alive()) return;
+        self->visible = !self->visible;
+        self->sprite->setVisible(self->visible);
+        self->arm();
+    });
+}
+
+void Glitch::onDestroy() {
+    stop();
+    if (sprite && sprite->alive()) sprite->destroy();
+    Object::onDestroy();
+}
+
+}  // namespace pb
