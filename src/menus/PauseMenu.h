@@ -7,9 +7,13 @@
 
 namespace pb {
 
-// The in-game pause menu. The Game scene opens it when it pauses a running
-// level and destroys it when the pause ends; the menu never closes itself:
-// its resume asks the Game scene.
+class ModalWindow;
+class SmallButton;
+
+// The in-game pause menu: resume, or quit to the mode's menu screen after a
+// confirmation page. The Game scene opens it when it pauses a running level
+// and destroys it when the pause ends; the menu never closes itself: its
+// resume asks the Game scene.
 class PauseMenu : public tessomar::Object {
 public:
     struct Options {
@@ -20,12 +24,24 @@ public:
     // Asks for the end of the pause ("requirePause" false).
     void unpause();
     GameModeId mode() const { return mode_; }
+    ModalWindow& modal() { return *modal_; }
+    SmallButton* mailButton() const { return mail_.get(); }
+    bool onQuitPage() const { return quitPage_; }
+
+    // The menu screen of a mode, where its quit leads.
+    static SceneRequest menuOf(GameModeId mode);
 
 protected:
     void onDestroy() override;
 
 private:
+    void mainPage();
+    void quitPage();
+
     GameModeId mode_ = GameModeId::Arcade;
+    std::shared_ptr<ModalWindow> modal_;
+    std::shared_ptr<SmallButton> mail_;
+    bool quitPage_ = false;
 };
 
 }  // namespace pb

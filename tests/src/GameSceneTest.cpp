@@ -10,7 +10,8 @@
 #include "scenes/Game.h"
 #include "scenes/SceneSwitcher.h"
 #include "scenes/ShellEvents.h"
-#include "support/TestRuntime.h"
+#include "sfx/Narrator.h"
+#include "src/hud/ToolkitFixture.h"
 #include "tnt/Tnt.h"
 
 namespace {
@@ -36,9 +37,16 @@ protected:
     }
 };
 
-class GameSceneTest : public ::testing::Test {
+// The real pause menu opens: the toolkit's sheets, sounds and texts stand by.
+class GameSceneTest : public pbtest::ToolkitFixture {
 protected:
+    void TearDown() override {
+        pb::Narrator::unmute();
+        ToolkitFixture::TearDown();
+    }
     void SetUp() override {
+        ToolkitFixture::SetUp();
+        pb::Narrator::mute();
         const pb::GameModeFactories modes = {
             {pb::GameModeId::Test, [this](const pb::GameOptions& o) {
                  auto m = std::make_shared<TraceMode>();
@@ -69,7 +77,6 @@ protected:
         rt.fw().bus.send(tessomar::RequirePause{.status = status, .system = system});
     }
 
-    pbtest::TestRuntime rt;
     std::vector<std::string> trace;
     std::shared_ptr<TraceMode> mode;
     std::vector<tessomar::Subscription> subs;
@@ -83,8 +90,9 @@ TEST_F(GameSceneTest, APauseIsGrantedOnlyWhileALevelRuns) {
     rt.takeLines();
     ask(true);
     EXPECT_TRUE(game.paused());
-    EXPECT_EQ(rt.takeLines(), (std::vector<std::string>{"[Game] Pause game event\ttrue",
-                                                        "[Pause] Open pause menu"}));
+    EXPECT_EQ(rt.takeLines(),
+              (std::vector<std::string>{"[Game] Pause game event\ttrue", "[Pause] Open pause menu",
+                                        "[Pause] Main"}));
     EXPECT_EQ(trace, (std::vector<std::string>{"gamePause true", "spritePause true"}));
     EXPECT_NE(game.pauseMenu(), nullptr);
     EXPECT_TRUE(rt.platform().particles().frozen());

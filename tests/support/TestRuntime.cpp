@@ -17,9 +17,13 @@ std::filesystem::path makeTempDir(const std::string& prefix) {
     }
 }
 
-TestRuntime::TestRuntime(const Options& options) : dataDir_(makeTempDir("pb-test")) {
+void useBuildTreeAssets() {
     // The generated images and sounds lie in the build tree.
     setenv("POUNCEBERRY_ASSETS", POUNCEBERRY_TEST_BUILD_DIR, 0);
+}
+
+TestRuntime::TestRuntime(const Options& options) : dataDir_(makeTempDir("pb-test")) {
+    useBuildTreeAssets();
     platform::Options po;
     po.headless = true;
     po.mode = options.mode;

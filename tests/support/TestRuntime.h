@@ -58,6 +58,9 @@ private:
     std::unique_ptr<pb::App> app_;
 };
 
+// Points the asset loaders at the images and sounds generated in the build tree.
+void useBuildTreeAssets();
+
 // A new empty folder under the system's temporary folder.
 std::filesystem::path makeTempDir(const std::string& prefix);
 
