@@ -18,6 +18,7 @@
 #include "platform/Console.h"
 #include "platform/Device.h"
 #include "platform/Display.h"
+#include "platform/Token.h"
 
 namespace platform {
 
@@ -79,23 +80,8 @@ class SpriteAnimator;
 class Timers;
 class Tweens;
 
-// Removes its hook when destroyed; safe to outlive the platform.
-class HookHandle {
-public:
-    HookHandle() = default;
-    HookHandle(std::weak_ptr<bool> platformAlive, Platform* platform, std::uint64_t id);
-    HookHandle(HookHandle&& o) noexcept;
-    HookHandle& operator=(HookHandle&& o) noexcept;
-    HookHandle(const HookHandle&) = delete;
-    HookHandle& operator=(const HookHandle&) = delete;
-    ~HookHandle() { reset(); }
-    void reset();
-
-private:
-    std::weak_ptr<bool> alive_;
-    Platform* platform_ = nullptr;
-    std::uint64_t id_ = 0;
-};
+// The old name of the hook token.
+using HookHandle = Token;
 
 // The running platform: clock, device, display tree, console, system events
 // and the frame loop. One lives at a time; `Platform::current()` reaches it.
@@ -147,7 +133,7 @@ public:
 
     // Frame phases.
     using FrameHook = std::function<void(double nowMs)>;
-    [[nodiscard]] HookHandle addFrameHook(FramePhase phase, FrameHook hook);
+    [[nodiscard]] Token addFrameHook(FramePhase phase, FrameHook hook);
     // Delayed calls (timer phase) and property tweens (tween phase): Timers.h, Tweens.h.
     Timers& timers() { return *timers_; }
     Tweens& tweens() { return *tweens_; }
@@ -156,14 +142,14 @@ public:
 
     // System events, delivered in the input phase of the next frame.
     using SystemListener = std::function<void(const SystemEvent&)>;
-    [[nodiscard]] HookHandle addSystemListener(SystemListener listener);
+    [[nodiscard]] Token addSystemListener(SystemListener listener);
     void postSystemEvent(std::string type);
 
     // Errors that escape a callback (a frame phase, a system listener, a piece
     // of input, a timer) are caught there: the error listeners hear them. On a
     // device the frame goes on; in the simulator the error then goes on up.
     using ErrorListener = std::function<void(const UnhandledError&)>;
-    [[nodiscard]] HookHandle addErrorListener(ErrorListener listener);
+    [[nodiscard]] Token addErrorListener(ErrorListener listener);
     template <class F>
     void guard(const char* where, F&& fn) {
         try {
@@ -207,8 +193,8 @@ public:
     }
 
 private:
-    friend class HookHandle;
     void removeHook(std::uint64_t id);
+    Token hookToken(std::uint64_t id);
     void unhandled(const char* where, const std::string& message);
     void deliverSystemEvents();
     void notifySystemListeners(const SystemEvent& event);
@@ -231,7 +217,7 @@ private:
     std::shared_ptr<Stage> stage_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<SpriteAnimator> spriteAnimator_;
-    HookHandle spriteHook_;
+    Token spriteHook_;
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<Audio> audio_;
     std::filesystem::path dataDir_;
@@ -265,7 +251,7 @@ private:
     std::unique_ptr<Particles> particles_;
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<GameServices> gameServices_;
-    HookHandle audioHook_;
+    Token audioHook_;
 };
 
 // The folder for the player's data: --data-dir, else $XDG_DATA_HOME/pounceberry,

@@ -5,7 +5,7 @@
 namespace tessomar {
 
 std::shared_ptr<DeferredTaskHandler> DeferredTaskHandler::create(const Options& options) {
-    auto self = std::make_shared<DeferredTaskHandler>();
+    auto self = make<DeferredTaskHandler>();
     self->target_ = options.target;
     return self;
 }

@@ -36,8 +36,7 @@ public:
             alreadyListening(name);
             return;
         }
-        std::weak_ptr<DeferredTaskHandler> weak =
-            std::static_pointer_cast<DeferredTaskHandler>(shared_from_this());
+        auto weak = weakSelf<DeferredTaskHandler>();
         listeners_[name] = source.on<E>([weak](const E& event) {
             if (auto self = weak.lock(); self && self->alive()) self->addTask(E::name, event);
         });

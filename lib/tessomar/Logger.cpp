@@ -11,7 +11,7 @@
 namespace tessomar {
 
 std::shared_ptr<Logger> Logger::create(const Options& options) {
-    auto self = std::make_shared<Logger>();
+    auto self = make<Logger>();
     self->options_ = options;
     auto& platform = ctx().platform;
     if (!platform.dataDir().empty() && platform.dataDirError().empty()) {
@@ -124,7 +124,7 @@ void Logger::onUnhandledError(const platform::UnhandledError& error) {
         .id = "unhandledError",
         .parameters = {{"message", error.errorMessage}, {"stackTrace", error.stackTrace}}});
     u.print("[Logger] Ask to send mail");
-    std::weak_ptr<Logger> weak = std::static_pointer_cast<Logger>(shared_from_this());
+    auto weak = weakSelf<Logger>();
     platform.dialogs().showAlert({.title = texts_.popupTitle,
                                   .message = texts_.popupContent,
                                   .buttons = {texts_.no, texts_.yes},

@@ -74,8 +74,8 @@ private:
     bool screenshotWaiting_ = false;
     bool crashBeingHandled_ = false;
     double lastMemoryPurge_ = 0;
-    platform::HookHandle systemEvents_;
-    platform::HookHandle errors_;
+    platform::Token systemEvents_;
+    platform::Token errors_;
 };
 
 }  // namespace tessomar

@@ -11,7 +11,7 @@
 namespace pb {
 
 std::shared_ptr<FramerateRegulator> FramerateRegulator::create() {
-    auto self = std::make_shared<FramerateRegulator>();
+    auto self = make<FramerateRegulator>();
     auto& fw = tessomar::ctx();
     std::weak_ptr<FramerateRegulator> weak = self;
     self->frameHook_ =

@@ -45,7 +45,7 @@ private:
     double profileDuration_ = 0;
     std::vector<double> profile_;
     double lastMs_ = -1;
-    platform::HookHandle frameHook_;
+    platform::Token frameHook_;
     tessomar::Subscription fpsVisible_;
 };
 

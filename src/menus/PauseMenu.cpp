@@ -13,7 +13,7 @@
 namespace pb {
 
 std::shared_ptr<PauseMenu> PauseMenu::create(const Options& options) {
-    auto self = std::make_shared<PauseMenu>();
+    auto self = make<PauseMenu>();
     auto& fw = tessomar::ctx();
     self->mode_ = options.mode;
     fw.utils.print("[Pause] Open pause menu");
@@ -52,7 +52,7 @@ void PauseMenu::mainPage() {
     fw.utils.print("[Pause] Main");
     quitPage_ = false;
     const auto group = fw.utils.getUuid();
-    std::weak_ptr<PauseMenu> weak = std::static_pointer_cast<PauseMenu>(shared_from_this());
+    auto weak = weakSelf<PauseMenu>();
     modal_->setTitle(tessomar::translate("pause"));
     modal_->setButtons({
         {.button = {.text = tessomar::translate("resume"),
@@ -85,7 +85,7 @@ void PauseMenu::quitPage() {
     fw.utils.print("[Pause] Quit?");
     quitPage_ = true;
     const auto group = fw.utils.getUuid();
-    std::weak_ptr<PauseMenu> weak = std::static_pointer_cast<PauseMenu>(shared_from_this());
+    auto weak = weakSelf<PauseMenu>();
     modal_->setTitle(tessomar::translate("quitConfirmation"));
     modal_->setButtons({
         {.button = {.text = tessomar::translate("yes"),

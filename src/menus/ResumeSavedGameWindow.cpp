@@ -11,7 +11,7 @@
 namespace pb {
 
 std::shared_ptr<ResumeSavedGameWindow> ResumeSavedGameWindow::create(const Options& options) {
-    auto self = std::make_shared<ResumeSavedGameWindow>();
+    auto self = make<ResumeSavedGameWindow>();
     auto& fw = tessomar::ctx();
     self->options_ = options;
     fw.utils.print("[SavedGame] Resume?");
@@ -49,8 +49,7 @@ std::shared_ptr<ResumeSavedGameWindow> ResumeSavedGameWindow::create(const Optio
 }
 
 void ResumeSavedGameWindow::erase() {
-    std::weak_ptr<ResumeSavedGameWindow> weak =
-        std::static_pointer_cast<ResumeSavedGameWindow>(shared_from_this());
+    auto weak = weakSelf<ResumeSavedGameWindow>();
     confirm_ = ConfirmWindow::create({.title = tessomar::translate("eraseSavedGame"),
                                       .titleSize = 14,
                                       .onConfirm =

@@ -23,7 +23,7 @@ Game::Game(const GameOptions& options)
                   }}) {}
 
 std::shared_ptr<Scene> Game::create(const GameOptions& options, const GameModeFactories& modes) {
-    auto self = std::make_shared<Game>(options);
+    auto self = make<Game>(options);
     auto& fw = tessomar::ctx();
     auto& game = app();
     tessomar::Sprite::unloadSheet("stageTitle");
@@ -37,18 +37,15 @@ std::shared_ptr<Scene> Game::create(const GameOptions& options, const GameModeFa
         fw.utils.softError("[Game] No game mode " + std::string(gameModeName(options.mode)));
     fw.platform.particles().wake();
 
-    Game* raw = self.get();
     auto& bus = fw.bus;
-    self->subscriptions_.push_back(
-        bus.on<tessomar::EnterFrame>([raw](const tessomar::EnterFrame& e) { raw->onFrame(e); }));
-    self->subscriptions_.push_back(bus.on<tessomar::RequirePause>(
-        [raw](const tessomar::RequirePause& e) { raw->pause_.request(e); }));
-    self->subscriptions_.push_back(
-        bus.on<LevelStarted>([raw](const LevelStarted&) { raw->pause_.setInLevel(true); }));
-    self->subscriptions_.push_back(
-        bus.on<LevelStopped>([raw](const LevelStopped&) { raw->pause_.setInLevel(false); }));
-    self->key_ = fw.platform.input().addKeyListener(
-        [raw](platform::KeyEvent& key) { return raw->onKey(key); });
+    self->subscriptions_.push_back(bus.on<tessomar::EnterFrame>(self->callback(&Game::onFrame)));
+    self->subscriptions_.push_back(bus.on<tessomar::RequirePause>(self->callback<Game>(
+        [](Game& g, const tessomar::RequirePause& e) { g.pause_.request(e); })));
+    self->subscriptions_.push_back(bus.on<LevelStarted>(
+        self->callback<Game>([](Game& g, const LevelStarted&) { g.pause_.setInLevel(true); })));
+    self->subscriptions_.push_back(bus.on<LevelStopped>(
+        self->callback<Game>([](Game& g, const LevelStopped&) { g.pause_.setInLevel(false); })));
+    self->key_ = fw.platform.input().addKeyListener(self->callback(&Game::onKey));
     return self;
 }
 

@@ -60,7 +60,7 @@ void setupSprites() {
 }
 
 std::shared_ptr<Scene> Loading::create(const LoadingOptions&) {
-    auto self = std::make_shared<Loading>();
+    auto self = make<Loading>();
     auto& fw = tessomar::ctx();
     self->createdMs_ = fw.platform.millis();
     // A white backdrop overlapping every edge by 32 units; it stays at the
@@ -80,11 +80,9 @@ std::shared_ptr<Scene> Loading::create(const LoadingOptions&) {
     tessomar::Sprite::loadSheet("quillori");
     self->logo_ = LogoAnimation::create();
 
-    Loading* raw = self.get();
-    self->frame_ =
-        fw.bus.on<tessomar::EnterFrame>([raw](const tessomar::EnterFrame&) { raw->onFrame(); });
-    self->key_ = fw.platform.input().addKeyListener(
-        [raw](platform::KeyEvent& key) { return raw->onKey(key); });
+    self->frame_ = fw.bus.on<tessomar::EnterFrame>(self->callback<Loading>(
+        [](Loading& loading, const tessomar::EnterFrame&) { loading.onFrame(); }));
+    self->key_ = fw.platform.input().addKeyListener(self->callback(&Loading::onKey));
     self->startSignIn();
     return self;
 }
@@ -97,7 +95,7 @@ void Loading::startSignIn() {
         signInEnded_ = true;
         return;
     }
-    std::weak_ptr<Loading> weak = std::static_pointer_cast<Loading>(shared_from_this());
+    auto weak = weakSelf<Loading>();
     app().gameNetwork->login({.autoSync = true, .onLoggedIn = [weak](const auto&) {
                                   if (auto self = weak.lock(); self && self->alive())
                                       self->signInEnded_ = true;
@@ -109,7 +107,7 @@ void Loading::fadedIn() {
         preloading_ = true;
         return;
     }
-    std::weak_ptr<Loading> weak = std::static_pointer_cast<Loading>(shared_from_this());
+    auto weak = weakSelf<Loading>();
     logo_->show({.onAnimationEnd = [weak] {
         if (auto self = weak.lock(); self && self->alive()) self->preloading_ = true;
     }});
@@ -186,7 +184,7 @@ void Loading::init() {
         gotoNextScene();
         return;
     }
-    std::weak_ptr<Loading> weak = std::static_pointer_cast<Loading>(shared_from_this());
+    auto weak = weakSelf<Loading>();
     logo_->hide({.onAnimationEnd = [weak] {
         if (auto self = weak.lock(); self && self->alive()) self->gotoNextScene();
     }});

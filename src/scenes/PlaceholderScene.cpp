@@ -14,7 +14,7 @@ constexpr double kLineWidth = 160, kLineHeight = 20;
 }  // namespace
 
 std::shared_ptr<PlaceholderScene> PlaceholderScene::create(const Options& options) {
-    auto self = std::make_shared<PlaceholderScene>();
+    auto self = make<PlaceholderScene>();
     self->options_ = options;
     self->group_ = platform::Group::create();
     app().groups["menu"].insert(self->group_);
@@ -45,9 +45,8 @@ std::shared_ptr<PlaceholderScene> PlaceholderScene::create(const Options& option
                                                        .group = self->group_.get(),
                                                        .position = {cx, y}}));
     }
-    PlaceholderScene* raw = self.get();
-    self->key_ = tessomar::ctx().platform.input().addKeyListener(
-        [raw](platform::KeyEvent& key) { return raw->onKey(key); });
+    self->key_ =
+        tessomar::ctx().platform.input().addKeyListener(self->callback(&PlaceholderScene::onKey));
     return self;
 }
 

@@ -9,7 +9,7 @@
 namespace pb {
 
 std::shared_ptr<GameMode> TestLevelMode::create(const GameOptions& options) {
-    auto self = std::make_shared<TestLevelMode>();
+    auto self = make<TestLevelMode>();
     self->field_ = platform::Group::create();
     app().groups["level"].insert(self->field_);
     auto grass = platform::RectShape::create(platform::kContentWidth, 60);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/modes/TestLevelMode.h"
 #include "hud/Button.h"
 #include "hud/SmallButton.h"
 #include "menus/ConfirmWindow.h"
@@ -154,5 +155,61 @@ TEST_F(PauseMenuTest, ResumeRestoresTheRunAndBackLeavesForTheTitleWithoutErasing
     EXPECT_EQ(shown.back(), "Game restoring");
     again->destroy();
 }
+
+}  // namespace
+
+namespace {
+
+// The pause menu over the test level and the resume window, on a tablet and a
+// phone. With POUNCEBERRY_SCREENSHOT_DIR set, the pictures are kept there.
+class PauseMenuPictureTest : public pbtest::ToolkitFixture,
+                             public ::testing::WithParamInterface<const char*> {
+protected:
+    PauseMenuPictureTest()
+        : ToolkitFixture(std::string(GetParam()) == "phone" ? platform::DeviceProfile::phone()
+                                                            : platform::DeviceProfile::tablet()) {}
+    void SetUp() override {
+        ToolkitFixture::SetUp();
+        pb::Narrator::mute();
+    }
+    void TearDown() override {
+        pb::Narrator::unmute();
+        ToolkitFixture::TearDown();
+    }
+    std::optional<platform::Pixels> picture(const std::string& name) {
+        std::string error;
+        const auto file = std::string(GetParam()) + "_" + name + ".png";
+        auto pixels = rt.screenshot(file, error);
+        EXPECT_TRUE(pixels) << error;
+        if (const char* dir = std::getenv("POUNCEBERRY_SCREENSHOT_DIR"))
+            std::filesystem::copy_file(rt.dataDir() / file, std::filesystem::path(dir) / file,
+                                       std::filesystem::copy_options::overwrite_existing);
+        return pixels;
+    }
+};
+
+TEST_P(PauseMenuPictureTest, ThePanelsShowOverADarkenedScreen) {
+    auto level = pb::TestLevelMode::create({.mode = pb::GameModeId::Test});
+    auto menu = pb::PauseMenu::create({.mode = pb::GameModeId::Arcade});
+    seconds(1);
+    auto paused = picture("pause_menu");
+    ASSERT_TRUE(paused);
+    // The grass at the bottom left shows through the dark overlay, darkened.
+    const auto grass = paused->at(4, paused->height - 4);
+    EXPECT_GT(grass.g, grass.r);
+    EXPECT_LT(grass.g, 0.68 * 255);
+    menu->destroy();
+    level->destroy();
+    seconds(0.5);
+
+    auto window = pb::ResumeSavedGameWindow::create({});
+    seconds(1);
+    auto resume = picture("resume_saved_game");
+    ASSERT_TRUE(resume);
+    EXPECT_EQ(window->modal().buttons().size(), 3u);
+    window->destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, PauseMenuPictureTest, ::testing::Values("tablet", "phone"));
 
 }  // namespace
