@@ -47,69 +47,49 @@ SceneRequest PauseMenu::menuOf(GameModeId mode) {
     }
 }
 
-void PauseMenu::mainPage() {
+void PauseMenu::showPage(const std::string& title, std::vector<PageButton> buttons) {
     auto& fw = tessomar::ctx();
-    fw.utils.print("[Pause] Main");
-    quitPage_ = false;
+    // Each page takes a fresh group: the first press switches the whole page off.
     const auto group = fw.utils.getUuid();
     auto weak = weakSelf<PauseMenu>();
-    modal_->setTitle(tessomar::translate("pause"));
-    modal_->setButtons({
-        {.button = {.text = tessomar::translate("resume"),
-                    .groupId = group,
-                    .disableOtherButtonsOnClick = group,
-                    .actionPerformed =
-                        [weak](Button&) {
-                            auto self = weak.lock();
-                            if (!self || !self->alive()) return;
-                            tessomar::ctx().utils.print("[Pause] Main: <Resume>");
-                            self->unpause();
-                        }},
-         .backAction = true},
-        {.button = {.text = tessomar::translate("quit"),
-                    .groupId = group,
-                    .disableOtherButtonsOnClick = group,
-                    .actionPerformed =
-                        [weak](Button&) {
-                            auto self = weak.lock();
-                            if (!self || !self->alive()) return;
-                            tessomar::ctx().utils.print("[Pause] Main: <Quit>");
-                            Narrator::say("quit");
-                            self->quitPage();
-                        }}},
-    });
+    std::vector<ModalWindow::ButtonEntry> entries;
+    for (auto& b : buttons)
+        entries.push_back(
+            {.button = {.text = tessomar::translate(b.textKey),
+                        .groupId = group,
+                        .disableOtherButtonsOnClick = group,
+                        .actionPerformed =
+                            [weak, log = b.log, action = std::move(b.action)](Button&) {
+                                auto self = weak.lock();
+                                if (!self) return;
+                                tessomar::ctx().utils.print(log);
+                                action(*self);
+                            }},
+             .backAction = b.backAction});
+    modal_->setTitle(tessomar::translate(title));
+    modal_->setButtons(entries);
+}
+
+void PauseMenu::mainPage() {
+    tessomar::ctx().utils.print("[Pause] Main");
+    quitPage_ = false;
+    showPage("pause",
+             {{"resume", "[Pause] Main: <Resume>", [](PauseMenu& m) { m.unpause(); }, true},
+              {"quit", "[Pause] Main: <Quit>",
+               [](PauseMenu& m) {
+                   Narrator::say("quit");
+                   m.quitPage();
+               },
+               false}});
 }
 
 void PauseMenu::quitPage() {
-    auto& fw = tessomar::ctx();
-    fw.utils.print("[Pause] Quit?");
+    tessomar::ctx().utils.print("[Pause] Quit?");
     quitPage_ = true;
-    const auto group = fw.utils.getUuid();
-    auto weak = weakSelf<PauseMenu>();
-    modal_->setTitle(tessomar::translate("quitConfirmation"));
-    modal_->setButtons({
-        {.button = {.text = tessomar::translate("yes"),
-                    .groupId = group,
-                    .disableOtherButtonsOnClick = group,
-                    .actionPerformed =
-                        [weak](Button&) {
-                            auto self = weak.lock();
-                            if (!self || !self->alive()) return;
-                            tessomar::ctx().utils.print("[Pause] Quit: <Yes>");
-                            SceneSwitcher::gotoScene(menuOf(self->mode_));
-                        }}},
-        {.button = {.text = tessomar::translate("no"),
-                    .groupId = group,
-                    .disableOtherButtonsOnClick = group,
-                    .actionPerformed =
-                        [weak](Button&) {
-                            auto self = weak.lock();
-                            if (!self || !self->alive()) return;
-                            tessomar::ctx().utils.print("[Pause] Quit: <No>");
-                            self->mainPage();
-                        }},
-         .backAction = true},
-    });
+    showPage("quitConfirmation",
+             {{"yes", "[Pause] Quit: <Yes>",
+               [](PauseMenu& m) { SceneSwitcher::gotoScene(menuOf(m.mode_)); }, false},
+              {"no", "[Pause] Quit: <No>", [](PauseMenu& m) { m.mainPage(); }, true}});
 }
 
 void PauseMenu::unpause() {

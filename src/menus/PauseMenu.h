@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "scenes/SceneRequest.h"
 #include "tessomar/Object.h"
@@ -35,6 +38,13 @@ protected:
     void onDestroy() override;
 
 private:
+    struct PageButton {
+        std::string textKey;
+        std::string log;
+        std::function<void(PauseMenu&)> action;
+        bool backAction = false;
+    };
+    void showPage(const std::string& title, std::vector<PageButton> buttons);
     void mainPage();
     void quitPage();
 

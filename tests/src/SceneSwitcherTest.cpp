@@ -37,19 +37,22 @@ protected:
     }
 };
 
+// A and B stand for two scenes of the game; C, the text credits, is the one
+// scene that does not unbind its events. The registry is the run's own.
+void registerTraceScenes(pb::SceneSwitcher& switcher) {
+    switcher.registerScene<pb::TitleOptions>(
+        [](const pb::TitleOptions&) { return TraceScene::make("A"); });
+    switcher.registerScene<pb::OptionsSceneOptions>(
+        [](const pb::OptionsSceneOptions&) { return TraceScene::make("B"); });
+    switcher.registerScene<pb::TextCreditsOptions>(
+        [](const pb::TextCreditsOptions&) { return TraceScene::make("C", false); });
+}
+
 class SceneSwitcherTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gTrace = &trace;
-        // Two scenes of the game stand for A and B; the registry is this run's own.
-        auto& switcher = *rt.app().sceneSwitcher;
-        switcher.registerScene<pb::TitleOptions>(
-            [](const pb::TitleOptions&) { return TraceScene::make("A"); });
-        switcher.registerScene<pb::OptionsSceneOptions>(
-            [](const pb::OptionsSceneOptions&) { return TraceScene::make("B"); });
-        // The text credits are the one scene that does not unbind its events.
-        switcher.registerScene<pb::TextCreditsOptions>(
-            [](const pb::TextCreditsOptions&) { return TraceScene::make("C", false); });
+        registerTraceScenes(*rt.app().sceneSwitcher);
         purge = rt.fw().bus.on<pb::PurgeRogueElements>(
             [this](const pb::PurgeRogueElements&) { trace.push_back("purge"); });
     }
@@ -123,13 +126,7 @@ TEST_F(SceneSwitcherTest, TheBackKeyIsSwallowedOnlyWhileAnUnbindingSceneFadesOut
     for (const auto& c : {Case{{A}, true}, Case{{pb::TextCreditsOptions{}}, false}}) {
         pbtest::TestRuntime run;
         gTrace = &trace;
-        auto& switcher = *run.app().sceneSwitcher;
-        switcher.registerScene<pb::TitleOptions>(
-            [](const pb::TitleOptions&) { return TraceScene::make("A"); });
-        switcher.registerScene<pb::OptionsSceneOptions>(
-            [](const pb::OptionsSceneOptions&) { return TraceScene::make("B"); });
-        switcher.registerScene<pb::TextCreditsOptions>(
-            [](const pb::TextCreditsOptions&) { return TraceScene::make("C", false); });
+        registerTraceScenes(*run.app().sceneSwitcher);
         pb::SceneSwitcher::gotoScene(c.first);
         run.frames(30);
         pb::SceneSwitcher::gotoScene(B);
