@@ -294,16 +294,14 @@ void Platform::step(std::optional<double> atMs) {
         auto& list = hooks_[p];
         const auto n = list.size();
         for (std::size_t i = 0; i < n; ++i) {
-            if (list[i].removed) continue;
-            // A copy: the hook may add hooks, which can move the list.
-            auto fn = list[i].fn;
-            guard(kPhaseNames[p], [&] { fn(nowMs_); });
+            if (!list[i].removed) guard(kPhaseNames[p], [&] { list[i].fn(nowMs_); });
         }
     }
     --walking_;
     if (walking_ == 0 && dirty_) {
         for (auto& list : hooks_) compact(list);
         compact(systemListeners_);
+        compact(errorListeners_);
         dirty_ = false;
     }
     backend_->present(*stage_);
@@ -325,9 +323,8 @@ void Platform::notifySystemListeners(const SystemEvent& event) {
     ++walking_;
     const auto n = systemListeners_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (systemListeners_[i].removed) continue;
-        auto fn = systemListeners_[i].fn;  // a copy: the listener may add listeners
-        guard("system event", [&] { fn(event); });
+        if (!systemListeners_[i].removed)
+            guard("system event", [&] { systemListeners_[i].fn(event); });
     }
     --walking_;
 }

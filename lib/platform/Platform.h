@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -232,8 +233,9 @@ private:
     long vibrations_ = 0;
     bool exitRequested_ = false;
     bool exitDelivered_ = false;
-    std::vector<Hook> hooks_[kFramePhaseCount];
-    std::vector<Listener> systemListeners_;
+    // Deques: a hook or listener added during a walk never moves the one being called.
+    std::deque<Hook> hooks_[kFramePhaseCount];
+    std::deque<Listener> systemListeners_;
     struct ErrorEntry {
         std::uint64_t id;
         ErrorListener fn;
