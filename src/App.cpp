@@ -8,6 +8,7 @@
 #include "game/RogueTracker.h"
 #include "game/Stats.h"
 #include "hud/TouchPreventer.h"
+#include "hud/Vignette.h"
 #include "scenes/SceneSwitcher.h"
 #include "tessomar/ParticleEmitter.h"
 
@@ -34,6 +35,7 @@ App::~App() {
     gameNetwork.reset();
     music.reset();
     if (touchPreventer && touchPreventer->alive()) touchPreventer->destroy();
+    if (vignette && vignette->alive()) vignette->destroy();
     if (stats && stats->alive()) stats->destroy();
     if (gApp == this) gApp = previous_;
 }

@@ -17,6 +17,7 @@ class RogueTracker;
 class SceneSwitcher;
 class Stats;
 class TouchPreventer;
+class Vignette;
 
 // The game's globals for one run: configuration, display layers, the save
 // store and the app-wide services. Start-up makes one; a test makes a fresh one.
@@ -40,6 +41,8 @@ public:
     // The app-wide services Loading starts; they live for the rest of the run.
     std::shared_ptr<RogueTracker> rogueTracker;
     std::shared_ptr<FramerateRegulator> framerateRegulator;
+    // The screen-edge vignette Loading leaves for the rest of the run.
+    std::shared_ptr<Vignette> vignette;
 
     // The save box "data".
     platform::KeyValueBox& data();

@@ -8,6 +8,7 @@
 #include "game/FramerateRegulator.h"
 #include "game/FuzzletGameNetwork.h"
 #include "game/RogueTracker.h"
+#include "hud/Vignette.h"
 #include "menus/LogoAnimation.h"
 #include "platform/Assets.h"
 #include "scenes/SceneSwitcher.h"
@@ -266,6 +267,11 @@ void Loading::onDestroy() {
     if (logo_ && logo_->alive()) logo_->destroy();
     logo_.reset();
     layBorders();
+    const auto& vignette = app().config.hud.vignette;
+    if (!app().vignette)
+        app().vignette = Vignette::create({.width = vignette.width,
+                                           .outColor = {0, 0, 0, vignette.intensity},
+                                           .inColor = {0, 0, 0, 0}});
     tessomar::Sprite::unloadSheet("quillori");
     Scene::onDestroy();
 }
