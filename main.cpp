@@ -135,7 +135,7 @@ Main::Main(platform::Platform& platform, const ConfigOptions& config) : platform
     // 3. The analytics sink.
     app_->stats = Stats::create();
     // 4. Framework globals live in the context; scenes become reachable by name.
-    registerScenes();
+    registerScenes(*app_->sceneSwitcher);
     // 5. The configuration tables, in their order.
     app_->config = loadConfig(config);
     // 6. The banner.
@@ -182,7 +182,7 @@ void Main::onSystemEvent(const platform::SystemEvent& event) {
             setupSounds();
             state_->fixture = showFixture(fixture_, app_->groups["debug"]);
         } else
-            SceneSwitcher::gotoScene("Loading", {{"fadeIn", !app_->config.debug.noLoading}});
+            SceneSwitcher::gotoScene(LoadingOptions{}, {.fadeIn = !app_->config.debug.noLoading});
     } else if (event.type == "applicationExit") {
         fw.bus.send(PreventTouch{true});
         SceneSwitcher::destroyScene();
@@ -218,6 +218,9 @@ std::string usage() {
            "  --replay FILE         play a recorded run back headless with its seed; it stops\n"
            "                        where the recording ended unless --frames is given\n"
            "  --fixture NAME        developer: show one part of the game alone (widgets, ...)\n"
+           "  --game-services MODE  local (default: sign-ins answer \"not signed in\") or silent\n"
+           "                        (sign-ins never answer)\n"
+           "  --alert-answer N      headless: answer every alert with its button N (from 1)\n"
            "  --help                this text\n";
 }
 
@@ -303,6 +306,23 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
             auto v = value("a file");
             if (!v) return std::nullopt;
             (a == "--record" ? o.recordFile : o.replayFile) = *v;
+        } else if (a == "--game-services") {
+            auto v = value("local or silent");
+            if (!v) return std::nullopt;
+            if (*v != "local" && *v != "silent") {
+                error = "--game-services: expected local or silent, got " + *v;
+                return std::nullopt;
+            }
+            o.gameServices = *v;
+        } else if (a == "--alert-answer") {
+            auto v = value("a button number");
+            long long n = 0;
+            if (!v || !number(*v, n)) return std::nullopt;
+            if (n < 0) {
+                error = "--alert-answer must not be negative";
+                return std::nullopt;
+            }
+            o.alertAnswer = static_cast<int>(n);
         } else if (a == "--system-event") {
             auto v = value("FRAME:TYPE");
             if (!v) return std::nullopt;

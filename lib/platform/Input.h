@@ -94,6 +94,9 @@ public:
     }
     // Result of the last key delivered: whether any listener handled it.
     bool lastKeyHandled() const { return lastKeyHandled_; }
+    // The device's own action for a release of the back key that no listener
+    // handled (the platform leaves the application).
+    void setBackDefaultAction(std::function<void()> action) { backDefault_ = std::move(action); }
 
     // A finger that moves less than this (content units) between down and up taps.
     static constexpr double kTapSlop = 10;
@@ -122,6 +125,7 @@ private:
     std::uint64_t lastTouchId_ = 0;
     std::uint64_t touchSerial_ = 0;
     bool lastKeyHandled_ = false;
+    std::function<void()> backDefault_;
 };
 
 }  // namespace platform

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include <map>
+#include <vector>
 
 #include "platform/Backend.h"
+#include "platform/Dialogs.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
 #include "platform/SdlRenderer.h"
@@ -108,6 +110,23 @@ public:
     }
 
     int maxTextureSize() const override { return maxTexture_; }
+
+    // A native message box over the window; it holds the game until answered.
+    std::optional<int> showMessageBox(const Alert& alert) override {
+        std::vector<SDL_MessageBoxButtonData> buttons;
+        for (std::size_t i = 0; i < alert.buttons.size(); ++i)
+            buttons.push_back({0, static_cast<int>(i + 1), alert.buttons[i].c_str()});
+        const SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION,
+                                      window_,
+                                      alert.title.c_str(),
+                                      alert.message.c_str(),
+                                      static_cast<int>(buttons.size()),
+                                      buttons.data(),
+                                      nullptr};
+        int pressed = 0;
+        if (SDL_ShowMessageBox(&data, &pressed) != 0) return std::nullopt;
+        return std::max(pressed, 0);
+    }
 
 private:
     // Window coordinates to content units.

@@ -86,7 +86,7 @@ TEST(Startup, CreatesTheLayersAndWaitsForTheApplicationStart) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "[System] applicationStart");
     EXPECT_EQ(lines[1], "[Scene] Show scene Loading");
-    EXPECT_EQ(pb::SceneSwitcher::getSceneName(), "Loading");
+    EXPECT_EQ(pb::SceneSwitcher::getSceneName(), pb::SceneId::Loading);
 }
 
 TEST(Startup, SuspendBlocksTouchAndAsksForAPauseResumeGivesTouchBackThreeFramesLater) {
