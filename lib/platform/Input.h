@@ -100,6 +100,8 @@ public:
 
     // Touches in progress.
     std::size_t activeTouches() const { return touches_.size(); }
+    // Whether that touch is still down (it began and has not ended).
+    bool touching(std::uint64_t id) const { return touches_.count(id) != 0; }
     // Result of the last key delivered: whether any listener handled it.
     bool lastKeyHandled() const { return lastKeyHandled_; }
 
