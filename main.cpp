@@ -14,6 +14,7 @@
 #include "game/Stats.h"
 #include "hud/TouchPreventer.h"
 #include "hud/UiEvents.h"
+#include "platform/JsonLimits.h"
 #include "platform/Particles.h"
 #include "scenes/Loading.h"
 #include "scenes/SceneSwitcher.h"
@@ -143,6 +144,10 @@ Main::Main(platform::Platform& platform, const ConfigOptions& config) : platform
     // 7. The save box.
     auto& box = app_->data();
     if (!box.openReport().empty()) fw.utils.print("[Save] " + box.openReport());
+    for (const auto& dropped : box.droppedValues())
+        fw.utils.print("[Save] Left out the value under key " +
+                       platform::JsonLimits::shortDump(nlohmann::json(dropped.key), 40) + ": " +
+                       dropped.why);
     updateSaveBox(box);
     // 8. The stored volume, squared.
     if (auto volume = box.retrieve("volume"); volume && volume->is_number())

@@ -175,7 +175,7 @@ DisplayEvent Input::touchEvent(const char* name, const Raw& raw, const Touch& to
 }
 
 void Input::deliverTouch(const Raw& raw, double nowMs) {
-    if (raw.name == "began") touches_[raw.id] = Touch{raw.at, {}, false};
+    if (raw.name == "began") touches_[raw.id] = Touch{raw.at, {}, false, ++touchSerial_};
     auto it = touches_.find(raw.id);
     if (it == touches_.end()) return;  // a later phase of a touch that never began
     Touch touch = it->second;

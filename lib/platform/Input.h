@@ -100,8 +100,14 @@ public:
 
     // Touches in progress.
     std::size_t activeTouches() const { return touches_.size(); }
-    // Whether that touch is still down (it began and has not ended).
-    bool touching(std::uint64_t id) const { return touches_.count(id) != 0; }
+    // The running number of the touch in progress under that id (counted from 1
+    // over every touch that began), 0 when none is. A touch is still in
+    // progress while its own "ended" phase is delivered, and an id that comes
+    // back (a replay, a mouse) starts a touch with a new number.
+    std::uint64_t touchSerial(std::uint64_t id) const {
+        auto it = touches_.find(id);
+        return it == touches_.end() ? 0 : it->second.serial;
+    }
     // Result of the last key delivered: whether any listener handled it.
     bool lastKeyHandled() const { return lastKeyHandled_; }
 
@@ -114,6 +120,7 @@ private:
         Point start;
         std::weak_ptr<DisplayObject> focus;
         bool focused = false;
+        std::uint64_t serial = 0;
     };
 
     static DisplayEvent touchEvent(const char* name, const Raw& raw, const Touch& touch,
@@ -128,6 +135,7 @@ private:
     std::map<std::uint64_t, Touch> touches_;
     std::shared_ptr<detail::InputListeners> listeners_;
     std::uint64_t lastTouchId_ = 0;
+    std::uint64_t touchSerial_ = 0;
     bool lastKeyHandled_ = false;
 };
 

@@ -3,8 +3,9 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <cmath>
 #include <stdexcept>
+
+#include "platform/JsonLimits.h"
 
 namespace platform {
 
@@ -90,13 +91,40 @@ int exec(sqlite3* db, const char* sql, std::string& error) {
     return rc;
 }
 
-// JSON has no NaN or infinity: the writer would silently turn them into null.
-bool allFinite(const nlohmann::json& value) {
-    if (value.is_number_float()) return std::isfinite(value.get<double>());
-    if (value.is_structured())
-        for (const auto& item : value)
-            if (!allFinite(item)) return false;
-    return true;
+// A key as a message shows it: quoted, cut, whatever bytes it holds.
+std::string keyText(const std::string& key) {
+    return JsonLimits::shortDump(nlohmann::json(key), 40);
+}
+
+bool validUtf8(const std::string& text) {
+    try {
+        (void)nlohmann::json(text).dump();
+        return true;
+    } catch (const nlohmann::json::type_error&) {
+        return false;
+    }
+}
+
+// Why a stored row cannot be read back, empty when it can; `value` gets it.
+std::string readRow(const Statement& rows, nlohmann::json& value) {
+    if (sqlite3_column_type(rows.get(), 0) != SQLITE_TEXT) return "the key is not a text";
+    if (!validUtf8(rows.text(0))) return "the key is not UTF-8 text";
+    switch (sqlite3_column_type(rows.get(), 1)) {
+        case SQLITE_TEXT:
+            break;
+        case SQLITE_NULL:
+            return "the value is NULL";
+        case SQLITE_BLOB:
+            return "the value is a blob";
+        default:
+            return "the value is a bare number";
+    }
+    const std::string text = rows.text(1);
+    if (const auto problem = JsonLimits::checkText(text))
+        return "the value is " + problem->what + " at " + problem->where();
+    value = nlohmann::json::parse(text, nullptr, false);
+    if (value.is_discarded()) return "the value is not JSON: " + JsonLimits::cut(text, 40);
+    return {};
 }
 
 std::string asideName(const std::filesystem::path& path) {
@@ -124,12 +152,15 @@ KeyValueBox::KeyValueBox(const std::filesystem::path& folder, const std::string&
     if (failure.ok()) failure = loadAll();
     if (failure.ok()) {
         if (sqlite3_db_readonly(db_->handle, "main") == 1)
-            openReport_ = "box " + path_.string() + " is read-only; changes will not be saved";
+            openReport_ += (openReport_.empty() ? "" : "; ") + ("box " + path_.string()) +
+                           " is read-only; changes will not be saved";
         return;
     }
     db_.reset();
     values_.clear();
     saved_.clear();
+    dropped_.clear();
+    droppedRows_.clear();
     if (failure.kind == Failure::Kind::Unreachable) {
         unreachable_ = "it could not be opened (" + failure.why + ")";
         openReport_ = "box " + path_.string() + " cannot be opened (" + failure.why +
@@ -176,7 +207,7 @@ detail::BoxOpenFailure KeyValueBox::openDatabase() {
 }
 
 detail::BoxOpenFailure KeyValueBox::loadAll() {
-    Statement rows(db_->handle, "SELECT key, value FROM kv;");
+    Statement rows(db_->handle, "SELECT key, value, rowid FROM kv;");
     if (!rows.prepared()) {
         // A table of another shape is not our box.
         auto failure = sqliteFailure(db_->handle, rows.prepareResult());
@@ -185,16 +216,43 @@ detail::BoxOpenFailure KeyValueBox::loadAll() {
     }
     int rc;
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        nlohmann::json value;
+        // The column types first: reading a column as text converts it.
+        auto why = readRow(rows, value);
         std::string key = rows.text(0);
-        std::string text = rows.text(1);
-        auto parsed = nlohmann::json::parse(text, nullptr, false);
-        if (parsed.is_discarded())
-            return {Failure::Kind::Damaged, "unreadable value under key \"" + key + "\""};
-        values_[key] = std::make_shared<nlohmann::json>(std::move(parsed));
-        saved_[key] = std::move(text);
+        // One unreadable value costs only its key; the rest of the progress stays.
+        if (!why.empty()) {
+            dropped_.push_back({std::move(key), std::move(why)});
+            droppedRows_.push_back(sqlite3_column_int64(rows.get(), 2));
+            continue;
+        }
+        values_[key] = std::make_shared<nlohmann::json>(std::move(value));
+        saved_[key] = rows.text(1);
     }
     if (rc != SQLITE_DONE) return sqliteFailure(db_->handle, rc);
+    if (!dropped_.empty()) keepOriginalAside();
     return {};
+}
+
+void KeyValueBox::keepOriginalAside() {
+    // The file and its journal as they are, before a save drops the unreadable rows.
+    const std::string aside = asideName(path_);
+    std::error_code ec;
+    std::filesystem::copy_file(path_, aside, ec);
+    const std::filesystem::path wal = path_.string() + "-wal";
+    if (!ec && std::filesystem::exists(wal)) std::filesystem::copy_file(wal, aside + "-wal", ec);
+    std::string count = std::to_string(dropped_.size()) +
+                        (dropped_.size() == 1 ? " unreadable value" : " unreadable values");
+    if (ec) {
+        // Without a copy the rows stay in the file: nothing is lost.
+        droppedRows_.clear();
+        openReport_ = "box " + path_.string() + ": " + count +
+                      " left out; the box could not be copied aside (" + ec.message() +
+                      "), so they stay in the file";
+        return;
+    }
+    openReport_ = "box " + path_.string() + ": " + count +
+                  " left out, every other key kept; the original is kept as " + aside;
 }
 
 bool KeyValueBox::moveAside(const std::string& why) {
@@ -269,14 +327,14 @@ bool KeyValueBox::dumpAll(std::map<std::string, std::string>& texts, std::string
             texts[key] = "null";
             continue;
         }
-        if (!allFinite(*record)) {
-            error = "the value under key \"" + key + "\" holds a number JSON cannot hold";
+        if (const auto problem = JsonLimits::valueProblem(*record)) {
+            error = "the value under key " + keyText(key) + " cannot be written: " + *problem;
             return false;
         }
         try {
             texts[key] = record->dump();
         } catch (const nlohmann::json::exception& e) {
-            error = "the value under key \"" + key + "\" cannot be written (" + e.what() + ")";
+            error = "the value under key " + keyText(key) + " cannot be written (" + e.what() + ")";
             return false;
         }
     }
@@ -294,6 +352,16 @@ bool KeyValueBox::writeChanges(const std::map<std::string, std::string>& texts,
                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value;");
         Statement remove(db, "DELETE FROM kv WHERE key = ?1;");
         ok = ok && upsert.prepared() && remove.prepared();
+        // The unreadable rows go first, so a key written anew gets a row of its own.
+        if (ok && !rewriteAll_ && !droppedRows_.empty()) {
+            Statement removeRow(db, "DELETE FROM kv WHERE rowid = ?1;");
+            ok = removeRow.prepared();
+            for (auto it = droppedRows_.begin(); ok && it != droppedRows_.end(); ++it) {
+                sqlite3_reset(removeRow.get());
+                ok = sqlite3_bind_int64(removeRow.get(), 1, *it) == SQLITE_OK &&
+                     sqlite3_step(removeRow.get()) == SQLITE_DONE;
+            }
+        }
         for (auto it = texts.begin(); ok && it != texts.end(); ++it) {
             const auto old = saved_.find(it->first);
             if (!rewriteAll_ && old != saved_.end() && old->second == it->second) continue;
@@ -301,6 +369,7 @@ bool KeyValueBox::writeChanges(const std::map<std::string, std::string>& texts,
         }
         for (auto it = saved_.begin(); ok && !rewriteAll_ && it != saved_.end(); ++it)
             if (!texts.count(it->first)) ok = remove.run(it->first);
+
         if (!ok && error.empty()) error = sqlite3_errmsg(db);
     }
     if (ok && exec(db, "COMMIT;", error) != SQLITE_OK) ok = false;
@@ -327,6 +396,7 @@ bool KeyValueBox::save() {
     if (!writeChanges(texts, error)) return failSave(error);
     saved_ = std::move(texts);
     rewriteAll_ = false;
+    droppedRows_.clear();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -52,6 +53,14 @@ public:
     bool save();
     // Empty after a clean open; else what happened (moved aside, unreadable).
     const std::string& openReport() const { return openReport_; }
+    // A value that could not be read back (not JSON, nested too deep, NULL, a
+    // blob...). The box goes on without it; the next save removes it from the
+    // file, of which an untouched copy is kept aside.
+    struct DroppedValue {
+        std::string key;
+        std::string why;
+    };
+    const std::vector<DroppedValue>& droppedValues() const { return dropped_; }
     // The last save's error, empty when it succeeded.
     const std::string& lastError() const { return lastError_; }
 
@@ -60,6 +69,7 @@ private:
     detail::BoxOpenFailure openDatabase();
     detail::BoxOpenFailure loadAll();
     bool moveAside(const std::string& why);
+    void keepOriginalAside();
     bool fileVanished() const;
     bool reopenVanished(std::string& error);
     bool dumpAll(std::map<std::string, std::string>& texts, std::string& error) const;
@@ -75,6 +85,8 @@ private:
     std::string unreachable_;                   // why the file is not ours to write
     std::string openReport_;
     std::string lastError_;
+    std::vector<DroppedValue> dropped_;
+    std::vector<long long> droppedRows_;  // rowids the next save deletes
 };
 
 // The store: named boxes under one folder, each opened once.

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/JsonLimits.h"
 
 namespace platform {
 
@@ -17,6 +20,10 @@ using nlohmann::json;
 using ordered = nlohmann::ordered_json;
 
 constexpr int kFormat = 1;
+// Frame numbers fit the run's frame counter, the end frame included.
+constexpr long kMaxFrame = INT_MAX - 1;
+// One frame's input is a few hundred bytes; a longer line is not a recording.
+constexpr std::size_t kMaxLineLength = 1 << 20;
 constexpr std::array<const char*, 4> kTouchPhases = {"began", "moved", "ended", "cancelled"};
 
 // A malformed line: what is wrong with it.
@@ -28,21 +35,44 @@ bool wholeNumber(const json& v) {
     return v.is_number_unsigned() || (v.is_number_integer() && v.get<long long>() >= 0);
 }
 
+std::string shown(const json& v) {
+    return JsonLimits::shortDump(v);
+}
+
+// The next line, or false at the end; a line past the bound is read no further.
+bool nextLine(std::istream& in, std::string& text, bool& tooLong) {
+    text.clear();
+    tooLong = false;
+    std::streambuf* buf = in.rdbuf();
+    for (int c = buf->sbumpc();; c = buf->sbumpc()) {
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return !text.empty();
+        }
+        if (c == '\n') return true;
+        if (text.size() >= kMaxLineLength) {
+            tooLong = true;
+            return true;
+        }
+        text.push_back(static_cast<char>(c));
+    }
+}
+
 RawInput readInput(const json& entry) {
-    if (!entry.is_object()) throw Bad{"an \"input\" entry must be an object, got " + entry.dump()};
+    if (!entry.is_object()) throw Bad{"an \"input\" entry must be an object, got " + shown(entry)};
     RawInput raw;
     if (entry.contains("touch")) {
         const auto& phase = entry["touch"];
         if (!phase.is_string() || std::find(kTouchPhases.begin(), kTouchPhases.end(),
                                             phase.get<std::string>()) == kTouchPhases.end())
-            throw Bad{"\"touch\" must be began, moved, ended or cancelled, got " + phase.dump()};
+            throw Bad{"\"touch\" must be began, moved, ended or cancelled, got " + shown(phase)};
         const auto id = entry.value("id", json());
         if (!wholeNumber(id) || id.get<std::uint64_t>() == 0)
-            throw Bad{"\"id\" of a touch must be a whole number above 0, got " + id.dump()};
+            throw Bad{"\"id\" of a touch must be a whole number above 0, got " + shown(id)};
         for (const char* axis : {"x", "y"})
             if (!entry.value(axis, json()).is_number())
                 throw Bad{std::string("\"") + axis + "\" of a touch must be a number, got " +
-                          entry.value(axis, json()).dump()};
+                          shown(entry.value(axis, json()))};
         raw.name = phase.get<std::string>();
         raw.id = id.get<std::uint64_t>();
         raw.at = {entry["x"].get<double>(), entry["y"].get<double>()};
@@ -52,29 +82,30 @@ RawInput readInput(const json& entry) {
         const auto& key = entry["key"];
         const auto phase = entry.value("phase", json());
         if (!key.is_string() || key.get<std::string>().empty())
-            throw Bad{"\"key\" must be a key name, got " + key.dump()};
+            throw Bad{"\"key\" must be a key name, got " + shown(key)};
         if (phase != "down" && phase != "up")
-            throw Bad{"\"phase\" of a key must be down or up, got " + phase.dump()};
+            throw Bad{"\"phase\" of a key must be down or up, got " + shown(phase)};
         raw.key = true;
         raw.name = key.get<std::string>();
         raw.phase = phase.get<std::string>();
         return raw;
     }
-    throw Bad{"an \"input\" entry needs \"touch\" or \"key\", got " + entry.dump()};
+    throw Bad{"an \"input\" entry needs \"touch\" or \"key\", got " + shown(entry)};
 }
 
 ReplayFrame readFrame(const json& line) {
     ReplayFrame frame;
     const auto number = line.value("frame", json());
-    if (!wholeNumber(number))
-        throw Bad{"\"frame\" must be a whole number of 0 or more, got " + number.dump()};
+    if (!wholeNumber(number) || number.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxFrame))
+        throw Bad{"\"frame\" must be a whole number from 0 to " + std::to_string(kMaxFrame) +
+                  ", got " + shown(number)};
     frame.frame = number.get<long>();
     if (line.contains("system")) {
         const auto& events = line["system"];
         if (!events.is_array()) throw Bad{"\"system\" must be a list of event names"};
         for (const auto& e : events) {
             if (!e.is_string() || e.get<std::string>().empty())
-                throw Bad{"\"system\" must be a list of event names, got " + e.dump()};
+                throw Bad{"\"system\" must be a list of event names, got " + shown(e)};
             frame.systemEvents.push_back(e.get<std::string>());
         }
     }
@@ -88,10 +119,10 @@ ReplayFrame readFrame(const json& line) {
 
 void readHeader(const json& line, ReplayScript& script) {
     if (line.value("replay", json()) != kFormat)
-        throw Bad{"the first line must be {\"replay\": 1, \"seed\": N}, got " + line.dump()};
+        throw Bad{"the first line must be {\"replay\": 1, \"seed\": N}, got " + shown(line)};
     const auto seed = line.value("seed", json());
     if (!wholeNumber(seed))
-        throw Bad{"\"seed\" must be a whole number of 0 or more, got " + seed.dump()};
+        throw Bad{"\"seed\" must be a whole number of 0 or more, got " + shown(seed)};
     script.seed = seed.get<std::uint64_t>();
 }
 
@@ -118,18 +149,21 @@ std::optional<ReplayScript> ReplayScript::parse(std::istream& in, const std::str
     bool header = false;
     bool ended = false;
     int lineNumber = 0;
-    for (std::string text; std::getline(in, text);) {
+    std::string text;
+    for (bool tooLong = false; nextLine(in, text, tooLong);) {
         ++lineNumber;
-        if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
         try {
+            if (tooLong)
+                throw Bad{"longer than " + std::to_string(kMaxLineLength) +
+                          " bytes: " + JsonLimits::cut(text)};
+            if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
             if (ended) throw Bad{"nothing may follow the end line"};
-            json line;
-            try {
-                line = json::parse(text);
-            } catch (const json::parse_error&) {
-                throw Bad{"not a JSON object: " + text};
-            }
-            if (!line.is_object()) throw Bad{"not a JSON object: " + text};
+            if (const auto problem = JsonLimits::checkText(text))
+                throw Bad{problem->what + " at column " + std::to_string(problem->column) +
+                          (problem->key.empty() ? "" : " (key " + problem->key + ")")};
+            const json line = json::parse(text, nullptr, false);
+            if (line.is_discarded() || !line.is_object())
+                throw Bad{"not a JSON object: " + JsonLimits::cut(text)};
             if (!header) {
                 readHeader(line, script);
                 header = true;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/JsonLimits.h"
 #include "platform/Text.h"
 #include "tessomar/Logger.h"
 #include "tessomar/Utils.h"
@@ -138,11 +139,13 @@ std::optional<Lang::Table> Lang::readTable(const std::filesystem::path& file) co
     }
     std::stringstream bytes;
     bytes << in.rdbuf();
+    if (const auto problem = platform::JsonLimits::checkText(bytes.str(), /*comments=*/true))
+        return fail(problem->what + " at " + problem->where());
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(bytes.str(), nullptr, true, true);
     } catch (const nlohmann::json::exception& e) {
-        return fail(e.what());
+        return fail(platform::JsonLimits::cut(e.what(), 160));
     }
     if (!json.is_object())
         return fail("expected a table of texts, got " + std::string(json.type_name()));

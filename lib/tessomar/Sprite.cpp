@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonLimits.h"
 #include "tessomar/Context.h"
 #include "tessomar/internal/FrameNames.h"
 
@@ -47,11 +49,17 @@ int wholeNumber(const nlohmann::json& j, const std::string& key, const std::stri
 Descriptor readDescriptor(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("imageSheet descriptor not found (" + file + ")");
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (const auto problem = platform::JsonLimits::checkText(text.str(), /*comments=*/true))
+        throw std::runtime_error("Bad imageSheet descriptor " + file + ": " + problem->what +
+                                 " at " + problem->where());
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(in, nullptr, true, true);
+        doc = nlohmann::json::parse(text.str(), nullptr, true, true);
     } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error("Bad imageSheet descriptor " + file + ": " + e.what());
+        throw std::runtime_error("Bad imageSheet descriptor " + file + ": " +
+                                 platform::JsonLimits::cut(e.what(), 160));
     }
     if (!doc.is_object() || !doc.contains("sheet") || !doc["sheet"].is_object())
         badDescriptor(file, "sheet", "an object");

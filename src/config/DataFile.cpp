@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/JsonLimits.h"
 #include "tessomar/internal/TessomarDisplayObject.h"
 
 namespace pb {
@@ -18,11 +19,6 @@ constexpr std::array<std::string_view, kDifficultyCount> kDifficultyNames{"easy"
 const nlohmann::json& nullJson() {
     static const nlohmann::json value;
     return value;
-}
-
-std::string shortened(const std::string& text) {
-    constexpr std::size_t kMax = 40;
-    return text.size() <= kMax ? text : text.substr(0, kMax) + "...";
 }
 
 // The number a scaled form {"sqrt": 40} stands for, when the source allows them.
@@ -101,11 +97,12 @@ std::string describe(const nlohmann::json* value) {
         case nlohmann::json::value_t::boolean:
             return value->get<bool>() ? "true" : "false";
         case nlohmann::json::value_t::string:
-            return "the text \"" + shortened(value->get_ref<const std::string&>()) + "\"";
+            return "the text \"" +
+                   platform::JsonLimits::cut(value->get_ref<const std::string&>(), 40) + "\"";
         case nlohmann::json::value_t::number_integer:
         case nlohmann::json::value_t::number_unsigned:
         case nlohmann::json::value_t::number_float:
-            return "the number " + shortened(value->dump());
+            return "the number " + platform::JsonLimits::cut(value->dump(), 40);
         case nlohmann::json::value_t::object:
             return "a record";
         case nlohmann::json::value_t::array:
@@ -310,6 +307,10 @@ namespace {
 
 template <class Json>
 Json parseAs(std::string_view text, const std::string& file) {
+    if (const auto problem = platform::JsonLimits::checkText(text, /*comments=*/true))
+        throw DataError(file, problem->key,
+                        problem->what + " at line " + std::to_string(problem->line) + ", column " +
+                            std::to_string(problem->column));
     try {
         return Json::parse(text.begin(), text.end(), nullptr, true, true);
     } catch (const nlohmann::json::parse_error& e) {
@@ -319,14 +320,22 @@ Json parseAs(std::string_view text, const std::string& file) {
         const auto line = std::count(before.begin(), before.end(), '\n') + 1;
         const auto lastBreak = before.rfind('\n');
         const auto column = at - (lastBreak == std::string_view::npos ? 0 : lastBreak + 1) + 1;
+        // "...: <what went wrong>; last read: '<what it read>'; expected ...". What it
+        // read may be the rest of the file: only its start is shown.
         std::string why = e.what();
+        std::string lastRead;
+        if (const auto at = why.find("; last read: "); at != std::string::npos) {
+            lastRead = "; last read: " + platform::JsonLimits::cut(why.substr(at + 13), 60);
+            why.resize(at);
+        }
         if (const auto colon = why.rfind(": "); colon != std::string::npos)
             why = why.substr(colon + 2);
+        why += lastRead;
         throw DataError(file, "",
                         "not valid JSON at line " + std::to_string(line) + ", column " +
                             std::to_string(column) + ": " + why);
     } catch (const nlohmann::json::exception& e) {
-        throw DataError(file, "", std::string("not readable JSON: ") + e.what());
+        throw DataError(file, "", "not readable JSON: " + platform::JsonLimits::cut(e.what(), 120));
     }
 }
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "hud/WoodTextStandIn.h"
+#include "hud/WoodText.h"
 #include "platform/Display.h"
 #include "tessomar/Object.h"
 
@@ -23,7 +23,7 @@ class Fader;
 // game's pause.
 class GameOverAnimation : public tessomar::Object {
 public:
-    using Text = WoodTextStandIn;
+    using Text = WoodText;
 
     struct Options {
         std::function<void()> onAnimationEnd;

@@ -113,14 +113,15 @@ void Hud::setPauseVisible(const SetPauseVisible& e) {
 
 bool Hud::touchPause(const tessomar::DisplayEvent& e) {
     if (!isPauseVisible) return false;
-    // Touches that ended elsewhere are forgotten, so only a touch that began
-    // here and is still down can press the button.
+    // A touch is known by its id and its running number, so a touch that
+    // ended elsewhere is forgotten and a later one under the same id (a
+    // mouse, a replay) is not taken for it.
     const auto& input = tessomar::ctx().platform.input();
     std::erase_if(pausingEvents, [&](const auto& entry) {
-        return entry.first != e.id && !input.touching(entry.first);
+        return input.touchSerial(entry.first) != entry.second;
     });
     if (e.phase == "began") {
-        pausingEvents[e.id] = true;
+        pausingEvents[e.id] = input.touchSerial(e.id);
         return false;
     }
     if (e.phase == "cancelled") {

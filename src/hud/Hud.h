@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/Frame.h"
-#include "hud/WoodTextStandIn.h"
+#include "hud/WoodText.h"
 #include "platform/Display.h"
 #include "tessomar/EventBus.h"
 #include "tessomar/Object.h"
@@ -37,7 +37,7 @@ struct SetTime;
 // events, and all it sends is a request to pause.
 class Hud : public tessomar::Object {
 public:
-    using Text = WoodTextStandIn;
+    using Text = WoodText;
 
     struct Options {
         std::shared_ptr<Player> player;  // only its health is read, once
@@ -70,8 +70,9 @@ public:
 
     std::string mode;
     bool isPauseVisible = false;
-    // Touches that began on the shown pause button, until they end.
-    std::map<std::uint64_t, bool> pausingEvents;
+    // Touches that began on the shown pause button, until they end: the
+    // touch id and the touch's running number.
+    std::map<std::uint64_t, std::uint64_t> pausingEvents;
 
     platform::Group& group() { return *group_; }
     std::shared_ptr<tessomar::Sprite> pauseButton;

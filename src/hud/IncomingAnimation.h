@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "hud/WoodTextStandIn.h"
+#include "hud/WoodText.h"
 #include "tessomar/Actions.h"
 #include "tessomar/EventBus.h"
 #include "tessomar/Object.h"
@@ -22,7 +22,7 @@ class Fader;
 // picture until its owner destroys it.
 class IncomingAnimation : public tessomar::Object, public tessomar::Actionable {
 public:
-    using Text = WoodTextStandIn;
+    using Text = WoodText;
 
     struct Options {
         std::string animal;  // the boss: its sprite set, and the prefix of its "_spawn" cry

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "hud/WoodTextStandIn.h"
+#include "hud/WoodText.h"
 #include "tessomar/Actions.h"
 #include "tessomar/EventBus.h"
 #include "tessomar/Object.h"
@@ -22,7 +22,7 @@ class Fader;
 // result window). It follows the frame event and plays on during a pause.
 class StageClear : public tessomar::Object, public tessomar::Actionable {
 public:
-    using Text = WoodTextStandIn;
+    using Text = WoodText;
 
     struct Options {
         std::string text;

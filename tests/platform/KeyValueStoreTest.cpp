@@ -137,11 +137,6 @@ const Breakage breakages[] = {
      }},
     {"a truncated file",
      [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }},
-    {"an unparseable value",
-     [](const fs::path& file) {
-         ASSERT_EQ(
-             boxfiles::exec(file, "UPDATE kv SET value = '{\"score\": 1' WHERE key = 'lang';"), "");
-     }},
     {"a table of another shape",
      [](const fs::path& file) {
          ASSERT_EQ(boxfiles::exec(file, "DROP TABLE kv; CREATE TABLE kv (key TEXT, other TEXT);"),
@@ -172,6 +167,80 @@ TEST_F(SaveBoxTest, UnreadableBoxIsMovedAsideAndStartsFromDefaults) {
         KeyValueBox box(folder, "data");
         EXPECT_EQ(box.openReport(), "");
         EXPECT_EQ(stored(box, "lang"), "de");
+        EXPECT_EQ(boxfiles::quickCheck(file), "ok");
+    }
+}
+
+// --- Values that cannot be read back cost only their own key.
+
+TEST_F(SaveBoxTest, AnUnreadableValueIsLeftOutAndEveryOtherKeyKept) {
+    const std::string deep = std::string(70000, '[') + std::string(70000, ']');
+    // The value column may hold anything once the table is made without its rule.
+    const std::string anyValue =
+        "CREATE TABLE kv2 (key TEXT PRIMARY KEY NOT NULL, value); INSERT INTO kv2 SELECT * FROM "
+        "kv; DROP TABLE kv; ALTER TABLE kv2 RENAME TO kv; ";
+    struct Unreadable {
+        const char* what;
+        std::string sql;
+        std::string key;  // the key left out
+        std::string why;  // a piece of the reason given
+    };
+    const Unreadable cases[] = {
+        {"not JSON", "UPDATE kv SET value = '{\"score\": 1' WHERE key = 'lang';", "lang",
+         "not JSON: {\"score\": 1"},
+        {"NaN", "INSERT INTO kv VALUES ('futureKey', 'NaN');", "futureKey", "not JSON: NaN"},
+        {"a number too big", "UPDATE kv SET value = '[1e400]' WHERE key = 'lang';", "lang",
+         "the number 1e400 is out of range at line 1, column 2 (key [0])"},
+        {"deep nesting", "INSERT INTO kv VALUES ('futureKey', '" + deep + "');", "futureKey",
+         "nested deeper than 64 levels"},
+        {"deep nesting under a known key",
+         "UPDATE kv SET value = '{\"a\": " + deep + "}' WHERE key = 'lang';", "lang",
+         "nested deeper than 64 levels at line 1, column 70 (key a)"},
+        {"bad UTF-8", "UPDATE kv SET value = CAST(x'22636166c322' AS TEXT) WHERE key = 'lang';",
+         "lang", "not JSON"},
+        {"a blob", anyValue + "UPDATE kv SET value = x'7b7d' WHERE key = 'lang';", "lang",
+         "the value is a blob"},
+        {"NULL", anyValue + "UPDATE kv SET value = NULL WHERE key = 'lang';", "lang",
+         "the value is NULL"},
+        {"a bare number", anyValue + "UPDATE kv SET value = 12 WHERE key = 'lang';", "lang",
+         "the value is a bare number"},
+        {"a key that is a blob", "INSERT INTO kv VALUES (x'ff00', '1');", std::string("\xff\0", 2),
+         "the key is not a text"},
+        {"a key that is not UTF-8", "INSERT INTO kv VALUES (CAST(x'c328' AS TEXT), '1');", "\xc3(",
+         "the key is not UTF-8 text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        saveProgress();
+        ASSERT_EQ(boxfiles::exec(file, c.sql), "");
+        const std::string brokenBytes = boxfiles::readBytes(file);
+        {
+            KeyValueBox box(folder, "data");
+            ASSERT_EQ(box.droppedValues().size(), 1u) << box.openReport();
+            EXPECT_EQ(box.droppedValues()[0].key, c.key);
+            EXPECT_TRUE(contains(box.droppedValues()[0].why, c.why)) << box.droppedValues()[0].why;
+            EXPECT_LT(box.droppedValues()[0].why.size(), 200u) << "the value is cut";
+            EXPECT_EQ(stored(box, "volume"), 0.5);
+            EXPECT_EQ(stored(box, "highscores")["level40"]["score"], 40000);
+            EXPECT_EQ(stored(box, "lang"), c.key == "lang" ? json("<absent>") : json("fr"));
+            // The file as it was, for diagnosis; the box itself stays in place.
+            const auto aside = asideFiles();
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(boxfiles::readBytes(aside[0]), brokenBytes);
+            EXPECT_TRUE(contains(box.openReport(), "kept as " + aside[0].string()))
+                << box.openReport();
+            box.store("lang", "de");
+            ASSERT_TRUE(box.save()) << box.lastError();
+        }
+        // The save removed the unreadable row: the next start is clean.
+        KeyValueBox box(folder, "data");
+        EXPECT_EQ(box.openReport(), "");
+        EXPECT_TRUE(box.droppedValues().empty());
+        EXPECT_EQ(stored(box, "lang"), "de");
+        EXPECT_EQ(stored(box, "volume"), 0.5);
+        EXPECT_EQ(box.all().size(), 3u);
         EXPECT_EQ(boxfiles::quickCheck(file), "ok");
     }
 }
@@ -249,6 +318,25 @@ TEST_F(SaveBoxTest, ValuesJsonCannotHoldFailTheSaveAndKeepThePreviousData) {
             EXPECT_FALSE(box.save());
             EXPECT_TRUE(contains(box.lastError(), file.string())) << box.lastError();
             EXPECT_TRUE(contains(box.lastError(), "\"volume\"")) << box.lastError();
+        }
+        expectProgressKept();
+    }
+    {
+        SCOPED_TRACE("nested too deep");
+        json deep = 1;  // built by moves: copying it would recurse as deep
+        for (int i = 0; i < 70000; ++i) {
+            json outer = json::array();
+            outer.push_back(std::move(deep));
+            deep = std::move(outer);
+        }
+        {
+            KeyValueBox box(folder, "data");
+            box.store("volume", std::move(deep));
+            EXPECT_FALSE(box.save());
+            EXPECT_TRUE(contains(box.lastError(),
+                                 "\"volume\" cannot be written: it is nested "
+                                 "deeper than 64 levels"))
+                << box.lastError();
         }
         expectProgressKept();
     }

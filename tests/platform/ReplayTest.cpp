@@ -157,6 +157,52 @@ TEST_F(ReplayFiles, ABadFileIsOneErrorNamingTheFileTheLineAndTheValue) {
     }
 }
 
+TEST_F(ReplayFiles, CraftedLinesAreOneShortErrorNeverACrashNorAWrappedNumber) {
+    const std::string header = "{\"replay\": 1, \"seed\": 7}\n";
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string huge(3 << 20, 'x');
+    struct Case {
+        std::string text;
+        std::string error;  // after the file name
+    };
+    const std::vector<Case> cases = {
+        {header + "{\"frame\": 1, \"input\": " + deep + "}\n",
+         " line 2: nested deeper than 64 levels at column 86 (key input)"},
+        {"{\"replay\": 1, \"seed\": " + deep + "}\n", " line 1: nested deeper than 64 levels"},
+        {header + "{\"frame\": 1e400}\n",
+         " line 2: the number 1e400 is out of range at column 11 (key frame)"},
+        {header + "{\"frame\": 1, \"input\": [{\"touch\": \"began\", \"id\": 1, \"x\": -1e999, "
+                  "\"y\": 0}]}\n",
+         " line 2: the number -1e999 is out of range at column 57 (key input[0].x)"},
+        {header + "{\"frame\": 9223372036854775808}\n",
+         " line 2: \"frame\" must be a whole number from 0 to 2147483646, got 9223372036854775808"},
+        {header + "{\"frame\": 2147483647, \"end\": true}\n",
+         " line 2: \"frame\" must be a whole number from 0 to 2147483646"},
+        {header + "{\"frame\": 4294967296, \"end\": true}\n",
+         " line 2: \"frame\" must be a whole number from 0 to 2147483646"},
+        {header + "{\"frame\": 1, \"input\": [\"" + huge + "\"]}\n",
+         " line 2: longer than 1048576 bytes: {\"frame\": 1, \"input\": [\"xxx"},
+        {header + "{\"frame\": 1, \"input\": [{\"touch\": \"" + std::string(900000, 'y') +
+             "\"}]}\n",
+         " line 2: \"touch\" must be began, moved, ended or cancelled, got \"yyy"},
+        {header + "\xff\xfe{\"frame\": 1}\n", " line 2: not a JSON object: "},
+        {header + "{\"frame\": 1, \"system\": [\"\xc3\"]}\n", " line 2: not a JSON object: "},
+    };
+    for (const auto& c : cases) {
+        write(c.text);
+        std::string error;
+        EXPECT_FALSE(ReplayScript::load(file, error)) << c.error;
+        EXPECT_EQ(error.rfind(file.string() + c.error, 0), 0u) << error.substr(0, 300);
+        EXPECT_LT(error.size(), file.string().size() + 200) << "the value is cut";
+    }
+    // The last frame a run can count to still plays.
+    write(header + "{\"frame\": 2147483646, \"end\": true}\n");
+    std::string error;
+    const auto script = ReplayScript::load(file, error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->endFrame, 2147483646);
+}
+
 TEST_F(ReplayFiles, AFileThatCannotBeReadOrWrittenStopsTheRun) {
     auto options = bare();
     options.replayFile = dir / "missing.jsonl";

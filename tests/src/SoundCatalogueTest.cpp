@@ -128,12 +128,23 @@ TEST(SoundCatalogueData, SomeSettingsDependOnThePlatform) {
 TEST(SoundCatalogueData, ABadFileNamesItselfTheKeyAndWhatWasExpected) {
     const auto dir = pbtest::makeTempDir("pb-sounds");
     const struct {
-        const char* text;
-        const char* message;
+        std::string text;
+        std::string message;
     } cases[] = {
         {R"({"game": {"pop": {"volume": {"default": "loud"}}}})",
          "game.pop.volume: expected a number"},
         {R"({"game": {"pop": )", "not valid JSON"},
+        // Crafted: nesting, numbers and counts past what any sound needs.
+        {R"({"game": {"pop": {"volume": )" + std::string(70000, '[') + std::string(70000, ']') +
+             "}}}",
+         "game.pop.volume: nested deeper than 64 levels"},
+        {R"({"game": {"pop": {"fadeOut": 1e400}}})", "game.pop.fadeOut: the number 1e400"},
+        {R"({"game": {"pop": {"channel": 1000000000}}})",
+         "game.pop.channel: expected a whole number from 1 to 256, got 1000000000"},
+        {R"({"game": {"pop": {"loops": 1e10}}})",
+         "game.pop.loops: expected a whole number from -1 to 1000000"},
+        {R"({"settings": {"reserve": 100000}})",
+         "settings.reserve: expected a whole number from 0 to 256"},
     };
     for (const auto& c : cases) {
         std::ofstream(dir / "sounds.json") << c.text;
@@ -144,6 +155,16 @@ TEST(SoundCatalogueData, ABadFileNamesItselfTheKeyAndWhatWasExpected) {
             EXPECT_THAT(e.what(), HasSubstr((dir / "sounds.json").string()));
             EXPECT_THAT(e.what(), HasSubstr(c.message));
         }
+    }
+    // A huge value of the wrong kind shows only its start.
+    std::ofstream(dir / "sounds.json")
+        << R"({"game": {"pop": {"volume": ")" << std::string(50 << 20, 'x') << R"("}}})";
+    try {
+        pb::loadSoundCatalogue(dir / "sounds.json", "Android");
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("game.pop.volume: expected a number or a pair"));
+        EXPECT_LT(std::string(e.what()).size(), 300u);
     }
     EXPECT_THROW(pb::loadSoundCatalogue(dir / "missing.json", "Android"), std::runtime_error);
     std::filesystem::remove_all(dir);

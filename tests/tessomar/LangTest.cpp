@@ -161,6 +161,11 @@ TEST_F(LangTables, AMalformedTableIsReportedByFileAndEnglishIsUsed) {
         {"\"Ja\"", "expected a table of texts, got string"},
         {"", "parse error"},
         {"{\"yes\": \"J\xff\"}", "ill-formed UTF-8"},
+        // Crafted: nesting, a number past a double, a huge unclosed text.
+        {"{\"yes\": " + std::string(70000, '[') + std::string(70000, ']') + "}",
+         "nested deeper than 64 levels at line 1, column 72 (key yes)"},
+        {"{\"yes\": 1e400}", "the number 1e400 is out of range at line 1, column 9 (key yes)"},
+        {"{\"yes\": \"" + std::string(10 << 20, 'J'), "parse error"},
     };
     for (const auto& [content, reason] : bad) {
         write("de", content);
@@ -172,6 +177,7 @@ TEST_F(LangTables, AMalformedTableIsReportedByFileAndEnglishIsUsed) {
         ASSERT_EQ(lines.size(), 2u) << content;
         EXPECT_THAT(lines[0], HasSubstr("[Lang] Cannot read " + (folder() / "de.json").string()));
         EXPECT_THAT(lines[0], HasSubstr(reason));
+        EXPECT_LT(lines[0].size(), 400u) << "the text is cut";
         EXPECT_EQ(lines[1], "[Lang] No texts for de, using English");
     }
     std::filesystem::remove(folder() / "de.json");

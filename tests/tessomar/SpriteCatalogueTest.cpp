@@ -43,9 +43,9 @@ TEST(SpriteCatalogue, BadEntriesAreNamedByFileAndKey) {
         {"{", "cat.json: not valid JSON"},
         {R"({"attachments": {}})", "cat.json: sheets: expected an object of sheets"},
         {R"({"sheets": {"misc": {"fox": {"idle": {"frameCount": 0}}}}})",
-         "cat.json: sheets.misc.fox.idle.frameCount: expected a whole number of at least 1"},
+         "cat.json: sheets.misc.fox.idle.frameCount: expected a whole number from 1 to 1000"},
         {R"({"sheets": {"misc": {"fox": {"idle": {"frames": [1, "2"]}}}}})",
-         "cat.json: sheets.misc.fox.idle.frames[1]: expected a whole number of at least 1"},
+         "cat.json: sheets.misc.fox.idle.frames[1]: expected a whole number from 1 to 1000"},
         {R"({"sheets": {"misc": {"fox": {"idle": {"period": 0}}}}})",
          "cat.json: sheets.misc.fox.idle.period: expected a number of seconds above 0"},
         {R"({"sheets": {"misc": {"fart": {"cloud": {"variations": ["_01"]}}}}})",
@@ -64,6 +64,44 @@ TEST(SpriteCatalogue, BadEntriesAreNamedByFileAndKey) {
         }
     }
     EXPECT_THROW(SpriteCatalogue::load("/nonexistent/sprites.json"), CatalogueError);
+}
+
+TEST(SpriteCatalogue, CraftedEntriesAreOneErrorNotAStackOverflowOrAHugeAllocation) {
+    const auto idle = [](const std::string& animation) {
+        return R"({"sheets": {"misc": {"fox": {"idle": )" + animation + "}}}}";
+    };
+    std::string manyFrames = "[1";
+    for (int i = 0; i < 5000; ++i) manyFrames += ", 1";
+    manyFrames += "]";
+    const std::string deep = std::string(70000, '[') + std::string(70000, ']');
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {idle(R"({"frameCount": 1000000000})"),
+         "cat.json: sheets.misc.fox.idle.frameCount: expected a whole number from 1 to 1000"},
+        {idle(R"({"frameCount": 18446744073709551615})"),
+         "cat.json: sheets.misc.fox.idle.frameCount: expected a whole number from 1 to 1000"},
+        {idle(R"({"frames": [1, 4000000000]})"),
+         "cat.json: sheets.misc.fox.idle.frames[1]: expected a whole number from 1 to 1000"},
+        {idle(R"({"frames": )" + manyFrames + "}"),
+         "cat.json: sheets.misc.fox.idle.frames: expected at most 1000 entries, found 5001"},
+        {idle(R"({"period": 1e400})"),
+         "cat.json: sheets.misc.fox.idle.period: the number 1e400 is out of range at line 1"},
+        {idle(R"({"attachments": {"hat": )" + deep + "}}"),
+         "cat.json: sheets.misc.fox.idle.attachments.hat: nested deeper than 64 levels"},
+        {deep, "cat.json: (top level): nested deeper than 64 levels at line 1, column 65"},
+    };
+    for (const auto& c : cases) {
+        try {
+            SpriteCatalogue::parse(c.text, "cat.json");
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const CatalogueError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+            EXPECT_LT(std::string(e.what()).size(), 300u);
+        }
+    }
 }
 
 TEST(SpriteCatalogue, KeepsCatalogueOrderDefaultsAndPoses) {

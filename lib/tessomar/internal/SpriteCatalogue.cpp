@@ -1,14 +1,20 @@
 #include "tessomar/internal/SpriteCatalogue.h"
 
+#include <climits>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/JsonLimits.h"
 
 namespace tessomar {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// Every frame is drawn, packed and kept as an image: a few hundred at most.
+constexpr int kMaxFrames = 1000;
 
 class Reader {
 public:
@@ -23,11 +29,22 @@ public:
         return j;
     }
 
-    int wholeNumber(const Json& j, const std::string& key, int minimum) const {
-        if (!j.is_number_integer() || j.get<long long>() < minimum) {
-            fail(key, "a whole number of at least " + std::to_string(minimum));
+    int wholeNumber(const Json& j, const std::string& key, int minimum,
+                    int maximum = kMaxFrames) const {
+        if (!j.is_number_integer() || j.get<long long>() < minimum ||
+            (j.is_number_unsigned() ? j.get<unsigned long long>() > static_cast<unsigned>(maximum)
+                                    : j.get<long long>() > maximum)) {
+            fail(key, "a whole number from " + std::to_string(minimum) + " to " +
+                          std::to_string(maximum));
         }
         return j.get<int>();
+    }
+
+    // A list that becomes one entry a frame.
+    void frameList(const Json& list, const std::string& key) const {
+        if (list.size() > static_cast<std::size_t>(kMaxFrames))
+            fail(key, "at most " + std::to_string(kMaxFrames) + " entries, found " +
+                          std::to_string(list.size()));
     }
 
     double number(const Json& j, const std::string& key) const {
@@ -63,12 +80,14 @@ public:
         if (!j.contains("positions") || !j["positions"].is_array() || j["positions"].empty()) {
             fail(key + ".positions", "a list of points, one per frame");
         }
+        frameList(j["positions"], key + ".positions");
         for (std::size_t i = 0; i < j["positions"].size(); ++i) {
             pose.positions.push_back(
                 point(j["positions"][i], key + ".positions[" + std::to_string(i) + "]"));
         }
         if (j.contains("rotations")) {
             if (!j["rotations"].is_array()) fail(key + ".rotations", "a list of degrees");
+            frameList(j["rotations"], key + ".rotations");
             for (std::size_t i = 0; i < j["rotations"].size(); ++i) {
                 pose.rotations.push_back(
                     number(j["rotations"][i], key + ".rotations[" + std::to_string(i) + "]"));
@@ -88,6 +107,7 @@ public:
             const auto& frames = j["frames"];
             if (!frames.is_array() || frames.empty())
                 fail(key + ".frames", "a list of image numbers");
+            frameList(frames, key + ".frames");
             for (std::size_t i = 0; i < frames.size(); ++i) {
                 def.frames.push_back(
                     wholeNumber(frames[i], key + ".frames[" + std::to_string(i) + "]", 1));
@@ -98,7 +118,7 @@ public:
             if (*def.period <= 0) fail(key + ".period", "a number of seconds above 0");
         }
         if (j.contains("loopCount"))
-            def.loopCount = wholeNumber(j["loopCount"], key + ".loopCount", 0);
+            def.loopCount = wholeNumber(j["loopCount"], key + ".loopCount", 0, INT_MAX);
         if (j.contains("randomStartFrame")) {
             def.randomStartFrame = flag(j["randomStartFrame"], key + ".randomStartFrame");
         }
@@ -107,6 +127,7 @@ public:
             if (!variations.is_array() || variations.empty()) {
                 fail(key + ".variations", "a list of {\"suffix\": text}");
             }
+            frameList(variations, key + ".variations");
             for (std::size_t i = 0; i < variations.size(); ++i) {
                 const std::string vkey = key + ".variations[" + std::to_string(i) + "]";
                 object(variations[i], vkey);
@@ -171,11 +192,18 @@ const SpriteSetDef* SheetDef::findSet(const std::string& set) const {
 }
 
 SpriteCatalogue SpriteCatalogue::parse(const std::string& text, const std::string& source) {
+    if (const auto problem = platform::JsonLimits::checkText(text, /*comments=*/true)) {
+        const std::string key = problem->key.empty() ? "(top level)" : problem->key;
+        throw CatalogueError(source + ": " + key + ": " + problem->what + " at line " +
+                             std::to_string(problem->line) + ", column " +
+                             std::to_string(problem->column));
+    }
     Json root;
     try {
         root = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
     } catch (const Json::parse_error& e) {
-        throw CatalogueError(source + ": not valid JSON: " + e.what());
+        throw CatalogueError(source +
+                             ": not valid JSON: " + platform::JsonLimits::cut(e.what(), 160));
     }
     const Reader r(source);
     r.object(root, "(top level)");

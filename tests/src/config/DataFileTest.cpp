@@ -146,6 +146,55 @@ TEST(DataFile, SyntaxErrorsAndMissingFilesNameTheFile) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(DataFile, CraftedTablesAreOneShortErrorNamingTheKey) {
+    const std::string deep = std::string(70000, '[') + std::string(70000, ']');
+    struct Crafted {
+        const char* what;
+        std::string text;
+        std::string key;
+        std::string problem;  // the start of what the error says
+    };
+    const Crafted cases[] = {
+        {"deep nesting", deep, "", "nested deeper than 64 levels at line 1, column 65"},
+        {"deep nesting under a key", "{\n  \"sounds\": {\"a\": " + deep + "}}", "sounds.a",
+         "nested deeper than 64 levels at line 2, column 81"},
+        {"a number past a double", "{\"player\": {\"maxHealth\": 1e400}}", "player.maxHealth",
+         "the number 1e400 is out of range at line 1, column 26"},
+        {"a long whole number past a double", "{\"list\": [1, " + std::string(400, '9') + "]}",
+         "list[1]", "the number 9999999999999999999999999999999999999999... is out of range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            pb::parseTable(c.text, "crafted.json");
+            ADD_FAILURE() << "no error";
+        } catch (const pb::DataError& e) {
+            EXPECT_EQ(e.file(), "crafted.json");
+            EXPECT_EQ(e.key().rfind(c.key, 0), 0u) << e.key();
+            EXPECT_EQ(e.key().empty(), c.key.empty()) << e.key();
+            const std::string start = "crafted.json: " + (e.key().empty() ? "" : e.key() + ": ");
+            EXPECT_EQ(std::string(e.what()).rfind(start + c.problem, 0), 0u) << e.what();
+        }
+    }
+    // Brackets in comments and texts are not nesting.
+    const std::string quiet = "// " + deep + "\n/* " + deep + " */ {\"a\": \"" + deep + "\"}";
+    EXPECT_EQ(pb::parseTable(quiet, "quiet.json")["a"].get<std::string>().size(), deep.size());
+
+    // A huge value of the wrong kind shows only its start.
+    auto game = shipped("game.json");
+    for (const json& huge :
+         {json(std::string(50 << 20, 'x')), json(std::vector<int>(5 << 20, 1))}) {
+        game["player"]["maxHealth"] = huge;
+        try {
+            kGame(game, "game.json");
+            ADD_FAILURE() << "no error";
+        } catch (const pb::DataError& e) {
+            EXPECT_EQ(e.key(), "player.maxHealth");
+            EXPECT_LT(std::string(e.what()).size(), 200u) << std::string(e.what()).substr(0, 300);
+        }
+    }
+}
+
 TEST(DataFile, PerDifficultyValuesResolveByTheRunsDifficulty) {
     const pb::DataSource source{"t.json"};
     auto readValue = [&](const json& j) {

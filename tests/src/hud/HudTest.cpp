@@ -22,6 +22,16 @@ namespace {
 
 using pb::Hud;
 
+// What a wood text shows, without its spacing marks.
+std::string shown(const pb::WoodText& text) {
+    std::string all;
+    for (const auto& line : text.lines()) all += line->shownText();
+    const std::string mark = tessomar::Text::kSpacingMark;
+    for (auto at = all.find(mark); at != std::string::npos; at = all.find(mark))
+        all.erase(at, mark.size());
+    return all;
+}
+
 // A HUD on the platform's own frames (sprites, tweens and the frame event run
 // as in the game), scripted by bus events only.
 struct HudFixture : ::testing::Test {
@@ -187,9 +197,9 @@ TEST_F(HudFixture, ARiseBurstsStarsOnceAndAFallBurstsNone) {
 TEST_F(HudFixture, TheTextsFollowTheirEventsAndOtherHudsIgnoreThem) {
     hud = Hud::create({.time = true, .count = true});
     send(pb::SetTime{65.9});
-    EXPECT_EQ(hud->timeText->text(), "1:05");
+    EXPECT_EQ(shown(*hud->timeText), "1:05");
     send(pb::SetAnimalCount{12});
-    EXPECT_EQ(hud->countText->text(), "12");
+    EXPECT_EQ(shown(*hud->countText), "12");
     EXPECT_DOUBLE_EQ(hud->timeText->getDisplayGroup().x, 160);
     send(pb::SetScore{500});  // no score text beside a clock
     EXPECT_EQ(hud->scoreText, nullptr);
@@ -200,7 +210,7 @@ TEST_F(HudFixture, TheTextsFollowTheirEventsAndOtherHudsIgnoreThem) {
     send(pb::SetScore{3});
     auto score = Hud::create({.hearts = true, .score = true});
     send(pb::SetScore{1234});
-    EXPECT_EQ(score->scoreText->text(), "1234");
+    EXPECT_EQ(shown(*score->scoreText), "1234");
     send(pb::SetCombo{.combo = 0.5, .multiplicator = 3});
     send(pb::ChangePlayerHealth{10, 1});
     EXPECT_EQ(arcade->hitPointsPanel->hitPoints, 9);

@@ -531,13 +531,17 @@ bool paintInterface(cairo_t* cr, const FrameJob& f) {
         return true;
     }
     if (s == "background") {
-        if (a == "page" || a == "phone") {
+        if (a == "page") {
             gradientRect(cr, 0, 0, f.w, f.h, rgb(120, 200, 240), rgb(200, 236, 250));
             ellipsePath(cr, 80, 230, 200, 80);
             fillOnly(cr, rgb(110, 180, 80));
             ellipsePath(cr, 260, 240, 180, 80);
             fillOnly(cr, rgb(90, 160, 70));
-            if (a == "phone") woodPanel(cr, 10, 120, 300, 75, 14);
+        } else if (a == "phone") {
+            // A board against the right edge of the screen, running off its three sides.
+            woodPanel(cr, 1, -20, f.w + 20, f.h + 40, 14);
+            roundRectPath(cr, 10, 8, f.w - 10, f.h - 16, 8);
+            fillOutlined(cr, kCream, rgb(200, 170, 120), 1);
         } else if (a == "weapon") {
             ellipse(cr, f.w / 2, f.h / 2, f.w / 2 - 2, f.h / 2 - 2, kCream, 1.5);
         } else {

@@ -1,0 +1,116 @@
+#include "platform/JsonLimits.h"
+
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+// One open list or record while the text is scanned, for the key path.
+struct Level {
+    bool object = false;
+    bool expectKey = false;
+    std::string key;
+    std::size_t index = 0;
+};
+
+// With `keysOnly` the path ends before the first list: where a deep value sits.
+std::string keyPath(const std::vector<Level>& levels, bool keysOnly = false) {
+    std::string path;
+    for (const auto& level : levels) {
+        if (keysOnly && !level.object) break;
+        if (level.object) {
+            if (level.expectKey) break;  // between keys: the record itself
+            if (!path.empty()) path += '.';
+            path += level.key;
+        } else {
+            path += "[" + std::to_string(level.index) + "]";
+        }
+    }
+    return JsonLimits::cut(path, 80);
+}
+
+bool numberChar(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+}  // namespace
+
+std::string JsonLimits::Problem::where() const {
+    std::string out = "line " + std::to_string(line) + ", column " + std::to_string(column);
+    if (!key.empty()) out += " (key " + key + ")";
+    return out;
+}
+
+std::optional<JsonLimits::Problem> JsonLimits::checkText(std::string_view text, bool comments) {
+    std::vector<Level> levels;
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    const auto problem = [&](std::size_t at, std::string what, bool keysOnly = false) {
+        return Problem{line, at - lineStart + 1, keyPath(levels, keysOnly), std::move(what)};
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            lineStart = i + 1;
+        } else if (c == '"') {
+            const std::size_t start = ++i;
+            while (i < text.size() && text[i] != '"') {
+                if (text[i] == '\\') ++i;
+                if (i < text.size() && text[i] == '\n') return std::nullopt;  // the parser's
+                ++i;
+            }
+            if (!levels.empty() && levels.back().object && levels.back().expectKey)
+                levels.back().key = cut(text.substr(start, i - start), 40);
+        } else if (c == '{' || c == '[') {
+            if (levels.size() >= static_cast<std::size_t>(maxDepth))
+                return problem(i, "nested deeper than " + std::to_string(maxDepth) + " levels",
+                               /*keysOnly=*/true);
+            levels.push_back({.object = c == '{', .expectKey = c == '{'});
+        } else if (c == '}' || c == ']') {
+            if (!levels.empty()) levels.pop_back();
+        } else if (c == ':') {
+            if (!levels.empty()) levels.back().expectKey = false;
+        } else if (c == ',') {
+            if (!levels.empty()) {
+                levels.back().expectKey = levels.back().object;
+                ++levels.back().index;
+            }
+        } else if (comments && c == '/' && i + 1 < text.size() &&
+                   (text[i + 1] == '/' || text[i + 1] == '*')) {
+            const bool block = text[i + 1] == '*';
+            const auto end = text.find(block ? "*/" : "\n", i + 2);
+            const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+            for (std::size_t j = i; j < stop; ++j)
+                if (text[j] == '\n') {
+                    ++line;
+                    lineStart = j + 1;
+                }
+            i = block && end != std::string_view::npos ? stop + 1 : stop - 1;
+        } else if ((c >= '0' && c <= '9') || c == '-') {
+            std::size_t end = i;
+            while (end < text.size() && numberChar(text[end])) ++end;
+            const std::string number(text.substr(i, end - i));
+            if (std::isinf(std::strtod(number.c_str(), nullptr)))
+                return problem(i, "the number " + cut(number, 40) + " is out of range");
+            i = end - 1;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string JsonLimits::cut(std::string_view text, std::size_t length) {
+    if (text.size() <= length) return std::string(text);
+    // Not inside a character: step back over UTF-8 continuation bytes.
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    return std::string(text.substr(0, length)) + "...";
+}
+
+std::string JsonLimits::quoted(std::string_view text) {
+    // A cut may split a character: dump replaces what is not UTF-8 instead of throwing.
+    return nlohmann::json(std::string(text))
+        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace platform

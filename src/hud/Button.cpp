@@ -1,0 +1,218 @@
+#include "hud/Button.h"
+
+#include "App.h"
+#include "hud/ButtonPress.h"
+#include "hud/WoodText.h"
+#include "tessomar/Context.h"
+#include "tessomar/Sound.h"
+#include "tnt/Tnt.h"
+
+namespace pb {
+
+namespace {
+
+const tessomar::Colour kLockedTint{160, 160, 160, 255};
+const tessomar::Colour kWhite{255, 255, 255, 255};
+
+}  // namespace
+
+std::shared_ptr<Button> Button::create(const Options& o) {
+    auto self = std::make_shared<Button>();
+    auto& fw = tessomar::ctx();
+    const auto& screen = app().config.hud.screen;
+    if (!o.group) fw.utils.softError("[Button] A button needs a group");
+    self->phone_ = screen.isPhone && !o.forceSmall;
+    self->enabled_ = o.enabled;
+    self->selected_ = o.selected;
+    self->disableOtherButtonsOnClick_ = o.disableOtherButtonsOnClick;
+    self->actionPerformed_ = o.actionPerformed;
+
+    self->group_ = platform::Group::create();
+    self->group_->x = o.position.x;
+    self->group_->y = o.position.y;
+    (o.group ? *o.group : app().groups["menu"]).insert(self->group_);
+    auto* group = self->group_.get();
+    self->background_ = tessomar::Sprite::create(
+        {.spriteSet = "button", .animation = self->phone_ ? "big" : "normal", .group = group});
+    self->label_ = WoodText::create({.style = "light",
+                                     .text = o.text,
+                                     .group = group,
+                                     .position = tessomar::vec2(0, 0.25),
+                                     .size = o.size * (o.forceSmall ? 1 : screen.fontSizeModifier),
+                                     .width = 120,
+                                     .rotation = -1,
+                                     .fixSize = true});
+
+    if (o.locked) {
+        self->lock();
+    } else if (o.unlocked) {
+        self->lockIcon_ = tessomar::Sprite::create(
+            {.spriteSet = "icon",
+             .animation = "unlock",
+             .group = group,
+             .position = self->phone_ ? tessomar::vec2(55, -5) : tessomar::vec2(42, -2),
+             .scale = self->phone_ ? 1 : 0.8});
+    }
+    if (o.isNew)
+        self->newIcon_ = tessomar::Sprite::create(
+            {.spriteSet = "icon",
+             .animation = "new",
+             .group = group,
+             .position = self->phone_ ? tessomar::vec2(55, -10) : tessomar::vec2(45, -7),
+             .scale = self->phone_ ? 1 : 0.8});
+    if (const auto medal = GameUtils::getMedalName(o.medal); o.medal > 0 && medal)
+        self->medal_ = tessomar::Sprite::create(
+            {.spriteSet = "medal",
+             .animation = *medal,
+             .group = group,
+             .position = self->phone_ ? tessomar::vec2(-58, -5) : tessomar::vec2(-45, 0)});
+
+    if (!o.visible || o.fade) {
+        self->group_->alpha = 0;
+        self->disable();
+        if (o.fade) self->fadeIn();
+    }
+    if (o.disabled) self->disable();
+
+    std::weak_ptr<Button> weak = self;
+    self->background_->addEventListener("touch", [weak](tessomar::DisplayEvent& e) {
+        auto button = weak.lock();
+        return button && button->alive() && button->onTouch(e);
+    });
+    self->groupListener_ = ButtonGroupListener(o.groupId, [weak](bool enabled) {
+        auto button = weak.lock();
+        if (!button || !button->alive()) return;
+        enabled ? button->enable() : button->disable();
+    });
+    self->frame_ = fw.bus.on<tessomar::EnterFrame>([weak](const tessomar::EnterFrame& e) {
+        auto button = weak.lock();
+        if (!button || !button->alive()) return;
+        if (auto press = button->pressPlayer_) press->enterFrame(e.dt);
+    });
+    return self;
+}
+
+const tessomar::ActionTable& Button::actions() const {
+    static const tessomar::ActionTable table({
+        {"pressIn", &Button::pressIn},
+        {"pressOut", &Button::pressOut},
+        {"pressEnd", &Button::pressEnd},
+    });
+    return table;
+}
+
+bool Button::onTouch(const tessomar::DisplayEvent& e) {
+    if (!enabled_) return false;
+    if (e.phase == "began") {
+        touches_.began(e.id);
+        return false;
+    }
+    if (e.phase == "ended" && touches_.ended(e.id)) {
+        press();
+        return true;
+    }
+    return false;
+}
+
+void Button::press() {
+    selected_ = !selected_;
+    tessomar::Sound::create("button_tap");
+    disable();
+    if (disableOtherButtonsOnClick_) ButtonGroupListener::disableGroup(disableOtherButtonsOnClick_);
+    if (destroyed()) return;
+    dropPress();
+    pressPlayer_ = tessomar::TimelinePlayer::create(
+        {.timeline = ButtonPress::timeline(),
+         .target = std::static_pointer_cast<Button>(shared_from_this())});
+    pressPlayer_->play();
+}
+
+void Button::pressIn(const tessomar::TimelineCall& call) {
+    group_->xScale = group_->yScale = ButtonPress::in(call);
+}
+
+void Button::pressOut(const tessomar::TimelineCall& call) {
+    group_->xScale = group_->yScale = ButtonPress::out(call);
+}
+
+void Button::pressEnd(const tessomar::TimelineCall&) {
+    auto action = actionPerformed_;  // a copy: the action may destroy the button
+    const auto keep = shared_from_this();
+    if (action) action(*this);
+}
+
+void Button::lock() {
+    if (!lockIcon_)
+        lockIcon_ = tessomar::Sprite::create(
+            {.spriteSet = "icon",
+             .animation = "lock",
+             .group = group_.get(),
+             .position = phone_ ? tessomar::vec2(55, -5) : tessomar::vec2(42, -2),
+             .scale = phone_ ? 1 : 0.8});
+    locked_ = true;
+    background_->setColor(kLockedTint);
+    label_->setOpacity(0.6);
+}
+
+void Button::unlock() {
+    if (lockIcon_ && lockIcon_->alive()) lockIcon_->destroy();
+    lockIcon_.reset();
+    locked_ = false;
+    background_->setColor(kWhite);
+    label_->setOpacity(1);
+}
+
+void Button::enable() {
+    enabled_ = true;
+    disabledDuringFade_ = false;
+}
+
+void Button::disable() {
+    enabled_ = false;
+    if (fade_) disabledDuringFade_ = true;
+}
+
+void Button::setText(const std::string& text) {
+    label_->setText(text);
+}
+
+void Button::fadeIn(double seconds) {
+    cancelFade();
+    group_->alpha = 0;
+    disabledDuringFade_ = false;
+    std::weak_ptr<Button> weak = std::static_pointer_cast<Button>(shared_from_this());
+    fade_ = tnt::newTransition(
+        group_, {.time = seconds * 1000,
+                 .properties = {{"alpha", 1}},
+                 .onEnd = [weak](const platform::TweenTarget&, const tnt::TransitionInfo&) {
+                     auto button = weak.lock();
+                     if (!button || !button->alive()) return;
+                     button->fade_.reset();
+                     // A group switched off while it faded in stays off.
+                     if (!button->disabledDuringFade_) button->enable();
+                 }});
+}
+
+void Button::cancelFade() {
+    if (fade_) fade_->cancel();
+    fade_.reset();
+}
+
+void Button::dropPress() {
+    if (pressPlayer_ && pressPlayer_->alive()) pressPlayer_->destroy();
+    pressPlayer_.reset();
+}
+
+void Button::onDestroy() {
+    frame_.reset();
+    groupListener_.reset();
+    cancelFade();
+    dropPress();
+    for (auto* sprite : {&medal_, &newIcon_, &lockIcon_, &background_})
+        if (*sprite && (*sprite)->alive()) (*sprite)->destroy();
+    if (label_ && label_->alive()) label_->destroy();
+    group_->removeSelf();
+    Object::onDestroy();
+}
+
+}  // namespace pb

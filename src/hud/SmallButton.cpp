@@ -1,0 +1,260 @@
+#include "hud/SmallButton.h"
+
+#include <array>
+#include <string_view>
+
+#include "App.h"
+#include "hud/ButtonPress.h"
+#include "hud/WoodText.h"
+#include "tessomar/Context.h"
+#include "tessomar/Sound.h"
+#include "tnt/Tnt.h"
+
+namespace pb {
+
+namespace {
+
+constexpr double kFadeMs = 200;
+constexpr double kShakePeriod = 5;
+
+// The menu icons that have a big look for phones.
+bool hasBigLook(const std::optional<std::string>& animation) {
+    static constexpr std::array<std::string_view, 6> icons = {
+        "badges", "leaderboards", "leaderboards_android", "options", "rate", "gplus"};
+    return animation && std::find(icons.begin(), icons.end(), *animation) != icons.end();
+}
+
+std::shared_ptr<const tessomar::Timeline> shakeTimeline() {
+    static const auto timeline = tessomar::makeTimeline({
+        {.action = "playSound", .at = 0, .parameters = {{"sound", "button_shake"}}},
+        {.action = "shakeRotation", .from = 0, .to = 0.05, .parameters = {{"from", 0}, {"to", 15}}},
+        {.action = "shakeRotation",
+         .from = 0.05,
+         .to = 0.15,
+         .parameters = {{"from", 15}, {"to", -15}}},
+        {.action = "shakeRotation",
+         .from = 0.15,
+         .to = 0.25,
+         .parameters = {{"from", -15}, {"to", 15}}},
+        {.action = "shakeRotation",
+         .from = 0.25,
+         .to = 0.3,
+         .parameters = {{"from", 15}, {"to", 0}}},
+    });
+    return timeline;
+}
+
+}  // namespace
+
+std::shared_ptr<SmallButton> SmallButton::create(const Options& o) {
+    auto self = std::make_shared<SmallButton>();
+    auto& fw = tessomar::ctx();
+    const auto& screen = app().config.hud.screen;
+    self->groupId_ = o.groupId;
+    self->disableOtherButtonsOnClick_ = o.disableOtherButtonsOnClick;
+    self->actionPerformed_ = o.actionPerformed;
+    self->visible_ = o.visible;
+    self->once_ = o.once;
+    self->scale_ = o.scale;
+    self->big_ = screen.isPhone && hasBigLook(o.animation) && !o.keepSmall;
+
+    self->group_ = platform::Group::create();
+    self->group_->x = o.position.x;
+    self->group_->y = o.position.y;
+    self->group_->alpha = o.visible ? 1 : 0;
+    self->group_->xScale = self->group_->yScale = o.scale;
+    (o.group ? *o.group : app().groups["menu"]).insert(self->group_);
+
+    auto* group = self->group_.get();
+    self->background_ = tessomar::Sprite::create(
+        {.spriteSet = "button", .animation = self->big_ ? "square_big" : "square", .group = group});
+    if (o.animation)
+        self->icon_ = tessomar::Sprite::create(
+            {.spriteSet = o.spriteSet,
+             .animation = self->big_ ? *o.animation + "_big" : *o.animation,
+             .group = group});
+    if (o.text) self->text_ = WoodText::create({.style = "light", .text = *o.text, .group = group});
+    if (o.hasNew)
+        self->newIcon_ = tessomar::Sprite::create(
+            {.spriteSet = "icon",
+             .animation = "new",
+             .group = group,
+             .position = screen.isPhone ? tessomar::vec2(20, -22) : tessomar::vec2(-11, -10)});
+
+    std::weak_ptr<SmallButton> weak = self;
+    self->background_->addEventListener("touch", [weak](tessomar::DisplayEvent& e) {
+        auto button = weak.lock();
+        return button && button->alive() && button->onTouch(e);
+    });
+    self->groupListener_ = ButtonGroupListener(o.groupId, [weak](bool enabled) {
+        if (auto button = weak.lock(); button && button->alive()) button->enabled_ = enabled;
+    });
+    self->frame_ = fw.bus.on<tessomar::EnterFrame>([weak](const tessomar::EnterFrame& e) {
+        if (auto button = weak.lock(); button && button->alive()) button->enterFrame(e.dt);
+    });
+    if (o.shake) {
+        self->shakePlayer_ = tessomar::TimelinePlayer::create(
+            {.timeline = shakeTimeline(), .target = self, .loop = true, .duration = kShakePeriod});
+        if (o.visible) self->shakePlayer_->play();
+    }
+    return self;
+}
+
+const tessomar::ActionTable& SmallButton::actions() const {
+    static const tessomar::ActionTable table({
+        {"playSound", &SmallButton::playSound},
+        {"shakeRotation", &SmallButton::shakeRotation},
+        {"pressIn", &SmallButton::pressIn},
+        {"pressOut", &SmallButton::pressOut},
+        {"pressEnd", &SmallButton::pressEnd},
+    });
+    return table;
+}
+
+bool SmallButton::onTouch(const tessomar::DisplayEvent& e) {
+    if (!enabled_ || !visible_ || (once_ && tapped_)) return false;
+    if (e.phase == "began") {
+        touches_.began(e.id);
+        return false;
+    }
+    if (e.phase == "ended" && touches_.ended(e.id)) {
+        applyPressEffects();
+        startPress();
+        return true;
+    }
+    return false;
+}
+
+void SmallButton::applyPressEffects() {
+    if (pending_) return;
+    pending_ = true;
+    tapped_ = true;
+    tessomar::Sound::create("button_tap");
+    if (disableOtherButtonsOnClick_) ButtonGroupListener::disableGroup(disableOtherButtonsOnClick_);
+    stopShake();
+}
+
+void SmallButton::startPress() {
+    dropPress();
+    pressPlayer_ = tessomar::TimelinePlayer::create(
+        {.timeline = ButtonPress::timeline(),
+         .target = std::static_pointer_cast<SmallButton>(shared_from_this())});
+    pressPlayer_->play();
+}
+
+void SmallButton::select() {
+    if (destroyed()) return;
+    applyPressEffects();
+    dropPress();
+    group_->xScale = group_->yScale = scale_;
+    pending_ = false;
+    auto action = actionPerformed_;  // a copy: the action may destroy the button
+    if (action) action();
+}
+
+void SmallButton::stopShake() {
+    if (!shakePlayer_) return;
+    shakePlayer_->stop();
+    shakePlayer_->pause();
+    group_->rotation = 0;
+}
+
+void SmallButton::dropPress() {
+    if (pressPlayer_ && pressPlayer_->alive()) pressPlayer_->destroy();
+    pressPlayer_.reset();
+}
+
+void SmallButton::playSound(const tessomar::TimelineCall& call) {
+    tessomar::Sound::create(call.parameters.value("sound", std::string("button_shake")));
+}
+
+void SmallButton::shakeRotation(const tessomar::TimelineCall& call) {
+    const double from = call.parameters.value("from", 0.0), to = call.parameters.value("to", 0.0);
+    group_->rotation = from + (to - from) * call.progress.value_or(1);
+}
+
+void SmallButton::pressIn(const tessomar::TimelineCall& call) {
+    if (call.firstFrame) group_->rotation = 0;
+    group_->xScale = group_->yScale = scale_ * ButtonPress::in(call);
+}
+
+void SmallButton::pressOut(const tessomar::TimelineCall& call) {
+    group_->xScale = group_->yScale = scale_ * ButtonPress::out(call);
+}
+
+void SmallButton::pressEnd(const tessomar::TimelineCall&) {
+    pending_ = false;
+    auto action = actionPerformed_;  // a copy: the action may destroy the button
+    if (action) action();
+}
+
+void SmallButton::enterFrame(double dt) {
+    // Copies: an action may destroy the button and its players.
+    if (auto shake = shakePlayer_) shake->enterFrame(dt);
+    if (destroyed()) return;
+    if (auto press = pressPlayer_) press->enterFrame(dt);
+}
+
+void SmallButton::show() {
+    if (visible_ || destroyed()) return;
+    visible_ = true;
+    fadeTo(1, true);
+}
+
+void SmallButton::hide() {
+    if (!visible_ || destroyed()) return;
+    visible_ = false;
+    fadeTo(0, false);
+}
+
+void SmallButton::setVisible(bool visible) {
+    visible ? show() : hide();
+}
+
+void SmallButton::fadeTo(double alpha, bool shown) {
+    cancelFade();
+    std::weak_ptr<SmallButton> weak = std::static_pointer_cast<SmallButton>(shared_from_this());
+    fade_ = tnt::newTransition(
+        group_, {.time = kFadeMs,
+                 .properties = {{"alpha", alpha}},
+                 .onEnd = [weak, shown](const platform::TweenTarget&, const tnt::TransitionInfo&) {
+                     auto button = weak.lock();
+                     if (!button || !button->alive() || !button->shakePlayer_) return;
+                     if (!shown) {
+                         button->stopShake();
+                     } else if (!button->shakePlayer_->isPlaying()) {
+                         // Shown again, it wobbles and sounds at once.
+                         button->shakePlayer_->restart();
+                     }
+                 }});
+}
+
+void SmallButton::cancelFade() {
+    if (fade_) fade_->cancel();
+    fade_.reset();
+}
+
+void SmallButton::play(const std::string& animation) {
+    if (icon_) icon_->play(animation);
+}
+
+void SmallButton::setPosition(const tessomar::vec2& p) {
+    group_->x = p.x;
+    group_->y = p.y;
+}
+
+void SmallButton::onDestroy() {
+    frame_.reset();
+    groupListener_.reset();
+    cancelFade();
+    dropPress();
+    if (shakePlayer_ && shakePlayer_->alive()) shakePlayer_->destroy();
+    shakePlayer_.reset();
+    for (auto* sprite : {&newIcon_, &icon_, &background_})
+        if (*sprite && (*sprite)->alive()) (*sprite)->destroy();
+    if (text_ && text_->alive()) text_->destroy();
+    group_->removeSelf();
+    Object::onDestroy();
+}
+
+}  // namespace pb

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Display.h"
+#include "tessomar/Object.h"
+#include "tessomar/Sprite.h"
+#include "tnt/TntTransition.h"
+
+namespace pb {
+
+class Fader;
+
+// The base of the sliding panels (message, result, help and information
+// windows): a wooden panel that slides up from below the screen, overshoots
+// and settles over an overlay that dims what lies beneath and catches every
+// touch; hiding slides it back down and clears the overlay.
+class Window : public tessomar::Object {
+public:
+    enum class Phase { None, Showing, Bouncing, Idle, Hiding };
+
+    struct Options {
+        std::function<void()> onWindowIn;   // the panel is fully in
+        std::function<void()> onWindowOut;  // the panel is out after a hide
+        std::function<void()> onHide;       // hiding starts
+        bool autoDestroy = false;           // destroyed once out
+        // Every phase of every touch on the overlay; the window no longer
+        // closes by itself then.
+        std::function<void(const platform::DisplayEvent&)> onFaderTouch;
+    };
+
+    // Slides in; a window hides once: a second hide does nothing.
+    void show();
+    void hide();
+
+    Phase phase() const { return phase_; }
+    // "showing", "bouncing", "idle", "hiding"; empty before the first show.
+    std::string phaseName() const;
+    Fader& fader() { return *fader_; }
+    platform::Group& overlayGroup() { return *overlayGroup_; }
+
+    // The panel group: subclasses place their content here, in panel coordinates.
+    std::shared_ptr<platform::Group> group;
+    // The panel sprite, anchored at its top left corner.
+    std::shared_ptr<tessomar::Sprite> window;
+    double width = 0, height = 0;
+
+    static constexpr double kShownY = 26;
+    static constexpr double kOvershootY = 20;
+
+protected:
+    // Set by the subclass before it calls `super`.
+    std::string background = "window";       // animation of the set "background"
+    std::optional<double> fadeOpacity;       // the overlay's darkness; black when unset
+    platform::Group* parentGroup = nullptr;  // default: the layer "windows"
+    bool visible = true;                     // false: the subclass shows it later
+
+    void super(const Options& options);
+    // Hooks: the panel became idle; hiding starts.
+    virtual void onFullyVisible() {}
+    virtual void onHide() {}
+    void onDestroy() override;
+
+private:
+    void transitionEnd();
+    void slideTo(double y, double ms, platform::Easing easing);
+    void cancelSlide();
+    double hiddenY() const;
+
+    Phase phase_ = Phase::None;
+    Options options_;
+    std::shared_ptr<platform::Group> overlayGroup_;
+    std::shared_ptr<Fader> fader_;
+    std::shared_ptr<tnt::TntTransition> slide_;
+    // A window that destroys itself keeps itself alive until then.
+    std::shared_ptr<Window> keepAlive_;
+};
+
+}  // namespace pb

@@ -1,0 +1,172 @@
+#include "hud/WoodText.h"
+
+#include <algorithm>
+
+#include "App.h"
+#include "tessomar/Context.h"
+#include "tessomar/Lang.h"
+
+namespace pb {
+
+namespace {
+
+bool isTop(const std::optional<std::string>& a) {
+    return a == "tl" || a == "tc" || a == "tr";
+}
+bool isBottom(const std::optional<std::string>& a) {
+    return a == "bl" || a == "bc" || a == "br";
+}
+
+std::string alignFor(const std::optional<std::string>& anchor) {
+    if (anchor == "tl" || anchor == "cl" || anchor == "bl") return "left";
+    if (anchor == "tr" || anchor == "cr" || anchor == "br") return "right";
+    return "center";
+}
+
+// The non-empty pieces between line breaks.
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (char c : text) {
+        if (c == '\n' || c == '\r') {
+            if (!piece.empty()) pieces.push_back(std::move(piece));
+            piece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    if (!piece.empty()) pieces.push_back(std::move(piece));
+    return pieces;
+}
+
+}  // namespace
+
+std::shared_ptr<WoodText> WoodText::create(const Options& o) {
+    auto self = std::make_shared<WoodText>();
+    auto& fw = tessomar::ctx();
+    const auto& wood = app().config.hud.woodText;
+    const auto style = wood.styles.find(o.style);
+    if (style == wood.styles.end()) fw.utils.softError("[WoodText] Unknown style " + o.style);
+    const WoodTextStyle colours = style != wood.styles.end()
+                                      ? style->second
+                                      : WoodTextStyle{{0, 0, 0, 255}, {255, 255, 255, 255}};
+    self->japanese_ = fw.lang && fw.lang->getCurrentLanguage() == "jp";
+    self->size_ = o.size * (o.fixSize && self->japanese_ ? 0.85 : 1);
+    if (o.anchor && !tessomar::Anchor::byName(*o.anchor)) {
+        fw.utils.softError("[WoodText] Unknown anchor " + *o.anchor);
+        self->anchor_.reset();
+    } else {
+        self->anchor_ = o.anchor;
+    }
+
+    self->group_ = platform::Group::create();
+    if (o.group) o.group->insert(self->group_);
+    if (o.position) self->setPosition(*o.position);
+
+    auto& line = self->lineOptions_;
+    line.font = wood.font;
+    line.color = colours.fill;
+    line.size = self->size_;
+    line.width = o.width;
+    line.align = o.align.value_or(alignFor(self->anchor_));
+    if (self->anchor_) line.anchor = tessomar::Anchor(*self->anchor_);
+    line.rotation = o.rotation;
+    line.numeric = o.numeric;
+    line.addSpaces = true;
+    if (self->japanese_) {
+        const auto shifts = wood.shadows.find("japanese");
+        if (shifts != wood.shadows.end())
+            for (const auto& s : shifts->second)
+                line.shadows.push_back(
+                    {.offset = {s.factorOffset.x * self->size_, s.factorOffset.y * self->size_},
+                     .font = wood.font,
+                     .color = colours.border});
+    } else {
+        // The outline sits a little towards the side the label grows from.
+        const double shift = isTop(self->anchor_)      ? -self->size_ / 30
+                             : isBottom(self->anchor_) ? self->size_ / 30
+                                                       : 0;
+        line.shadows.push_back(
+            {.offset = {0, shift}, .font = wood.outline, .color = colours.border});
+    }
+
+    if (!o.visible) {
+        self->pendingText_ = o.text.text;
+        self->group_->isVisible = false;
+    } else if (!o.text.text.empty()) {
+        self->setText(o.text);
+    }
+    if (o.opacity) self->setOpacity(*o.opacity);
+    return self;
+}
+
+void WoodText::setText(const Value& value) {
+    const auto pieces = splitLines(value.text);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i < lines_.size()) {
+            lines_[i]->setText(pieces[i]);
+        } else {
+            auto options = lineOptions_;
+            options.text = pieces[i];
+            options.group = group_.get();
+            lines_.push_back(tessomar::Text::create(options));
+        }
+    }
+    while (lines_.size() > pieces.size()) {
+        lines_.back()->destroy();
+        lines_.pop_back();
+    }
+    placeLines();
+}
+
+void WoodText::placeLines() {
+    const double n = static_cast<double>(lines_.size());
+    const double s = lineSpacing();
+    const double first = isTop(anchor_) ? 0 : isBottom(anchor_) ? -(n - 1) * s : -(n - 1) * s / 2;
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        lines_[i]->setPosition({0, first + static_cast<double>(i) * s});
+}
+
+void WoodText::show() {
+    if (pendingText_) {
+        const auto text = std::move(*pendingText_);
+        pendingText_.reset();
+        setText(text);
+    }
+    group_->isVisible = true;
+}
+
+void WoodText::hide() {
+    group_->isVisible = false;
+}
+
+void WoodText::setOpacity(double opacity) {
+    group_->alpha = std::clamp(opacity, 0.0, 1.0);
+}
+
+void WoodText::setPosition(const tessomar::vec2& p) {
+    position = p;
+    group_->x = p.x;
+    group_->y = p.y;
+}
+
+void WoodText::setRotation(double degrees) {
+    rotation = degrees;
+    group_->rotation = degrees;
+}
+
+void WoodText::setScale(const tessomar::vec2& s) {
+    scale = {s.x == 0 ? 0.01 : s.x, s.y == 0 ? 0.01 : s.y};
+    group_->xScale = scale.x;
+    group_->yScale = scale.y;
+}
+
+void WoodText::onDestroy() {
+    for (auto& l : lines_)
+        if (l->alive()) l->destroy();
+    lines_.clear();
+    group_->removeSelf();
+    Object::onDestroy();
+}
+
+}  // namespace pb

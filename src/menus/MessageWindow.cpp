@@ -1,0 +1,44 @@
+#include "menus/MessageWindow.h"
+
+#include "hud/SmallButton.h"
+#include "hud/WoodText.h"
+
+namespace pb {
+
+std::shared_ptr<MessageWindow> MessageWindow::create(const Options& o) {
+    auto self = std::make_shared<MessageWindow>();
+    self->background = "tablet";
+    self->fadeOpacity = 0.2;
+    self->super({.onWindowIn = o.onWindowIn,
+                 .onWindowOut = o.onWindowOut,
+                 .onHide = o.onHide,
+                 .autoDestroy = o.autoDestroy,
+                 .onFaderTouch = o.onFaderTouch});
+    self->text_ = WoodText::create({.style = "light",
+                                    .text = o.text,
+                                    .group = self->group.get(),
+                                    .position = tessomar::vec2(77, 23),
+                                    .size = 12,
+                                    .anchor = "tc",
+                                    .align = "center",
+                                    .width = 140});
+    std::weak_ptr<MessageWindow> weak = self;
+    self->ok_ = SmallButton::create({.position = {75, 133},
+                                     .group = self->group.get(),
+                                     .spriteSet = "button",
+                                     .animation = "ok",
+                                     .shake = true,
+                                     .once = true,
+                                     .actionPerformed = [weak] {
+                                         if (auto w = weak.lock(); w && w->alive()) w->hide();
+                                     }});
+    return self;
+}
+
+void MessageWindow::onDestroy() {
+    if (ok_ && ok_->alive()) ok_->destroy();
+    if (text_ && text_->alive()) text_->destroy();
+    Window::onDestroy();
+}
+
+}  // namespace pb

@@ -1,0 +1,169 @@
+#include "menus/ModalWindow.h"
+
+#include <algorithm>
+
+#include "App.h"
+#include "hud/WoodText.h"
+#include "tessomar/Context.h"
+#include "tnt/Tnt.h"
+
+namespace pb {
+
+namespace {
+
+struct Layout {
+    tessomar::vec2 title;
+    tessomar::vec2 first;
+    double step = 0;
+};
+
+constexpr double kPhoneButtonHalfHeight = 15;
+
+// Where the title and the buttons go, for a panel of that size and a number of buttons.
+Layout layoutFor(bool phone, double panelWidth, std::size_t count, double screenHeight) {
+    const std::size_t index = std::clamp<std::size_t>(count, 1, 5) - 1;
+    if (!phone) {
+        static constexpr double firstY[] = {85, 65, 55, 55, 55};
+        return {{panelWidth / 2, 25}, {panelWidth / 2, firstY[index]}, 26};
+    }
+    static constexpr double firstY[] = {95, 85, 75, 75, 75};
+    Layout l{{90, 40}, {90, firstY[index]}, 35};
+    if (count > 1) {
+        // Buttons that would leave the screen close up beneath the title instead.
+        const double bottom = screenHeight - kPhoneButtonHalfHeight - 2;
+        const double n = static_cast<double>(count - 1);
+        if (l.first.y + n * l.step > bottom) {
+            l.first.y = std::max(l.title.y + 25, bottom - n * l.step);
+            l.step = std::min(l.step, (bottom - l.first.y) / n);
+        }
+    }
+    return l;
+}
+
+}  // namespace
+
+std::shared_ptr<ModalWindow> ModalWindow::create(const Options& o) {
+    auto self = std::make_shared<ModalWindow>();
+    auto& fw = tessomar::ctx();
+    const auto& screen = app().config.hud.screen;
+    self->phone_ = screen.isPhone;
+    auto& layer = app().groups["windows"];
+    self->overlayGroup_ = platform::Group::create();
+    self->group_ = platform::Group::create();
+    layer.insert(self->overlayGroup_);
+    layer.insert(self->group_);
+
+    std::weak_ptr<ModalWindow> weak = self;
+    if (o.delay > 0) {
+        self->group_->isVisible = false;
+        self->delay_ = tnt::newTimer(o.delay * 1000, [weak](const tnt::TimerEvent&) {
+            if (auto modal = weak.lock(); modal && modal->alive()) modal->group_->isVisible = true;
+        });
+    }
+
+    self->overlay_ = tessomar::Rectangle::create(
+        {.width = screen.width,
+         .height = screen.height,
+         .group = self->overlayGroup_.get(),
+         .anchor = "tl",
+         .hitTestable = true,
+         .color = o.overlay ? tessomar::Colour{0, 0, 0, 128} : tessomar::Colour{0, 0, 0, 0}});
+    self->panel_ = tessomar::Sprite::create({.spriteSet = "background",
+                                             .animation = self->phone_ ? "phone" : "tablet",
+                                             .group = self->group_.get(),
+                                             .anchor = "tl"});
+    const double pw = self->panel_->width, ph = self->panel_->height;
+    self->panelPosition_ =
+        self->phone_ ? tessomar::vec2(screen.width - pw, 0)
+                     : tessomar::vec2(screen.halfWidth - pw / 2, screen.halfHeight - ph / 2 + 5);
+    self->group_->x = !o.visible && self->phone_ ? screen.width : self->panelPosition_.x;
+    self->group_->y = self->panelPosition_.y;
+
+    const auto layout = layoutFor(self->phone_, pw, 1, screen.height);
+    self->title_ = WoodText::create({.style = "orange",
+                                     .text = "",
+                                     .group = self->group_.get(),
+                                     .position = layout.title,
+                                     .size = o.titleSize * screen.fontSizeModifier,
+                                     .fixSize = true});
+    if (o.title) self->setTitle(*o.title);
+    if (!o.buttons.empty()) self->setButtons(o.buttons);
+
+    self->key_ = fw.platform.input().addKeyListener([weak](platform::KeyEvent& e) {
+        auto modal = weak.lock();
+        return modal && modal->alive() && modal->key(e);
+    });
+    for (const char* event : {"touch", "tap"})
+        self->overlay_->addEventListener(event, [](tessomar::DisplayEvent&) { return true; });
+    return self;
+}
+
+void ModalWindow::setTitle(const std::string& title) {
+    title_->setText(title);
+}
+
+void ModalWindow::setButtons(const std::vector<ButtonEntry>& entries) {
+    for (auto& b : buttons_)
+        if (b->alive()) b->destroy();
+    buttons_.clear();
+    backAction_ = nullptr;
+    if (entries.empty()) return;
+    const auto& screen = app().config.hud.screen;
+    const auto layout = layoutFor(phone_, panel_->width, entries.size(), screen.height);
+    tessomar::vec2 position = layout.first;
+    for (const auto& entry : entries) {
+        auto options = entry.button;
+        if (!options.group) options.group = group_.get();
+        options.position = entry.position.value_or(position);
+        auto button = Button::create(options);
+        if (entry.backAction) {
+            std::weak_ptr<Button> weakButton = button;
+            auto action = options.actionPerformed;
+            backAction_ = [weakButton, action] {
+                auto b = weakButton.lock();
+                if (action && b) action(*b);
+            };
+        }
+        buttons_.push_back(std::move(button));
+        position = position + tessomar::vec2(0, layout.step);
+    }
+}
+
+void ModalWindow::disableButtons() {
+    for (auto& b : buttons_) b->disable();
+}
+
+void ModalWindow::show() {
+    if (slide_) slide_->cancel();
+    slide_ = tnt::newTransition(group_, {.time = 250,
+                                         .properties = {{"x", panelPosition_.x}},
+                                         .transition = platform::easing::outQuad});
+}
+
+bool ModalWindow::key(platform::KeyEvent& e) {
+    if (e.keyName != "back" || e.phase != "up" || e.caught) return false;
+    tessomar::ctx().utils.print("[Back] ModalWindow.Back: Do back action");
+    e.caught = true;
+    const auto keep = shared_from_this();
+    auto action = backAction_;  // a copy: it may destroy the window
+    if (action) action();
+    return true;
+}
+
+void ModalWindow::onDestroy() {
+    key_.reset();
+    if (delay_) delay_->cancel();
+    if (slide_) slide_->cancel();
+    for (auto& b : buttons_)
+        if (b->alive()) b->destroy();
+    buttons_.clear();
+    backAction_ = nullptr;
+    if (title_ && title_->alive()) title_->destroy();
+    if (panel_ && panel_->alive()) panel_->destroy();
+    if (overlay_ && overlay_->alive()) overlay_->destroy();
+    group_->removeSelf();
+    overlayGroup_->removeSelf();
+    Object::onDestroy();
+}
+
+}  // namespace pb
