@@ -217,9 +217,17 @@ bool paintEffect(cairo_t* cr, const FrameJob& f) {
             text(cr, "!", w / 2, h / 2, h * 0.6, rgb(255, 80, 40), rgb(120, 20, 10), 1);
             return true;
         }
-        roundRectPath(cr, w / 2 - 5, 2, 10, h - 16, 5);
-        fillOutlined(cr, a == "full" ? rgb(230, 50, 40) : glass, rgb(90, 100, 120), 1);
-        ellipse(cr, w / 2, h - 9, 8, 8, a == "full" ? rgb(230, 50, 40) : glass, 1);
+        // The column runs from y 8 to the bulb; the gauge's mask shows the
+        // liquid from the bulb (cold, y 47) up to y 10 (overheated).
+        const Rgb fill = a == "full" ? rgb(230, 50, 40) : glass;
+        roundRectPath(cr, w / 2 - 5, 6, 10, 50, 5);
+        fillOutlined(cr, fill, rgb(90, 100, 120), 1);
+        ellipse(cr, w / 2, 58, 8.5, 8.5, fill, 1);
+        roundRectPath(cr, w / 2 - 4, 48, 8, 8, 2);
+        fillOnly(cr, fill);
+        for (int i = 0; i < 5; ++i)
+            line(cr, w / 2 + 2, 14 + i * 8, w / 2 + 5, 14 + i * 8, rgb(90, 100, 120, 0.7), 0.8);
+        if (a == "empty") line(cr, w / 2 - 2.5, 10, w / 2 - 2.5, 50, rgb(255, 255, 255, 0.8), 1.5);
         return true;
     }
     if (s == "slice") {
