@@ -8,7 +8,7 @@
 namespace pb {
 
 std::shared_ptr<SpeedCounter> SpeedCounter::create(const Options& o) {
-    auto self = std::make_shared<SpeedCounter>();
+    auto self = make<SpeedCounter>();
     self->finalPosition = o.position;
     self->group_ = platform::Group::create();
     (o.group ? *o.group : app().groups["hud"]).insert(self->group_);

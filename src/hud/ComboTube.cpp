@@ -37,7 +37,7 @@ tessomar::vec2 labelPosition(int m) {
 }  // namespace
 
 std::shared_ptr<ComboTube> ComboTube::create(const Options& o) {
-    auto self = std::make_shared<ComboTube>();
+    auto self = make<ComboTube>();
     auto& config = app().config;
     self->group_ = platform::Group::create();
     if (o.group) o.group->insert(self->group_);
@@ -129,7 +129,7 @@ void ComboTube::updateMultiplicator(int m) {
 }
 
 void ComboTube::animateStar() {
-    std::weak_ptr<ComboTube> weak = std::static_pointer_cast<ComboTube>(shared_from_this());
+    auto weak = weakSelf<ComboTube>();
     swing_ = tnt::newTransition(
         star->getDisplayObject(),
         {.time = 250,

@@ -10,7 +10,7 @@
 namespace pb {
 
 std::shared_ptr<GameOverAnimation> GameOverAnimation::create(const Options& o) {
-    auto self = std::make_shared<GameOverAnimation>();
+    auto self = make<GameOverAnimation>();
     auto& hud = app().groups["hud"];
     self->overlay_ = platform::Group::create();
     hud.insert(self->overlay_);
@@ -41,7 +41,7 @@ std::shared_ptr<GameOverAnimation> GameOverAnimation::create(const Options& o) {
         titleGroup, {.time = 250, .properties = {{"alpha", 1}, {"xScale", 1}, {"yScale", 1}}});
     self->fader->fadeOut({.to = 0.4, .duration = 1});
     tessomar::Sound::create("jingle_game_over");
-    std::weak_ptr<GameOverAnimation> weak = self;
+    auto weak = self->weakSelf<GameOverAnimation>();
     auto end = o.onAnimationEnd;
     self->timer_ = tnt::newTimer(2000, [weak, end](const tnt::TimerEvent&) {
         auto alive = weak.lock();

@@ -9,11 +9,11 @@ constexpr double kSpacing = 17;
 }  // namespace
 
 std::shared_ptr<HitPointsPanel> HitPointsPanel::create(const Options& o) {
-    auto self = std::make_shared<HitPointsPanel>();
+    auto self = make<HitPointsPanel>();
     self->maxHitPoints = std::max(0, o.maxHitPoints);
     self->hitPoints = std::clamp(o.hitPoints, 0, self->maxHitPoints);
     const tessomar::vec2 first = o.centered ? tessomar::vec2{90, 12} : tessomar::vec2{50, 12};
-    std::weak_ptr<HitPointsPanel> weak = self;
+    auto weak = self->weakSelf<HitPointsPanel>();
     for (int i = 0; i < self->maxHitPoints; ++i) {
         const tessomar::vec2 at = first + tessomar::vec2{kSpacing * i, 0};
         self->containers.push_back(tessomar::Sprite::create(

@@ -18,7 +18,7 @@
 namespace pb {
 
 std::shared_ptr<Hud> Hud::create(const Options& o) {
-    auto self = std::make_shared<Hud>();
+    auto self = make<Hud>();
     auto& a = app();
     self->mode = o.mode;
     self->group_ = platform::Group::create();
@@ -82,7 +82,7 @@ std::shared_ptr<Hud> Hud::create(const Options& o) {
     subs.push_back(bus.on<SetScore>([raw](const SetScore& e) { raw->setScore(e); }));
     subs.push_back(
         bus.on<SetAnimalCount>([raw](const SetAnimalCount& e) { raw->setAnimalCount(e); }));
-    std::weak_ptr<Hud> weak = self;
+    auto weak = self->weakSelf<Hud>();
     self->pauseArea->addEventListener("touch", [weak](tessomar::DisplayEvent& e) {
         auto hud = weak.lock();
         return hud && hud->alive() && hud->touchPause(e);

@@ -35,7 +35,7 @@ double progressOf(const tessomar::TimelineCall& call) {
 }  // namespace
 
 std::shared_ptr<IncomingAnimation> IncomingAnimation::create(const Options& o) {
-    auto self = std::make_shared<IncomingAnimation>();
+    auto self = make<IncomingAnimation>();
     auto& a = app();
     auto* layer = &a.groups["tutorial"];
     self->animalName = o.animal;

@@ -43,7 +43,7 @@ std::shared_ptr<tessomar::ParticleEmitter> starBurst(const std::string& type, ve
 }  // namespace
 
 std::shared_ptr<StageClear> StageClear::create(const Options& o) {
-    auto self = std::make_shared<StageClear>();
+    auto self = make<StageClear>();
     auto& a = app();
     auto* hud = &a.groups["hud"];
     self->levelType = o.levelType;
