@@ -224,6 +224,11 @@ void Platform::removeHook(std::uint64_t id) {
     }
 }
 
+void Platform::vibrate() {
+    ++vibrations_;
+    console_.print(std::string("[Device] Vibrate"));
+}
+
 void Platform::postSystemEvent(std::string type) {
     pendingSystemEvents_.push_back(std::move(type));
 }

@@ -146,6 +146,10 @@ public:
     [[nodiscard]] HookHandle addSystemListener(SystemListener listener);
     void postSystemEvent(std::string type);
 
+    // The desktop has no motor: a vibration is a console line, and counted.
+    void vibrate();
+    long vibrations() const { return vibrations_; }
+
     // Runs frames until exit: the frame count is reached, the window closes or
     // `requestExit` is called. Delivers "applicationStart" in the first frame and
     // "applicationExit" last. Returns the process exit code.
@@ -204,6 +208,7 @@ private:
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::size_t textureBytes_ = 0;
     long frameCount_ = 0;
+    long vibrations_ = 0;
     bool exitRequested_ = false;
     bool exitDelivered_ = false;
     std::vector<Hook> hooks_[kFramePhaseCount];

@@ -1,0 +1,20 @@
+#include "sfx/DestroyedFlower.h"
+
+#include "sfx/EffectUtils.h"
+
+namespace pb {
+
+std::weak_ptr<DestroyedFlower> DestroyedFlower::create(const Options& o) {
+    auto self = std::make_shared<DestroyedFlower>();
+    self->assignId();
+    self->sprite_ = self->own(
+        tessomar::Sprite::create({.spriteSet = "flower",
+                                  .animation = "destroy",
+                                  .group = o.group ? o.group : &effects::layer("attachments"),
+                                  .position = o.position}));
+    effects::endWithAnimation(*self->sprite_, self);
+    self->becomeRogue();
+    return self;
+}
+
+}  // namespace pb

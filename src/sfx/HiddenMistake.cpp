@@ -1,0 +1,28 @@
+#include "sfx/HiddenMistake.h"
+
+#include "App.h"
+#include "sfx/EffectUtils.h"
+#include "tessomar/Context.h"
+
+namespace pb {
+
+std::weak_ptr<HiddenMistake> HiddenMistake::create(const Options& o) {
+    if (vibrate) tessomar::ctx().platform.vibrate();
+    auto self = std::make_shared<HiddenMistake>();
+    self->assignId();
+    const std::string set = o.lcdHandheld ? "lcd_mistake" : "mistake";
+    auto& layer = effects::layer("mistakes");
+    self->hidden_ = self->own(tessomar::Sprite::create(
+        {.spriteSet = set, .animation = "hidden", .group = &layer, .position = o.position}));
+    self->astonishment_ = self->own(tessomar::Sprite::create({.spriteSet = set,
+                                                              .animation = "astonishment",
+                                                              .group = &layer,
+                                                              .anchor = "bc",
+                                                              .position = o.position,
+                                                              .rotation = o.rotation}));
+    self->endAfter(app().config.hud.mistake.astonishmentDuration);
+    self->becomeRogue();
+    return self;
+}
+
+}  // namespace pb

@@ -1,0 +1,20 @@
+#include "sfx/Slice.h"
+
+#include "sfx/EffectUtils.h"
+
+namespace pb {
+
+std::weak_ptr<Slice> Slice::create(const Options& o) {
+    auto self = std::make_shared<Slice>();
+    self->assignId();
+    self->sprite_ = self->own(tessomar::Sprite::create({.spriteSet = "slice",
+                                                        .animation = "valid",
+                                                        .group = &effects::layer("gestures"),
+                                                        .position = o.gesture.middle(),
+                                                        .rotation = o.gesture.angle}));
+    effects::endWithAnimation(*self->sprite_, self);
+    self->becomeRogue();
+    return self;
+}
+
+}  // namespace pb
