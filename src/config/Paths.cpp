@@ -46,8 +46,11 @@ std::string PathsConfig::maskPath(const std::string& name) const {
 }
 
 PathsConfig loadPaths(const std::filesystem::path& file) {
-    const Json root = readTableFile(file);
+    return parsePaths(readTableFile(file), file);
+}
 
+PathsConfig parsePaths(const Json& root, const std::filesystem::path& file) {
+    if (!root.is_object()) tableError(file, "(top level)", "a JSON object");
     PathsConfig paths;
     const Json& sheet = root.contains("spritesheet") ? root["spritesheet"] : Json();
     if (!sheet.is_object()) tableError(file, "spritesheet", "an object {texture, data}");
