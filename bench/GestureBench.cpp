@@ -39,8 +39,7 @@ public:
     int frames = 0;
 
     static std::shared_ptr<Target> create(tessomar::vec2 at, bool follows) {
-        auto self = std::make_shared<Target>();
-        self->assignId();
+        auto self = make<Target>();
         self->box = tessomar::obb(at, 20, 20, 15);
         std::weak_ptr<Target> weak = self;
         auto& bus = tessomar::ctx().bus;

@@ -31,22 +31,6 @@ struct InputListeners {
 
 }  // namespace detail
 
-InputHandle& InputHandle::operator=(InputHandle&& o) noexcept {
-    if (this != &o) {
-        reset();
-        list_ = std::move(o.list_);
-        id_ = o.id_;
-        o.id_ = 0;
-    }
-    return *this;
-}
-
-void InputHandle::reset() {
-    if (auto list = list_.lock(); list && id_) list->remove(id_);
-    list_.reset();
-    id_ = 0;
-}
-
 Input::Input(Stage& stage)
     : stage_(stage), listeners_(std::make_shared<detail::InputListeners>()) {}
 
@@ -118,16 +102,22 @@ DisplayObject* Input::focus(std::uint64_t touchId) const {
     return it->second.focus.lock().get();
 }
 
-InputHandle Input::addRuntimeListener(const std::string& event, DisplayListener listener) {
-    const auto id = listeners_->nextId++;
-    listeners_->entries.push_back({id, event, std::move(listener), nullptr});
-    return InputHandle(listeners_, id);
+Token Input::listenerToken(std::uint64_t id) {
+    return Token(listeners_, id, [](void* list, std::uint64_t entry) {
+        static_cast<detail::InputListeners*>(list)->remove(entry);
+    });
 }
 
-InputHandle Input::addKeyListener(KeyListener listener) {
+Token Input::addRuntimeListener(const std::string& event, DisplayListener listener) {
+    const auto id = listeners_->nextId++;
+    listeners_->entries.push_back({id, event, std::move(listener), nullptr});
+    return listenerToken(id);
+}
+
+Token Input::addKeyListener(KeyListener listener) {
     const auto id = listeners_->nextId++;
     listeners_->entries.push_back({id, "key", nullptr, std::move(listener)});
-    return InputHandle(listeners_, id);
+    return listenerToken(id);
 }
 
 bool Input::onStage(const DisplayObject& object) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Display.h"
+#include "platform/Token.h"
 
 namespace platform {
 
@@ -33,24 +34,8 @@ struct RawInput {
     bool operator==(const RawInput&) const = default;
 };
 
-// Removes its listener when destroyed; safe to outlive the input.
-class InputHandle {
-public:
-    InputHandle() = default;
-    InputHandle(std::weak_ptr<detail::InputListeners> list, std::uint64_t id)
-        : list_(std::move(list)), id_(id) {}
-    InputHandle(InputHandle&& o) noexcept : list_(std::move(o.list_)), id_(o.id_) { o.id_ = 0; }
-    InputHandle& operator=(InputHandle&& o) noexcept;
-    InputHandle(const InputHandle&) = delete;
-    InputHandle& operator=(const InputHandle&) = delete;
-    ~InputHandle() { reset(); }
-    void reset();
-    bool active() const { return id_ != 0 && !list_.expired(); }
-
-private:
-    std::weak_ptr<detail::InputListeners> list_;
-    std::uint64_t id_ = 0;
-};
+// The old name of the input listener token.
+using InputHandle = Token;
 
 // Touches and keys, routed through the display tree. Backends (and tests, in
 // the headless run) queue raw input; the platform delivers it in the input
@@ -93,10 +78,9 @@ public:
     DisplayObject* focus(std::uint64_t touchId) const;
 
     // "touch" and "tap" events that no display object kept.
-    [[nodiscard]] InputHandle addRuntimeListener(const std::string& event,
-                                                 DisplayListener listener);
+    [[nodiscard]] Token addRuntimeListener(const std::string& event, DisplayListener listener);
     // Keys go to their listeners newest first; each sees whether one before it caught the key.
-    [[nodiscard]] InputHandle addKeyListener(KeyListener listener);
+    [[nodiscard]] Token addKeyListener(KeyListener listener);
 
     // Touches in progress.
     std::size_t activeTouches() const { return touches_.size(); }
@@ -129,6 +113,7 @@ private:
     void deliverKey(const Raw& raw);
     bool route(DisplayEvent& event, const Touch* touch);
     bool onStage(const DisplayObject& object) const;
+    Token listenerToken(std::uint64_t id);
 
     Stage& stage_;
     std::vector<Raw> queue_;

@@ -37,15 +37,20 @@ struct EmitterState {
     bool oneShot = false;
     bool running = false;
     bool deleted = false;
+    bool over() const { return deleted; }
 };
 
 struct FieldState {
     FieldOptions options;
     std::shared_ptr<CircleShape> outline;
     bool deleted = false;
+    bool over() const { return deleted; }
 };
 
 }  // namespace detail
+
+template class WeakHandle<detail::EmitterState>;
+template class WeakHandle<detail::FieldState>;
 
 namespace {
 
@@ -112,170 +117,149 @@ Bounds ParticleBatch::contentBounds() const {
 
 // --- handles ---------------------------------------------------------------
 
-namespace {
-std::shared_ptr<detail::EmitterState> live(const std::weak_ptr<detail::EmitterState>& weak) {
-    auto s = weak.lock();
-    return s && !s->deleted ? s : nullptr;
-}
-}  // namespace
-
-bool EmitterHandle::valid() const {
-    return live(state_) != nullptr;
-}
-
 std::string EmitterHandle::name() const {
-    const auto s = state_.lock();
-    return s ? s->name : std::string();
+    return withState([](const detail::EmitterState& s) { return s.name; });
 }
 
 std::shared_ptr<ParticleBatch> EmitterHandle::displayObject() const {
-    const auto s = live(state_);
-    return s ? s->node : nullptr;
+    return with([](const detail::EmitterState& s) { return s.node; });
 }
 
 bool EmitterHandle::attach(const ParticleFeed& feed) {
-    const auto s = live(state_);
-    if (!s) return false;
-    const ParticleType* type = s->owner->findType(feed.type);
-    if (!type) return false;
-    detail::Feed f;
-    f.type = type;
-    f.given = feed;
-    f.given.durationMs = std::max(0.0, feed.durationMs);
-    f.given.delayMs = std::max(0.0, feed.delayMs);
-    f.rate = s->owner->rate(feed);
-    f.done = true;  // idle until the next start
-    s->feeds.push_back(f);
-    return true;
+    return with([&feed](detail::EmitterState& s) {
+        const ParticleType* type = s.owner->findType(feed.type);
+        if (!type) return false;
+        detail::Feed f;
+        f.type = type;
+        f.given = feed;
+        f.given.durationMs = std::max(0.0, feed.durationMs);
+        f.given.delayMs = std::max(0.0, feed.delayMs);
+        f.rate = s.owner->rate(feed);
+        f.done = true;  // idle until the next start
+        s.feeds.push_back(f);
+        return true;
+    });
 }
 
 void EmitterHandle::detachAll() {
-    if (const auto s = live(state_)) {
-        s->feeds.clear();
-        s->running = false;
-    }
+    with([](detail::EmitterState& s) {
+        s.feeds.clear();
+        s.running = false;
+    });
 }
 
 void EmitterHandle::setRate(const std::string& type, double rate, bool ignoreQuantity) {
-    const auto s = live(state_);
-    if (!s) return;
-    for (auto& f : s->feeds) {
-        if (f.given.type != type) continue;
-        f.given.rate = rate;
-        f.given.ignoreQuantity = ignoreQuantity;
-        f.rate = s->owner->rate(f.given);
-        f.emittedBefore = f.emitted;
-        f.rateSince = std::max(0.0, f.elapsed - f.given.delayMs);
-    }
+    with([&](detail::EmitterState& s) {
+        for (auto& f : s.feeds) {
+            if (f.given.type != type) continue;
+            f.given.rate = rate;
+            f.given.ignoreQuantity = ignoreQuantity;
+            f.rate = s.owner->rate(f.given);
+            f.emittedBefore = f.emitted;
+            f.rateSince = std::max(0.0, f.elapsed - f.given.delayMs);
+        }
+    });
 }
 
 std::size_t EmitterHandle::feedCount() const {
-    const auto s = live(state_);
-    return s ? s->feeds.size() : 0;
+    return with([](const detail::EmitterState& s) { return s.feeds.size(); });
 }
 
 void EmitterHandle::start(bool oneShot) {
-    const auto s = live(state_);
-    if (!s) return;
-    s->oneShot = oneShot;
-    startFeeds(*s);
-    // Feeds without a delay begin at once; a frozen facility waits for its wake.
-    if (!s->owner->frozen()) {
-        s->owner->applyFollow(*s);
-        s->owner->runFeeds(*s, 0);
-    }
+    with([oneShot](detail::EmitterState& s) {
+        s.oneShot = oneShot;
+        startFeeds(s);
+        // Feeds without a delay begin at once; a frozen facility waits for its wake.
+        if (!s.owner->frozen()) {
+            s.owner->applyFollow(s);
+            s.owner->runFeeds(s, 0);
+        }
+    });
 }
 
 void EmitterHandle::stop() {
-    if (const auto s = live(state_)) {
-        s->running = false;
-        for (auto& f : s->feeds) f.done = true;
-    }
+    with([](detail::EmitterState& s) {
+        s.running = false;
+        for (auto& f : s.feeds) f.done = true;
+    });
 }
 
 void EmitterHandle::remove(std::shared_ptr<DisplayObject> holder) {
-    const auto s = live(state_);
-    if (!s) return;
-    s->holder = std::move(holder);
-    s->deleted = true;
-    s->running = false;
-    s->feeds.clear();
-    s->follow.reset();
-    s->owner->dropFinishedEmitters();
+    with([&holder](detail::EmitterState& s) {
+        s.holder = std::move(holder);
+        s.deleted = true;
+        s.running = false;
+        s.feeds.clear();
+        s.follow.reset();
+        s.owner->dropFinishedEmitters();
+    });
 }
 
 void EmitterHandle::retire(std::shared_ptr<DisplayObject> holder) {
-    const auto s = live(state_);
-    if (!s) return;
-    if (!s->running) {
+    const bool running = with([](const detail::EmitterState& s) { return s.running; });
+    if (!running) {
         remove(std::move(holder));
         return;
     }
-    s->holder = std::move(holder);
-    s->deleted = true;
-    s->loop = false;
+    with([&holder](detail::EmitterState& s) {
+        s.holder = std::move(holder);
+        s.deleted = true;
+        s.loop = false;
+    });
 }
 
 bool EmitterHandle::emitting() const {
-    const auto s = live(state_);
-    return s && s->running;
+    return with([](const detail::EmitterState& s) { return s.running; });
 }
 
 void EmitterHandle::setPosition(double x, double y) {
-    if (const auto s = live(state_)) {
-        s->node->x = x;
-        s->node->y = y;
-    }
+    with([x, y](detail::EmitterState& s) {
+        s.node->x = x;
+        s.node->y = y;
+    });
 }
 
 void EmitterHandle::setRotation(double degrees) {
-    if (const auto s = live(state_)) s->node->rotation = degrees;
+    with([degrees](detail::EmitterState& s) { s.node->rotation = degrees; });
 }
 
 void EmitterHandle::follow(const std::weak_ptr<DisplayObject>& target,
                            const FollowOptions& options) {
-    const auto s = live(state_);
-    if (!s) return;
-    s->follow = detail::Follow{target, options};
-    s->owner->applyFollow(*s);
+    with([&](detail::EmitterState& s) {
+        s.follow = detail::Follow{target, options};
+        s.owner->applyFollow(s);
+    });
 }
 
 void EmitterHandle::unfollow() {
-    if (const auto s = live(state_)) s->follow.reset();
+    with([](detail::EmitterState& s) { s.follow.reset(); });
 }
 
 std::size_t EmitterHandle::liveParticles() const {
-    const auto s = state_.lock();
-    return s ? s->node->particles().size() : 0;
-}
-
-bool FieldHandle::valid() const {
-    const auto s = state_.lock();
-    return s && !s->deleted;
+    return withState([](const detail::EmitterState& s) { return s.node->particles().size(); });
 }
 
 std::string FieldHandle::name() const {
-    const auto s = state_.lock();
-    return s ? s->options.name : std::string();
+    return withState([](const detail::FieldState& s) { return s.options.name; });
 }
 
 std::shared_ptr<DisplayObject> FieldHandle::displayObject() const {
-    const auto s = state_.lock();
-    return s && !s->deleted ? s->outline : nullptr;
+    return with(
+        [](const detail::FieldState& s) -> std::shared_ptr<DisplayObject> { return s.outline; });
 }
 
 void FieldHandle::setPosition(double x, double y) {
-    const auto s = state_.lock();
-    if (!s || s->deleted) return;
-    s->options.x = s->outline->x = x;
-    s->options.y = s->outline->y = y;
+    with([x, y](detail::FieldState& s) {
+        s.options.x = s.outline->x = x;
+        s.options.y = s.outline->y = y;
+    });
 }
 
 void FieldHandle::remove() {
-    const auto s = state_.lock();
-    if (!s || s->deleted) return;
-    s->deleted = true;
-    s->outline->removeSelf();
+    with([](detail::FieldState& s) {
+        s.deleted = true;
+        s.outline->removeSelf();
+    });
 }
 
 // --- the facility ------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "platform/Display.h"
 #include "platform/ImageSheet.h"
 #include "platform/Platform.h"
+#include "platform/WeakHandle.h"
 
 namespace platform {
 
@@ -156,14 +157,13 @@ struct EmitterState;
 struct FieldState;
 }  // namespace detail
 
-// A named emitter. Stale handles (deleted emitter, platform gone) do nothing.
-class EmitterHandle {
-public:
-    EmitterHandle() = default;
-    explicit EmitterHandle(std::weak_ptr<detail::EmitterState> state) : state_(std::move(state)) {}
+extern template class WeakHandle<detail::EmitterState>;
 
-    // False once deleted.
-    bool valid() const;
+// A named emitter; `active` until it is deleted.
+class EmitterHandle : public WeakHandle<detail::EmitterState> {
+public:
+    using WeakHandle::WeakHandle;
+
     std::string name() const;
     // The emitter's node; nullptr once deleted.
     std::shared_ptr<ParticleBatch> displayObject() const;
@@ -197,24 +197,19 @@ public:
     void unfollow();
 
     std::size_t liveParticles() const;
-
-private:
-    std::weak_ptr<detail::EmitterState> state_;
 };
 
-class FieldHandle {
+extern template class WeakHandle<detail::FieldState>;
+
+// A force field; `active` until it is removed.
+class FieldHandle : public WeakHandle<detail::FieldState> {
 public:
-    FieldHandle() = default;
-    explicit FieldHandle(std::weak_ptr<detail::FieldState> state) : state_(std::move(state)) {}
-    bool valid() const;
+    using WeakHandle::WeakHandle;
     std::string name() const;
     // The outline; nullptr once deleted.
     std::shared_ptr<DisplayObject> displayObject() const;
     void setPosition(double x, double y);
     void remove();
-
-private:
-    std::weak_ptr<detail::FieldState> state_;
 };
 
 // The particle-effects facility: named types made from property records with
@@ -288,7 +283,7 @@ private:
     bool frozen_ = false;
     std::optional<double> lastMs_;
     std::uint64_t rng_;
-    std::optional<HookHandle> hook_;
+    std::optional<Token> hook_;
 };
 
 }  // namespace platform

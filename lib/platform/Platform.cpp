@@ -28,33 +28,6 @@ void compact(List& list) {
 }
 }  // namespace
 
-HookHandle::HookHandle(std::weak_ptr<bool> platformAlive, Platform* platform, std::uint64_t id)
-    : alive_(std::move(platformAlive)), platform_(platform), id_(id) {}
-
-HookHandle::HookHandle(HookHandle&& o) noexcept
-    : alive_(std::move(o.alive_)), platform_(o.platform_), id_(o.id_) {
-    o.platform_ = nullptr;
-    o.id_ = 0;
-}
-
-HookHandle& HookHandle::operator=(HookHandle&& o) noexcept {
-    if (this != &o) {
-        reset();
-        alive_ = std::move(o.alive_);
-        platform_ = o.platform_;
-        id_ = o.id_;
-        o.platform_ = nullptr;
-        o.id_ = 0;
-    }
-    return *this;
-}
-
-void HookHandle::reset() {
-    if (platform_ && !alive_.expired()) platform_->removeHook(id_);
-    platform_ = nullptr;
-    id_ = 0;
-}
-
 std::filesystem::path defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
         return std::filesystem::path(xdg) / "pounceberry";
@@ -198,16 +171,23 @@ void Platform::seedFromClock() {
     rng_.seed(options_.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
 }
 
-HookHandle Platform::addFrameHook(FramePhase phase, FrameHook hook) {
-    const auto id = nextHookId_++;
-    hooks_[static_cast<int>(phase)].push_back(Hook{id, std::move(hook)});
-    return HookHandle(alive_, this, id);
+Token Platform::hookToken(std::uint64_t id) {
+    // Lives as long as the platform, pointing at it.
+    return Token(std::shared_ptr<void>(alive_, this), id, [](void* platform, std::uint64_t hook) {
+        static_cast<Platform*>(platform)->removeHook(hook);
+    });
 }
 
-HookHandle Platform::addSystemListener(SystemListener listener) {
+Token Platform::addFrameHook(FramePhase phase, FrameHook hook) {
+    const auto id = nextHookId_++;
+    hooks_[static_cast<int>(phase)].push_back(Hook{id, std::move(hook)});
+    return hookToken(id);
+}
+
+Token Platform::addSystemListener(SystemListener listener) {
     const auto id = nextHookId_++;
     systemListeners_.push_back(Listener{id, std::move(listener)});
-    return HookHandle(alive_, this, id);
+    return hookToken(id);
 }
 
 void Platform::removeHook(std::uint64_t id) {

@@ -17,6 +17,7 @@
 #include "platform/Console.h"
 #include "platform/Device.h"
 #include "platform/Display.h"
+#include "platform/Token.h"
 
 namespace platform {
 
@@ -66,23 +67,8 @@ class SpriteAnimator;
 class Timers;
 class Tweens;
 
-// Removes its hook when destroyed; safe to outlive the platform.
-class HookHandle {
-public:
-    HookHandle() = default;
-    HookHandle(std::weak_ptr<bool> platformAlive, Platform* platform, std::uint64_t id);
-    HookHandle(HookHandle&& o) noexcept;
-    HookHandle& operator=(HookHandle&& o) noexcept;
-    HookHandle(const HookHandle&) = delete;
-    HookHandle& operator=(const HookHandle&) = delete;
-    ~HookHandle() { reset(); }
-    void reset();
-
-private:
-    std::weak_ptr<bool> alive_;
-    Platform* platform_ = nullptr;
-    std::uint64_t id_ = 0;
-};
+// The old name of the hook token.
+using HookHandle = Token;
 
 // The running platform: clock, device, display tree, console, system events
 // and the frame loop. One lives at a time; `Platform::current()` reaches it.
@@ -134,7 +120,7 @@ public:
 
     // Frame phases.
     using FrameHook = std::function<void(double nowMs)>;
-    [[nodiscard]] HookHandle addFrameHook(FramePhase phase, FrameHook hook);
+    [[nodiscard]] Token addFrameHook(FramePhase phase, FrameHook hook);
     // Delayed calls (timer phase) and property tweens (tween phase): Timers.h, Tweens.h.
     Timers& timers() { return *timers_; }
     Tweens& tweens() { return *tweens_; }
@@ -143,7 +129,7 @@ public:
 
     // System events, delivered in the input phase of the next frame.
     using SystemListener = std::function<void(const SystemEvent&)>;
-    [[nodiscard]] HookHandle addSystemListener(SystemListener listener);
+    [[nodiscard]] Token addSystemListener(SystemListener listener);
     void postSystemEvent(std::string type);
 
     // The desktop has no motor: a vibration is a console line, and counted.
@@ -173,8 +159,8 @@ public:
     }
 
 private:
-    friend class HookHandle;
     void removeHook(std::uint64_t id);
+    Token hookToken(std::uint64_t id);
     void deliverSystemEvents();
     void notifySystemListeners(const SystemEvent& event);
     void openDataDir();
@@ -196,7 +182,7 @@ private:
     std::shared_ptr<Stage> stage_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<SpriteAnimator> spriteAnimator_;
-    HookHandle spriteHook_;
+    Token spriteHook_;
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<Audio> audio_;
     std::filesystem::path dataDir_;
@@ -221,7 +207,7 @@ private:
     std::unique_ptr<Timers> timers_;
     std::unique_ptr<Tweens> tweens_;
     std::unique_ptr<Particles> particles_;
-    HookHandle audioHook_;
+    Token audioHook_;
 };
 
 // The folder for the player's data: --data-dir, else $XDG_DATA_HOME/pounceberry,

@@ -13,16 +13,14 @@ struct TimerState {
     int count = 0;
     bool ended = false;
     TimerCallback callback;
+    bool over() const { return ended; }
 };
 }  // namespace detail
 
-void TimerHandle::cancel() {
-    if (const auto s = state_.lock()) s->ended = true;
-}
+template class WeakHandle<detail::TimerState>;
 
-bool TimerHandle::active() const {
-    const auto s = state_.lock();
-    return s && !s->ended;
+void TimerHandle::cancel() {
+    with([](detail::TimerState& s) { s.ended = true; });
 }
 
 Timers::Timers(Platform& platform)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/WeakHandle.h"
 
 namespace platform {
 
@@ -23,20 +24,17 @@ namespace detail {
 struct TimerState;
 }
 
-// A scheduled timer. Stale handles (the timer ended, was cancelled, or its
-// platform is gone) do nothing.
-class TimerHandle {
+extern template class WeakHandle<detail::TimerState>;
+
+// A scheduled timer; `active` while firings remain. Dropping the handle does
+// not stop the timer: an object hands it to `own` (tessomar/Object.h) so that
+// its destroy cancels it.
+class TimerHandle : public WeakHandle<detail::TimerState> {
 public:
-    TimerHandle() = default;
-    explicit TimerHandle(std::weak_ptr<detail::TimerState> state) : state_(std::move(state)) {}
+    using WeakHandle::WeakHandle;
 
     // No later firing reaches the callback.
     void cancel();
-    // True while firings remain.
-    bool active() const;
-
-private:
-    std::weak_ptr<detail::TimerState> state_;
 };
 
 // The platform's delayed calls. They fire in the frame's timer phase, in the
@@ -64,7 +62,7 @@ private:
 
     Platform& platform_;
     std::vector<std::shared_ptr<detail::TimerState>> timers_;
-    HookHandle hook_;
+    Token hook_;
     std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };
 

@@ -15,17 +15,14 @@ struct TweenState {
     // Per property: where it started and where it ends; unset when the target lacks it.
     std::vector<std::optional<std::pair<double, double>>> spans;
 
-    bool gone() const { return ended || target.expired(); }
+    bool over() const { return ended || target.expired(); }
 };
 }  // namespace detail
 
-void TweenHandle::cancel() {
-    if (const auto s = state_.lock()) s->ended = true;
-}
+template class WeakHandle<detail::TweenState>;
 
-bool TweenHandle::active() const {
-    const auto s = state_.lock();
-    return s && !s->gone();
+void TweenHandle::cancel() {
+    with([](detail::TweenState& s) { s.ended = true; });
 }
 
 Tweens::Tweens(Platform& platform)
@@ -51,7 +48,7 @@ void Tweens::cancelAll() {
 
 std::size_t Tweens::running() const {
     return static_cast<std::size_t>(
-        std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->gone(); }));
+        std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->over(); }));
 }
 
 namespace {
@@ -87,7 +84,7 @@ void Tweens::update(double nowMs) {
     const std::size_t n = tweens_.size();
     for (std::size_t i = 0; i < n; ++i) {
         const auto tween = tweens_[i];
-        if (tween->gone()) {
+        if (tween->over()) {
             tween->ended = true;
             continue;
         }

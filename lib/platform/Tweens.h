@@ -9,6 +9,7 @@
 #include "platform/Easing.h"
 #include "platform/Platform.h"
 #include "platform/Properties.h"
+#include "platform/WeakHandle.h"
 
 namespace platform {
 
@@ -33,19 +34,15 @@ namespace detail {
 struct TweenState;
 }
 
-// A running tween. Stale handles do nothing.
-class TweenHandle {
+extern template class WeakHandle<detail::TweenState>;
+
+// A running tween; `active` until it completes, is cancelled or loses its target.
+class TweenHandle : public WeakHandle<detail::TweenState> {
 public:
-    TweenHandle() = default;
-    explicit TweenHandle(std::weak_ptr<detail::TweenState> state) : state_(std::move(state)) {}
+    using WeakHandle::WeakHandle;
 
     // Stops where it is; the completion never runs.
     void cancel();
-    // True until it completes, is cancelled or loses its target.
-    bool active() const;
-
-private:
-    std::weak_ptr<detail::TweenState> state_;
 };
 
 // The platform's property tweens, advanced in the frame's tween phase in the
@@ -67,7 +64,7 @@ private:
 
     Platform& platform_;
     std::vector<std::shared_ptr<detail::TweenState>> tweens_;
-    HookHandle hook_;
+    Token hook_;
 };
 
 }  // namespace platform

@@ -5,8 +5,7 @@
 namespace tessomar {
 
 std::shared_ptr<Chunk> Chunk::create(const Options& o) {
-    auto self = std::make_shared<Chunk>();
-    self->assignId();
+    auto self = make<Chunk>();
     self->target = o.target;
     self->associatedObject = o.associatedObject;
     self->velocity = o.startVelocity;

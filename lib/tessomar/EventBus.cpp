@@ -20,6 +20,12 @@ void ListenerList::compact() {
 
 }  // namespace detail
 
+Token EventBus::token(const std::shared_ptr<detail::ListenerList>& list, std::uint64_t id) {
+    return Token(list, id, [](void* entries, std::uint64_t entry) {
+        static_cast<detail::ListenerList*>(entries)->remove(entry);
+    });
+}
+
 std::shared_ptr<detail::ListenerList>& EventBus::listFor(std::type_index type) {
     auto& list = lists_[type];
     if (!list) list = std::make_shared<detail::ListenerList>();

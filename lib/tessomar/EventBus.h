@@ -7,6 +7,8 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "platform/Token.h"
+
 namespace tessomar {
 
 namespace detail {
@@ -28,37 +30,11 @@ struct ListenerList {
 
 }  // namespace detail
 
-// Unsubscribes when destroyed or reset. Safe to outlive its bus.
-class Subscription {
-public:
-    Subscription() = default;
-    Subscription(std::weak_ptr<detail::ListenerList> list, std::uint64_t id)
-        : list_(std::move(list)), id_(id) {}
-    Subscription(Subscription&& o) noexcept : list_(std::move(o.list_)), id_(o.id_) { o.id_ = 0; }
-    Subscription& operator=(Subscription&& o) noexcept {
-        if (this != &o) {
-            reset();
-            list_ = std::move(o.list_);
-            id_ = o.id_;
-            o.id_ = 0;
-        }
-        return *this;
-    }
-    Subscription(const Subscription&) = delete;
-    Subscription& operator=(const Subscription&) = delete;
-    ~Subscription() { reset(); }
-
-    void reset() {
-        if (auto list = list_.lock(); list && id_) list->remove(id_);
-        list_.reset();
-        id_ = 0;
-    }
-    bool active() const { return id_ != 0 && !list_.expired(); }
-
-private:
-    std::weak_ptr<detail::ListenerList> list_;
-    std::uint64_t id_ = 0;
-};
+// A bus subscription is the platform's one token: it unsubscribes when
+// destroyed or reset and is safe to outlive its bus.
+using Token = platform::Token;
+// The old name of the bus token.
+using Subscription = Token;
 
 // The global event bus. An event is a struct with a static `name`:
 //   struct AnimalDead { static constexpr auto name = "animalDead"; ... };
@@ -68,12 +44,12 @@ private:
 class EventBus {
 public:
     template <class E>
-    [[nodiscard]] Subscription on(std::function<void(const E&)> fn) {
+    [[nodiscard]] Token on(std::function<void(const E&)> fn) {
         auto& list = listFor(typeid(E));
         const auto id = nextId_++;
         list->entries.push_back(
             {id, [f = std::move(fn)](const void* e) { f(*static_cast<const E*>(e)); }});
-        return Subscription(list, id);
+        return token(list, id);
     }
 
     template <class E>
@@ -93,6 +69,7 @@ public:
     }
 
 private:
+    static Token token(const std::shared_ptr<detail::ListenerList>& list, std::uint64_t id);
     std::shared_ptr<detail::ListenerList>& listFor(std::type_index type);
     static void dispatch(std::shared_ptr<detail::ListenerList> list, const void* event);
 

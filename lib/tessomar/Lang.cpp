@@ -61,7 +61,7 @@ std::shared_ptr<Lang> Lang::create() {
 }
 
 std::shared_ptr<Lang> Lang::create(const Options& options) {
-    auto self = std::make_shared<Lang>();
+    auto self = make<Lang>();
     self->path_ = options.path;
     if (!isPlainPrefix(self->path_)) {
         ctx().utils.softError("[Lang] Bad table location " + inQuotes(self->path_) + ", using " +

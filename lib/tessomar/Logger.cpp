@@ -9,7 +9,7 @@
 namespace tessomar {
 
 std::shared_ptr<Logger> Logger::create(const Options& options) {
-    auto self = std::make_shared<Logger>();
+    auto self = make<Logger>();
     self->options_ = options;
     auto& platform = ctx().platform;
     if (!platform.dataDir().empty() && platform.dataDirError().empty()) {

@@ -1,8 +1,21 @@
 #include "tessomar/Object.h"
 
+#include <algorithm>
+
 #include "tessomar/Context.h"
 
 namespace tessomar {
+
+namespace {
+
+struct HeldToken final : detail::Held {
+    platform::Token token;
+    explicit HeldToken(platform::Token t) : token(std::move(t)) {}
+    void release() override { token.reset(); }
+    bool over() const override { return !token.active(); }
+};
+
+}  // namespace
 
 void Object::destroy() {
     if (destroyed_) {
@@ -18,12 +31,37 @@ void Object::destroy() {
     // Keeps the object alive through its own release chain, whoever drops it.
     auto keep = weak_from_this().lock();
     onDestroy();
+    // Newest first; what a release hands over meanwhile is let go as well.
+    while (!owned_.empty()) {
+        auto last = std::move(owned_.back());
+        owned_.pop_back();
+        last->release();
+    }
     destroyed_ = true;
     id_ = 0;
 }
 
-void Object::assignId() {
-    id_ = ctx().utils.getUuid();
+std::uint64_t Object::nextId() {
+    return hasContext() ? ctx().utils.getUuid() : 0;
+}
+
+void Object::own(platform::Token token) {
+    keep(std::make_unique<HeldToken>(std::move(token)));
+}
+
+void Object::keep(std::unique_ptr<detail::Held> held) {
+    if (destroyed_) {
+        // Too late to hold it: it goes at once.
+        held->release();
+        return;
+    }
+    // Timers and children that ended by themselves are let go now and then,
+    // so an object that schedules all its life holds only what still runs.
+    if (owned_.size() >= pruneAt_) {
+        std::erase_if(owned_, [](const auto& h) { return h->over(); });
+        pruneAt_ = std::max<std::size_t>(16, owned_.size() * 2);
+    }
+    owned_.push_back(std::move(held));
 }
 
 }  // namespace tessomar

@@ -1,25 +1,99 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/Token.h"
 
 namespace tessomar {
 
+class Object;
+
+// The weak self a callback that may run late captures: `lock` gives the
+// object while it is alive, else nullptr.
+template <class T>
+class WeakSelf {
+public:
+    WeakSelf() = default;
+    explicit WeakSelf(std::weak_ptr<T> self) : self_(std::move(self)) {}
+    std::shared_ptr<T> lock() const {
+        auto s = self_.lock();
+        return s && s->alive() ? s : nullptr;
+    }
+    bool alive() const { return lock() != nullptr; }
+
+private:
+    std::weak_ptr<T> self_;
+};
+
+namespace detail {
+
+// What `Object::own` takes, and how each is let go at destroy.
+template <class R>
+concept OwnedChild = requires(const R& r) {
+    { r.get() } -> std::convertible_to<const Object*>;
+};
+template <class R>
+concept OwnedHandle = requires(R r) {
+    r.cancel();
+    { r.active() } -> std::convertible_to<bool>;
+};
+template <class R>
+concept OwnedParticles = requires(R r) {
+    r.remove();
+    { r.active() } -> std::convertible_to<bool>;
+};
+template <class R>
+concept OwnedTnt = requires(const R& r) {
+    r->cancel();
+    { r->shouldRemove() } -> std::convertible_to<bool>;
+};
+template <class R>
+concept OwnedNode = requires(const R& r) {
+    r->removeSelf();
+};
+
+template <class R>
+concept Ownable =
+    OwnedChild<R> || OwnedHandle<R> || OwnedParticles<R> || OwnedTnt<R> || OwnedNode<R>;
+
+struct Held {
+    virtual ~Held() = default;
+    virtual void release() = 0;
+    // Ended by itself: nothing left to release.
+    virtual bool over() const = 0;
+};
+
+}  // namespace detail
+
 // Base of the framework's and the game's objects.
 //
-// The pattern every class follows:
-//   static std::shared_ptr<Fox> create(const Options& o) {
-//       auto self = std::make_shared<Fox>();
-//       self->kind = "fox";      // what a base's super reads is set first
-//       self->super(o);          // runs Base::super(o) first, then its own setup
-//       return self;
-//   }
-//   void onDestroy() override { /* release what it owns */ Base::onDestroy(); }
+//   class Fox : public tessomar::Object {
+//   public:
+//       static std::shared_ptr<Fox> create(const Options& o) {
+//           auto self = make<Fox>();   // constructed, with its id
+//           self->setup(o);
+//           return self;
+//       }
+//   private:
+//       void setup(const Options& o) {
+//           own(ctx().bus.on<GamePause>(callback(&Fox::onPause)));   // unsubscribed at destroy
+//           own(ctx().platform.timers().schedule(500, callback(&Fox::onBlink), 0));
+//           own(Sprite::create({...}));                               // destroyed at destroy
+//       }
+//       void onDestroy() override { /* only what is special */ Base::onDestroy(); }
+//   };
 //
-// `destroy` runs the release chain once; a second call prints the warning
-// banner and raises a soft error. Objects are held by shared_ptr, so a
-// destroyed object is never freed memory; late callbacks hold a weak_ptr or
-// check `alive()`.
+// `destroy` runs the `onDestroy` chain, then releases what the object owns,
+// newest first, then leaves it destroyed (`alive()` false, `id()` 0). A second
+// call prints the warning banner and raises a soft error. Objects are held by
+// shared_ptr, so a destroyed object is never freed memory. A callback that can
+// run after the object is gone (timers, tweens, bus, input, platform answers)
+// captures a weak self, never `this`: `callback(...)` or `weakSelf<T>()`.
 class Object : public std::enable_shared_from_this<Object> {
 public:
     Object() = default;
@@ -30,18 +104,114 @@ public:
     void destroy();
     bool alive() const { return !destroyed_; }
     bool destroyed() const { return destroyed_; }
-    // The object's unique id; 0 when it has none or was destroyed.
+    // The object's unique id, drawn from the framework's counter by `make`;
+    // 0 when it was made some other way or was destroyed.
     std::uint64_t id() const { return id_; }
 
+    // The one way to make an object: constructs a T, gives it its id and
+    // returns it typed.
+    template <class T, class... Args>
+    requires std::derived_from<T, Object>
+    static std::shared_ptr<T> make(Args&&... args) {
+        auto self = std::make_shared<T>(std::forward<Args>(args)...);
+        static_cast<Object&>(*self).id_ = nextId();
+        return self;
+    }
+
+    // Hands a resource to this object; `destroy` releases it, newest first:
+    // a subscription token is reset, a timer, tween or tnt timer cancelled, a
+    // platform emitter or field removed, a child object destroyed (when still
+    // alive), a display node removed from its parent. Returns what it was
+    // given (tokens excepted), so a member can keep a handle to it too.
+    void own(platform::Token token);
+    template <class R>
+    requires detail::Ownable<std::decay_t<R>> std::decay_t<R> own(R&& resource) {
+        using D = std::decay_t<R>;
+        D copy = resource;
+        keep(std::make_unique<HeldOf<D>>(std::forward<R>(resource)));
+        return copy;
+    }
+    // Resources still held (those that ended by themselves are let go along the way).
+    std::size_t ownedCount() const { return owned_.size(); }
+
 protected:
-    // Releases what the object owns; overrides call their base's version last.
+    // What is special to the class at destroy; overrides call their base's
+    // version last. Owned resources are still held while it runs.
     virtual void onDestroy() {}
-    // Draws the object's id from the framework's counter.
-    void assignId();
+
+    // This object, typed: what a caller that needs the shared pointer gets.
+    template <class T>
+    std::shared_ptr<T> sharedSelf() {
+        return std::static_pointer_cast<T>(shared_from_this());
+    }
+    template <class T>
+    WeakSelf<T> weakSelf() {
+        return WeakSelf<T>(sharedSelf<T>());
+    }
+    // A callback that calls a member function of this object, or
+    // `fn(T& self, args...)`, only while the object is alive; when it is
+    // gone the callback does nothing and answers the empty value (false for
+    // an input listener).
+    template <class T, class R, class... A>
+    auto callback(R (T::*member)(A...)) {
+        return [self = weakSelf<T>(), member](A... args) -> R {
+            if (const auto s = self.lock()) return ((*s).*member)(std::forward<A>(args)...);
+            return R();
+        };
+    }
+    template <class T, class R, class... A>
+    auto callback(R (T::*member)(A...) const) {
+        return [self = weakSelf<T>(), member](A... args) -> R {
+            if (const auto s = self.lock()) return ((*s).*member)(std::forward<A>(args)...);
+            return R();
+        };
+    }
+    template <class T, class Fn>
+    auto callback(Fn fn) {
+        return [self = weakSelf<T>(), fn = std::move(fn)](auto&&... args) {
+            using R = decltype(fn(std::declval<T&>(), std::forward<decltype(args)>(args)...));
+            if (const auto s = self.lock()) return fn(*s, std::forward<decltype(args)>(args)...);
+            return R();
+        };
+    }
 
 private:
+    template <class D>
+    struct HeldOf final : detail::Held {
+        D r;
+        explicit HeldOf(D resource) : r(std::move(resource)) {}
+        void release() override {
+            if constexpr (detail::OwnedChild<D>) {
+                if (r && r->alive()) r->destroy();
+            } else if constexpr (detail::OwnedHandle<D>) {
+                r.cancel();
+            } else if constexpr (detail::OwnedParticles<D>) {
+                r.remove();
+            } else if constexpr (detail::OwnedTnt<D>) {
+                if (r) r->cancel();
+            } else {
+                if (r) r->removeSelf();
+            }
+        }
+        bool over() const override {
+            if constexpr (detail::OwnedChild<D>)
+                return !r || !r->alive();
+            else if constexpr (detail::OwnedHandle<D> || detail::OwnedParticles<D>)
+                return !r.active();
+            else if constexpr (detail::OwnedTnt<D>)
+                return !r || r->shouldRemove();
+            else
+                return false;
+        }
+    };
+
+    static std::uint64_t nextId();
+    void keep(std::unique_ptr<detail::Held> held);
+
     std::uint64_t id_ = 0;
     bool destroyed_ = false;
+    std::vector<std::unique_ptr<detail::Held>> owned_;
+    std::size_t pruneAt_ = 16;
 };
 
 }  // namespace tessomar

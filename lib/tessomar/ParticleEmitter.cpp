@@ -79,8 +79,7 @@ void ParticleEmitter::readNoParticlesWith(std::function<bool()> read) {
 }
 
 std::shared_ptr<ParticleEmitter> ParticleEmitter::create(const Options& o) {
-    auto self = std::make_shared<ParticleEmitter>();
-    self->assignId();
+    auto self = make<ParticleEmitter>();
     if (noParticles()) {
         // Inert, but alive even with autoDestroy: callers go on moving and
         // starting what they just made.
@@ -116,9 +115,8 @@ std::shared_ptr<ParticleEmitter> ParticleEmitter::create(const Options& o) {
                               .rotation = o.follow->rotation});
     }
     if (o.autoStart) self->start();
-    ParticleEmitter* raw = self.get();
-    self->purge_ = ctx().bus.on<PurgeRogueElements>(
-        [raw](const PurgeRogueElements&) { raw->purgeRogueElements(); });
+    self->purge_ = ctx().bus.on<PurgeRogueElements>(self->callback<ParticleEmitter>(
+        [](ParticleEmitter& emitter, const PurgeRogueElements&) { emitter.purgeRogueElements(); }));
     return self;
 }
 
@@ -164,7 +162,7 @@ void ParticleEmitter::start() {
         duration = lastDelay + kOneShotEnd;
     }
     if (autoDestroyTimer) autoDestroyTimer->cancel();
-    auto self = std::static_pointer_cast<ParticleEmitter>(shared_from_this());
+    auto self = sharedSelf<ParticleEmitter>();
     // The timer keeps the emitter alive until it fires: nobody else holds it.
     autoDestroyTimer = tnt::newTimer(duration * 1000, [self](const tnt::TimerEvent&) {
         if (!self->alive()) return;

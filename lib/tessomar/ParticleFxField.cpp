@@ -27,8 +27,7 @@ platform::FieldMode modeByName(const std::string& mode) {
 }  // namespace
 
 std::shared_ptr<ParticleFxField> ParticleFxField::create(const Options& o) {
-    auto self = std::make_shared<ParticleFxField>();
-    self->assignId();
+    auto self = make<ParticleFxField>();
     self->name = numberedName(nameCounters(), o.name.empty() ? "field" : o.name);
     self->handle_ = ctx().platform.particles().createField({.name = self->name,
                                                             .mode = modeByName(o.mode),

@@ -7,7 +7,7 @@
 namespace tessomar {
 
 std::shared_ptr<Rectangle> Rectangle::create(const Options& o) {
-    auto self = std::make_shared<Rectangle>();
+    auto self = make<Rectangle>();
     self->width = o.width;
     self->height = o.height;
     self->strokeWidth = o.strokeWidth;

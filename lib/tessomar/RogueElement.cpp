@@ -6,7 +6,7 @@
 namespace tessomar {
 
 void RogueElement::registerAsRogue() {
-    auto self = std::static_pointer_cast<RogueElement>(shared_from_this());
+    auto self = sharedSelf<RogueElement>();
     ctx().bus.send(AddRogueElement{std::move(self)});
 }
 

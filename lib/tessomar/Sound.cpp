@@ -229,7 +229,7 @@ std::optional<T> pick(const std::optional<T>& option, const std::optional<T>& se
 std::shared_ptr<Sound> Sound::create(const std::string& key, const Options& o) {
     auto& m = module();
     auto& u = ctx().utils;
-    auto self = std::make_shared<Sound>();
+    auto self = make<Sound>();
     self->key_ = key;
     self->callback_ = o.onSoundComplete;
 
@@ -355,7 +355,7 @@ std::shared_ptr<Sound> Sound::create(const std::string& key, const Options& o) {
 }
 
 void Sound::startDurationTimer(double seconds) {
-    const std::weak_ptr<Sound> weak = std::static_pointer_cast<Sound>(shared_from_this());
+    const auto weak = weakSelf<Sound>();
     durationTimer_ = tnt::newTimer(seconds * 1000, [weak](const tnt::TimerEvent&) {
         if (const auto s = weak.lock(); s && s->alive()) s->stop();
     });

@@ -268,7 +268,7 @@ bool Sprite::isLoaded(const std::string& sheet) {
 }
 
 std::shared_ptr<Sprite> Sprite::create(const Options& options) {
-    auto self = std::make_shared<Sprite>();
+    auto self = make<Sprite>();
     self->super(options);
     return self;
 }
@@ -302,17 +302,13 @@ void Sprite::super(const Options& o) {
     updateSize();
     if (o.animation) play(*o.animation);
 
-    std::weak_ptr<Sprite> weak = std::static_pointer_cast<Sprite>(shared_from_this());
-    pauseSubscription_ = ctx().bus.on<SpritePause>([weak](const SpritePause& e) {
-        if (auto s = weak.lock(); s && s->alive()) s->spritePause(e);
-    });
-    speedSubscription_ = ctx().bus.on<SpriteChangeSpeed>([weak](const SpriteChangeSpeed& e) {
-        if (auto s = weak.lock(); s && s->alive()) s->spriteChangeSpeed(e);
-    });
-    imageListener_ = image_->addEventListener("sprite", [weak](platform::DisplayEvent& e) {
-        if (auto s = weak.lock(); s && s->alive()) s->sprite(e);
-        return false;
-    });
+    pauseSubscription_ = ctx().bus.on<SpritePause>(callback(&Sprite::spritePause));
+    speedSubscription_ = ctx().bus.on<SpriteChangeSpeed>(callback(&Sprite::spriteChangeSpeed));
+    imageListener_ = image_->addEventListener(
+        "sprite", callback<Sprite>([](Sprite& s, platform::DisplayEvent& e) {
+            s.sprite(e);
+            return false;
+        }));
 }
 
 void Sprite::updateSize() {

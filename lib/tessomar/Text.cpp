@@ -13,7 +13,7 @@ bool isDigit(char c) {
 }  // namespace
 
 std::shared_ptr<Text> Text::create(const Options& o) {
-    auto self = std::make_shared<Text>();
+    auto self = make<Text>();
     self->width = o.width;
     self->height = o.height;
     self->font = o.font.empty() ? platform::Fonts::kSystemFont : o.font;

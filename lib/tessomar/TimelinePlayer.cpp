@@ -29,7 +29,7 @@ double latestTime(const Timeline& timeline) {
 }  // namespace
 
 std::shared_ptr<TimelinePlayer> TimelinePlayer::create(const Options& options) {
-    auto self = std::make_shared<TimelinePlayer>();
+    auto self = make<TimelinePlayer>();
     self->timeline_ = options.timeline ? options.timeline : makeTimeline({});
     for (const auto& e : *self->timeline_) checkEntry(e);
     self->target_ = options.target;

@@ -59,7 +59,7 @@ std::optional<std::string> Dovu::savedMedal() {
 }
 
 std::shared_ptr<Dovu> Dovu::create(const Options& o) {
-    auto self = std::make_shared<Dovu>();
+    auto self = make<Dovu>();
     self->isReversed = o.reverse;
     self->speed = o.speed;
     self->groupScale = o.scale * (o.ground ? kGroundScale : 1);

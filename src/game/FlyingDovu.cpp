@@ -42,7 +42,7 @@ void playPanned(const std::string& key, double x) {
 }  // namespace
 
 std::shared_ptr<FlyingDovu> FlyingDovu::create(const Options& o) {
-    auto self = std::make_shared<FlyingDovu>();
+    auto self = make<FlyingDovu>();
     self->startX = o.startX;
     self->endX = o.endX;
     self->floorY = o.floorY;

@@ -88,8 +88,7 @@ std::optional<int> swipePriority(std::string_view name) {
 }
 
 std::shared_ptr<Gesture> Gesture::create(const Options& options) {
-    auto self = std::make_shared<Gesture>();
-    self->assignId();
+    auto self = make<Gesture>();
     self->parent_ = options.parent;
     self->eventId_ = options.eventId;
     self->points_.push_back(options.position);
@@ -97,7 +96,7 @@ std::shared_ptr<Gesture> Gesture::create(const Options& options) {
 }
 
 std::shared_ptr<Gesture> Gesture::self() {
-    return std::static_pointer_cast<Gesture>(shared_from_this());
+    return sharedSelf<Gesture>();
 }
 
 void Gesture::start() {

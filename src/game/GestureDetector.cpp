@@ -9,29 +9,25 @@
 namespace pb {
 
 std::shared_ptr<GestureDetector> GestureDetector::create() {
-    auto self = std::make_shared<GestureDetector>();
-    self->assignId();
-    std::weak_ptr<GestureDetector> weak = self;
+    auto self = make<GestureDetector>();
     auto& bus = tessomar::ctx().bus;
-    self->subscriptions_.push_back(bus.on<GamePause>([weak](const GamePause& e) {
-        auto d = weak.lock();
-        if (!d || !d->alive()) return;
-        d->gamePaused_ = e.status;
-        d->destroyGestures();
-    }));
-    self->subscriptions_.push_back(bus.on<DisableGestures>([weak](const DisableGestures&) {
-        auto d = weak.lock();
-        if (!d || !d->alive()) return;
-        d->enabled_ = false;
-        d->destroyGestures();
-    }));
+    self->own(bus.on<GamePause>(
+        self->callback<GestureDetector>([](GestureDetector& d, const GamePause& e) {
+            d.gamePaused_ = e.status;
+            d.destroyGestures();
+        })));
+    self->own(bus.on<DisableGestures>(
+        self->callback<GestureDetector>([](GestureDetector& d, const DisableGestures&) {
+            d.enabled_ = false;
+            d.destroyGestures();
+        })));
     // Touches that no display object kept. The detector only watches them:
     // other runtime listeners (a cut-scene's skip button) still hear them.
-    self->touches_ = tessomar::ctx().platform.input().addRuntimeListener(
-        "touch", [weak](platform::DisplayEvent& e) {
-            if (auto d = weak.lock(); d && d->alive()) d->touch(e);
+    self->own(tessomar::ctx().platform.input().addRuntimeListener(
+        "touch", self->callback<GestureDetector>([](GestureDetector& d, platform::DisplayEvent& e) {
+            d.touch(e);
             return false;
-        });
+        })));
     return self;
 }
 
@@ -65,7 +61,7 @@ void GestureDetector::began(const platform::DisplayEvent& event) {
         // Its listeners may have paused the game, disabled the gestures or ended the level.
         if (!alive() || !enabled_ || gamePaused_ || paused_) return;
     }
-    auto self = std::static_pointer_cast<GestureDetector>(shared_from_this());
+    auto self = sharedSelf<GestureDetector>();
     auto gesture =
         Gesture::create({.parent = self, .position = {event.x, event.y}, .eventId = event.id});
     gestures_[event.id] = gesture;
@@ -141,8 +137,6 @@ std::shared_ptr<Gesture> GestureDetector::gesture(std::uint64_t touchId) const {
 }
 
 void GestureDetector::onDestroy() {
-    subscriptions_.clear();
-    touches_.reset();
     destroyGestures();
     Object::onDestroy();
 }

@@ -58,8 +58,6 @@ private:
     int lagFrames_ = 0;
     // By touch id, so fingers are driven in the order they came down.
     std::map<std::uint64_t, std::shared_ptr<Gesture>> gestures_;
-    std::vector<tessomar::Subscription> subscriptions_;
-    platform::InputHandle touches_;
 };
 
 }  // namespace pb

@@ -10,14 +10,11 @@
 namespace pb {
 
 std::shared_ptr<MissedGestures> MissedGestures::create(const Options& options) {
-    auto self = std::make_shared<MissedGestures>();
-    self->assignId();
+    auto self = make<MissedGestures>();
     self->easy_ = options.easy;
     self->onCountedMiss_ = options.onCountedMiss;
-    std::weak_ptr<MissedGestures> weak = self;
-    self->misses_ = tessomar::ctx().bus.on<GestureMissed>([weak](const GestureMissed& e) {
-        if (auto m = weak.lock(); m && m->alive()) m->gestureMissed(e);
-    });
+    self->own(
+        tessomar::ctx().bus.on<GestureMissed>(self->callback(&MissedGestures::gestureMissed)));
     return self;
 }
 
@@ -52,11 +49,6 @@ void MissedGestures::gestureMissed(const GestureMissed& event) {
     if (gestureMistakesEnabled)
         tessomar::ctx().bus.send(Mistake{"missed" + gesture.type(), noDamage});
     if (onCountedMiss_) onCountedMiss_(gesture, gestureMistakesEnabled && !noDamage);
-}
-
-void MissedGestures::onDestroy() {
-    misses_.reset();
-    Object::onDestroy();
 }
 
 }  // namespace pb

@@ -39,12 +39,9 @@ public:
     void gestureMissed(const GestureMissed& event);
 
 protected:
-    void onDestroy() override;
-
 private:
     bool easy_ = false;
     std::function<void(const Gesture&, bool)> onCountedMiss_;
-    tessomar::Subscription misses_;
 };
 
 }  // namespace pb

@@ -11,8 +11,7 @@
 namespace pb {
 
 std::shared_ptr<Player> Player::create(const Options& options) {
-    auto self = std::make_shared<Player>();
-    self->assignId();
+    auto self = make<Player>();
     self->mode_ = options.mode;
     self->clock_ = options.clock ? options.clock : [] { return tessomar::ctx().utils.getTime(); };
     self->playSound_ = options.playSound ? options.playSound : [](const std::string& key) {
@@ -21,14 +20,9 @@ std::shared_ptr<Player> Player::create(const Options& options) {
     self->say_ = options.say ? options.say : Narrator::say;
     self->health = app().config.debug.oneHp ? 1 : self->maxHealth();
 
-    std::weak_ptr<Player> weak = self;
     auto& bus = tessomar::ctx().bus;
-    self->subscriptions_.push_back(bus.on<Mistake>([weak](const Mistake& e) {
-        if (auto p = weak.lock(); p && p->alive()) p->mistake(e);
-    }));
-    self->subscriptions_.push_back(bus.on<Heal>([weak](const Heal& e) {
-        if (auto p = weak.lock(); p && p->alive()) p->heal(e);
-    }));
+    self->own(bus.on<Mistake>(self->callback(&Player::mistake)));
+    self->own(bus.on<Heal>(self->callback(&Player::heal)));
     return self;
 }
 
@@ -58,7 +52,7 @@ void Player::mistake(const Mistake& event) {
             return;
         }
     }
-    auto keep = std::static_pointer_cast<Player>(shared_from_this());
+    auto keep = sharedSelf<Player>();
     tessomar::ctx().bus.send(PlayerHurt{event.type});
     lastMistakeTime_ = now;
     say_("mistake");
@@ -74,11 +68,6 @@ void Player::mistake(const Mistake& event) {
 void Player::heal(const Heal& event) {
     addHP(1);
     if (!event.noSound) playSound_("score_heart");
-}
-
-void Player::onDestroy() {
-    subscriptions_.clear();
-    Object::onDestroy();
 }
 
 }  // namespace pb

@@ -41,8 +41,6 @@ public:
     void heal(const Heal& event);
 
 protected:
-    void onDestroy() override;
-
 private:
     std::string mode_;
     std::function<double()> clock_;
@@ -50,7 +48,6 @@ private:
     std::function<void(const std::string&)> say_;
     // The last counted mistake; none yet means no immunity.
     std::optional<double> lastMistakeTime_;
-    std::vector<tessomar::Subscription> subscriptions_;
 };
 
 }  // namespace pb

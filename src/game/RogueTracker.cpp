@@ -8,18 +8,18 @@
 namespace pb {
 
 std::shared_ptr<RogueTracker> RogueTracker::create() {
-    auto self = std::make_shared<RogueTracker>();
+    auto self = make<RogueTracker>();
     auto& bus = tessomar::ctx().bus;
-    RogueTracker* raw = self.get();
-    auto& subs = self->subscriptions_;
-    subs.push_back(
-        bus.on<AddRogueElement>([raw](const AddRogueElement& e) { raw->add(e.element); }));
-    subs.push_back(bus.on<RemoveRogueElement>(
-        [raw](const RemoveRogueElement& e) { raw->remove(e.id, e.element); }));
-    subs.push_back(bus.on<PurgeRogueElements>([raw](const PurgeRogueElements&) { raw->purge(); }));
-    subs.push_back(bus.on<GamePause>([raw](const GamePause& e) { raw->paused_ = e.status; }));
-    subs.push_back(bus.on<tessomar::EnterFrame>(
-        [raw](const tessomar::EnterFrame& e) { raw->drive(e.time, e.dt); }));
+    self->own(bus.on<AddRogueElement>(self->callback<RogueTracker>(
+        [](RogueTracker& t, const AddRogueElement& e) { t.add(e.element); })));
+    self->own(bus.on<RemoveRogueElement>(self->callback<RogueTracker>(
+        [](RogueTracker& t, const RemoveRogueElement& e) { t.remove(e.id, e.element); })));
+    self->own(bus.on<PurgeRogueElements>(self->callback<RogueTracker>(
+        [](RogueTracker& t, const PurgeRogueElements&) { t.purge(); })));
+    self->own(bus.on<GamePause>(self->callback<RogueTracker>(
+        [](RogueTracker& t, const GamePause& e) { t.paused_ = e.status; })));
+    self->own(bus.on<tessomar::EnterFrame>(self->callback<RogueTracker>(
+        [](RogueTracker& t, const tessomar::EnterFrame& e) { t.drive(e.time, e.dt); })));
     return self;
 }
 
@@ -39,6 +39,12 @@ bool RogueTracker::tracks(std::uint64_t id) const {
 
 void RogueTracker::add(std::shared_ptr<RogueElement> element) {
     if (!element) return;
+    // Two elements without an id would share key 0, and one would be freed
+    // without its destroy.
+    if (element->id() == 0) {
+        tessomar::ctx().utils.softError("[Warning] Rogue element without an id refused.");
+        return;
+    }
     if (walking_ > 0) {
         pendingAdds_.push_back(std::move(element));
         return;
@@ -116,7 +122,6 @@ void RogueTracker::purge() {
 }
 
 void RogueTracker::onDestroy() {
-    subscriptions_.clear();
     auto snapshot = elements_;
     elements_.clear();
     for (auto& [key, element] : snapshot)

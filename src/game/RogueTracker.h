@@ -41,7 +41,6 @@ private:
     std::vector<std::uint64_t> pendingRemovals_;
     int walking_ = 0;
     bool paused_ = false;
-    std::vector<tessomar::Subscription> subscriptions_;
 };
 
 }  // namespace pb

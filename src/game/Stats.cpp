@@ -6,16 +6,15 @@
 namespace pb {
 
 std::shared_ptr<Stats> Stats::create() {
-    auto self = std::make_shared<Stats>();
+    auto self = make<Stats>();
     auto& platform = tessomar::ctx().platform;
     if (platform.dataDirError().empty()) self->client_.init(platform.dataDir());
-    Stats* raw = self.get();
-    self->logEvents_ =
-        tessomar::ctx().bus.on<tessomar::LogEvent>([raw](const tessomar::LogEvent& e) {
+    self->logEvents_ = tessomar::ctx().bus.on<tessomar::LogEvent>(
+        self->callback<Stats>([](Stats& stats, const tessomar::LogEvent& e) {
             // Read at the moment of use: the developer menu can flip it at any time.
             if (hasApp() && app().config.debug.activated) return;
-            raw->client_.logEvent(e.id, e.parameters);
-        });
+            stats.client_.logEvent(e.id, e.parameters);
+        }));
     return self;
 }
 

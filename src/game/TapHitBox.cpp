@@ -9,8 +9,7 @@
 namespace pb {
 
 std::shared_ptr<TapHitBox> TapHitBox::create(const Options& options) {
-    auto self = std::make_shared<TapHitBox>();
-    self->assignId();
+    auto self = make<TapHitBox>();
     self->priority_ = options.priority;
     self->hitBox_ = tessomar::obb(options.position, options.width,
                                   options.height * options.hitBoxSize, options.rotation);
@@ -29,7 +28,7 @@ std::shared_ptr<TapHitBox> TapHitBox::create(const Options& options) {
 
 void TapHitBox::tapDetected(Gesture& gesture) {
     if (!hitBox_.containsPoint(gesture.firstPoint())) return;
-    gesture.registerTap(std::static_pointer_cast<TapHitBox>(shared_from_this()), priority_);
+    gesture.registerTap(sharedSelf<TapHitBox>(), priority_);
 }
 
 void TapHitBox::hit(Gesture& gesture) {

@@ -17,7 +17,7 @@ const tessomar::Colour kWhite{255, 255, 255, 255};
 }  // namespace
 
 std::shared_ptr<Button> Button::create(const Options& o) {
-    auto self = std::make_shared<Button>();
+    auto self = make<Button>();
     auto& fw = tessomar::ctx();
     const auto& screen = app().config.hud.screen;
     if (!o.group) fw.utils.softError("[Button] A button needs a group");
@@ -122,8 +122,7 @@ void Button::press() {
     if (destroyed()) return;
     dropPress();
     pressPlayer_ = tessomar::TimelinePlayer::create(
-        {.timeline = ButtonPress::timeline(),
-         .target = std::static_pointer_cast<Button>(shared_from_this())});
+        {.timeline = ButtonPress::timeline(), .target = sharedSelf<Button>()});
     pressPlayer_->play();
 }
 
@@ -180,7 +179,7 @@ void Button::fadeIn(double seconds) {
     cancelFade();
     group_->alpha = 0;
     disabledDuringFade_ = false;
-    std::weak_ptr<Button> weak = std::static_pointer_cast<Button>(shared_from_this());
+    auto weak = weakSelf<Button>();
     fade_ = tnt::newTransition(
         group_, {.time = seconds * 1000,
                  .properties = {{"alpha", 1}},

@@ -13,7 +13,7 @@ constexpr double kMaxStep = 0.1;
 }  // namespace
 
 std::shared_ptr<Fader> Fader::create(const Options& options) {
-    auto self = std::make_shared<Fader>();
+    auto self = make<Fader>();
     self->target_ = self->opacity_ = options.faded ? 1 : 0;
     // A black cover with a margin of 32 units on every side.
     self->rect_ =
@@ -22,23 +22,24 @@ std::shared_ptr<Fader> Fader::create(const Options& options) {
     self->rect_->x = self->rect_->y = -32;
     self->rect_->fill.colour = {0, 0, 0, 1};
     self->rect_->name = "fader";
-    Fader* raw = self.get();
     self->preventTouch_ = options.preventTouch;
     self->onFaderTouch_ = options.onFaderTouch;
-    self->rect_->addEventListener("touch", [raw](platform::DisplayEvent& e) {
-        if (raw->onFaderTouch_) {
-            auto touch = raw->onFaderTouch_;  // a copy: it may destroy the fader
-            touch(e);
-            return true;
-        }
-        return raw->preventTouch_;
-    });
+    self->rect_->addEventListener(
+        "touch", self->callback<Fader>([](Fader& fader, platform::DisplayEvent& e) {
+            if (fader.onFaderTouch_) {
+                auto touch = fader.onFaderTouch_;  // a copy: it may destroy the fader
+                touch(e);
+                return true;
+            }
+            return fader.preventTouch_;
+        }));
     if (auto* layer =
             options.group ? options.group : (hasApp() ? app().groups.get("fader") : nullptr))
         layer->insert(self->rect_);
     self->show();
-    self->frame_ = tessomar::ctx().bus.on<tessomar::EnterFrame>(
-        [raw](const tessomar::EnterFrame& e) { raw->onFrame(e.dt); });
+    self->own(self->rect_);
+    self->own(tessomar::ctx().bus.on<tessomar::EnterFrame>(self->callback<Fader>(
+        [](Fader& fader, const tessomar::EnterFrame& e) { fader.onFrame(e.dt); })));
     return self;
 }
 
@@ -85,8 +86,6 @@ void Fader::show() {
 }
 
 void Fader::onDestroy() {
-    rect_->removeSelf();
-    frame_.reset();
     fadeEnd_ = nullptr;
     Object::onDestroy();
 }

@@ -57,7 +57,6 @@ private:
     std::function<void()> fadeEnd_;
     bool preventTouch_ = false;
     std::function<void(const platform::DisplayEvent&)> onFaderTouch_;
-    tessomar::Subscription frame_;
 };
 
 }  // namespace pb

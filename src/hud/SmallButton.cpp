@@ -47,7 +47,7 @@ std::shared_ptr<const tessomar::Timeline> shakeTimeline() {
 }  // namespace
 
 std::shared_ptr<SmallButton> SmallButton::create(const Options& o) {
-    auto self = std::make_shared<SmallButton>();
+    auto self = make<SmallButton>();
     auto& fw = tessomar::ctx();
     const auto& screen = app().config.hud.screen;
     self->groupId_ = o.groupId;
@@ -137,8 +137,7 @@ void SmallButton::applyPressEffects() {
 void SmallButton::startPress() {
     dropPress();
     pressPlayer_ = tessomar::TimelinePlayer::create(
-        {.timeline = ButtonPress::timeline(),
-         .target = std::static_pointer_cast<SmallButton>(shared_from_this())});
+        {.timeline = ButtonPress::timeline(), .target = sharedSelf<SmallButton>()});
     pressPlayer_->play();
 }
 
@@ -213,7 +212,7 @@ void SmallButton::setVisible(bool visible) {
 
 void SmallButton::fadeTo(double alpha, bool shown) {
     cancelFade();
-    std::weak_ptr<SmallButton> weak = std::static_pointer_cast<SmallButton>(shared_from_this());
+    auto weak = weakSelf<SmallButton>();
     fade_ = tnt::newTransition(
         group_, {.time = kFadeMs,
                  .properties = {{"alpha", alpha}},

@@ -7,8 +7,7 @@
 namespace pb {
 
 std::shared_ptr<TouchPreventer> TouchPreventer::create() {
-    auto self = std::make_shared<TouchPreventer>();
-    TouchPreventer* raw = self.get();
+    auto self = make<TouchPreventer>();
     // Transparent but hit-testable over the whole screen, above every layer.
     const auto& viewport = tessomar::ctx().platform.stage().viewport;
     self->shield_ =
@@ -19,12 +18,14 @@ std::shared_ptr<TouchPreventer> TouchPreventer::create() {
     self->shield_->fill.colour = {0, 0, 0, 0};
     self->shield_->isHitTestable = true;
     self->shield_->name = "touchPreventer";
-    self->shield_->addEventListener("touch",
-                                    [raw](platform::DisplayEvent&) { return raw->prevent_; });
+    self->shield_->addEventListener(
+        "touch", self->callback<TouchPreventer>(
+                     [](TouchPreventer& t, platform::DisplayEvent&) { return t.prevent_; }));
     if (auto* layer = hasApp() ? app().groups.get("securityTouch") : nullptr)
         layer->insert(self->shield_);
-    self->preventTouch_ = tessomar::ctx().bus.on<PreventTouch>(
-        [raw](const PreventTouch& e) { raw->onPreventTouch(e.status); });
+    self->own(tessomar::ctx().bus.on<PreventTouch>(self->callback<TouchPreventer>(
+        [](TouchPreventer& t, const PreventTouch& e) { t.onPreventTouch(e.status); })));
+    self->own(self->shield_);
     return self;
 }
 
@@ -39,8 +40,8 @@ void TouchPreventer::onPreventTouch(bool status) {
     }
     delay_ = 3;
     if (!frame_.active())
-        frame_ =
-            fw.bus.on<tessomar::EnterFrame>([this](const tessomar::EnterFrame&) { onFrame(); });
+        frame_ = fw.bus.on<tessomar::EnterFrame>(callback<TouchPreventer>(
+            [](TouchPreventer& t, const tessomar::EnterFrame&) { t.onFrame(); }));
 }
 
 void TouchPreventer::onFrame() {
@@ -52,8 +53,6 @@ void TouchPreventer::onFrame() {
 }
 
 void TouchPreventer::onDestroy() {
-    shield_->removeSelf();
-    preventTouch_.reset();
     frame_.reset();
     Object::onDestroy();
 }

@@ -27,8 +27,7 @@ private:
     std::shared_ptr<platform::RectShape> shield_;
     bool prevent_ = false;
     int delay_ = 0;
-    tessomar::Subscription preventTouch_;
-    tessomar::Subscription frame_;
+    tessomar::Token frame_;  // only while touches wait to come back
 };
 
 }  // namespace pb

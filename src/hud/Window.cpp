@@ -16,9 +16,9 @@ void Window::super(const Options& o) {
     group = platform::Group::create();
     parent.insert(overlayGroup_);
     parent.insert(group);
-    if (o.autoDestroy) keepAlive_ = std::static_pointer_cast<Window>(shared_from_this());
+    if (o.autoDestroy) keepAlive_ = sharedSelf<Window>();
 
-    std::weak_ptr<Window> weak = std::static_pointer_cast<Window>(shared_from_this());
+    auto weak = weakSelf<Window>();
     auto overlayTouch = o.onFaderTouch;
     if (!overlayTouch && background == "tablet") {
         // The small window closes when the dimmed area is touched while it is in.
@@ -86,7 +86,7 @@ void Window::hide() {
 
 void Window::slideTo(double y, double ms, platform::Easing easing) {
     cancelSlide();
-    std::weak_ptr<Window> weak = std::static_pointer_cast<Window>(shared_from_this());
+    auto weak = weakSelf<Window>();
     slide_ = tnt::newTransition(
         group, {.time = ms,
                 .properties = {{"y", y}},

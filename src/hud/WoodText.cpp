@@ -42,7 +42,7 @@ std::vector<std::string> splitLines(const std::string& text) {
 }  // namespace
 
 std::shared_ptr<WoodText> WoodText::create(const Options& o) {
-    auto self = std::make_shared<WoodText>();
+    auto self = make<WoodText>();
     auto& fw = tessomar::ctx();
     const auto& wood = app().config.hud.woodText;
     const auto style = wood.styles.find(o.style);

@@ -7,7 +7,7 @@
 namespace pb {
 
 std::shared_ptr<ConfirmWindow> ConfirmWindow::create(const Options& o) {
-    auto self = std::make_shared<ConfirmWindow>();
+    auto self = make<ConfirmWindow>();
     auto& fw = tessomar::ctx();
     fw.utils.print("[Confirm] Yes or no?");
     self->options_ = o;

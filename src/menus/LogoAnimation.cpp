@@ -41,7 +41,7 @@ std::shared_ptr<const tessomar::Timeline> hideTimeline() {
 }  // namespace
 
 std::shared_ptr<LogoAnimation> LogoAnimation::create() {
-    auto self = std::make_shared<LogoAnimation>();
+    auto self = make<LogoAnimation>();
     auto& fw = tessomar::ctx();
     self->group_ = platform::Group::create();
     self->group_->x = platform::kContentWidth / 2;
@@ -59,10 +59,10 @@ std::shared_ptr<LogoAnimation> LogoAnimation::create() {
                                                          .group = self->group_.get(),
                                                          .position = r.rest,
                                                          .opacity = 0}));
-    LogoAnimation* raw = self.get();
-    self->frame_ = fw.bus.on<tessomar::EnterFrame>([raw](const tessomar::EnterFrame& e) {
-        if (raw->player_) raw->player_->enterFrame(e.dt);
-    });
+    self->frame_ = fw.bus.on<tessomar::EnterFrame>(
+        self->callback<LogoAnimation>([](LogoAnimation& logo, const tessomar::EnterFrame& e) {
+            if (logo.player_) logo.player_->enterFrame(e.dt);
+        }));
     return self;
 }
 
@@ -91,8 +91,7 @@ void LogoAnimation::play(const std::shared_ptr<const tessomar::Timeline>& timeli
     stopTimeline();
     onAnimationEnd_ = options.onAnimationEnd;
     player_ = tessomar::TimelinePlayer::create(
-        {.timeline = timeline,
-         .target = std::static_pointer_cast<LogoAnimation>(shared_from_this())});
+        {.timeline = timeline, .target = sharedSelf<LogoAnimation>()});
     player_->play();
 }
 

@@ -6,7 +6,7 @@
 namespace pb {
 
 std::shared_ptr<MessageWindow> MessageWindow::create(const Options& o) {
-    auto self = std::make_shared<MessageWindow>();
+    auto self = make<MessageWindow>();
     self->background = "tablet";
     self->fadeOpacity = 0.2;
     self->super({.onWindowIn = o.onWindowIn,

@@ -43,7 +43,7 @@ Layout layoutFor(bool phone, double panelWidth, std::size_t count, double screen
 }  // namespace
 
 std::shared_ptr<ModalWindow> ModalWindow::create(const Options& o) {
-    auto self = std::make_shared<ModalWindow>();
+    auto self = make<ModalWindow>();
     auto& fw = tessomar::ctx();
     const auto& screen = app().config.hud.screen;
     self->phone_ = screen.isPhone;

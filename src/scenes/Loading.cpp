@@ -53,7 +53,7 @@ void setupSprites() {
 }
 
 std::shared_ptr<Scene> Loading::create(const SceneOptions&) {
-    auto self = std::make_shared<Loading>();
+    auto self = make<Loading>();
     auto& fw = tessomar::ctx();
     // A white backdrop overlapping every edge by 32 units; it stays at the
     // bottom of its layer, behind every later scene.
@@ -72,11 +72,9 @@ std::shared_ptr<Scene> Loading::create(const SceneOptions&) {
     tessomar::Sprite::loadSheet("quillori");
     self->logo_ = LogoAnimation::create();
 
-    Loading* raw = self.get();
-    self->frame_ =
-        fw.bus.on<tessomar::EnterFrame>([raw](const tessomar::EnterFrame&) { raw->onFrame(); });
-    self->key_ = fw.platform.input().addKeyListener(
-        [raw](platform::KeyEvent& key) { return raw->onKey(key); });
+    self->frame_ = fw.bus.on<tessomar::EnterFrame>(self->callback<Loading>(
+        [](Loading& loading, const tessomar::EnterFrame&) { loading.onFrame(); }));
+    self->key_ = fw.platform.input().addKeyListener(self->callback(&Loading::onKey));
     return self;
 }
 
@@ -85,7 +83,7 @@ void Loading::fadedIn() {
         preloading_ = true;
         return;
     }
-    std::weak_ptr<Loading> weak = std::static_pointer_cast<Loading>(shared_from_this());
+    auto weak = weakSelf<Loading>();
     logo_->show({.onAnimationEnd = [weak] {
         if (auto self = weak.lock(); self && self->alive()) self->preloading_ = true;
     }});

@@ -5,7 +5,7 @@
 namespace pb {
 
 std::weak_ptr<BadgeDropEffect> BadgeDropEffect::create(const Options& o) {
-    auto self = std::make_shared<BadgeDropEffect>();
+    auto self = make<BadgeDropEffect>();
     self->sprite_ =
         self->own(tessomar::Sprite::create({.spriteSet = "badge",
                                             .animation = "wave",

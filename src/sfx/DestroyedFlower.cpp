@@ -5,8 +5,7 @@
 namespace pb {
 
 std::weak_ptr<DestroyedFlower> DestroyedFlower::create(const Options& o) {
-    auto self = std::make_shared<DestroyedFlower>();
-    self->assignId();
+    auto self = make<DestroyedFlower>();
     self->sprite_ = self->own(
         tessomar::Sprite::create({.spriteSet = "flower",
                                   .animation = "destroy",

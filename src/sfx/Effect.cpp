@@ -13,23 +13,22 @@ void end(const std::weak_ptr<Effect>& weak) {
 }  // namespace
 
 void Effect::becomeRogue() {
-    if (id() == 0) assignId();
     rogue_ = true;
     registerAsRogue();
 }
 
 void Effect::holdItself() {
-    self_ = std::static_pointer_cast<Effect>(shared_from_this());
+    self_ = sharedSelf<Effect>();
 }
 
 void Effect::endWithTween(platform::TweenTarget target, tnt::TransitionParams params) {
-    std::weak_ptr<Effect> weak = std::static_pointer_cast<Effect>(shared_from_this());
+    std::weak_ptr<Effect> weak = sharedSelf<Effect>();
     params.onEnd = [weak](const auto&, const auto&) { end(weak); };
     endTween_ = tnt::newTransition(std::move(target), std::move(params));
 }
 
 void Effect::endAfter(double seconds) {
-    std::weak_ptr<Effect> weak = std::static_pointer_cast<Effect>(shared_from_this());
+    std::weak_ptr<Effect> weak = sharedSelf<Effect>();
     endTimer_ = tnt::newTimer(seconds * 1000, [weak](const tnt::TimerEvent&) { end(weak); });
 }
 

@@ -1,6 +1,7 @@
 #include "sfx/EffectUtils.h"
 
 #include "App.h"
+#include "platform/Assets.h"
 #include "tessomar/Context.h"
 #include "tessomar/Sound.h"
 
@@ -34,6 +35,10 @@ void burst(const BurstOptions& o) {
                                        .group = &layer(o.layer),
                                        .autoDestroy = true,
                                        .oneShotEmission = o.oneShot});
+}
+
+std::string maskFile(const std::string& name) {
+    return (platform::assetRoot() / app().config.paths.maskPath(name)).string();
 }
 
 void endWithAnimation(tessomar::Sprite& sprite, std::weak_ptr<tessomar::Object> effect) {

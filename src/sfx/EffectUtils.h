@@ -36,6 +36,9 @@ struct BurstOptions {
 };
 void burst(const BurstOptions& options);
 
+// The file of a mask of the asset paths ("cut", ...).
+std::string maskFile(const std::string& name);
+
 // Destroys the effect when the sprite's animation has played to its end.
 void endWithAnimation(tessomar::Sprite& sprite, std::weak_ptr<tessomar::Object> effect);
 

@@ -12,8 +12,7 @@ namespace pb {
 std::weak_ptr<GestureMistake> GestureMistake::create(const Options& o) {
     const auto& mistake = app().config.hud.mistake;
     if (vibrate) tessomar::ctx().platform.vibrate();
-    auto self = std::make_shared<GestureMistake>();
-    self->assignId();
+    auto self = make<GestureMistake>();
     const long turn =
         effects::randomInt(std::lround(mistake.rotation.low), std::lround(mistake.rotation.high));
     self->sprite_ =

@@ -12,7 +12,7 @@ constexpr double kHiddenMin = 0.05, kHiddenMax = 0.5;
 }  // namespace
 
 std::shared_ptr<Glitch> Glitch::create(const Options& options) {
-    auto self = std::make_shared<Glitch>();
+    auto self = make<Glitch>();
     self->sprite = tessomar::Sprite::create({.spriteSet = "glitch",
                                              .animation = "idle",
                                              .group = options.group,
@@ -39,7 +39,7 @@ void Glitch::arm() {
     const double low = visible ? kShownMin : kHiddenMin;
     const double high = visible ? kShownMax : kHiddenMax;
     const double wait = low + (high - low) * platform.random();
-    std::weak_ptr<Glitch> weak = std::static_pointer_cast<Glitch>(shared_from_this());
+    auto weak = weakSelf<Glitch>();
     timer_ = tnt::newTimer(wait * 1000, [weak](const tnt::TimerEvent&) {
         auto self = weak.lock();
         if (!self || !self->alive()) return;

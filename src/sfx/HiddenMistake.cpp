@@ -8,8 +8,7 @@ namespace pb {
 
 std::weak_ptr<HiddenMistake> HiddenMistake::create(const Options& o) {
     if (vibrate) tessomar::ctx().platform.vibrate();
-    auto self = std::make_shared<HiddenMistake>();
-    self->assignId();
+    auto self = make<HiddenMistake>();
     const std::string set = o.lcdHandheld ? "lcd_mistake" : "mistake";
     auto& layer = effects::layer("mistakes");
     self->hidden_ = self->own(tessomar::Sprite::create(

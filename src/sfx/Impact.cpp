@@ -17,7 +17,7 @@ std::shared_ptr<const tessomar::Timeline> impactTimeline() {
 }  // namespace
 
 std::weak_ptr<Impact> Impact::create(const Options& o) {
-    auto self = std::make_shared<Impact>();
+    auto self = make<Impact>();
     self->scale_ = o.scale;
     platform::Group& group = o.group ? *o.group : tessomar::ctx().platform.stage();
     self->sprite_ = self->own(tessomar::Sprite::create({.spriteSet = "impact",

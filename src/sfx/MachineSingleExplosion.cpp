@@ -19,8 +19,7 @@ std::shared_ptr<const tessomar::Timeline> explosionTimeline() {
 }  // namespace
 
 std::weak_ptr<MachineSingleExplosion> MachineSingleExplosion::create(const Options& o) {
-    auto self = std::make_shared<MachineSingleExplosion>();
-    self->assignId();
+    auto self = make<MachineSingleExplosion>();
     self->scale_ = o.scale;
     // Below the blasts already there: the newest is the smallest.
     self->sprite_ = self->own(

@@ -18,8 +18,7 @@ std::shared_ptr<const tessomar::Timeline> nopeTimeline() {
 }  // namespace
 
 std::weak_ptr<Nope> Nope::create(const Options& o) {
-    auto self = std::make_shared<Nope>();
-    self->assignId();
+    auto self = make<Nope>();
     self->group_ = platform::Group::create();
     self->group_->x = o.position.x;
     self->group_->y = o.position.y - 20;

@@ -5,8 +5,7 @@
 namespace pb {
 
 std::weak_ptr<Slice> Slice::create(const Options& o) {
-    auto self = std::make_shared<Slice>();
-    self->assignId();
+    auto self = make<Slice>();
     self->sprite_ = self->own(tessomar::Sprite::create({.spriteSet = "slice",
                                                         .animation = "valid",
                                                         .group = &effects::layer("gestures"),

@@ -15,8 +15,7 @@ std::string TimePenalty::label(double time) {
 }
 
 std::weak_ptr<TimePenalty> TimePenalty::create(const Options& o) {
-    auto self = std::make_shared<TimePenalty>();
-    self->assignId();
+    auto self = make<TimePenalty>();
     self->text_ = self->own(WoodText::create({.style = o.time > 0 ? "red" : "green",
                                               .text = label(o.time),
                                               .group = &effects::layer("hud"),

@@ -6,7 +6,7 @@ namespace pb {
 
 void TimelineEffect::playTimeline(std::shared_ptr<const tessomar::Timeline> timeline, Clock clock) {
     clock_ = clock;
-    auto self = std::static_pointer_cast<TimelineEffect>(shared_from_this());
+    auto self = sharedSelf<TimelineEffect>();
     player_ = tessomar::TimelinePlayer::create({.timeline = std::move(timeline), .target = self});
     player_->play();
     if (clock != Clock::FrameEvent) return;

@@ -144,7 +144,7 @@ TEST_F(ParticlesTest, UnknownTypeIsRefusedAndStaleHandlesDoNothing) {
     define("dot", still());
     auto e = emitter();
     e.remove();
-    EXPECT_FALSE(e.valid());
+    EXPECT_FALSE(e.active());
     EXPECT_FALSE(e.attach({.type = "dot", .rate = 5}));
     e.start(true);
     e.setPosition(1, 2);
@@ -233,7 +233,7 @@ TEST_F(ParticlesTest, ClearRemovesEveryParticleAndDeletedEmittersLeaveWhenTheirP
     fx.clear();
     EXPECT_EQ(fx.liveParticles(), 0u);
     EXPECT_EQ(fx.emitterCount(), 1u);
-    EXPECT_TRUE(kept.valid());
+    EXPECT_TRUE(kept.active());
 }
 
 TEST_F(ParticlesTest, ASplatterOfSpeedZeroStaysOnItsBandAndFadesAfterItsDelay) {

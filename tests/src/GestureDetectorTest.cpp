@@ -103,8 +103,7 @@ TEST(GestureDetector, ANewFingerUnderAnOldTouchIdEndsTheOldGestureFirst) {
 class WhenEnded : public tessomar::Object, public pb::GestureTarget {
 public:
     static std::shared_ptr<WhenEnded> create(std::function<void()> then) {
-        auto self = std::make_shared<WhenEnded>();
-        self->assignId();
+        auto self = make<WhenEnded>();
         self->then_ = std::move(then);
         return self;
     }

@@ -108,7 +108,6 @@ private:
 class Spy final : public tessomar::Object, public pb::GestureTarget {
 public:
     explicit Spy(Monkey& monkey) : monkey_(monkey) {}
-    void start() { assignId(); }
     std::uint64_t targetId() const override { return id(); }
     vec2 getPosition() const override { return {}; }
     bool takesHits() const override { return false; }
@@ -292,8 +291,7 @@ private:
 // --- rogue elements ---------------------------------------------------------
 
 std::shared_ptr<Debris> Debris::create(Monkey& monkey, const Options& options) {
-    auto self = std::make_shared<Debris>();
-    self->assignId();
+    auto self = make<Debris>();
     self->monkey_ = &monkey;
     self->options_ = options;
     self->registerAsRogue();
@@ -351,8 +349,7 @@ Monkey::Monkey(const MonkeyRun& run)
     main_ = std::make_unique<pb::Main>(rt_.platform());
     tracker_ = pb::RogueTracker::create();
     listen();
-    spy_ = std::make_shared<Spy>(*this);
-    spy_->start();
+    spy_ = tessomar::Object::make<Spy>(*this);
     player_ = pb::Player::create({.mode = world(0.15) ? "speedrun" : "arcade",
                                   .playSound = [](const std::string&) {},
                                   .say = [](const std::string&) {}});
@@ -526,7 +523,7 @@ void Monkey::spawn() {
          (mischief == Mischief::None ? "" : std::string(" mischief ") + mischiefName(mischief)));
     count("spawn");
     if (flyer) {
-        auto a = std::make_shared<MonkeyAnimal<TestFlyer>>();
+        auto a = tessomar::Object::make<MonkeyAnimal<TestFlyer>>();
         a->init(*this, mischief,
                 TestFlyer::FlyerOptions{.animal = o,
                                         .velocity = {static_cast<double>(worldInt(-40, 40)),
@@ -534,7 +531,7 @@ void Monkey::spawn() {
                                         .deadBoxDuration = worldInt(1, 8) / 10.0});
         animals_.push_back(a);
     } else {
-        auto a = std::make_shared<MonkeyAnimal<TestGroundAnimal>>();
+        auto a = tessomar::Object::make<MonkeyAnimal<TestGroundAnimal>>();
         a->init(*this, mischief, o);
         animals_.push_back(a);
     }
@@ -548,7 +545,7 @@ void Monkey::row(const TestAnimal::Options& first) {
         o.position = first.position + vec2{35.0 * i, 0};
         o.name = o.type + std::to_string(++spawned_);
         note("spawn " + o.name + " in a row");
-        auto a = std::make_shared<MonkeyAnimal<TestGroundAnimal>>();
+        auto a = tessomar::Object::make<MonkeyAnimal<TestGroundAnimal>>();
         a->init(*this, Mischief::None, o);
         animals_.push_back(a);
     }

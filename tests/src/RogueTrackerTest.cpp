@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -20,9 +21,8 @@ public:
     int destroys = 0;
 
     static std::shared_ptr<Probe> make(bool driven = true) {
-        auto p = std::make_shared<Probe>();
+        auto p = Object::make<Probe>();
         p->driven = driven;
-        p->assignId();
         return p;
     }
     void announce() { registerAsRogue(); }
@@ -159,6 +159,31 @@ TEST(RogueTrackerOnADevice, ElementDestroyedWithoutWithdrawingIsReportedAndNotDr
                         "[Warning] Rogue element " + std::to_string(key) + " missing."),
               lines.end());
     EXPECT_TRUE(lost->frames.empty());
+}
+
+// Made by hand instead of through `make`, so without an id: two of them would
+// share key 0 and one would be freed without its destroy.
+TEST_F(RogueTrackerTest, AnElementWithoutAnIdIsRefusedWithASoftError) {
+    auto bare = std::make_shared<Probe>();
+    ASSERT_EQ(bare->id(), 0u);
+    EXPECT_THROW(bare->announce(), tessomar::SoftError);
+    EXPECT_EQ(tracker->size(), 0u);
+}
+
+TEST(RogueTrackerOnADevice, ElementsWithoutAnIdAreRefusedAndNoneIsLostSilently) {
+    pbtest::TestRuntime device({.mode = platform::RunMode::Device});
+    auto tracker = pb::RogueTracker::create();
+    auto one = std::make_shared<Probe>();
+    auto two = std::make_shared<Probe>();
+    one->announce();
+    two->announce();
+    EXPECT_EQ(tracker->size(), 0u);
+    const auto lines = device.takeLines();
+    EXPECT_EQ(
+        std::count(lines.begin(), lines.end(), "[Warning] Rogue element without an id refused."),
+        2);
+    device.fw().bus.send(pb::PurgeRogueElements{});
+    EXPECT_EQ(one->destroys + two->destroys, 0) << "refused elements stay their owner's";
 }
 
 }  // namespace

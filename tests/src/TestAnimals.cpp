@@ -27,7 +27,6 @@ std::shared_ptr<Gesture> shared(Gesture& gesture) {
 // --- the animals ------------------------------------------------------------
 
 void TestAnimal::setUp(const Options& options) {
-    assignId();
     options_ = options;
     hp = options.health;
     vulnerable = options.vulnerable;
@@ -47,7 +46,7 @@ void TestAnimal::setUp(const Options& options) {
 }
 
 std::shared_ptr<TestAnimal> TestAnimal::self() {
-    return std::static_pointer_cast<TestAnimal>(shared_from_this());
+    return sharedSelf<TestAnimal>();
 }
 
 void TestAnimal::note(const std::string& line) {
@@ -166,13 +165,13 @@ void TestAnimal::onDestroy() {
 }
 
 std::shared_ptr<TestGroundAnimal> TestGroundAnimal::create(const Options& options) {
-    auto self = std::make_shared<TestGroundAnimal>();
+    auto self = make<TestGroundAnimal>();
     self->setUp(options);
     return self;
 }
 
 std::shared_ptr<TestFlyer> TestFlyer::create(const FlyerOptions& options) {
-    auto self = std::make_shared<TestFlyer>();
+    auto self = make<TestFlyer>();
     self->setUpFlyer(options);
     return self;
 }

@@ -26,6 +26,8 @@ struct EffectsWorld : ::testing::Test {
     std::shared_ptr<pb::RogueTracker> tracker;
 
     void SetUp() override {
+        // Masks are read from the asset root: the build tree's generated ones.
+        setenv("POUNCEBERRY_ASSETS", buildDir().c_str(), 1);
         rt.app().groups.create(rt.platform().stage());
         loadGeneratedSheet("misc");
         for (const char* sheet : {"animals", "badges", "lcdHandheld", "stageGloomyGrotto"})
@@ -38,6 +40,7 @@ struct EffectsWorld : ::testing::Test {
         rt.frames(1);
     }
     void TearDown() override {
+        unsetenv("POUNCEBERRY_ASSETS");
         if (tracker->alive()) tracker->destroy();
         tessomar::Sound::tearDown();
         tessomar::Sprite::tearDown();

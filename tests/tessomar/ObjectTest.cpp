@@ -3,8 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/Input.h"
+#include "platform/Timers.h"
+#include "platform/Tweens.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Object.h"
+#include "tnt/Tnt.h"
 
 namespace {
 
@@ -20,10 +24,7 @@ public:
     std::string seenKindInSuper;
     std::vector<std::string>* releases = nullptr;
 
-    void super() {
-        assignId();
-        seenKindInSuper = kind;
-    }
+    void super() { seenKindInSuper = kind; }
 
 protected:
     void onDestroy() override {
@@ -35,7 +36,7 @@ protected:
 class Fox : public Animal {
 public:
     static std::shared_ptr<Fox> create(std::vector<std::string>* releases) {
-        auto self = std::make_shared<Fox>();
+        auto self = make<Fox>();
         self->kind = "fox";
         self->releases = releases;
         self->super();
@@ -107,6 +108,159 @@ TEST(ObjectModel, DestroyDuringItsOwnCallbackKeepsTheObjectValid) {
         EXPECT_FALSE(holder.fox->alive());
     }
     EXPECT_TRUE(weak.expired());
+}
+
+// An object that hands what it subscribes to, schedules and makes to its
+// owned-resources list, and notes what reaches it.
+struct Ping {
+    static constexpr auto name = "ping";
+};
+
+class Owner : public tessomar::Object {
+public:
+    std::vector<std::string>* log = nullptr;
+    std::shared_ptr<Fox> child;
+    platform::TimerHandle timer;
+
+    static std::shared_ptr<Owner> create(std::vector<std::string>* log) {
+        auto self = make<Owner>();
+        self->log = log;
+        auto& fw = tessomar::ctx();
+        self->child = self->own(Fox::create(log));
+        self->own(fw.bus.on<Ping>(self->callback(&Owner::onPing)));
+        self->timer = self->own(fw.platform.timers().schedule(
+            10, self->callback<Owner>([](Owner& o, const platform::TimerEvent&) {
+                o.log->push_back("timer");
+            }),
+            0));
+        return self;
+    }
+    void onPing(const Ping&) { log->push_back("ping"); }
+    using Object::callback;
+
+protected:
+    void onDestroy() override {
+        // Special teardown runs while the owned resources still stand.
+        log->push_back(child->alive() ? "owner, child alive" : "owner, child gone");
+        Object::onDestroy();
+    }
+};
+
+TEST(ObjectModel, MakeGivesEveryObjectAFreshIdAndItsOwnType) {
+    pbtest::TestRuntime rt;
+    const std::shared_ptr<Fox> a = tessomar::Object::make<Fox>();
+    const auto b = tessomar::Object::make<Fox>();
+    EXPECT_NE(a->id(), 0u);
+    EXPECT_EQ(b->id(), a->id() + 1);
+}
+
+TEST(ObjectModel, DestroyStopsOwnedTimerSubscriptionAndChildNewestFirst) {
+    pbtest::TestRuntime rt;
+    std::vector<std::string> log;
+    auto owner = Owner::create(&log);
+    rt.frames(2);
+    rt.fw().bus.send(Ping{});
+    EXPECT_EQ(log, (std::vector<std::string>{"timer", "ping"}));
+    log.clear();
+
+    owner->destroy();
+    // The child (the oldest) goes last, after the class's own teardown.
+    EXPECT_EQ(log, (std::vector<std::string>{"owner, child alive", "fox", "animal"}));
+    EXPECT_FALSE(owner->timer.active());
+    EXPECT_EQ(rt.fw().bus.listenerCount<Ping>(), 0u);
+    EXPECT_EQ(owner->ownedCount(), 0u);
+    log.clear();
+    rt.frames(3);
+    rt.fw().bus.send(Ping{});
+    EXPECT_TRUE(log.empty());
+}
+
+// Notes its name when destroyed.
+class Named : public tessomar::Object {
+public:
+    std::string name;
+    std::vector<std::string>* log = nullptr;
+    static std::shared_ptr<Named> create(std::string name, std::vector<std::string>* log) {
+        auto self = make<Named>();
+        self->name = std::move(name);
+        self->log = log;
+        return self;
+    }
+
+protected:
+    void onDestroy() override {
+        log->push_back(name);
+        Object::onDestroy();
+    }
+};
+
+TEST(ObjectModel, ReleaseOrderIsTheReverseOfHandingOverAndCoversEveryKind) {
+    pbtest::TestRuntime rt;
+    std::vector<std::string> log;
+    auto owner = Named::create("owner", &log);
+    auto& p = rt.platform();
+    auto first = owner->own(Named::create("first", &log));
+    const auto tnt =
+        owner->own(tnt::newTimer(1000, [&log](const tnt::TimerEvent&) { log.push_back("tnt"); }));
+    auto node = std::make_shared<platform::Group>();
+    p.stage().insert(node);
+    owner->own(node);
+    const auto tween = owner->own(p.tweens().start(node, {.properties = {{"x", 50}}, .time = 100}));
+    owner->own(p.input().addKeyListener([&log](platform::KeyEvent&) {
+        log.push_back("key");
+        return false;
+    }));
+    auto last = owner->own(Named::create("last", &log));
+    owner->destroy();
+    EXPECT_EQ(log, (std::vector<std::string>{"owner", "last", "first"}));
+    EXPECT_FALSE(tween.active());
+    EXPECT_TRUE(tnt->shouldRemove());
+    EXPECT_EQ(node->parent(), nullptr);
+    p.input().pressKey("back");
+    rt.frames(100);
+    EXPECT_EQ(log.size(), 3u) << "no key, no tnt timer after destroy";
+}
+
+TEST(ObjectModel, LateCallbacksDoNothingOnceTheObjectIsGone) {
+    pbtest::TestRuntime rt;
+    std::vector<std::string> log;
+    auto owner = Owner::create(&log);
+    // Not owned: a platform answer, an input listener and a tween completion
+    // that may come back after the object went.
+    auto late = owner->callback(&Owner::onPing);
+    auto key = owner->callback<Owner>([](Owner&, platform::KeyEvent&) { return true; });
+    owner->destroy();
+    log.clear();
+    late(Ping{});
+    platform::KeyEvent event{"back", "down"};
+    EXPECT_FALSE(key(event)) << "a dead listener keeps nothing";
+    EXPECT_TRUE(log.empty());
+    owner.reset();
+    late(Ping{});  // freed altogether: still nothing
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(ObjectModel, AnObjectThatSchedulesAllItsLifeHoldsOnlyWhatStillRuns) {
+    pbtest::TestRuntime rt;
+    auto fox = Fox::create(nullptr);
+    auto& timers = rt.platform().timers();
+    for (int i = 0; i < 200; ++i) {
+        fox->own(timers.schedule(0, [](const platform::TimerEvent&) {}));
+        rt.frames(1);
+    }
+    EXPECT_LT(fox->ownedCount(), 40u);
+    fox->own(timers.schedule(1000, [](const platform::TimerEvent&) {}));
+    fox->destroy();
+    EXPECT_EQ(timers.pending(), 0u);
+}
+
+TEST(ObjectModel, WhatIsHandedOverAfterDestroyGoesAtOnce) {
+    pbtest::TestRuntime rt;
+    auto fox = Fox::create(nullptr);
+    fox->destroy();
+    const auto timer =
+        fox->own(rt.platform().timers().schedule(10, [](const platform::TimerEvent&) {}));
+    EXPECT_FALSE(timer.active());
 }
 
 TEST(ObjectModel, ResolveCallbackCallsOnlyWhatIsGiven) {

@@ -21,11 +21,11 @@ TEST(ParticleFxField, NamedPerBaseEndsAfterItsDurationAndStopsOnce) {
     ASSERT_NE(lasting->handle().displayObject(), nullptr);  // its outline shows
     rt.frames(40);
     EXPECT_FALSE(brief->alive());
-    EXPECT_FALSE(brief->handle().valid());
+    EXPECT_FALSE(brief->handle().active());
     EXPECT_TRUE(lasting->alive());
     lasting->stop();
     lasting->stop();
-    EXPECT_FALSE(lasting->handle().valid());
+    EXPECT_FALSE(lasting->handle().active());
     lasting->destroy();
     EXPECT_THROW(ParticleFxField::create({.mode = "swirl"}), tessomar::SoftError);
 }

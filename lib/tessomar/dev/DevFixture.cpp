@@ -17,7 +17,7 @@ const std::vector<std::string>& DevFixture::names() {
 
 std::shared_ptr<DevFixture> DevFixture::show(const std::string& name, platform::Group& layer) {
     if (std::find(names().begin(), names().end(), name) == names().end()) return nullptr;
-    auto self = std::make_shared<DevFixture>();
+    auto self = make<DevFixture>();
     auto& stage = ctx().platform.stage();
     stage.backgroundRed = stage.backgroundGreen = stage.backgroundBlue = 0.2f;
 

@@ -17,7 +17,7 @@ const MenuButton::Defaults& MenuButton::defaults() {
 }
 
 std::shared_ptr<MenuButton> MenuButton::create(const Options& o) {
-    auto self = std::make_shared<MenuButton>();
+    auto self = make<MenuButton>();
     Defaults d = gDefaults;
     d.width = o.width.value_or(d.width);
     d.height = o.height.value_or(d.height);

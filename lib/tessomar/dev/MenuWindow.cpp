@@ -24,7 +24,7 @@ const MenuWindow::Defaults& MenuWindow::defaults() {
 }
 
 std::shared_ptr<MenuWindow> MenuWindow::create(const Options& o) {
-    auto self = std::make_shared<MenuWindow>();
+    auto self = make<MenuWindow>();
     if (o.buttons.empty()) {
         ctx().utils.softError("MenuWindow needs at least one button");
         return self;

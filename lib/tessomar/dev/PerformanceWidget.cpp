@@ -7,7 +7,7 @@
 namespace tessomar {
 
 std::shared_ptr<PerformanceWidget> PerformanceWidget::create(const Options& o) {
-    auto self = std::make_shared<PerformanceWidget>();
+    auto self = make<PerformanceWidget>();
     self->group_ = platform::Group::create();
     (o.group ? *o.group : ctx().platform.stage()).insert(self->group_);
     self->group_->x = o.position.x;
@@ -32,8 +32,8 @@ std::shared_ptr<PerformanceWidget> PerformanceWidget::create(const Options& o) {
                                .anchor = "tl",
                                .position = {kBarMargin, 2.0 + 2 * i},
                                .opacity = 0.75});
-    PerformanceWidget* raw = self.get();
-    self->frame_ = ctx().bus.on<EnterFrame>([raw](const EnterFrame& e) { raw->enterFrame(e.dt); });
+    self->frame_ = ctx().bus.on<EnterFrame>(self->callback<PerformanceWidget>(
+        [](PerformanceWidget& widget, const EnterFrame& e) { widget.enterFrame(e.dt); }));
     return self;
 }
 

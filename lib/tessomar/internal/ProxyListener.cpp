@@ -7,7 +7,7 @@
 namespace tessomar {
 
 std::shared_ptr<ProxyListener> ProxyListener::create(const Options& options) {
-    auto self = std::make_shared<ProxyListener>();
+    auto self = make<ProxyListener>();
     self->listener = options.listener;
     self->target = options.target;
     return self;

@@ -6,7 +6,7 @@
 namespace pb {
 
 std::shared_ptr<RockingSprite> RockingSprite::create(const Options& o) {
-    auto self = std::make_shared<RockingSprite>();
+    auto self = make<RockingSprite>();
     self->super(o.sprite);
     self->amplitude = o.rotationAngle / 2;
     self->period_ = o.rotationPeriod;
@@ -18,7 +18,7 @@ std::shared_ptr<RockingSprite> RockingSprite::create(const Options& o) {
 }
 
 void RockingSprite::swing() {
-    std::weak_ptr<RockingSprite> weak = std::static_pointer_cast<RockingSprite>(shared_from_this());
+    auto weak = weakSelf<RockingSprite>();
     tween_ = tnt::newTransition(
         getDisplayObject(),
         {.time = period_ * 1000,

@@ -5,8 +5,7 @@
 namespace pb {
 
 std::weak_ptr<Wave> Wave::create(const Options& o) {
-    auto self = std::make_shared<Wave>();
-    self->assignId();
+    auto self = make<Wave>();
     self->position = o.position;
     self->sprite = tessomar::Sprite::create({.spriteSet = "wave",
                                              .animation = o.animation,

@@ -19,7 +19,7 @@ std::shared_ptr<const tessomar::Timeline> pulseTimeline() {
 }  // namespace
 
 std::shared_ptr<ZoomingSprite> ZoomingSprite::create(const Options& o) {
-    auto self = std::make_shared<ZoomingSprite>();
+    auto self = make<ZoomingSprite>();
     self->super(o.sprite);
     self->zoom = o.zoom;
     // A period shorter than the pulse cuts it off when the period starts over.

@@ -15,7 +15,7 @@ public:
     static std::shared_ptr<TestWindow> create(std::vector<std::string>& log,
                                               const std::string& background, bool autoDestroy,
                                               bool ownOverlayTouch = false) {
-        auto self = std::make_shared<TestWindow>();
+        auto self = make<TestWindow>();
         self->log_ = &log;
         self->background = background;
         self->fadeOpacity = 0.2;

@@ -1,0 +1,318 @@
+#include "game/items/Creatures.h"
+
+#include <cmath>
+
+#include "App.h"
+#include "tessomar/Context.h"
+
+namespace pb {
+
+namespace {
+
+double random01() {
+    return tessomar::ctx().platform.random();
+}
+
+double uniform(double a, double b) {
+    return a + random01() * (b - a);
+}
+
+tessomar::vec2 randomPoint(const tessomar::vec2& min, const tessomar::vec2& max) {
+    return {uniform(min.x, max.x), uniform(min.y, max.y)};
+}
+
+double screenWidth() {
+    return app().config.hud.screen.width;
+}
+double screenHeight() {
+    return app().config.hud.screen.height;
+}
+
+void destroySprite(std::shared_ptr<tessomar::Sprite>& sprite) {
+    if (sprite && sprite->alive()) sprite->destroy();
+}
+
+}  // namespace
+
+// --- Butterfly ---------------------------------------------------------------
+
+std::shared_ptr<Butterfly> Butterfly::create(const Options& o) {
+    auto self = make<Butterfly>();
+    self->position_ = o.position;
+    self->sprite_ = tessomar::Sprite::create(
+        {.spriteSet = "butterfly", .animation = o.color, .group = o.group, .position = o.position});
+    self->setupHitCircle(o.position, app().config.game.butterfly.hitBox);
+    self->newTarget();
+    self->listenToTaps(self);
+    return self;
+}
+
+void Butterfly::newTarget() {
+    target_ = randomPoint({50, 50}, {screenWidth() - 50, screenHeight() - 50});
+    nextTarget_ = uniform(0.5, 1);
+    speedFactor_ = 1;
+}
+
+void Butterfly::enterFrame(const tessomar::Frame& frame) {
+    if (frame.paused || outside_) return;
+    const double dt = frame.dt;
+    if (visible_) {
+        nextTarget_ -= dt;
+        if (nextTarget_ <= 0) newTarget();
+    } else if (position_.x < kExit.x) {
+        outside_ = true;
+        sprite_->hide();
+    }
+    velocity_ = velocity_ + (target_ - position_) * (3 * dt);
+    velocity_ = velocity_.capLength(kMaxSpeed);
+    position_ = position_ + velocity_ * (dt * speedFactor_);
+    sprite_->setPosition(position_);
+    sprite_->setRotation(velocity_.x / kMaxSpeed * 60);
+    moveHitCircle(position_);
+}
+
+void Butterfly::claimed(Gesture&) {
+    newTarget();
+    speedFactor_ = kScaredFactor;
+}
+
+void Butterfly::hide() {
+    visible_ = false;
+    target_ = kExit;
+}
+
+void Butterfly::show() {
+    visible_ = true;
+    outside_ = false;
+    sprite_->show();
+    newTarget();
+}
+
+void Butterfly::onDestroy() {
+    destroySprite(sprite_);
+    DecorItem::onDestroy();
+}
+
+// --- Dragonfly ---------------------------------------------------------------
+
+std::shared_ptr<Dragonfly> Dragonfly::create(const Options& o) {
+    auto self = make<Dragonfly>();
+    self->position_ = o.position;
+    self->sprite_ = tessomar::Sprite::create(
+        {.spriteSet = "dragonfly", .animation = "fly", .group = o.group, .position = o.position});
+    self->setupHitCircle(o.position, app().config.game.dragonfly.hitBox);
+    self->dartTo(randomPoint({75, 100}, {screenWidth() - 75, screenHeight() - 50}));
+    self->listenToTaps(self);
+    return self;
+}
+
+void Dragonfly::dartTo(const tessomar::vec2& target) {
+    moving_ = true;
+    timeLeft_ = uniform(0.25, 0.45);
+    const auto direction = target - position_;
+    velocity_ = direction.length() > 0 ? direction.norm() * kSpeed : tessomar::vec2{0, 0};
+    auto scale = sprite_->getDisplayObject().yScale;
+    sprite_->setScale(tessomar::vec2{target.x < position_.x ? -1.0 : 1.0, scale});
+}
+
+void Dragonfly::place() {
+    sprite_->setPosition(position_ + bob_);
+    moveHitCircle(position_ + bob_);
+}
+
+void Dragonfly::enterFrame(const tessomar::Frame& frame) {
+    if (frame.paused || outside_) return;
+    bob_.y = std::sin(frame.time / 0.1) * 3;
+    if (moving_) {
+        position_ = position_ + velocity_ * frame.dt;
+        if (visible_) {
+            timeLeft_ -= frame.dt;
+            if (timeLeft_ <= 0) {
+                moving_ = false;
+                timeLeft_ = uniform(0.75, 1.5);
+            }
+        } else if (position_.x < kExit.x) {
+            outside_ = true;
+            sprite_->hide();
+            moving_ = false;
+        }
+    } else if (visible_) {
+        timeLeft_ -= frame.dt;
+        if (timeLeft_ <= 0)
+            dartTo(randomPoint({75, 100}, {screenWidth() - 75, screenHeight() - 50}));
+    }
+    if (visible_ || moving_) place();
+}
+
+void Dragonfly::claimed(Gesture&) {
+    dartTo(randomPoint({75, 100}, {screenWidth() - 75, screenHeight() - 50}));
+}
+
+void Dragonfly::hide() {
+    visible_ = false;
+    dartTo(kExit);
+}
+
+void Dragonfly::show() {
+    visible_ = true;
+    outside_ = false;
+    sprite_->show();
+    dartTo(randomPoint({75, 100}, {screenWidth() - 75, screenHeight() - 50}));
+}
+
+void Dragonfly::onDestroy() {
+    destroySprite(sprite_);
+    DecorItem::onDestroy();
+}
+
+// --- Bee ---------------------------------------------------------------------
+
+std::shared_ptr<Bee> Bee::create(const Options& o) {
+    auto self = make<Bee>();
+    self->position_ = o.position;
+    self->flowers_ = o.flowers;
+    if (self->flowers_.empty()) {
+        tessomar::ctx().utils.softError("Bee: needs at least one flower point");
+        self->flowers_.push_back(o.position);
+    }
+    self->foragingDuration_ = o.foragingDuration;
+    self->sprite_ = tessomar::Sprite::create(
+        {.spriteSet = "bee", .animation = "fly", .group = o.group, .position = o.position});
+    self->setupHitCircle(o.position, app().config.game.bee.hitBox);
+    auto first = o.firstFlower;
+    if (first && *first >= self->flowers_.size()) first.reset();
+    self->chooseFlower(first);
+    self->listenToTaps(self);
+    return self;
+}
+
+void Bee::chooseFlower(std::optional<std::size_t> index) {
+    const auto n = flowers_.size();
+    std::size_t next = 0;
+    if (index) {
+        next = *index;
+    } else if (n >= 2) {
+        do next = static_cast<std::size_t>(random01() * n) % n;
+        while (hasFlower_ && next == flower_);
+    }
+    flower_ = next;
+    hasFlower_ = true;
+    const auto& point = flowers_[flower_];
+    target_ = point + (point.x < position_.x ? tessomar::vec2{5, 5} : tessomar::vec2{-6, 5});
+    phase_ = Phase::Moving;
+    speedFactor_ = 1;
+}
+
+void Bee::enterFrame(const tessomar::Frame& frame) {
+    if (frame.paused) return;
+    if (phase_ == Phase::Foraging) {
+        countdown_ -= frame.dt;
+        if (countdown_ <= 0) chooseFlower(std::nullopt);
+        return;
+    }
+    const auto remaining = target_ - position_;
+    velocity_ = remaining * 2;
+    position_ = position_ + velocity_ * (frame.dt * speedFactor_);
+    auto& shape = sprite_->getDisplayObject();
+    if (facingRight_ && velocity_.x < 0) {
+        facingRight_ = false;
+        sprite_->setScale(tessomar::vec2{-1, shape.yScale});
+    } else if (!facingRight_ && velocity_.x > 0) {
+        facingRight_ = true;
+        sprite_->setScale(tessomar::vec2{1, shape.yScale});
+    }
+    sprite_->setPosition(position_);
+    sprite_->setRotation(velocity_.x / 200 * 60);
+    moveHitCircle(position_);
+    if (remaining.length() < 2) {
+        phase_ = Phase::Foraging;
+        countdown_ = foragingDuration_;
+    }
+}
+
+void Bee::claimed(Gesture&) {
+    chooseFlower(std::nullopt);
+    speedFactor_ = 2.5;
+}
+
+void Bee::onDestroy() {
+    destroySprite(sprite_);
+    DecorItem::onDestroy();
+}
+
+// --- Bees --------------------------------------------------------------------
+
+namespace {
+
+struct Orbit {
+    double tilt, delay, heightFactor, startScale;
+    bool reversed;
+};
+constexpr std::array<Orbit, 4> kOrbits{{{-15, 0, 0.4, -1, false},
+                                        {45, 0, 0.3, 1, true},
+                                        {-45, 0.8, 0.3, -1, true},
+                                        {15, 0.4, 0.4, -1, false}}};
+constexpr double kRadius = 25;
+constexpr double kPeriod = 1;
+
+}  // namespace
+
+std::shared_ptr<Bees> Bees::create(const Options& o) {
+    auto self = make<Bees>();
+    self->back_ = platform::Group::create();
+    self->fore_ = platform::Group::create();
+    for (auto* g : {self->back_.get(), self->fore_.get()}) {
+        g->x = o.offset.x;
+        g->y = o.offset.y;
+    }
+    if (o.group) {
+        o.group->insert(0, self->back_);
+        o.group->insert(self->fore_);
+    }
+    for (std::size_t i = 0; i < 4; ++i)
+        self->bees_[i] =
+            tessomar::Sprite::create({.spriteSet = "bee",
+                                      .animation = "fly",
+                                      .group = self->fore_.get(),
+                                      .scale = tessomar::vec2{kOrbits[i].startScale, 1}});
+    return self;
+}
+
+void Bees::enterFrame(const tessomar::Frame& frame) {
+    if (frame.paused) return;
+    elapsed_ += frame.dt;
+    const double half = kPeriod / 2;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto& orbit = kOrbits[i];
+        auto& bee = *bees_[i];
+        const double t = elapsed_ + orbit.delay;
+        tessomar::vec2 point = tessomar::vec2{kRadius, 0}.rotate(t / kPeriod * 360);
+        point.y *= orbit.heightFactor;
+        if (orbit.reversed) point = point * -1;
+        if (std::fmod(t, half) < std::fmod(t - frame.dt, half)) {
+            const bool front = std::fmod(t, kPeriod) < half;
+            if (front != inFront_[i]) {
+                auto shape = bee.getDisplayGroup().shared_from_this();
+                (front ? fore_ : back_)->insert(shape);
+                inFront_[i] = front;
+            }
+            const auto& g = bee.getDisplayObject();
+            bee.setScale(tessomar::vec2{-g.xScale, g.yScale});
+        }
+        bee.setPosition(point.rotate(orbit.tilt));
+    }
+}
+
+void Bees::setColor(const tessomar::Colour& color) {
+    for (auto& bee : bees_)
+        if (bee && bee->alive()) bee->setColor(color);
+}
+
+void Bees::onDestroy() {
+    for (auto& bee : bees_) destroySprite(bee);
+    if (back_) back_->removeSelf();
+    if (fore_) fore_->removeSelf();
+    tessomar::Object::onDestroy();
+}
+
+}  // namespace pb

@@ -1,0 +1,223 @@
+#include "game/items/FlowerItems.h"
+
+#include <cmath>
+
+#include "App.h"
+#include "platform/Easing.h"
+#include "sfx/Impact.h"
+#include "tessomar/Context.h"
+#include "tessomar/Sound.h"
+#include "tnt/Tnt.h"
+
+namespace pb {
+
+namespace {
+
+double uniform(double a, double b) {
+    return a + tessomar::ctx().platform.random() * (b - a);
+}
+
+void cancel(std::shared_ptr<tnt::TntTransition>& tween) {
+    if (tween) tween->cancel();
+    tween.reset();
+}
+
+void cancel(std::shared_ptr<tnt::TntTimer>& timer) {
+    if (timer) timer->cancel();
+    timer.reset();
+}
+
+void impact(const tessomar::vec2& position) {
+    Impact::create({.position = position, .group = &app().groups["gestures"], .scale = 0.5});
+}
+
+}  // namespace
+
+// --- Flower ------------------------------------------------------------------
+
+std::shared_ptr<Flower> Flower::create(const Options& o) {
+    auto self = make<Flower>();
+    self->position_ = o.position;
+    self->pan_ = app().gameUtils.computePan(o.position);
+    self->right_ = tessomar::ctx().platform.random() < 0.5;
+    self->legTime_ = uniform(0.4, 0.6);
+    // The emitter first, so the petals start beneath the flower.
+    self->petals_ = tessomar::ParticleEmitter::create(
+        {.name = "flowerPetals",
+         .position = o.position,
+         .particles = {{o.color + "Petal", {.rate = 100, .duration = 0.1}}},
+         .group = o.group,
+         .createSubGroup = true,
+         .autoStart = false});
+    self->sprite_ = tessomar::Sprite::create({.spriteSet = "flower_" + o.color,
+                                              .animation = "idle",
+                                              .group = o.group,
+                                              .position = o.position,
+                                              .rotation = self->right_ ? -kLean : kLean});
+    self->setupHitCircle(o.position, app().config.game.flower.hitBox);
+    self->listenToTaps(self);
+    self->sway();
+    return self;
+}
+
+std::weak_ptr<Flower> Flower::weakSelf() {
+    return sharedSelf<Flower>();
+}
+
+void Flower::sway() {
+    auto weak = weakSelf();
+    tween_ = tnt::newTransition(sprite_->getDisplayObject(),
+                                {.time = legTime_ * 1000,
+                                 .properties = {{"rotation", right_ ? kLean : -kLean}},
+                                 .transition = platform::easing::inOutQuad,
+                                 .onComplete = [weak](auto&, auto&) {
+                                     auto self = weak.lock();
+                                     if (!self || !self->alive()) return;
+                                     if (self->phase_ != Phase::Moving) return;
+                                     self->right_ = !self->right_;
+                                     self->sway();
+                                 }});
+}
+
+void Flower::hitDecor(Gesture&) {
+    if (phase_ != Phase::Moving) return;  // regrowing: the tap only counts
+    sprite_->play("hit");
+    cancel(tween_);
+    petals_->start();
+    tessomar::Sound::create("mushroom_hit", {.pan = pan_});
+    impact(position_);
+    cancel(regrowTimer_);
+    auto weak = weakSelf();
+    regrowTimer_ = tnt::newTimer(350, [weak](const tnt::TimerEvent&) {
+        if (auto self = weak.lock(); self && self->alive()) self->regrow();
+    });
+}
+
+void Flower::regrow() {
+    regrowTimer_.reset();
+    phase_ = Phase::Spawning;
+    sprite_->play("idle");
+    sprite_->setScale(0.4);
+    auto weak = weakSelf();
+    tween_ = tnt::newTransition(sprite_->getDisplayObject(),
+                                {.time = 150,
+                                 .properties = {{"xScale", 1}, {"yScale", 1}},
+                                 .onComplete = [weak](auto&, auto&) {
+                                     auto self = weak.lock();
+                                     if (!self || !self->alive()) return;
+                                     self->phase_ = Phase::Moving;
+                                     self->sway();
+                                 }});
+}
+
+void Flower::onDestroy() {
+    cancel(tween_);
+    cancel(regrowTimer_);
+    if (petals_ && petals_->alive()) petals_->destroy();
+    if (sprite_ && sprite_->alive()) sprite_->destroy();
+    DecorItem::onDestroy();
+}
+
+// --- Mushroom ----------------------------------------------------------------
+
+namespace {
+
+const HitBox& mushroomCircle(const std::string& color) {
+    const auto& tuning = app().config.game.mushroom;
+    if (color == "blue") return tuning.blue.hitBox;
+    if (color == "red") return tuning.red.hitBox;
+    return tuning.green.hitBox;
+}
+
+// A sine ease in and out between two angles.
+double swingAngle(double from, double to, double progress) {
+    return from + (to - from) * (1 - std::cos(progress * M_PI)) / 2;
+}
+
+}  // namespace
+
+std::shared_ptr<Mushroom> Mushroom::create(const Options& o) {
+    auto self = make<Mushroom>();
+    self->color_ = o.color;
+    self->position_ = o.position;
+    self->pan_ = app().gameUtils.computePan(o.position);
+    self->group_ = platform::Group::create();
+    self->group_->x = o.position.x;
+    self->group_->y = o.position.y;
+    if (o.group) o.group->insert(self->group_);
+    self->makeSprite(o.look, -kLean);
+    self->setupHitCircle(o.position, mushroomCircle(o.color));
+
+    const double p = uniform(1.25, 1.75);
+    self->legTime_ = p;
+    self->swing_ = tessomar::TimelinePlayer::create(
+        {.timeline = tessomar::makeTimeline({{.action = "swingRight", .from = 0.0, .to = p},
+                                             {.action = "swingLeft", .from = p, .to = 2 * p}}),
+         .target = self,
+         .loop = true});
+    // Start somewhere in the cycle: a whole number of seconds, 1 to floor(2p).
+    const auto seconds =
+        tessomar::ctx().platform.randomInt(1, static_cast<long>(std::floor(2 * p)));
+    self->swing_->forward(static_cast<double>(seconds));
+    self->swing_->play();
+    self->listenToTaps(self);
+    return self;
+}
+
+void Mushroom::makeSprite(const std::string& look, double rotation) {
+    if (sprite_ && sprite_->alive()) sprite_->destroy();
+    sprite_ = tessomar::Sprite::create({.spriteSet = "mushroom_" + look + "_" + color_,
+                                        .animation = "idle",
+                                        .group = group_.get(),
+                                        .anchor = "bc",
+                                        .rotation = rotation});
+}
+
+const tessomar::ActionTable& Mushroom::actions() const {
+    static const tessomar::ActionTable table{{"swingRight", &Mushroom::swingRight},
+                                             {"swingLeft", &Mushroom::swingLeft}};
+    return table;
+}
+
+void Mushroom::swingRight(const tessomar::TimelineCall& call) {
+    sprite_->setRotation(swingAngle(-kLean, kLean, call.progress.value_or(1)));
+}
+
+void Mushroom::swingLeft(const tessomar::TimelineCall& call) {
+    sprite_->setRotation(swingAngle(kLean, -kLean, call.progress.value_or(1)));
+}
+
+void Mushroom::enterFrame(const tessomar::Frame& frame) {
+    if (swing_->isPlaying()) swing_->enterFrame(frame.dt);
+}
+
+void Mushroom::setStyle(const std::string& look) {
+    const double angle = sprite_->getDisplayObject().rotation;
+    makeSprite(look, angle);
+}
+
+void Mushroom::hitDecor(Gesture&) {
+    sprite_->play("hit");
+    swing_->pause();
+    tessomar::Sound::create("mushroom_hit", {.pan = pan_});
+    impact(position_ + tessomar::vec2{-1, -7});
+    cancel(recovery_);
+    std::weak_ptr<Mushroom> weak = sharedSelf<Mushroom>();
+    recovery_ = tnt::newTimer(1000, [weak](const tnt::TimerEvent&) {
+        auto self = weak.lock();
+        if (!self || !self->alive()) return;
+        self->recovery_.reset();
+        self->sprite_->play("idle");
+        self->swing_->resume();
+    });
+}
+
+void Mushroom::onDestroy() {
+    cancel(recovery_);
+    if (swing_ && swing_->alive()) swing_->destroy();
+    if (sprite_ && sprite_->alive()) sprite_->destroy();
+    if (group_) group_->removeSelf();
+    DecorItem::onDestroy();
+}
+
+}  // namespace pb

@@ -1,0 +1,165 @@
+#include "game/items/Hive.h"
+
+#include <algorithm>
+
+#include "App.h"
+#include "game/GameEvents.h"
+#include "game/Gesture.h"
+#include "sfx/HammerHit.h"
+#include "tessomar/Context.h"
+
+namespace pb {
+
+std::shared_ptr<Hive> Hive::create(const Options& o) {
+    auto self = make<Hive>();
+    self->position_ = o.position;
+    self->maxSpeed_ = o.maxSpeed;
+    self->delay_ = o.delay;
+    self->bearPosition_ = o.bearPosition;
+    self->velocity_ = {0, 0.75 * o.maxSpeed};
+    self->rotationSpeed_ = tessomar::ctx().utils.extractValue(tessomar::Range(-30, 30));
+
+    const auto& tuning = app().config.game.hive;
+    self->boxOffset_ = tuning.hitBox.position;
+    self->hitBox_ = tessomar::obb(o.position, tuning.hitBox.width, tuning.hitBox.height);
+    self->updateHitBox();
+
+    self->group_ = platform::Group::create();
+    self->group_->x = o.position.x;
+    self->group_->y = o.position.y;
+    app().groups["hives"].insert(self->group_);
+    self->sprite_ = tessomar::Sprite::create(
+        {.spriteSet = "hive", .animation = "idle", .group = self->group_.get()});
+    self->bees_ = Bees::create({.group = self->group_.get()});
+
+    std::weak_ptr<Hive> weak = self;
+    auto& bus = tessomar::ctx().bus;
+    self->starts_ = bus.on<GestureStarted>([weak](const GestureStarted& e) {
+        if (auto hive = weak.lock(); hive && hive->alive() && e.gesture)
+            hive->gestureStarted(*e.gesture);
+    });
+    self->swipes_ = bus.on<SwipeDetected>([weak](const SwipeDetected& e) {
+        if (auto hive = weak.lock(); hive && hive->alive() && e.gesture)
+            hive->swipeDetected(*e.gesture);
+    });
+    self->registerAsRogue();
+    return self;
+}
+
+void Hive::updateHitBox() {
+    hitBox_.center = position_ + boxOffset_.rotate(rotation_);
+    hitBox_.rotation = rotation_;
+    if (app().config.debug.drawBounds) hitBox_.draw();
+}
+
+void Hive::enterFrame(const tessomar::Frame& frame) {
+    if (frame.paused) return;
+    if (delay_ > 0) {
+        delay_ -= frame.dt;
+        return;
+    }
+    if (!falling_) {
+        falling_ = true;
+        spawnSound_ = tessomar::Sound::create("hive_spawn");
+    }
+    velocity_ = (velocity_ + tessomar::vec2{0, kGravity} * frame.dt).capLength(maxSpeed_);
+    position_ = position_ + velocity_ * frame.dt;
+    rotation_ += rotationSpeed_ * frame.dt;
+    group_->x = position_.x;
+    group_->y = position_.y;
+    sprite_->setRotation(rotation_);
+    updateHitBox();
+    if (bees_) bees_->enterFrame(frame);
+
+    if (position_.y > app().config.hud.screen.height + sprite_->height) {
+        destroy();
+        return;
+    }
+    if (app().config.debug.autoHit && phase_ == Phase::Idle &&
+        position_.y > app().config.hud.screen.height / 2)
+        throwAlong(position_, bearPosition_ + tessomar::vec2{0, -30}, nullptr);
+}
+
+void Hive::gestureStarted(Gesture& gesture) {
+    if (!takesStrokes() || !hitBox_.containsPoint(gesture.firstPoint())) return;
+    gesture.addListener(sharedSelf<Hive>());
+    following_.push_back(std::static_pointer_cast<Gesture>(gesture.shared_from_this()));
+}
+
+void Hive::gestureContinued(Gesture& gesture) {
+    if (phase_ != Phase::Idle) return;
+    const double min = app().config.game.hive.minSwipeLength;
+    if (gesture.firstPoint().powDistance(gesture.lastPoint()) <= min * min) return;
+    // The stroke has done its work: it cuts nothing else.
+    gesture.stopSwipeDetection();
+    throwAlong(gesture.firstPoint(), gesture.lastPoint(), &gesture);
+}
+
+void Hive::gestureEnded(Gesture& gesture) {
+    std::erase_if(following_, [&](const std::weak_ptr<Gesture>& g) {
+        auto locked = g.lock();
+        return !locked || locked.get() == &gesture;
+    });
+}
+
+void Hive::swipeDetected(Gesture& gesture) {
+    if (!takesStrokes()) return;
+    const double min = app().config.game.hive.minSwipeLength;
+    if (gesture.powDistance() <= min * min) return;
+    const auto collision = hitBox_.collideLine(gesture.firstPoint(), gesture.lastPoint());
+    if (!collision.collides) return;
+    gesture.registerSwipe(sharedSelf<Hive>(), "hive", collision);
+    // Thrown at once, whatever the gesture later picks.
+    throwAlong(gesture.firstPoint(), gesture.lastPoint(), &gesture);
+}
+
+void Hive::hit(Gesture& gesture) {
+    gesture.addHit(HitType::Swipe);
+}
+
+void Hive::throwAlong(const tessomar::vec2& from, const tessomar::vec2& to, Gesture* gesture) {
+    if (gesture) gesture->addHit(HitType::Swipe);
+    if (spawnSound_ && spawnSound_->alive()) spawnSound_->stop();
+    tessomar::Sound::create("hive_hit", {.pan = app().gameUtils.computePan(position_)});
+    HammerHit::create({.position = position_, .noBlood = true});
+    phase_ = Phase::Hit;
+    maxSpeed_ = kThrowSpeed;
+    rotationSpeed_ = 1080;
+    auto direction = to - from;
+    // A stroke above the hive aims the throw higher.
+    const double m = (from.y + to.y) / 2 - position_.y;
+    if (m < 0)
+        direction = direction + tessomar::vec2{0, m * app().config.game.hive.trajectoryCorrection};
+    if (direction.powLength() > 0) velocity_ = direction.norm() * kThrowSpeed;
+}
+
+void Hive::hitBear() {
+    phase_ = Phase::Fall;
+    sprite_->play("hit");
+    velocity_ = velocity_.x > 0 ? tessomar::vec2{-50, -40} : tessomar::vec2{50, -40};
+    rotationSpeed_ = -360;
+    if (bees_) {
+        bees_->destroy();
+        bees_.reset();
+    }
+}
+
+void Hive::onDestroy() {
+    starts_.reset();
+    swipes_.reset();
+    // Let go of the fingers still following, so no gesture calls back a spent hive.
+    for (auto& weak : following_)
+        if (auto gesture = weak.lock(); gesture && gesture->alive()) gesture->removeListener(*this);
+    following_.clear();
+    withdrawAsRogue();
+    if (spawnSound_ && spawnSound_->alive()) spawnSound_->stop();
+    spawnSound_.reset();
+    if (bees_ && bees_->alive()) bees_->destroy();
+    bees_.reset();
+    if (sprite_ && sprite_->alive()) sprite_->destroy();
+    hitBox_.destroy();
+    if (group_) group_->removeSelf();
+    RogueElement::onDestroy();
+}
+
+}  // namespace pb
