@@ -191,6 +191,9 @@ void feedDataLoaders(std::string_view input) {
     if (loader == "replay") return feedReplay(text);
     if (loader == "sprites") return feedSprites(text);
     if (loader == "boxfile") return feedBoxFile(text);
+    static const std::set<std::string_view> kTables = {
+        "sounds", "particles", "paths", "debug", "switches", "game", "hud", "badges", "save"};
+    if (!kTables.count(loader)) return;  // the file name must not come from the input
     const std::string file = "fuzz/" + std::string(loader) + ".json";
     try {
         if (loader == "sounds") return feedSounds(pb::parseOrderedTable(text, file));
