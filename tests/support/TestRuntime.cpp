@@ -19,7 +19,7 @@ std::filesystem::path makeTempDir(const std::string& prefix) {
 
 void useBuildTreeAssets() {
     // The generated images and sounds lie in the build tree.
-    setenv("POUNCEBERRY_ASSETS", POUNCEBERRY_TEST_BUILD_DIR, 0);
+    setenv("POUNCEBERRY_ASSETS", pb::buildTreeDir(), 0);
 }
 
 TestRuntime::TestRuntime(const Options& options) : dataDir_(makeTempDir("pb-test")) {
