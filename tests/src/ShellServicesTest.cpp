@@ -58,6 +58,8 @@ TEST_F(MusicFixture, ANewTrackFadesInWhileTheOldOneFadesOut) {
     rt.frames(2);
     auto* menu = music().current();
     ASSERT_NE(menu, nullptr);
+    // The old track is freed once its fade is over: watch it without holding it.
+    const std::weak_ptr<tessomar::Object> oldTrack = menu->shared_from_this();
     pb::MusicPlayer::play("ambient");
     EXPECT_EQ(music().currentName(), "ambient");
     std::vector<std::string> lines;
@@ -70,7 +72,8 @@ TEST_F(MusicFixture, ANewTrackFadesInWhileTheOldOneFadesOut) {
     EXPECT_TRUE(menu->isPlaying());
     EXPECT_TRUE(music().current()->isPlaying());
     rt.frames(60);
-    EXPECT_FALSE(menu->alive());
+    const auto old = oldTrack.lock();
+    EXPECT_TRUE(!old || !old->alive());
 }
 
 TEST_F(MusicFixture, ATrackThatEndedByItselfPlaysAgainWhenAskedFor) {

@@ -1,5 +1,7 @@
 #include "support/TestRuntime.h"
 
+#include "config/BuildTree.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
