@@ -1,7 +1,8 @@
 #include "tessomar/Logger.h"
 
-#include <fstream>
 #include <iostream>
+
+#include "platform/DataFolderFile.h"
 
 #include "tessomar/Context.h"
 
@@ -14,7 +15,10 @@ std::shared_ptr<Logger> Logger::create(const Options& options) {
     if (!platform.dataDir().empty() && platform.dataDirError().empty()) {
         self->logPath_ = platform.dataDir() / options.bugReportName;
         self->screenshotPath_ = platform.dataDir() / options.screenshotName;
-        std::ofstream(self->logPath_, std::ios::trunc);
+        // A link in the log's place is refused, never followed and emptied.
+        const platform::DataFolderFile log(self->logPath_,
+                                           platform::DataFolderFile::Mode::Truncate);
+        if (!log.isOpen()) self->reportWriteFailure(log.error());
     }
     std::weak_ptr<Logger> weak = self;
     self->previousCapture_ =
@@ -46,13 +50,17 @@ void Logger::writeFile() {
         if (lines_.size() >= options_.maxBufferedLines) lines_.clear();
         return;
     }
-    std::ofstream out(logPath_, std::ios::app);
-    for (const auto& l : lines_) out << l << '\n';
-    if (!out && !writeFailed_) {
-        writeFailed_ = true;
-        std::cerr << "[Logger] Cannot write " << logPath_.string() << '\n';
-    }
+    platform::DataFolderFile out(logPath_, platform::DataFolderFile::Mode::Append);
+    std::string text;
+    for (const auto& l : lines_) text += l + '\n';
+    if (!out.write(text)) reportWriteFailure(out.error());
     lines_.clear();
+}
+
+void Logger::reportWriteFailure(const std::string& why) {
+    if (writeFailed_) return;
+    writeFailed_ = true;
+    std::cerr << "[Logger] Cannot write " << logPath_.string() << ": " << why << '\n';
 }
 
 void Logger::onDestroy() {

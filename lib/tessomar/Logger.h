@@ -51,6 +51,7 @@ protected:
 
 private:
     void capture(const std::vector<std::string>& args);
+    void reportWriteFailure(const std::string& why);
 
     Options options_;
     Texts texts_;
