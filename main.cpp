@@ -3,9 +3,12 @@
 #include "main.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 
 #include "App.h"
 #include "config/Config.h"
@@ -237,17 +240,17 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
             }
             return args[++i];
         };
-        auto number = [&](const std::string& text, long long& n) {
-            try {
-                std::size_t used = 0;
-                n = std::stoll(text, &used);
-                if (used != text.size()) throw std::invalid_argument(text);
-                return true;
-            } catch (const std::exception&) {
-                error = a + ": not a whole number: " + text;
+        // Digits only (no sign, no blanks), up to `high`: a number past it never wraps.
+        auto number = [&](const std::string& text, std::uint64_t& n, std::uint64_t high) {
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+            if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n > high) {
+                error = a + ": expected a whole number from 0 to " + std::to_string(high) +
+                        ", got " + platform::JsonLimits::cut(text);
                 return false;
             }
+            return true;
         };
+        constexpr auto kMaxFrames = static_cast<std::uint64_t>(INT_MAX);
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--simulator") {
@@ -266,18 +269,15 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
             out.fixture = *v;
         } else if (a == "--frames") {
             auto v = value("a number of frames");
-            long long n = 0;
-            if (!v || !number(*v, n)) return std::nullopt;
-            if (n < 0) {
-                error = "--frames must not be negative";
-                return std::nullopt;
-            }
+            std::uint64_t n = 0;
+            if (!v || !number(*v, n, kMaxFrames)) return std::nullopt;
             o.frames = static_cast<int>(n);
         } else if (a == "--seed") {
             auto v = value("a number");
-            long long n = 0;
-            if (!v || !number(*v, n)) return std::nullopt;
-            o.seed = static_cast<std::uint64_t>(n);
+            std::uint64_t n = 0;
+            if (!v || !number(*v, n, std::numeric_limits<std::uint64_t>::max()))
+                return std::nullopt;
+            o.seed = n;
         } else if (a == "--device") {
             auto v = value("a profile name");
             if (!v) return std::nullopt;
@@ -301,6 +301,11 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
         } else if (a == "--data-dir") {
             auto v = value("a folder");
             if (!v) return std::nullopt;
+            // Empty would mean the home data folder: never what a script that passes it wants.
+            if (v->empty()) {
+                error = "--data-dir needs a folder, got an empty text";
+                return std::nullopt;
+            }
             o.dataDir = *v;
         } else if (a == "--record" || a == "--replay") {
             auto v = value("a file");
@@ -327,11 +332,12 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
             auto v = value("FRAME:TYPE");
             if (!v) return std::nullopt;
             const auto colon = v->find(':');
-            long long n = 0;
-            if (colon == std::string::npos || !number(v->substr(0, colon), n) || n < 0) {
-                error = "--system-event: expected FRAME:TYPE, got " + *v;
+            std::uint64_t n = 0;
+            if (colon == std::string::npos) {
+                error = "--system-event: expected FRAME:TYPE, got " + platform::JsonLimits::cut(*v);
                 return std::nullopt;
             }
+            if (!number(v->substr(0, colon), n, kMaxFrames)) return std::nullopt;
             o.scheduledSystemEvents.emplace_back(static_cast<int>(n), v->substr(colon + 1));
         } else {
             error = "unknown option " + a;

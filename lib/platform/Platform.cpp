@@ -9,6 +9,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Backend.h"
+#include "platform/DataFolderFile.h"
 #include "platform/Dialogs.h"
 #include "platform/GameServices.h"
 #include "platform/Input.h"
@@ -141,10 +142,10 @@ void Platform::openDataDir() {
         return;
     }
     const auto probe = dataDir_ / ".write-test";
+    std::filesystem::remove(probe, ec);  // a leftover, or a link someone put there
     {
-        std::ofstream out(probe, std::ios::trunc);
-        out << "ok";
-        if (!out) {
+        DataFolderFile out(probe, DataFolderFile::Mode::Truncate);
+        if (!out.write("ok")) {
             dataDirError_ = "Cannot write to the data folder " + dataDir_.string();
             return;
         }

@@ -1,8 +1,8 @@
 #include "tessomar/Logger.h"
 
-#include <fstream>
 #include <iostream>
 
+#include "platform/DataFolderFile.h"
 #include "platform/Dialogs.h"
 #include "tessomar/Context.h"
 #include "tessomar/Events.h"
@@ -17,7 +17,10 @@ std::shared_ptr<Logger> Logger::create(const Options& options) {
     if (!platform.dataDir().empty() && platform.dataDirError().empty()) {
         self->logPath_ = platform.dataDir() / options.bugReportName;
         self->screenshotPath_ = platform.dataDir() / options.screenshotName;
-        std::ofstream(self->logPath_, std::ios::trunc);
+        // A link in the log's place is refused, never followed and emptied.
+        const platform::DataFolderFile log(self->logPath_,
+                                           platform::DataFolderFile::Mode::Truncate);
+        if (!log.isOpen()) self->reportWriteFailure(log.error());
     }
     std::weak_ptr<Logger> weak = self;
     self->systemEvents_ = platform.addSystemListener([weak](const platform::SystemEvent& e) {
@@ -56,12 +59,10 @@ void Logger::writeFile() {
         if (lines_.size() >= options_.maxBufferedLines) lines_.clear();
         return;
     }
-    std::ofstream out(logPath_, std::ios::app);
-    for (const auto& l : lines_) out << l << '\n';
-    if (!out && !writeFailed_) {
-        writeFailed_ = true;
-        std::cerr << "[Logger] Cannot write " << logPath_.string() << '\n';
-    }
+    platform::DataFolderFile out(logPath_, platform::DataFolderFile::Mode::Append);
+    std::string text;
+    for (const auto& l : lines_) text += l + '\n';
+    if (!out.write(text)) reportWriteFailure(out.error());
     lines_.clear();
 }
 
@@ -152,6 +153,12 @@ void Logger::onMemoryWarning() {
         lastMemoryPurge_ = now;
     }
     u.printMemory();
+}
+
+void Logger::reportWriteFailure(const std::string& why) {
+    if (writeFailed_) return;
+    writeFailed_ = true;
+    std::cerr << "[Logger] Cannot write " << logPath_.string() << ": " << why << '\n';
 }
 
 void Logger::onDestroy() {

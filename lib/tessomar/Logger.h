@@ -63,6 +63,7 @@ protected:
 
 private:
     void capture(const std::vector<std::string>& args);
+    void reportWriteFailure(const std::string& why);
 
     Options options_;
     Texts texts_;

@@ -85,7 +85,9 @@ bool hasDifficultyKey(const nlohmann::json& record) {
 // --- errors and nodes ----------------------------------------------------------
 
 DataError::DataError(std::string file, std::string key, const std::string& problem)
-    : std::runtime_error(file + ": " + (key.empty() ? std::string() : key + ": ") + problem),
+    : std::runtime_error(
+          file + ": " + (key.empty() ? std::string() : platform::JsonLimits::cut(key, 160) + ": ") +
+          problem),
       file_(std::move(file)),
       key_(std::move(key)) {}
 

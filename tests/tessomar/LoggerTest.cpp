@@ -48,6 +48,27 @@ TEST(Logger, EmptiesTheLogAtCreationAndWritesTheBufferedLines) {
     logger->destroy();
 }
 
+TEST(Logger, ALinkInTheLogsPlaceIsNeitherFollowedNorEmptied) {
+    pbtest::TestRuntime rt;
+    const auto target = rt.dataDir() / "precious.txt";
+    const auto path = rt.dataDir() / "log.txt";
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "a link to nothing" : "a link to a file");
+        std::filesystem::remove(path);
+        std::filesystem::remove(target);
+        if (!dangling) std::ofstream(target) << "keep me\n";
+        std::filesystem::create_symlink(target, path);
+        auto logger = tessomar::Logger::create({});
+        rt.fw().utils.print("[Game] a line");
+        logger->writeFile();
+        logger->destroy();
+        EXPECT_TRUE(std::filesystem::is_symlink(path));
+        EXPECT_EQ(std::filesystem::exists(target), !dangling) << "nothing made through the link";
+        if (!dangling) EXPECT_EQ(readLines(target), std::vector<std::string>{"keep me"});
+        rt.takeLines();
+    }
+}
+
 TEST(Logger, BufferStaysBoundedWithoutLosingLines) {
     pbtest::TestRuntime rt;
     auto logger = tessomar::Logger::create({.maxBufferedLines = 10});
