@@ -321,12 +321,8 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
             o.gameServices = *v;
         } else if (a == "--alert-answer") {
             auto v = value("a button number");
-            long long n = 0;
-            if (!v || !number(*v, n)) return std::nullopt;
-            if (n < 0) {
-                error = "--alert-answer must not be negative";
-                return std::nullopt;
-            }
+            std::uint64_t n = 0;
+            if (!v || !number(*v, n, 9)) return std::nullopt;
             o.alertAnswer = static_cast<int>(n);
         } else if (a == "--system-event") {
             auto v = value("FRAME:TYPE");
