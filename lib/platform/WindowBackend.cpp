@@ -188,10 +188,15 @@ private:
             }
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                if (e.key.repeat ||
-                    (e.key.keysym.sym != SDLK_ESCAPE && e.key.keysym.sym != SDLK_AC_BACK))
-                    return true;
-                input.queueKey("back", e.type == SDL_KEYDOWN ? "down" : "up");
+                if (e.key.repeat) return true;
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                    input.queueKey("back", e.type == SDL_KEYDOWN ? "down" : "up");
+                } else if ((e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z) ||
+                           (e.key.keysym.sym >= SDLK_0 && e.key.keysym.sym <= SDLK_9)) {
+                    // Letters and digits by their own name, for developer screens.
+                    input.queueKey(std::string(1, static_cast<char>(e.key.keysym.sym)),
+                                   e.type == SDL_KEYDOWN ? "down" : "up");
+                }
                 return true;
             default:
                 return false;
