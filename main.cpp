@@ -11,7 +11,6 @@
 #include <limits>
 
 #include "App.h"
-#include "config/BuildTree.h"
 #include "config/Config.h"
 #include "config/SaveBox.h"
 #include "fixtures/Fixtures.h"
@@ -179,7 +178,7 @@ void Main::onSystemEvent(const platform::SystemEvent& event) {
         // English until Loading or the language screen loads one. The tables lie
         // beside the program, or in the source tree when run from the build.
         fw.lang = tessomar::Lang::create(
-            {.path = "runtimedata.lang.", .roots = {".", pb::sourceTreeDir()}});
+            {.path = "runtimedata.lang.", .roots = {".", POUNCEBERRY_SOURCE_DIR}});
         platform_.particles().startAutoUpdate();
         platform_.seedFromClock();
         if (!fixture_.empty()) {
@@ -323,7 +322,7 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
         } else if (a == "--alert-answer") {
             auto v = value("a button number");
             std::uint64_t n = 0;
-            if (!v || !number(*v, n, 16)) return std::nullopt;
+            if (!v || !number(*v, n, 9)) return std::nullopt;
             o.alertAnswer = static_cast<int>(n);
         } else if (a == "--system-event") {
             auto v = value("FRAME:TYPE");
