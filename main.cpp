@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "App.h"
+#include "config/BuildTree.h"
 #include "config/Config.h"
 #include "config/SaveBox.h"
 #include "fixtures/Fixtures.h"
@@ -178,7 +179,7 @@ void Main::onSystemEvent(const platform::SystemEvent& event) {
         // English until Loading or the language screen loads one. The tables lie
         // beside the program, or in the source tree when run from the build.
         fw.lang = tessomar::Lang::create(
-            {.path = "runtimedata.lang.", .roots = {".", POUNCEBERRY_SOURCE_DIR}});
+            {.path = "runtimedata.lang.", .roots = {".", pb::sourceTreeDir()}});
         platform_.particles().startAutoUpdate();
         platform_.seedFromClock();
         if (!fixture_.empty()) {
