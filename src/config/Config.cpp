@@ -49,6 +49,10 @@ Config loadConfig(const ConfigOptions& options) {
         const auto [json, file] = table("badges.json");
         config.badges = loadBadges(json, file);
     }
+    {
+        const auto [json, file] = table("modes.json");
+        config.modes = loadModes(json, file, config.game, config.sounds);
+    }
     return config;
 }
 

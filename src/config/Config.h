@@ -8,6 +8,7 @@
 #include "config/Debug.h"
 #include "config/Game.h"
 #include "config/Hud.h"
+#include "config/Levels.h"
 #include "config/Particles.h"
 #include "config/Paths.h"
 #include "config/Sounds.h"
@@ -28,6 +29,7 @@ struct Config {
     std::shared_ptr<const tessomar::SpriteCatalogue> sprites;
     tessomar::ParticleTypes particles;
     BadgesConfig badges;
+    ModesConfig modes;  // the arcade level list
 };
 
 struct ConfigOptions {

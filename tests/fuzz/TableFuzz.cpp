@@ -16,6 +16,7 @@
 #include "config/DefaultSaveFile.h"
 #include "config/Game.h"
 #include "config/Hud.h"
+#include "config/Levels.h"
 #include "config/Particles.h"
 #include "config/Paths.h"
 #include "config/SaveBox.h"
@@ -179,6 +180,16 @@ void feedPaths(const nlohmann::ordered_json& table, const std::string& file) {
             finding("a path outside the asset folder: " + path);
 }
 
+// The level lists check their presets and sounds against the shipped tables.
+void feedModes(const nlohmann::json& table, const std::string& file) {
+    static const auto game =
+        pb::loadGame(pb::loadTable(pb::runtimeDataDir() / "config" / "game.json"), "game.json",
+                     {.cdpi = 168, .version = "fuzz", .sessionId = 1});
+    static const auto sounds =
+        pb::loadSoundCatalogue(pb::runtimeDataDir() / "config" / "sounds.json", "Linux");
+    pb::loadModes(table, file, game, sounds);
+}
+
 }  // namespace
 
 void feedDataLoaders(std::string_view input) {
@@ -191,8 +202,9 @@ void feedDataLoaders(std::string_view input) {
     if (loader == "replay") return feedReplay(text);
     if (loader == "sprites") return feedSprites(text);
     if (loader == "boxfile") return feedBoxFile(text);
-    static const std::set<std::string_view> kTables = {
-        "sounds", "particles", "paths", "debug", "switches", "game", "hud", "badges", "save"};
+    static const std::set<std::string_view> kTables = {"sounds",   "particles", "paths", "debug",
+                                                       "switches", "game",      "hud",   "badges",
+                                                       "save",     "modes"};
     if (!kTables.count(loader)) return;  // the file name must not come from the input
     const std::string file = "fuzz/" + std::string(loader) + ".json";
     try {
@@ -215,6 +227,8 @@ void feedDataLoaders(std::string_view input) {
             pb::loadHud(table, file, {.screenDiagonal = 5});
         } else if (loader == "badges") {
             pb::loadBadges(table, file);
+        } else if (loader == "modes") {
+            feedModes(table, file);
         } else if (loader == "save") {
             feedSaveBox(table);
         }

@@ -5,7 +5,7 @@
 namespace pbfuzz {
 
 // Feeds one input to the data loaders. The input's first line names what reads
-// it: a table ("debug", "switches", "game", "hud", "badges", "particles",
+// it: a table ("debug", "switches", "game", "hud", "badges", "modes", "particles",
 // "paths", "sounds"), the sprite catalogue ("sprites"), a replay file
 // ("replay"), a save box's values ("save": a record, saved in memory;
 // "boxfile": "key<TAB>value" rows of a real box file), or "text" for the

@@ -1,0 +1,371 @@
+#include "config/Levels.h"
+
+#include <algorithm>
+#include <set>
+
+#include "config/Game.h"
+#include "platform/JsonLimits.h"
+#include "tessomar/SoundCatalogue.h"
+#include "tessomar/Utils.h"
+#include "tutorials/TutorialTable.h"
+
+namespace pb {
+
+std::string_view levelTypeName(LevelType type) {
+    switch (type) {
+        case LevelType::Arcade:
+            return "arcade";
+        case LevelType::Boss:
+            return "boss";
+        case LevelType::Bear:
+            return "bear";
+        case LevelType::Machine:
+            return "machine";
+    }
+    return "arcade";
+}
+
+const LevelDefinition* LevelList::level(int id) const {
+    if (id < 1 || id > size()) return nullptr;
+    return &levels[static_cast<std::size_t>(id - 1)];
+}
+
+// Found by the table readers' templates through the types' namespace.
+static void read(const Node& node, LevelType& out) {
+    std::string name;
+    pb::read(node, name);
+    for (const auto type :
+         {LevelType::Arcade, LevelType::Boss, LevelType::Bear, LevelType::Machine})
+        if (levelTypeName(type) == name) {
+            out = type;
+            return;
+        }
+    node.fail("\"arcade\", \"boss\", \"bear\" or \"machine\"");
+}
+
+static void read(const Node& node, LevelLoads& out) {
+    Record r(node);
+    r.optional("spritesheets", out.spritesheets).optional("sounds", out.sounds);
+    r.finish();
+}
+
+namespace {
+
+// A name from the data, quoted and kept short for a message.
+std::string named(const std::string& name) {
+    return "\"" + platform::JsonLimits::cut(name, 60) + "\"";
+}
+
+const char* const kControls[] = {"lever", "pump", "valve", "code", "radio", "bigButton"};
+
+// Checks what the level classes read of a definition.
+class Checker {
+public:
+    Checker(const GameConfig& game, const tessomar::SoundCatalogue& sounds) : sounds_(sounds) {
+        for (const auto& [name, preset] : game.animals.presets) {
+            presets_.insert(name);
+            kinds_.insert(preset.type);
+        }
+    }
+
+    LevelDefinition level(const Node& node) const;
+
+private:
+    // A value given plainly or per difficulty: `check` sees each entry.
+    template <class F>
+    static void perDifficulty(const Node& node, F check) {
+        const auto& j = node.json();
+        if (!j.is_object() || !detail::hasDifficultyKey(j)) return check(node);
+        for (const auto& item : j.items()) {
+            const auto d = difficultyFromName(item.key());
+            if (!d || *d == Difficulty::Challenge)
+                node.child(item.key())
+                    .failWith("unknown difficulty key (expected easy, hard or nightmare)");
+            check(node.child(item.key()));
+        }
+    }
+    static void number(const Node& node, double low = 0) {
+        double v = 0;
+        pb::read(node, v);
+        if (v < low) node.fail("a number of at least " + tessomar::Utils::numberText(low));
+    }
+    static void count(const Node& node) {
+        int n = 0;
+        pb::read(node, n);
+        if (n < 0) node.fail("a whole number of at least 0");
+    }
+    void sound(const Node& node) const {
+        std::string key;
+        pb::read(node, key);
+        if (!sounds_.find(key)) node.failWith("unknown sound " + named(key));
+    }
+    void preset(const Node& node, const std::string& name) const {
+        if (!presets_.count(name)) node.failWith("unknown animal preset " + named(name));
+    }
+    static void bounds(const Node& node) {
+        Record r(node);
+        number(r.takeRequired("min", "a number"));
+        number(r.takeRequired("max", "a number"));
+        r.finish();
+    }
+    // Preset -> weight, or {proba, parameters, attributes, spawnPointType, startFrom}.
+    void weights(const Node& node) const {
+        if (!node.json().is_object() || node.json().empty())
+            node.fail("a record of animal weights");
+        for (const auto& item : node.json().items()) {
+            const Node entry = node.child(item.key());
+            preset(entry, item.key());
+            if (!entry.json().is_object()) {
+                number(entry);
+                continue;
+            }
+            Record r(entry);
+            number(r.takeRequired("proba", "a number"));
+            for (const char* key : {"parameters", "attributes"})
+                if (const Node n = r.take(key); n.present() && !n.json().is_object())
+                    n.fail("a record of animal options");
+            std::optional<std::string> text;
+            r.optional("spawnPointType", text).optional("startFrom", text);
+            r.finish();
+        }
+    }
+    // Preset -> how many.
+    void counts(const Node& node) const {
+        if (!node.json().is_object()) node.fail("a record of animal counts");
+        for (const auto& item : node.json().items()) {
+            preset(node.child(item.key()), item.key());
+            count(node.child(item.key()));
+        }
+    }
+    // A list of count tables (or weights, in a random or infinite wave).
+    void countList(const Node& node) const {
+        if (!node.json().is_array()) node.fail("a list of animal counts");
+        for (std::size_t i = 0; i < node.json().size(); ++i) {
+            const Node table = node.element(i);
+            if (!table.json().is_object()) table.fail("a record of animal counts");
+            for (const auto& item : table.json().items()) {
+                const Node entry = table.child(item.key());
+                preset(entry, item.key());
+                if (!entry.json().is_object()) {
+                    count(entry);
+                    continue;
+                }
+                Record r(entry);
+                count(r.takeRequired("proba", "a whole number"));
+                if (const Node n = r.take("parameters"); n.present() && !n.json().is_object())
+                    n.fail("a record of animal options");
+                r.finish();
+            }
+        }
+    }
+    void boss(const Node& node) const;
+    void wave(const Node& node) const;
+    void arcadeFields(Record& r) const;
+    void bossFields(Record& r) const;
+    void machineFields(Record& r) const;
+
+    const tessomar::SoundCatalogue& sounds_;
+    std::set<std::string> presets_;
+    std::set<std::string> kinds_;
+};
+
+void Checker::wave(const Node& node) const {
+    Record r(node);
+    std::string type = "simple";
+    r.optional("type", type);
+    if (type != "simple" && type != "infinite")
+        r.node().child("type").fail("\"simple\" or \"infinite\"");
+    bool random = false;
+    r.optional("random", random);
+    for (const char* key : {"health", "bossDelay", "secondBossDelay", "bossSpeed", "bossInterval",
+                            "animalDelay", "animalSpeed", "spawnSpeed"})
+        if (const Node n = r.take(key); n.present()) number(n);
+    bool finish = false;
+    std::optional<std::string> text;
+    r.optional("finish", finish)
+        .optional("bossGroup", text)
+        .optional("animalsGroup", text)
+        .optional("idleAnimation", text)
+        .optional("helmet", text);
+    if (const Node n = r.take("animalCount"); n.present()) count(n);
+    if (const Node n = r.take("animals"); n.present()) {
+        if (type == "infinite" || random)
+            weights(n);
+        else
+            countList(n);
+    } else if (type == "infinite" || random) {
+        n.failWith("missing (expected the animal weights of the wave)");
+    }
+    std::vector<double> hives;
+    r.optional("hives", hives);
+    std::optional<tessomar::Range> hiveSpeed;
+    r.optional("hiveSpeed", hiveSpeed);
+    r.finish();
+}
+
+void Checker::boss(const Node& node) const {
+    Record r(node);
+    const Node bosses = r.takeRequired("bosses", "a record of boss kinds and counts");
+    if (!bosses.json().is_object() || bosses.json().empty())
+        bosses.fail("a record of boss kinds and counts");
+    for (const auto& item : bosses.json().items()) {
+        const Node entry = bosses.child(item.key());
+        if (!kinds_.count(item.key())) entry.failWith("unknown animal kind " + named(item.key()));
+        int n = 0;
+        pb::read(entry, n);
+        if (n < 1) entry.fail("a whole number of at least 1");
+    }
+    number(r.takeRequired("points", "a number"));
+    if (const Node n = r.take("animalsMultiplicator"); n.present()) number(n);
+    const Node waves = r.takeRequired("waves", "a list of waves");
+    if (!waves.json().is_array() || waves.json().empty()) waves.fail("a list of waves");
+    for (std::size_t i = 0; i < waves.json().size(); ++i) wave(waves.element(i));
+    r.finish();
+}
+
+void Checker::arcadeFields(Record& r) const {
+    perDifficulty(r.takeRequired("time", "a number of seconds"), [](const Node& n) { number(n); });
+    if (const Node n = r.take("accelerationTime"); n.present())
+        perDifficulty(n, [](const Node& e) { number(e); });
+    perDifficulty(r.takeRequired("animals", "a record of animal weights"),
+                  [&](const Node& n) { weights(n); });
+    if (const Node n = r.take("start"); n.present())
+        perDifficulty(n, [&](const Node& e) { counts(e); });
+    for (const char* key : {"animalSpeed", "spawnSpeed"})
+        perDifficulty(r.takeRequired(key, "{min, max}"), bounds);
+    if (const Node n = r.take("targets"); n.present())
+        perDifficulty(n, [](const Node& e) {
+            Record t(e);
+            if (const Node time = t.take("time"); time.present()) number(time);
+            t.finish();
+        });
+}
+
+void Checker::bossFields(Record& r) const {
+    perDifficulty(r.takeRequired("time", "a number of seconds"), [](const Node& n) { number(n); });
+    perDifficulty(r.takeRequired("targets", "{time}"), [](const Node& n) {
+        Record t(n);
+        number(t.takeRequired("time", "a number of seconds"));
+        t.finish();
+    });
+    if (const Node n = r.take("endDelay"); n.present())
+        perDifficulty(n, [](const Node& e) { number(e); });
+    perDifficulty(r.takeRequired("boss", "a boss record"), [&](const Node& n) { boss(n); });
+}
+
+void Checker::machineFields(Record& r) const {
+    if (const Node n = r.take("time"); n.present())
+        perDifficulty(n, [](const Node& e) { number(e); });
+    perDifficulty(r.takeRequired("targets", "{time}"), [](const Node& n) {
+        Record t(n);
+        number(t.takeRequired("time", "a number of seconds"));
+        t.finish();
+    });
+    bool staticInstructions = false;
+    r.optional("staticInstructions", staticInstructions);
+    if (const Node n = r.take("animalsMultiplicator"); n.present())
+        perDifficulty(n, [](const Node& e) { number(e); });
+    for (const char* key : {"animalSpeed", "spawnSpeed"})
+        perDifficulty(r.takeRequired(key, "a number"), [](const Node& n) { number(n); });
+    std::size_t waveCount = 0;
+    perDifficulty(
+        r.takeRequired("instructions", "a list of instruction groups"), [&](const Node& n) {
+            std::vector<std::vector<std::vector<std::string>>> groups;
+            pb::read(n, groups);
+            if (groups.empty()) n.fail("a list of instruction groups");
+            waveCount = 0;
+            for (std::size_t g = 0; g < groups.size(); ++g)
+                for (std::size_t w = 0; w < groups[g].size(); ++w) {
+                    ++waveCount;
+                    const Node waveNode = n.element(g).element(w);
+                    if (groups[g][w].empty()) waveNode.fail("a list of controls");
+                    for (std::size_t c = 0; c < groups[g][w].size(); ++c)
+                        if (std::find(std::begin(kControls), std::end(kControls),
+                                      groups[g][w][c]) == std::end(kControls))
+                            waveNode.element(c).failWith("unknown control " +
+                                                         named(groups[g][w][c]) +
+                                                         " (expected lever, pump, valve, code, "
+                                                         "radio or bigButton)");
+                }
+        });
+    // One table a wave.
+    const auto perWave = [&](const Node& n, auto check) {
+        perDifficulty(n, [&](const Node& list) {
+            if (!list.json().is_array() || list.json().size() != waveCount)
+                list.fail("a list of " + std::to_string(waveCount) + " tables, one a wave");
+            for (std::size_t i = 0; i < waveCount; ++i) check(list.element(i));
+        });
+    };
+    if (const Node n = r.take("animals"); n.present())
+        perWave(n, [&](const Node& e) { weights(e); });
+    if (const Node n = r.take("start"); n.present()) perWave(n, [&](const Node& e) { counts(e); });
+}
+
+LevelDefinition Checker::level(const Node& node) const {
+    LevelDefinition def;
+    Record r(node);
+    r.required("type", def.type).required("name", def.name);
+    r.optional("tutorial", def.tutorial).optional("transition", def.transition);
+    if (def.tutorial && !TutorialTable::isKey(*def.tutorial))
+        r.node().child("tutorial").failWith("unknown lesson key " + named(*def.tutorial));
+    r.required("environment", def.environment).required("music", def.music);
+    perDifficulty(r.node().child("music"), [&](const Node& n) { sound(n); });
+    r.optional("preload", def.preload).optional("unload", def.unload);
+    for (const char* key : {"preload", "unload"}) {
+        const Node loads = r.node().child(key).child("sounds");
+        for (std::size_t i = 0; loads.present() && i < loads.json().size(); ++i)
+            sound(loads.element(i));
+    }
+    r.optional("scoringWindow", def.scoringWindow);
+    switch (def.type) {
+        case LevelType::Arcade:
+            arcadeFields(r);
+            break;
+        case LevelType::Boss:
+        case LevelType::Bear:
+            bossFields(r);
+            break;
+        case LevelType::Machine:
+            machineFields(r);
+            break;
+    }
+    r.finish();
+    def.record = node.json();
+    return def;
+}
+
+LevelList readList(const Checker& checker, const Node& node, const std::string& listName) {
+    Record r(node);
+    const Node levels = r.takeRequired("levels", "a list of level definitions");
+    r.finish();
+    if (!levels.json().is_array()) levels.fail("a list of level definitions");
+    LevelList list;
+    for (std::size_t i = 0; i < levels.json().size(); ++i) {
+        const auto& j = levels.json()[i];
+        // Errors name the level by its number and name.
+        std::string where = listName + " level " + std::to_string(i + 1);
+        if (j.is_object() && j.contains("name") && j["name"].is_string())
+            where += " " + named(j["name"].get<std::string>());
+        list.levels.push_back(checker.level(Node(&j, node.source(), where)));
+    }
+    return list;
+}
+
+}  // namespace
+
+ModesConfig loadModes(const nlohmann::json& table, const std::string& file, const GameConfig& game,
+                      const tessomar::SoundCatalogue& sounds) {
+    const DataSource source{.file = file};
+    const Node root(&table, source, "");
+    const Checker checker(game, sounds);
+    Record r(root);
+    ModesConfig modes;
+    modes.arcade = readList(checker, r.takeRequired("arcade", "{levels}"), "arcade");
+    modes.test = readList(checker, r.takeRequired("test", "{levels}"), "test");
+    r.finish();
+    if (modes.arcade.levels.empty())
+        root.child("arcade").child("levels").fail("at least one level");
+    return modes;
+}
+
+}  // namespace pb

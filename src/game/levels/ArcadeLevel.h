@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+
+#include "game/levels/Level.h"
+
+namespace pb {
+
+// What every level of the arcade run shares: its number, difficulty and
+// game-over penalties, the combo tube, the level music, the level's
+// statistics record and the "flower" badge after level 13.
+class ArcadeLevel : public Level {
+public:
+    struct ArcadeOptions {
+        int id = 1;  // the level number
+        Difficulty difficulty = Difficulty::Hard;
+        int penalties = 0;  // game-over penalties taken on this level
+        Level::Options level;
+    };
+
+    static constexpr int kFlowerLevel = 13;
+
+    int number = 1;
+    int penalties = 0;
+    std::shared_ptr<tessomar::Object> stats;  // the level's LevelStats record
+
+    void startLevel() override;
+    void stopLevel(LevelStatus status) override;
+
+protected:
+    void superArcade(const ArcadeOptions& options);
+    void onDestroy() override;
+};
+
+}  // namespace pb
