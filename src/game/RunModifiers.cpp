@@ -12,15 +12,12 @@ bool KindModifier::flag(const std::string& field, bool fallback) const {
     return it != defaults.end() && it->is_boolean() ? it->get<bool>() : fallback;
 }
 
-std::optional<RunModifiers> RunModifiers::merge(const std::optional<RunModifiers>& own,
-                                                const std::optional<RunModifiers>& given) {
-    if (!own) return given;
-    if (!given) return own;
-    RunModifiers merged = *given;
-    for (const auto& [name, record] : own->kinds) merged.kinds.try_emplace(name, record);
-    if (!merged.flowerRatio) merged.flowerRatio = own->flowerRatio;
-    if (!merged.glitch) merged.glitch = own->glitch;
-    return merged;
+RunModifiers RunModifiers::mergedWith(const RunModifiers& over) const {
+    RunModifiers out = over;
+    for (const auto& [name, record] : kinds) out.kinds.try_emplace(name, record);
+    if (!out.flowerRatio) out.flowerRatio = flowerRatio;
+    if (!out.glitch) out.glitch = glitch;
+    return out;
 }
 
 }  // namespace pb

@@ -80,11 +80,10 @@ struct RunModifiers {
     }
     bool glitchActive() const { return glitch.value_or(false); }
 
-    // A level's table: its own (challenges) under the one it was given, the
-    // given one winning kind by kind; the rule records come from the given one
-    // when there is one.
-    static std::optional<RunModifiers> merge(const std::optional<RunModifiers>& own,
-                                             const std::optional<RunModifiers>& given);
+    // A shallow merge, as a level takes its own table (challenges) and the
+    // run's: every kind record and value that `over` holds replaces this
+    // table's, and the rule records are the run's.
+    RunModifiers mergedWith(const RunModifiers& over) const;
 };
 
 }  // namespace pb

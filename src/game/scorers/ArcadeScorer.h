@@ -8,7 +8,7 @@
 #include "game/Frame.h"
 #include "game/RunModifiers.h"
 #include "game/scorers/ScoreTableOptions.h"
-#include "tessomar/Object.h"
+#include "game/scorers/Scorer.h"
 
 namespace pb {
 
@@ -22,7 +22,7 @@ struct PlayerHurt;
 // penalty, the badge bonus and the hearts. Its level creates it, drives its
 // clock and hands it on with "levelStopped"; kills, mistakes and hurts are
 // heard from creation on.
-class ArcadeScorer : public tessomar::Object {
+class ArcadeScorer : public Scorer {
 public:
     struct Options {
         bool boss = false;  // time-left bonus instead of the speed-kill bonus
@@ -72,7 +72,7 @@ public:
     // The combo tube's fill: 1 once the multiplier is at its top.
     double comboFill() const;
 
-    void updateLevel(const Frame& frame);
+    void updateLevel(const Frame& frame) override;
     // The clock stops (the last boss died, the machine is done).
     void stop() { running = false; }
     // Works out the level's final score, sends "levelScore" and gives what

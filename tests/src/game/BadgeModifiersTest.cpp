@@ -265,14 +265,12 @@ TEST_F(Badges, ALevelsOwnTableIsMergedUnderTheGivenOneKindByKind) {
     own.glitch = true;
     auto given = build({"fox"});
     given.glitch.reset();
-    const auto merged = RunModifiers::merge(own, given);
-    ASSERT_TRUE(merged);
-    EXPECT_EQ(merged->kind("armadillo_heat")->hp, 0.5);
-    EXPECT_EQ(merged->kind("fox")->hp, 1.0);
-    EXPECT_TRUE(merged->kind("fox")->flag("autoHide", false));
-    EXPECT_TRUE(merged->glitchActive());
-    EXPECT_FALSE(RunModifiers::merge(std::nullopt, std::nullopt));
-    EXPECT_EQ(RunModifiers::merge(own, std::nullopt)->kind("fox")->hp, 3.0);
+    const auto merged = own.mergedWith(given);
+    EXPECT_EQ(merged.kind("armadillo_heat")->hp, 0.5);
+    EXPECT_EQ(merged.kind("fox")->hp, 1.0);
+    EXPECT_TRUE(merged.kind("fox")->flag("autoHide", false));
+    EXPECT_TRUE(merged.glitchActive());
+    EXPECT_DOUBLE_EQ(merged.score.bonus, 10);  // the run's rules
 }
 
 }  // namespace
