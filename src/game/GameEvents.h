@@ -98,7 +98,6 @@ struct LevelStopped {
     std::shared_ptr<tessomar::Object> scorer;
 };
 
-<<<<<<< HEAD
 // A kill within the speed-kill time of the arcade scorer.
 struct SpeedKill {
     static constexpr auto name = "speedKill";
@@ -117,13 +116,13 @@ struct LevelScore {
     long total = 0;
     bool perfect = true;
     int hearts = 0;
-=======
+};
+
 // A boss lands for its final tapping or circling: missed gestures are shown
 // but cost nothing until the level's next start.
 struct SetGestureMistakesEnabled {
     static constexpr auto name = "setGestureMistakesEnabled";
     bool status = true;
->>>>>>> main
 };
 
 }  // namespace pb
