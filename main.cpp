@@ -169,8 +169,8 @@ Main::~Main() {
 
 void Main::onSystemEvent(const platform::SystemEvent& event) {
     auto& fw = state_->framework;
-    fw.utils.print("[System] " + event.type);
-    if (event.type == "applicationStart") {
+    fw.utils.print("[System] " + std::string(platform::nameOf(event.type)));
+    if (event.type == platform::SystemEventType::ApplicationStart) {
         app_->touchPreventer = TouchPreventer::create();
         // English until Loading or the language screen loads one. The tables lie
         // beside the program, or in the source tree when run from the build.
@@ -180,10 +180,10 @@ void Main::onSystemEvent(const platform::SystemEvent& event) {
         platform_.seedFromClock();
         if (!fixture_.empty()) {
             setupSounds();
-            state_->fixture = showFixture(fixture_, app_->groups["debug"]);
+            state_->fixture = showFixture(fixture_, app_->groups[pb::Layer::Debug]);
         } else
             SceneSwitcher::gotoScene("Loading", {{"fadeIn", !app_->config.debug.noLoading}});
-    } else if (event.type == "applicationExit") {
+    } else if (event.type == platform::SystemEventType::ApplicationExit) {
         fw.bus.send(PreventTouch{true});
         SceneSwitcher::destroyScene();
         if (state_->fixture && state_->fixture->alive()) state_->fixture->destroy();
@@ -193,10 +193,10 @@ void Main::onSystemEvent(const platform::SystemEvent& event) {
         app_->touchPreventer.reset();
         app_->groups.removeAll();
         if (fw.logger) fw.logger->writeFile();
-    } else if (event.type == "applicationSuspend") {
+    } else if (event.type == platform::SystemEventType::ApplicationSuspend) {
         fw.bus.send(PreventTouch{true});
         fw.bus.send(tessomar::RequirePause{.status = true, .system = true});
-    } else if (event.type == "applicationResume") {
+    } else if (event.type == platform::SystemEventType::ApplicationResume) {
         fw.bus.send(PreventTouch{false});
         fw.bus.send(tessomar::RequirePause{.status = false, .system = true});
     }
@@ -312,7 +312,14 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
                 error = "--system-event: expected FRAME:TYPE, got " + *v;
                 return std::nullopt;
             }
-            o.scheduledSystemEvents.emplace_back(static_cast<int>(n), v->substr(colon + 1));
+            const auto type = platform::fromName<platform::SystemEventType>(v->substr(colon + 1));
+            if (!type) {
+                error =
+                    "--system-event: unknown system event " + v->substr(colon + 1) +
+                    " (applicationStart, applicationExit, applicationSuspend, applicationResume)";
+                return std::nullopt;
+            }
+            o.scheduledSystemEvents.emplace_back(static_cast<int>(n), *type);
         } else {
             error = "unknown option " + a;
             return std::nullopt;

@@ -63,7 +63,7 @@ std::shared_ptr<Scene> Loading::create(const SceneOptions&) {
     backdrop->x = backdrop->y = -32;
     backdrop->fill.colour = {1, 1, 1, 1};
     backdrop->name = "loadingBackdrop";
-    app().groups["background"].insert(0, backdrop);
+    app().groups[Layer::Background].insert(0, backdrop);
 
     fw.utils.print("[Loading] Setup sprites");
     setupSprites();
@@ -125,7 +125,8 @@ void Loading::onFrame() {
 }
 
 bool Loading::onKey(platform::KeyEvent& key) {
-    if (key.keyName != "back" || key.phase != "up" || key.caught) return false;
+    if (key.keyName != platform::Key::Back || key.phase != platform::KeyPhase::Up || key.caught)
+        return false;
     key.caught = true;
     tessomar::ctx().utils.print("[Back] Loading.Back: Quit game");
     tessomar::ctx().platform.requestExit();

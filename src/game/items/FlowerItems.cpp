@@ -28,7 +28,7 @@ void cancel(std::shared_ptr<tnt::TntTimer>& timer) {
 }
 
 void impact(const tessomar::vec2& position) {
-    Impact::create({.position = position, .group = &app().groups["gestures"], .scale = 0.5});
+    Impact::create({.position = position, .group = &app().groups[Layer::Gestures], .scale = 0.5});
 }
 
 }  // namespace
