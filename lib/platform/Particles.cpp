@@ -239,6 +239,14 @@ std::size_t EmitterHandle::liveParticles() const {
     return withState([](const detail::EmitterState& s) { return s.node->particles().size(); });
 }
 
+void EmitterHandle::clearParticles() {
+    withState([](detail::EmitterState& s) {
+        s.node->particles_.clear();
+        s.node->bounds_ = Bounds{};
+        s.owner->dropFinishedEmitters();
+    });
+}
+
 std::string FieldHandle::name() const {
     return withState([](const detail::FieldState& s) { return s.options.name; });
 }

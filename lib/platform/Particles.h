@@ -110,6 +110,7 @@ public:
 
 private:
     friend class Particles;
+    friend class EmitterHandle;
     std::vector<Particle> particles_;
     Bounds bounds_;
 };
@@ -197,6 +198,9 @@ public:
     void unfollow();
 
     std::size_t liveParticles() const;
+    // Removes the particles it sent out, also after it was removed; the other
+    // emitters' particles stay.
+    void clearParticles();
 };
 
 extern template class WeakHandle<detail::FieldState>;

@@ -109,6 +109,8 @@ public:
     // Each entry's rate becomes rate x quantity factor x ratio (`ignoreFps`
     // entries: rate x ratio).
     void setParticleRatio(double ratio);
+    // Removes the particles it sent out; those of other emitters stay.
+    void clearParticles() { handle_.clearParticles(); }
 
     bool inert() const { return inert_; }
     // The facility emitter (stale once destroyed).

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/SpawnPoint.h"
 #include "game/TapHitBox.h"
 #include "game/animals/AnimalEvents.h"
 #include "scenes/ShellEvents.h"
@@ -140,15 +141,81 @@ void TestAnimal::gestureEnded(Gesture& gesture) {
     gesture.resetType();
 }
 
+// Made straight away by a test, an animal stands where it was put; shown by a
+// spawner, a ground animal slides out of its spawn point, idles, slides back
+// and escapes, and a flyer crosses the sky and leaves by the top.
 void TestAnimal::show(const pb::AnimalShowOptions& options) {
+    shown_ = true;
+    time = 0;
+    idleTime_ = 0;
+    speed_ = options.speed > 0 ? options.speed : 1;
+    maxIdleTime_ = options.maxIdleTime;
     if (options.position) hitBox.center = *options.position;
+    if (options.spawnPoint && !flying) {
+        const auto& poses = options.spawnPoint->getPosition(type);
+        from_ = poses.origin.position;
+        to_ = poses.target.position;
+        hitBox.center = from_;
+        spawnPoint = options.spawnPoint;
+        options.spawnPoint->reserve(self());
+        progress_ = 0;
+        phase = "showing";
+    } else {
+        phase = "idle";
+    }
     position = hitBox.center;
-    phase = "idle";
     note("shown");
 }
 
-void TestAnimal::hide(bool) {
-    note("hidden");
+void TestAnimal::hide(bool force) {
+    if (phase == "waiting" && !boss) {
+        note("hidden");
+        destroy();
+        return;
+    }
+    if (!shown_) {  // a gesture test's animal just goes
+        note("hidden");
+        destroy();
+        return;
+    }
+    if (phase == "dying" || (phase == "hiding" && !force)) return;
+    phase = "hiding";
+}
+
+void TestAnimal::enterFrame(const pb::Frame& frame) {
+    if (!shown_ || frame.paused) return;
+    time += frame.dt;
+    if (phase == "showing") {
+        progress_ = std::min(1.0, progress_ + speed_ * frame.dt);
+        if (progress_ > 0.3 && hp > 0) vulnerable = true;
+        if (progress_ >= 1) phase = "idle";
+    } else if (phase == "idle") {
+        idleTime_ += frame.dt;
+        if (idleTime_ >= maxIdleTime_ && !options_.doNotHide) hide();
+    } else if (phase == "hiding") {
+        progress_ = std::max(0.0, progress_ - speed_ * frame.dt);
+        if (progress_ < 0.7) vulnerable = false;
+        if (progress_ <= 0) return escaped();
+    } else if (phase == "dying") {
+        bodyTime_ -= frame.dt;
+        if (bodyTime_ <= 0) return destroy();
+    }
+    hitBox.center = from_ + (to_ - from_) * progress_;
+    position = hitBox.center;
+}
+
+void TestAnimal::escaped() {
+    auto point = spawnPoint.lock();
+    auto& bus = tessomar::ctx().bus;
+    if (boss) {
+        note("retreated");
+        phase = "waiting";
+        bus.send(pb::BossHidden{self(), point, to_});
+        return;
+    }
+    note("escaped");
+    phase = "dying";
+    bus.send(pb::AnimalHidden{self(), point, to_, std::nullopt});
     destroy();
 }
 
@@ -157,10 +224,21 @@ void TestAnimal::die(const pb::AnimalDieOptions&) {
     phase = "dying";
     vulnerable = false;
     tessomar::ctx().bus.send(pb::AnimalDead{self()});
+    if (auto point = spawnPoint.lock(); point && point->animal.get() == this)
+        point->free({.dead = true});
+    if (shown_ && !flying) {
+        // The body lies a moment, driven by the tracker, then goes.
+        bodyTime_ = 0.25;
+        rogue_ = true;
+        registerAsRogue();
+    }
 }
 
 void TestAnimal::onDestroy() {
     tessomar::ctx().bus.send(pb::AnimalDestroyed{self()});
+    if (auto point = spawnPoint.lock(); point && point->animal.get() == this)
+        point->free({.noCooldown = true});
+    if (rogue_) withdrawAsRogue();
     subscriptions_.clear();
     AnimalInterface::onDestroy();
 }
@@ -187,16 +265,34 @@ void TestFlyer::setUpFlyer(const FlyerOptions& options) {
 void TestFlyer::enterFrame(const pb::Frame& frame) {
     if (frame.paused || hp <= 0) return;
     hitBox.center += velocity_ * frame.dt;
+    position = hitBox.center;
+    if (!shown_) return;
+    time += frame.dt;
+    if (phase != "hiding" && time >= maxIdleTime_ && !options_.doNotHide) hide();
+    const auto& at = hitBox.center;
+    if (at.y < -40 || at.x < -60 || at.x > 380) {
+        note("escaped");
+        tessomar::ctx().bus.send(pb::AnimalHidden{self(), nullptr, {at.x, 26}, 180});
+        destroy();
+    }
+}
+
+void TestFlyer::hide(bool force) {
+    if (phase == "waiting" || !shown_) return TestAnimal::hide(force);
+    phase = "hiding";
+    velocity_ = {0, -120};
 }
 
 void TestFlyer::die(const pb::AnimalDieOptions& options) {
     TestAnimal::die(options);
+    const bool gone = shown_;
     pb::TapHitBox::create({.position = hitBox.center,
                            .width = hitBox.getWidth(),
                            .height = hitBox.getHeight(),
                            .rotation = hitBox.rotation,
                            .priority = "deadBird",
                            .duration = deadBoxDuration_});
+    if (gone) destroy();  // a flyer's body falls away as debris of its own
 }
 
 // --- the kinds --------------------------------------------------------------
@@ -208,6 +304,7 @@ pb::AnimalKinds testKinds(Trace* trace) {
         a.type = o.type;
         a.health = static_cast<int>(std::ceil(o.health));
         a.vulnerable = false;  // a ground animal opens once it is out
+        a.doNotHide = o.doNotHide;
         a.trace = trace;
         if (o.type == "fox" || o.type == "wolf") a.tapPriority = o.type;
         if (o.type == "rabbit") a.swipePriority = "rabbit";

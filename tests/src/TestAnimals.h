@@ -64,6 +64,7 @@ public:
         // Also gives back its tap hit on release and ignores that gesture's
         // next tap (the tortoise).
         bool givesBackTap = false;
+        bool doNotHide = false;  // shown by a spawner: never escapes by idle time
         Trace* trace = nullptr;
     };
 
@@ -83,11 +84,22 @@ public:
     void gestureContinued(pb::Gesture& gesture) override;
     void gestureEnded(pb::Gesture& gesture) override;
 
-    void enterFrame(const pb::Frame& frame) override { (void)frame; }
+    void enterFrame(const pb::Frame& frame) override;
 
 protected:
     void setUp(const Options& options);
     void note(const std::string& line);
+    void escaped();
+    std::shared_ptr<TestAnimal> self();
+
+    bool shown_ = false;  // by a spawner, rather than made in place by a test
+    double speed_ = 1;
+    double maxIdleTime_ = 2.5;
+    double idleTime_ = 0;
+    double progress_ = 0;  // of the slide out, 0 to 1
+    double bodyTime_ = 0;
+    bool rogue_ = false;
+    tessomar::vec2 from_, to_;
     void onDestroy() override;
 
     Options options_;
@@ -98,7 +110,6 @@ private:
     void swipeDetected(pb::Gesture& gesture);
     void gestureStarted(pb::Gesture& gesture);
     bool claimable() const { return alive() && hp > 0 && vulnerable; }
-    std::shared_ptr<TestAnimal> self();
 
     std::weak_ptr<pb::Gesture> held_;
     std::weak_ptr<pb::Gesture> ignoredTap_;
@@ -124,6 +135,7 @@ public:
     };
     static std::shared_ptr<TestFlyer> create(const FlyerOptions& options);
     void enterFrame(const pb::Frame& frame) override;
+    void hide(bool force = false) override;
     void die(const pb::AnimalDieOptions& options = {}) override;
 
 protected:

@@ -1,0 +1,323 @@
+#include "game/Environment.h"
+
+#include <algorithm>
+#include <array>
+
+#include "App.h"
+#include "game/StageLayouts.h"
+#include "game/items/StageItem.h"
+#include "game/items/StageItems.h"
+#include "hud/SmallButton.h"
+#include "tessomar/Context.h"
+#include "tessomar/Events.h"
+#include "tessomar/ParticleEmitter.h"
+#include "tessomar/RogueElement.h"
+#include "tessomar/Sprite.h"
+#include "tnt/Tnt.h"
+
+namespace pb {
+
+namespace {
+
+// The stages alive now, oldest first: free-standing effects belong to the newest.
+std::vector<std::weak_ptr<Environment>>& liveStages() {
+    static std::vector<std::weak_ptr<Environment>> stages;
+    return stages;
+}
+
+bool newestStage(const Environment* stage) {
+    auto& stages = liveStages();
+    std::erase_if(stages, [](const auto& s) {
+        const auto e = s.lock();
+        return !e || !e->alive();
+    });
+    return !stages.empty() && stages.back().lock().get() == stage;
+}
+
+StageLayout emptyLayout(const std::string& id) {
+    StageLayout layout;
+    layout.id = id;
+    return layout;
+}
+
+}  // namespace
+
+std::shared_ptr<Environment> Environment::create(const Options& options) {
+    auto self = make<Environment>();
+    self->super(options);
+    return self;
+}
+
+void Environment::super(const Options& options) {
+    layer_ = options.layer ? options.layer : &app().groups["level"];
+    itemTable_ = options.items ? options.items : &StageItems::game();
+    // A new stage undoes the cavern zoom of the one before.
+    layer_->x = layer_->y = 0;
+    layer_->xScale = layer_->yScale = 1;
+    if (!id) id = options.id;
+    if (!skippable) skippable = options.skippable;
+    doNotUnload = options.doNotUnload;
+    skipped = false;
+
+    StageLayouts& layouts = options.layouts ? *options.layouts : StageLayouts::game();
+    const std::string layoutId = id.value_or(kDefaultLayout);
+    try {
+        definition = layouts.get(layoutId);
+    } catch (const DataError& e) {
+        definition = std::make_shared<const StageLayout>(emptyLayout(layoutId));
+        buildFailed(e.what());
+    }
+
+    liveStages().push_back(sharedSelf<Environment>());
+    rogueWatch_ = tessomar::ctx().bus.on<tessomar::AddRogueElement>(
+        callback<Environment>([](Environment& stage, const tessomar::AddRogueElement& e) {
+            if (e.element && newestStage(&stage)) stage.rogues_.push_back(e.element);
+        }));
+
+    if (definition->spritesheet) tessomar::Sprite::loadSheet(*definition->spritesheet);
+    for (const auto& entry : definition->content) {
+        try {
+            loadContent(entry);
+        } catch (const DataError& e) {
+            buildFailed(e.what());
+        }
+    }
+
+    if (skippable) {
+        skipButton =
+            SmallButton::create({.position = {295, 180},
+                                 .group = &app().groups["hud"],
+                                 .animation = "skip",
+                                 .visible = false,
+                                 .shake = true,
+                                 .actionPerformed = callback(&Environment::skipButtonPressed)});
+        touches_ = tessomar::ctx().platform.input().addRuntimeListener(
+            "touch", callback<Environment>([](Environment& stage, platform::DisplayEvent& e) {
+                return stage.touch(e);
+            }));
+    }
+}
+
+// A malformed layout or entry: said clearly, and the stage carries on without it.
+void Environment::buildFailed(const std::string& message) {
+    tessomar::ctx().utils.softError("[Environment] " + message);
+}
+
+void Environment::loadContent(const ContentEntry& entry) {
+    const std::string& file = definition->file;
+    std::optional<Built> built;
+    switch (entry.type) {
+        case ContentType::SpawnPoint: {
+            auto point = SpawnPoint::create({.record = *entry.spawnPoint,
+                                             .index = static_cast<int>(spawnPoints.size()) + 1,
+                                             .layer = layer_});
+            spawnPoints.push_back(point);
+            built = point;
+            break;
+        }
+        case ContentType::Image: {
+            const auto& image = *entry.image;
+            const auto set = image.spriteSet ? image.spriteSet : definition->spriteSet;
+            if (!set) throw DataError(file, entry.where, "an image needs a sprite set (spriteSet)");
+            tessomar::Sprite::Options o;
+            o.spriteSet = *set;
+            o.animation = image.image;
+            o.group = layer_;
+            if (image.anchor) o.anchor = image.anchor->display();
+            o.position = image.placedAt();
+            o.rotation = image.rotation;
+            o.scale = image.scale;
+            o.opacity = image.opacity;
+            o.visible = image.visible;
+            auto sprite = tessomar::Sprite::create(o);
+            images.push_back(sprite);
+            built = sprite;
+            break;
+        }
+        case ContentType::Item: {
+            const auto& item = *entry.item;
+            if (!itemTable_->isType(item.itemType))
+                throw DataError(file, entry.where + ".itemType",
+                                "no item type \"" + item.itemType + "\"");
+            const auto* make = itemTable_->find(item.itemType);
+            if (!make) {
+                // A type whose class is not built yet: the stage goes without it.
+                tessomar::ctx().utils.print("[Environment] No item class for \"" + item.itemType +
+                                            "\" (" + entry.where + ")");
+                return;
+            }
+            const DataSource source{file};
+            const Node parameters(&item.parameters, source, entry.where + ".parameters");
+            auto made = (*make)(parameters, *layer_);
+            if (!made) return;
+            items.push_back(made);
+            built = made;
+            break;
+        }
+        case ContentType::Group: {
+            auto group = platform::Group::create();
+            group->name = *entry.id;
+            layer_->insert(group);
+            groups[*entry.id] = group;
+            built = group;
+            break;
+        }
+        case ContentType::Avatar:
+            return;  // only the cut-scenes build the avatar
+    }
+    // A later entry with the same id replaces the earlier one.
+    if (entry.id && built) dictionary[*entry.id] = *built;
+}
+
+void Environment::hideAnimals() {
+    for (const auto& point : spawnPoints) point->hideAnimal();
+}
+
+void Environment::flushAnimals() {
+    for (const auto& point : spawnPoints) point->destroyAnimal();
+}
+
+std::shared_ptr<SpawnPoint> Environment::getSpawnPoint(int index) const {
+    if (index < 1 || index > static_cast<int>(spawnPoints.size())) return nullptr;
+    return spawnPoints[static_cast<std::size_t>(index - 1)];
+}
+
+std::shared_ptr<SpawnPoint> Environment::findAvailableSpawnPoint(
+    const SpawnPoint::Request& request) const {
+    const auto& debug = app().config.debug;
+    if (debug.oneAnimal) {
+        auto point = getSpawnPoint(debug.spawnPoint);
+        return point && point->available && point->accept(request) ? point : nullptr;
+    }
+    // Few points: a small fixed buffer keeps the search free of allocations.
+    std::array<SpawnPoint*, 32> candidates{};
+    std::size_t n = 0;
+    for (const auto& point : spawnPoints)
+        if (point->available && point->accept(request) && n < candidates.size())
+            candidates[n++] = point.get();
+    if (n == 0) return nullptr;
+    const auto pick =
+        static_cast<std::size_t>(tessomar::ctx().platform.randomInt(0, static_cast<long>(n) - 1));
+    return std::static_pointer_cast<SpawnPoint>(candidates[pick]->shared_from_this());
+}
+
+std::optional<int> Environment::flyingCapacity() const {
+    return definition ? definition->flyingCapacity : std::nullopt;
+}
+
+void Environment::zoomOnCavern(std::function<void()> onZoomEnd) {
+    if (zoom_) zoom_->cancel();
+    tnt::TransitionParams params;
+    params.time = 3500;
+    params.transition = platform::easing::inOutQuad;
+    params.properties = {{"x", -320}, {"y", -50}, {"xScale", 2}, {"yScale", 2}};
+    params.onEnd = [self = weakSelf<Environment>(), onZoomEnd = std::move(onZoomEnd)](
+                       const platform::TweenTarget&, const tnt::TransitionInfo&) {
+        if (self.lock() && onZoomEnd) onZoomEnd();
+    };
+    zoom_ = tnt::newTransition(*layer_, std::move(params));
+}
+
+bool Environment::back() {
+    if (!skippable || skipped) return false;
+    auto& utils = tessomar::ctx().utils;
+    if (!skipButtonShown_) {
+        utils.print("[Back] Environment.Back: Show skip button");
+        showSkipButton();
+    } else {
+        utils.print("[Back] Environment.Back: Skip");
+        skipped = true;
+        hideSkipButton();
+        skip();
+    }
+    return true;
+}
+
+void Environment::skipButtonPressed() {
+    if (!skippable || skipped) return;
+    skipped = true;
+    hideSkipButton();
+    skip();
+}
+
+void Environment::disableSkippable() {
+    if (!skippable) return;
+    hideSkipButton();
+    skippable = false;
+    skipped = true;
+}
+
+bool Environment::touch(const platform::DisplayEvent& event) {
+    if (event.phase == "ended" && skippable && !skipped) showSkipButton();
+    return false;  // the touch goes on to the gestures
+}
+
+void Environment::showSkipButton() {
+    if (skipButtonShown_) return;
+    skipButtonShown_ = true;
+    if (skipButton && skipButton->alive()) skipButton->show();
+}
+
+void Environment::hideSkipButton() {
+    if (!skipButtonShown_) return;
+    skipButtonShown_ = false;
+    if (skipButton && skipButton->alive()) skipButton->hide();
+}
+
+void Environment::enterFrame(const Frame& frame) {
+    for (std::size_t i = 0; i < spawnPoints.size(); ++i) {
+        auto point = spawnPoints[i];  // a frame may end the stage's lists
+        if (point->alive()) point->enterFrame(frame);
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto item = items[i];
+        if (item->alive() && item->hasEnterFrame()) item->enterFrame(frame);
+    }
+}
+
+// Its particles and its free-standing effects go with it; another stage
+// still alive keeps its own.
+void Environment::clearOwnEffects() {
+    for (const auto& point : spawnPoints)
+        for (auto* emitter : {&point->showEmitter, &point->hideEmitter, &point->killEmitter})
+            if (*emitter) (*emitter)->clearParticles();
+    for (const auto& item : items)
+        if (item->alive()) item->clearParticles();
+    rogueWatch_.reset();
+    auto rogues = std::move(rogues_);
+    rogues_.clear();
+    for (const auto& weak : rogues)
+        if (const auto element = weak.lock(); element && element->alive()) element->destroy();
+}
+
+void Environment::onDestroy() {
+    clearOwnEffects();
+    touches_.reset();
+    if (skipButton && skipButton->alive()) skipButton->destroy();
+    skipButton.reset();
+    if (zoom_) zoom_->cancel();  // the layer keeps its transform until the next stage
+    zoom_.reset();
+    for (const auto& image : images)
+        if (image->alive()) image->destroy();
+    for (const auto& item : items)
+        if (item->alive()) item->destroy();
+    for (const auto& point : spawnPoints)
+        if (point->alive()) point->destroy();
+    // With whatever others put in them.
+    for (const auto& [name, group] : groups) group->removeSelf();
+    images.clear();
+    items.clear();
+    spawnPoints.clear();
+    groups.clear();
+    dictionary.clear();
+    if (!doNotUnload && definition && definition->spritesheet)
+        tessomar::Sprite::unloadSheet(*definition->spritesheet);
+    auto& stages = liveStages();
+    std::erase_if(stages, [this](const auto& s) {
+        const auto e = s.lock();
+        return !e || e.get() == this;
+    });
+    Object::onDestroy();
+}
+
+}  // namespace pb

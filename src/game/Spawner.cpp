@@ -1,0 +1,411 @@
+#include "game/Spawner.h"
+
+#include <cmath>
+
+#include "App.h"
+#include "game/Environment.h"
+#include "game/SpawnPoint.h"
+#include "game/animals/AnimalEvents.h"
+#include "game/animals/AnimalInterface.h"
+#include "game/animals/AnimalKinds.h"
+#include "game/animals/AnimalOptions.h"
+#include "tessomar/Context.h"
+
+namespace pb {
+
+namespace {
+
+constexpr int kMaxWaitingForRandom = 10;
+constexpr int kMaxDraws = 10;
+
+std::string tag(const AnimalInterface& animal) {
+    return animal.type + " #" + std::to_string(animal.id());
+}
+
+// Where a flyer of this kind enters: the left or right x, a height between the two.
+const StartingPosition* startingPositionOf(const std::string& kind) {
+    const auto& game = app().config.game;
+    if (kind == "bird") return &game.bird.startingPosition;
+    if (kind == "bat") return &game.bat.startingPosition;
+    if (kind == "porcupine") return &game.porcupine.startingPosition;
+    return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<Spawner> Spawner::create(const Options& options) {
+    auto self = make<Spawner>();
+    self->quiet = options.quiet;
+    self->environment = options.environment;
+    self->modifiers = options.modifiers;
+    self->limits = options.limits;
+    self->kinds_ = options.kinds ? options.kinds : &AnimalKinds::game();
+    if (options.animalsDefinition) self->setAnimalsDefinition(options.animalsDefinition);
+    auto& bus = tessomar::ctx().bus;
+    auto& subs = self->subscriptions_;
+    subs.push_back(bus.on<AnimalHidden>(self->callback(&Spawner::animalHidden)));
+    subs.push_back(bus.on<BossHidden>(self->callback(&Spawner::bossHidden)));
+    subs.push_back(bus.on<AnimalDead>(self->callback(&Spawner::animalDead)));
+    subs.push_back(bus.on<AnimalDestroyed>(self->callback(&Spawner::animalDestroyed)));
+    return self;
+}
+
+void Spawner::log(const std::string& line) const {
+    if (!quiet) tessomar::ctx().utils.print("[Spawner] " + line);
+}
+
+std::string Spawner::counts(bool withDead) const {
+    std::string s = ", #animals=" + std::to_string(animalCount) +
+                    ", #hittables=" + std::to_string(hittableAnimalCount) +
+                    ", #birds=" + std::to_string(birdCount);
+    if (withDead) s += ", #dead=" + std::to_string(deadAnimalCount);
+    return s;
+}
+
+const KindModifier* Spawner::modifierOf(const std::string& kind) const {
+    return modifiers ? modifiers->kind(kind) : nullptr;
+}
+
+const AnimalsEntry* Spawner::definitionOf(const std::string& kind) const {
+    return animalsDefinition ? animalsDefinition->find(kind) : nullptr;
+}
+
+// --- weights ------------------------------------------------------------------
+
+void Spawner::setAnimalsDefinition(std::optional<AnimalsDefinition> definition) {
+    animalsDefinition = std::move(definition);
+    probabilities.clear();
+    probaTotal = 0;
+    if (!animalsDefinition) return;
+    const auto& presets = app().config.game.animals.presets;
+    for (const auto& e : animalsDefinition->entries) {
+        if (e.record) {
+            if (e.attributes)
+                animalAttributes[e.preset] = *e.attributes;
+            else
+                animalAttributes.erase(e.preset);
+        }
+        const auto preset = presets.find(e.preset);
+        if (preset == presets.end()) {
+            tessomar::ctx().utils.softError("[Spawner] Unknown animal preset \"" + e.preset + "\"");
+            continue;
+        }
+        double weight = e.proba;
+        if (const KindModifier* m = modifierOf(preset->second.type)) {
+            if (m->ratio) weight *= *m->ratio;
+            if (const auto r = modifiers->flowerRatio) {
+                if (preset->second.attachment) weight *= *r;
+                if (animalsDefinition->find("flower" + e.preset)) weight *= 2 - *r;
+            }
+        }
+        probabilities.emplace_back(e.preset, weight);
+        probaTotal += weight;
+    }
+}
+
+// The first preset whose running sum passes r: one of weight 0 is never taken.
+const std::string& Spawner::drawPreset() const {
+    const double r = tessomar::ctx().platform.random() * probaTotal;
+    double sum = 0;
+    const std::string* last = nullptr;
+    for (const auto& [name, weight] : probabilities) {
+        if (weight <= 0) continue;
+        sum += weight;
+        last = &name;
+        if (sum > r) return name;
+    }
+    return *last;  // rounding left none
+}
+
+// --- creating -------------------------------------------------------------------
+
+std::shared_ptr<AnimalInterface> Spawner::createRandomAnimal() {
+    return createRandomAnimal(AnimalRequest{});
+}
+
+std::shared_ptr<AnimalInterface> Spawner::createRandomAnimal(const AnimalRequest& request) {
+    if (!(probaTotal > 0) || waitingAnimalCount >= kMaxWaitingForRandom) return nullptr;
+    const auto& presets = app().config.game.animals.presets;
+    const std::string* name = nullptr;
+    for (int draw = 1; draw <= kMaxDraws; ++draw) {
+        name = &drawPreset();
+        if (ignoreLimits) break;
+        const auto& kind = presets.at(*name).type;
+        const auto limit = limits.find(kind);
+        if (limit == limits.end()) break;
+        const auto count = animalTypes.find(kind);
+        if ((count == animalTypes.end() ? 0 : count->second) < limit->second) break;
+        // The tenth draw is taken even at the limit.
+    }
+    AnimalRequest r = request;
+    r.attributes = AnimalOptions::presetRecord(presets.at(*name));
+    return createAnimal(r);
+}
+
+std::shared_ptr<AnimalInterface> Spawner::createAnimal(const AnimalRequest& request) {
+    nlohmann::json record =
+        request.attributes.is_object() ? request.attributes : nlohmann::json::object();
+    std::string kind = record.value("type", std::string());
+    if (const auto stored = animalAttributes.find(kind); stored != animalAttributes.end())
+        AnimalOptions::layerOver(record, stored->second);
+    if (const AnimalsEntry* entry = definitionOf(kind); entry && entry->record)
+        AnimalOptions::layerOver(record, entry->parameters);
+    if (modifiers) {
+        if (modifiers->glitch) record["glitch"] = *modifiers->glitch;
+        const KindModifier* m = modifierOf(kind);
+        if (m && m->replaceBy && tessomar::ctx().platform.random() < m->replaceRatio) {
+            // The drawn preset's points and health stay.
+            kind = *m->replaceBy;
+            record["type"] = kind;
+            m = modifierOf(kind);
+        }
+        if (m) {
+            if (m->hp && record.contains("health") && record["health"].is_number())
+                record["health"] = record["health"].get<double>() * *m->hp;
+            if (kind == "skunk" && m->fartPower && record.contains("fartPower") &&
+                record["fartPower"].is_number())
+                record["fartPower"] = record["fartPower"].get<double>() * *m->fartPower;
+            AnimalOptions::layerDefaults(record, m->defaults);
+        }
+    }
+    AnimalOptions options = AnimalOptions::fromRecord(record, "Spawner");
+    options.deadBossGroup = request.deadBossGroup;
+    auto animal = kinds_->create(options);
+    if (animal && request.autoAdd) addAnimal(animal, request);
+    return animal;
+}
+
+void Spawner::addAnimal(std::shared_ptr<AnimalInterface> animal) {
+    addAnimal(std::move(animal), Entry{});
+}
+
+void Spawner::addAnimal(std::shared_ptr<AnimalInterface> animal, const Entry& entry) {
+    if (!animal || !animal->alive()) return;
+    const auto id = animal->id();
+    Waiting waiting;
+    static_cast<Entry&>(waiting) = entry;
+    if (!(waiting.speed > 0) || !std::isfinite(waiting.speed)) {
+        // Slides last 1 / speed and idle times divide by it.
+        log("Warning: speed " + tessomar::Utils::numberText(waiting.speed) + " of " + tag(*animal) +
+            ", 1 used");
+        waiting.speed = 1;
+    }
+    waiting.animal = animal;
+    const bool again = waitingAnimals.count(id) > 0;
+    waitingAnimals[id] = std::move(waiting);
+    if (again) {
+        tessomar::ctx().utils.softError(
+            "[Spawner] Warning: Trying to add an animal that's already in the waiting list " +
+            tag(*animal));
+        return;
+    }
+    ++waitingAnimalCount;
+    // A boss back from its retreat is still counted for its kind.
+    if (!retreatedBosses_.erase(id)) ++animalTypes[animal->type];
+}
+
+void Spawner::flush() {
+    log("Start flush animals, #waiting=" + std::to_string(waitingAnimalCount) +
+        ", #dead=" + std::to_string(deadAnimalCount));
+    auto waiting = std::move(waitingAnimals);
+    waitingAnimals.clear();
+    waitingAnimalCount = 0;
+    for (auto& [id, w] : waiting) {
+        deadAnimals[id] = w.animal;
+        ++deadAnimalCount;
+        --animalTypes[w.animal->type];
+    }
+    for (auto& [id, w] : waiting)
+        if (w.animal->alive()) w.animal->destroy();  // its "animalDestroyed" takes it out again
+    log("End flush animals, #waiting=" + std::to_string(waitingAnimalCount) +
+        ", #dead=" + std::to_string(deadAnimalCount));
+}
+
+void Spawner::hideAnimals() {
+    if (environment && environment->alive()) environment->hideAnimals();
+    const auto flyers = birds;
+    for (const auto& [id, bird] : flyers)
+        if (bird->alive()) bird->hide();
+}
+
+// --- the frame -------------------------------------------------------------------
+
+void Spawner::enterFrame(const Frame& frame) {
+    if (!birds.empty()) {
+        const auto flyers = birds;  // a flyer may leave during its frame
+        for (const auto& [id, bird] : flyers)
+            if (bird->alive()) bird->enterFrame(frame);
+    }
+    if (frame.paused || waitingAnimals.empty()) return;
+    for (auto& [id, w] : waitingAnimals)
+        if (w.delay > 0) w.delay -= frame.dt;
+    if (app().config.debug.oneAnimal && animalCount > 0) return;
+    for (const bool prioritary : {true, false}) {
+        releaseOrder_.clear();
+        for (const auto& [id, w] : waitingAnimals)
+            if (w.prioritary == prioritary && w.delay <= 0) releaseOrder_.push_back(id);
+        for (const auto id : releaseOrder_) {
+            const auto it = waitingAnimals.find(id);
+            if (it == waitingAnimals.end()) continue;  // gone while others came out
+            auto keep = it->second;
+            if (keep.animal->alive()) release(keep);
+        }
+    }
+}
+
+bool Spawner::release(Waiting& entry) {
+    auto& animal = *entry.animal;
+    const KindModifier* m = modifierOf(animal.type);
+    const double speed = entry.speed * (m && m->speed ? *m->speed : 1);
+    return animal.flying ? showFlyer(entry, speed) : showOnGround(entry, speed);
+}
+
+bool Spawner::showFlyer(Waiting& entry, double speed) {
+    const auto capacity = environment ? environment->flyingCapacity() : std::nullopt;
+    if (capacity && birdCount >= *capacity) return false;  // the sky is full
+    auto& animal = *entry.animal;
+    tessomar::vec2 position{-25, 100};
+    if (entry.startingPosition) {
+        position = *entry.startingPosition;
+    } else if (const auto* start = startingPositionOf(animal.type)) {
+        auto& platform = tessomar::ctx().platform;
+        bool left = platform.random() < 0.5;
+        if (const AnimalsEntry* d = definitionOf(animal.type); d && d->startFrom)
+            left = *d->startFrom == "left";
+        position.x = left ? start->x.low : start->x.high;
+        position.y = start->y.low + (start->y.high - start->y.low) * platform.random();
+    }
+    const auto id = animal.id();
+    waitingAnimals.erase(id);
+    --waitingAnimalCount;
+    ++animalCount;
+    if (animal.hittable()) ++hittableAnimalCount;
+    shown_[id] = {animal.type, animal.hittable(), true};
+    birds[id] = entry.animal;
+    ++birdCount;
+    log("Show " + tag(animal) + counts(false));
+    animal.show({.position = position, .speed = speed});
+    return true;
+}
+
+bool Spawner::showOnGround(Waiting& entry, double speed) {
+    if (!environment || !environment->alive()) return false;
+    auto& animal = *entry.animal;
+    std::shared_ptr<SpawnPoint> point;
+    if (entry.spawnPoint) {
+        // A fixed point is taken as it is, without asking it to accept the
+        // animal: cut-scenes place their animals so.
+        point = environment->getSpawnPoint(*entry.spawnPoint);
+        if (point && !point->available) point.reset();
+    } else {
+        const AnimalsEntry* d = definitionOf(animal.type);
+        point = environment->findAvailableSpawnPoint(
+            {.animalType = d && d->spawnPointType ? *d->spawnPointType : animal.type,
+             .spawnGroup = entry.spawnGroup});
+    }
+    if (!point) return false;
+    const auto id = animal.id();
+    waitingAnimals.erase(id);
+    --waitingAnimalCount;
+    ++animalCount;
+    if (animal.hittable()) ++hittableAnimalCount;
+    shown_[id] = {animal.type, animal.hittable(), false};
+    log("Show " + tag(animal) + counts(false));
+    // The longest idle time follows the level's speed, not the modifier's.
+    animal.show({.spawnPoint = point,
+                 .speed = speed,
+                 .maxIdleTime = app().config.game.animals.idleTime / entry.speed});
+    return true;
+}
+
+// --- the counts ---------------------------------------------------------------------
+
+void Spawner::countGone(const AnimalInterface& animal, const Shown& shown) {
+    --animalCount;
+    if (shown.hittable) --hittableAnimalCount;
+    if (shown.flying && birds.erase(animal.id())) --birdCount;
+    --animalTypes[shown.type];
+}
+
+void Spawner::animalHidden(const AnimalHidden& event) {
+    if (!event.animal) return;
+    if (event.spawnPoint) event.spawnPoint->free({.dead = false, .noCooldown = true});
+    log("Hidden " + tag(*event.animal));
+    animalDead(AnimalDead{event.animal});
+}
+
+void Spawner::bossHidden(const BossHidden& event) {
+    if (!event.animal) return;
+    if (event.spawnPoint) event.spawnPoint->free({.dead = false, .noCooldown = true});
+    const auto id = event.animal->id();
+    if (const auto it = shown_.find(id); it != shown_.end()) {
+        --animalCount;
+        if (it->second.hittable) --hittableAnimalCount;
+        shown_.erase(it);
+        retreatedBosses_.insert(id);
+    }
+    log("Hidden boss " + tag(*event.animal));
+}
+
+void Spawner::animalDead(const AnimalDead& event) {
+    if (!event.animal) return;
+    const auto& animal = *event.animal;
+    const auto id = animal.id();
+    if (const auto it = shown_.find(id); it != shown_.end()) {
+        countGone(animal, it->second);
+        shown_.erase(it);
+    } else if (const auto w = waitingAnimals.find(id); w != waitingAnimals.end()) {
+        waitingAnimals.erase(w);
+        --waitingAnimalCount;
+        --animalTypes[animal.type];
+    } else if (retreatedBosses_.erase(id)) {
+        --animalTypes[animal.type];
+    }
+    if (deadAnimals.emplace(id, event.animal).second) ++deadAnimalCount;
+    log("Dead " + tag(animal) + counts(true));
+}
+
+void Spawner::animalDestroyed(const AnimalDestroyed& event) {
+    if (!event.animal) return;
+    const auto& animal = *event.animal;
+    const auto id = animal.id();
+    bool known = true;
+    if (deadAnimals.erase(id)) {
+        --deadAnimalCount;
+    } else if (const auto w = waitingAnimals.find(id); w != waitingAnimals.end()) {
+        // Destroyed by someone else while it waited: no dangling entry.
+        waitingAnimals.erase(w);
+        --waitingAnimalCount;
+        --animalTypes[animal.type];
+    } else if (const auto s = shown_.find(id); s != shown_.end()) {
+        // Taken off the stage while shown (a flush, a stage torn down).
+        countGone(animal, s->second);
+        shown_.erase(s);
+    } else if (retreatedBosses_.erase(id)) {
+        --animalTypes[animal.type];
+    } else {
+        known = false;
+    }
+    log("Destroyed " + tag(animal) + ", #dead=" + std::to_string(deadAnimalCount));
+    if (!known)
+        tessomar::ctx().utils.softError(
+            "Warning: animalDestroyed event received from a not-yet-dead " + tag(animal));
+}
+
+void Spawner::onDestroy() {
+    subscriptions_.clear();
+    log("Destroy spawner, #waiting=" + std::to_string(waitingAnimalCount) + counts(true));
+    auto flyers = std::move(birds);
+    auto waiting = std::move(waitingAnimals);
+    birds.clear();
+    waitingAnimals.clear();
+    for (auto& [id, bird] : flyers)
+        if (bird->alive()) bird->destroy();
+    for (auto& [id, w] : waiting)
+        if (w.animal->alive()) w.animal->destroy();
+    shown_.clear();
+    environment.reset();
+    Object::onDestroy();
+}
+
+}  // namespace pb

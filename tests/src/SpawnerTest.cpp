@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include "StageHarness.h"
+#include "game/SpawnPoint.h"
+#include "game/animals/AnimalEvents.h"
+#include "game/animals/AnimalInterface.h"
+#include "tessomar/Utils.h"
+
+namespace {
+
+using nlohmann::json;
+using pb::AnimalsDefinition;
+using pb::Spawner;
+using pbtest::StageHarness;
+
+AnimalsDefinition definition(const json& j) {
+    return AnimalsDefinition::fromJson(j, "test");
+}
+
+std::shared_ptr<pb::AnimalInterface> animalOf(Spawner& s, const std::string& kind,
+                                              Spawner::Entry entry = {}) {
+    Spawner::AnimalRequest r;
+    static_cast<Spawner::Entry&>(r) = entry;
+    r.attributes = {{"type", kind}, {"health", 1}};
+    r.autoAdd = true;
+    return s.createAnimal(r);
+}
+
+struct Counts {
+    int waiting, animals, hittables, birds, dead, kind;
+    bool operator==(const Counts&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Counts& c) {
+    return o << "{waiting " << c.waiting << ", animals " << c.animals << ", hittables "
+             << c.hittables << ", birds " << c.birds << ", dead " << c.dead << ", kind " << c.kind
+             << "}";
+}
+Counts counts(const Spawner& s, const std::string& kind) {
+    const auto it = s.animalTypes.find(kind);
+    return {s.waitingAnimalCount, s.animalCount,     s.hittableAnimalCount,
+            s.birdCount,          s.deadAnimalCount, it == s.animalTypes.end() ? 0 : it->second};
+}
+
+TEST(Spawner, WeightedDrawsFollowTheWeights) {
+    StageHarness h(7);
+    h.build();
+    auto& s =
+        *h.spawn({.quiet = true, .animalsDefinition = definition({{"fox", 10}, {"rabbit", 5}})});
+    // Animals never added are no business of the spawner's: kept, never destroyed.
+    std::vector<std::shared_ptr<pb::AnimalInterface>> made;
+    std::map<std::string, int> seen;
+    for (int i = 0; i < 3000; ++i) {
+        made.push_back(s.createRandomAnimal());
+        ++seen[made.back()->type];
+    }
+    EXPECT_NEAR(seen["fox"] / static_cast<double>(seen["rabbit"]), 2.0, 0.2);
+    // A weight of 0 is never drawn, even at the head of the walk.
+    s.setAnimalsDefinition(definition({{"bat", 0}, {"fox", 1}}));
+    for (int i = 0; i < 200; ++i) {
+        made.push_back(s.createRandomAnimal());
+        EXPECT_EQ(made.back()->type, "fox");
+    }
+    s.setAnimalsDefinition(std::nullopt);
+    EXPECT_EQ(s.createRandomAnimal(), nullptr);
+
+    // The flower ratio: fox 8 x 1.25, flowerfox 2 x 0.75.
+    pb::RunModifiers m;
+    m.kinds["fox"] = {};
+    m.flowerRatio = 0.75;
+    auto& withFlowers = *h.spawn({.modifiers = m,
+                                  .quiet = true,
+                                  .animalsDefinition = definition({{"fox", 8}, {"flowerfox", 2}})});
+    ASSERT_EQ(withFlowers.probabilities.size(), 2u);
+    EXPECT_EQ(withFlowers.probabilities[0], (std::pair<std::string, double>{"flowerfox", 1.5}));
+    EXPECT_EQ(withFlowers.probabilities[1], (std::pair<std::string, double>{"fox", 10}));
+    EXPECT_EQ(withFlowers.probaTotal, 11.5);
+}
+
+TEST(Spawner, LimitsCountWaitingAndShownAndGiveWayAfterTenDraws) {
+    StageHarness h;
+    h.build();
+    auto& s = *h.spawn({.limits = {{"wolf", 1}},
+                        .quiet = true,
+                        .animalsDefinition = definition({{"wolf", 1}, {"fox", 1}})});
+    animalOf(s, "wolf");  // waiting counts toward the limit
+    std::vector<std::shared_ptr<pb::AnimalInterface>> made;
+    for (int i = 0; i < 50; ++i) {
+        made.push_back(s.createRandomAnimal());
+        EXPECT_EQ(made.back()->type, "fox");
+    }
+    s.setAnimalsDefinition(definition({{"wolf", 1}}));
+    EXPECT_EQ(s.createRandomAnimal({.autoAdd = true})->type, "wolf");  // the tenth draw stands
+    s.ignoreAnimalLimits(true);
+    s.setAnimalsDefinition(definition({{"wolf", 1}, {"fox", 1}}));
+    std::set<std::string> kinds;
+    for (int i = 0; i < 40; ++i) {
+        made.push_back(s.createRandomAnimal());
+        kinds.insert(made.back()->type);
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"fox", "wolf"}));
+    // Ten waiting: no random animal, but a given one still joins.
+    for (int i = 0; i < 8; ++i) s.createRandomAnimal({.autoAdd = true});
+    EXPECT_EQ(s.waitingAnimalCount, 10);
+    EXPECT_EQ(s.createRandomAnimal({.autoAdd = true}), nullptr);
+    animalOf(s, "fox");
+    EXPECT_EQ(s.waitingAnimalCount, 11);
+}
+
+TEST(Spawner, PrioritaryEntriesComeOutFirst) {
+    StageHarness h;
+    auto stage = h.build();
+    stage->getSpawnPoint(2)->available = false;
+    stage->getSpawnPoint(3)->available = false;
+    auto& s = *h.spawn({.quiet = true});
+    auto fox = animalOf(s, "fox");
+    auto boss = animalOf(s, "wolf", {.prioritary = true});
+    h.frames(1);
+    EXPECT_EQ(boss->spawnPoint.lock(), stage->getSpawnPoint(1));
+    EXPECT_EQ(fox->phase, "waiting");
+    EXPECT_EQ(s.waitingAnimalCount, 1);
+    // A fixed point that cools down keeps its animal waiting, without asking it to accept.
+    fox->destroy();
+    stage->getSpawnPoint(3)->cooldown = 0.5;
+    auto skunk = animalOf(s, "fox", {.spawnPoint = 3});
+    h.seconds(0.4);
+    EXPECT_EQ(skunk->phase, "waiting");
+    h.seconds(0.2);
+    EXPECT_EQ(skunk->spawnPoint.lock(), stage->getSpawnPoint(3));
+    // Delays count down before anything comes out.
+    auto late = animalOf(s, "rabbit", {.delay = 1});
+    stage->getSpawnPoint(2)->available = true;
+    h.seconds(0.9);
+    EXPECT_EQ(late->phase, "waiting");
+    h.seconds(0.2);
+    EXPECT_NE(late->phase, "waiting");
+}
+
+TEST(Spawner, FlyersWaitForRoomInTheSky) {
+    StageHarness h;
+    h.build();
+    auto& s = *h.spawn({.quiet = true});
+    std::vector<std::shared_ptr<pb::AnimalInterface>> birds;
+    for (int i = 0; i < 3; ++i) birds.push_back(animalOf(s, "bird"));
+    h.frames(1);
+    EXPECT_EQ(s.birdCount, 2);
+    EXPECT_EQ(s.waitingAnimalCount, 1);
+    EXPECT_EQ(birds[2]->phase, "waiting");
+    // Entry sides and heights of the tuning table.
+    for (int i = 0; i < 2; ++i) {
+        const auto x = birds[i]->position.x;
+        EXPECT_TRUE(x == -25 || x == 345) << x;
+    }
+    birds[0]->die();
+    h.frames(1);
+    EXPECT_EQ(s.birdCount, 2);
+    EXPECT_EQ(s.waitingAnimalCount, 0);
+}
+
+// The counts over event sequences: living, hittable, waiting, dead and per kind.
+TEST(Spawner, CountsFollowTheAnimalEvents) {
+    StageHarness h;
+    auto stage = h.build();
+    auto& s = *h.spawn({.quiet = true});
+
+    // Shown, killed, its body destroyed.
+    auto fox = animalOf(s, "fox");
+    EXPECT_EQ(counts(s, "fox"), (Counts{1, 0, 0, 0, 0, 1}));
+    h.frames(1);
+    EXPECT_EQ(counts(s, "fox"), (Counts{0, 1, 1, 0, 0, 1}));
+    fox->die();
+    EXPECT_EQ(counts(s, "fox"), (Counts{0, 0, 0, 0, 1, 0}));
+    EXPECT_FALSE(s.isClear());
+    fox->destroy();
+    EXPECT_EQ(counts(s, "fox"), (Counts{0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(s.isClear());
+
+    // Escaped: its point reopens after 1 s whatever the kind; it counts dead until destroyed.
+    auto porcupine = animalOf(s, "porcupine", {.speed = 4});
+    h.frames(1);
+    EXPECT_EQ(counts(s, "porcupine"), (Counts{0, 1, 0, 0, 0, 1}));  // it may escape: not hittable
+    auto point = porcupine->spawnPoint.lock();
+    h.seconds(0.25 + 2.5 / 4 + 0.3);
+    EXPECT_FALSE(porcupine->alive());
+    EXPECT_EQ(counts(s, "porcupine"), (Counts{0, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(point->available);
+    EXPECT_LE(point->cooldown, 1);
+
+    // A boss that retreats and comes back is counted once for its kind.
+    auto boss = animalOf(s, "wolf", {.speed = 4});
+    boss->boss = true;
+    h.frames(1);
+    for (int round = 0; round < 3; ++round) {
+        boss->hide();
+        h.seconds(0.3);
+        EXPECT_EQ(boss->phase, "waiting");
+        EXPECT_EQ(counts(s, "wolf"), (Counts{0, 0, 0, 0, 0, 1})) << round;
+        s.addAnimal(boss, {.speed = 4});
+        EXPECT_EQ(counts(s, "wolf"), (Counts{1, 0, 0, 0, 0, 1})) << round;
+        h.seconds(0.3);
+        EXPECT_EQ(counts(s, "wolf"), (Counts{0, 1, 1, 0, 0, 1})) << round;
+    }
+    boss->die();
+    boss->destroy();
+    EXPECT_TRUE(s.isClear());
+
+    // A waiting animal destroyed by someone else leaves the list at once.
+    auto gone = animalOf(s, "rabbit", {.delay = 5});
+    gone->destroy();
+    EXPECT_EQ(counts(s, "rabbit"), (Counts{0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(s.waitingAnimals.empty());
+
+    // Animals still out when the stage flushes them leave no count behind.
+    animalOf(s, "fox", {.speed = 0.1});
+    animalOf(s, "rabbit", {.speed = 0.1});
+    h.seconds(1.2);  // once the points have rested
+    EXPECT_EQ(s.animalCount, 2);
+    stage->flushAnimals();
+    EXPECT_EQ(counts(s, "fox"), (Counts{0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(s.isClear());
+
+    // A flush of three waiting: dead + 3, back to 0 as they are destroyed.
+    for (int i = 0; i < 3; ++i) animalOf(s, "fox", {.delay = 5});
+    int deadDuringFlush = 0;
+    auto sub = h.rt.fw().bus.on<pb::AnimalDestroyed>([&](const pb::AnimalDestroyed&) {
+        deadDuringFlush = std::max(deadDuringFlush, s.deadAnimalCount);
+    });
+    s.flush();
+    EXPECT_EQ(deadDuringFlush, 2);  // all three, less the one the spawner just heard go
+    EXPECT_EQ(counts(s, "fox"), (Counts{0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(s.isClear());
+}
+
+TEST(Spawner, ModifiersAndOptions) {
+    StageHarness h(3);
+    h.build();
+    pb::RunModifiers m;
+    m.kinds["fox"] = {.hp = 2, .replaceBy = "wolf", .replaceRatio = 0.5};
+    m.kinds["wolf"] = {.hp = 3, .speed = 2, .defaults = {{"doNotHide", true}}};
+    m.glitch = true;
+    auto& s =
+        *h.spawn({.modifiers = m, .quiet = true, .animalsDefinition = definition({{"fox", 1}})});
+    int wolves = 0;
+    std::vector<std::shared_ptr<pb::AnimalInterface>> made;
+    for (int i = 0; i < 400; ++i) {
+        auto a = made.emplace_back(s.createRandomAnimal());
+        if (a->type == "wolf") {
+            ++wolves;
+            EXPECT_EQ(a->hp, 3);  // the fox preset's health times the wolf's hp
+            EXPECT_EQ(a->points, 100);
+        } else {
+            EXPECT_EQ(a->hp, 2);
+        }
+    }
+    EXPECT_NEAR(wolves, 200, 40);
+
+    // A speed of 0 takes the default; nothing divides by it.
+    h.lines("");
+    auto& plain = *h.spawn({});
+    auto fox = animalOf(plain, "fox", {.speed = 0});
+    EXPECT_EQ(plain.waitingAnimals.at(fox->id()).speed, 1);
+    EXPECT_EQ(h.lines("[Spawner] Warning: speed 0 of fox #").size(), 1u);
+
+    // An unknown kind is one clear error.
+    EXPECT_THROW(animalOf(plain, "unicorn"), tessomar::SoftError);
+    EXPECT_EQ(plain.waitingAnimalCount, 1);
+}
+
+// A headless run of the fixture stage: test animals come out of the spawn
+// points and go back, taps kill them, and the log tells it.
+TEST(Spawner, AFixtureStagePlays) {
+    StageHarness h(11);
+    auto stage = h.build();
+    auto& s = *h.spawn({.animalsDefinition = definition({{"fox", 3}, {"wolf", 1}})});
+    int killed = 0;
+    for (int second = 0; second < 20; ++second) {
+        Spawner::AnimalRequest soon;
+        soon.autoAdd = true;
+        soon.delay = 0.3;
+        if (s.waitingAnimalCount < 2) s.createRandomAnimal(soon);
+        for (int f = 0; f < 60; f += 10) {
+            h.frames(10);
+            // Tap every other animal that stands out in the open.
+            for (const auto& point : stage->spawnPoints) {
+                auto a = point->animal;
+                if (a && a->vulnerable && a->phase == "idle" && (a->id() % 2 == 0)) {
+                    h.tap(a->getPosition());
+                    killed += a->hp <= 0;
+                }
+            }
+        }
+    }
+    const auto log = h.lines("[Spawner]");
+    auto has = [&](const std::string& start) {
+        return std::count_if(log.begin(), log.end(),
+                             [&](const auto& l) { return l.rfind(start, 0) == 0; });
+    };
+    EXPECT_GT(killed, 3);
+    EXPECT_GT(has("[Spawner] Show fox #"), 5);
+    EXPECT_GT(has("[Spawner] Dead fox #") + has("[Spawner] Dead wolf #"), 3);
+    EXPECT_GT(has("[Spawner] Hidden "), 3);
+    EXPECT_GT(has("[Spawner] Destroyed "), 6);
+    s.flush();
+    stage->flushAnimals();
+    h.seconds(0.5);
+    EXPECT_TRUE(s.isClear()) << counts(s, "fox");
+}
+
+}  // namespace
