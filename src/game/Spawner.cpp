@@ -393,6 +393,7 @@ void Spawner::animalDestroyed(const AnimalDestroyed& event) {
 }
 
 void Spawner::onDestroy() {
+    // Deaf first: the animals it destroys now are none of its counts' business.
     subscriptions_.clear();
     log("Destroy spawner, #waiting=" + std::to_string(waitingAnimalCount) + counts(true));
     auto flyers = std::move(birds);

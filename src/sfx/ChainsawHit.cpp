@@ -38,12 +38,11 @@ std::shared_ptr<ChainsawHit> ChainsawHit::create(const Options& o) {
         self->sparkPositions_ = {{2, 10}, {-4, 13}, {4, 16}};
     else
         self->sparkPositions_ = {{4, 7}, {-2, 10}, {6, 13}};
-    std::weak_ptr<ChainsawHit> weak = self;
-    self->frame_ = tessomar::ctx().bus.on<tessomar::EnterFrame>([weak](const auto& f) {
-        auto c = weak.lock();
-        if (!c || !c->alive() || !c->started_) return;
-        for (auto& t : c->timelines_) t->enterFrame(f.dt);
-    });
+    self->own(tessomar::ctx().bus.on<tessomar::EnterFrame>(
+        self->callback<ChainsawHit>([](ChainsawHit& c, const tessomar::EnterFrame& f) {
+            if (!c.started_) return;
+            for (auto& t : c.timelines_) t->enterFrame(f.dt);
+        })));
     self->becomeRogue();
     return self;
 }
@@ -148,7 +147,6 @@ void ChainsawHit::stop() {
 }
 
 void ChainsawHit::onDestroy() {
-    frame_.reset();
     stop();
     Effect::onDestroy();
 }

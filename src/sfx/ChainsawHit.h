@@ -67,7 +67,6 @@ private:
     std::vector<std::shared_ptr<tessomar::Sprite>> sparks_;
     std::vector<std::shared_ptr<tessomar::TimelinePlayer>> timelines_;
     std::vector<std::shared_ptr<tessomar::ParticleEmitter>> emitters_;
-    tessomar::Subscription frame_;
 };
 
 }  // namespace pb

@@ -14,14 +14,16 @@ std::shared_ptr<FartClouds> FartClouds::create(const Options& o) {
     self->group_->y = o.position.y;
     self->group_->rotation = o.rotation;
     platform::Group& parent = o.parent ? *o.parent : effects::layer(Layer::Level);
+    // Removed at the end unless its parent has removed it already.
     if (o.insertAbove)
-        parent.insert(self->group_);
+        parent.insert(self->own(self->group_));
     else
-        parent.insert(0, self->group_);
-    self->emitter_ = tessomar::ParticleEmitter::create({.name = "farts",
-                                                        .loop = true,
-                                                        .particles = {{"farts", {.rate = 5}}},
-                                                        .group = self->group_.get()});
+        parent.insert(0, self->own(self->group_));
+    self->emitter_ =
+        self->own(tessomar::ParticleEmitter::create({.name = "farts",
+                                                     .loop = true,
+                                                     .particles = {{"farts", {.rate = 5}}},
+                                                     .group = self->group_.get()}));
     self->becomeRogue();
     return self;
 }
@@ -40,21 +42,9 @@ void FartClouds::enterFrame(const Frame& frame) {
 
 void FartClouds::stop() {
     if (!farting_ || !alive()) return;
-    endPuffing();
-    endAfter(3);
-}
-
-void FartClouds::endPuffing() {
     farting_ = false;
-    if (emitter_ && emitter_->alive()) emitter_->destroy();
-    emitter_.reset();
-}
-
-void FartClouds::onDestroy() {
-    endPuffing();
-    // The parent may have removed the group already.
-    if (group_) group_->removeSelf();
-    Effect::onDestroy();
+    emitter_->destroy();
+    endAfter(3);
 }
 
 }  // namespace pb

@@ -34,12 +34,7 @@ public:
     double time() const { return time_; }
     platform::Group& group() { return *group_; }
 
-protected:
-    void onDestroy() override;
-
 private:
-    void endPuffing();
-
     bool farting_ = true;
     double speed_ = 1;
     double time_ = 0;

@@ -23,7 +23,6 @@ public:
 
 protected:
     const tessomar::ActionTable& actions() const override;
-    void onDestroy() override;
 
 private:
     std::shared_ptr<platform::Group> group_;    // at the place, turned by the rotation

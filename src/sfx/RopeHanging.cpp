@@ -128,7 +128,7 @@ void RopeHanging::explode(const tessomar::TimelineCall&) {
                         .position = point_ + eye,
                         .particles = {{"eyesExplosionBlood", {.rate = 10}}},
                         .oneShot = true});
-        eyes_.push_back(tessomar::ParticleEmitter::create(
+        own(tessomar::ParticleEmitter::create(
             {.name = "skunkEye",
              .position = point_ + eye,
              .rotation = 180,
@@ -143,13 +143,6 @@ void RopeHanging::explode(const tessomar::TimelineCall&) {
 
 void RopeHanging::up(const tessomar::TimelineCall& call) {
     placeBoth(kDrop - app().config.hud.screen.height * call.progress.value_or(1));
-}
-
-void RopeHanging::onDestroy() {
-    for (auto& e : eyes_)
-        if (e->alive()) e->destroy();
-    eyes_.clear();
-    TimelineEffect::onDestroy();
 }
 
 }  // namespace pb

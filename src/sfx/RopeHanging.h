@@ -43,7 +43,6 @@ public:
 
 protected:
     const tessomar::ActionTable& actions() const override;
-    void onDestroy() override;
 
 private:
     void placeBoth(double dropped);
@@ -52,7 +51,6 @@ private:
     double rotation_ = 0;
     double ropeHeight_ = 0;
     std::shared_ptr<tessomar::Sprite> rope_, skunk_;
-    std::vector<std::shared_ptr<tessomar::ParticleEmitter>> eyes_;
 };
 
 }  // namespace pb

@@ -128,23 +128,21 @@ std::weak_ptr<SliceHit> SliceHit::create(const Options& o) {
     self->emitterEndPosition_ = g.bloodEnd;
     const double q = o.dead ? 1 : effects::livingAnimalBlood();
     for (int i = 0; i < 2; ++i)
-        self->emitters_.push_back(tessomar::ParticleEmitter::create(
+        self->emitters_.push_back(self->own(tessomar::ParticleEmitter::create(
             {.name = "slice",
              .position = g.bloodStart,
              .rotation = g.bloodRotation[i],
              .particles = {{"sliceHitBlood", {.rate = 40 * q, .duration = kBloodTime}},
                            {"blood", {.rate = 30 * q, .duration = kBloodTime}}},
-             .group = &effects::layer(Layer::Blood)}));
-    self->emitters_.push_back(tessomar::ParticleEmitter::create(
+             .group = &effects::layer(Layer::Blood)})));
+    self->emitters_.push_back(self->own(tessomar::ParticleEmitter::create(
         {.name = "sliceSplatter",
          .position = g.bloodStart,
          .rotation = g.splatterRotation,
          .particles = {{"sliceBloodSplatter", {.rate = 60 * q, .duration = kBloodTime}}},
-         .group = &effects::layer(Layer::Splatter)}));
-    std::weak_ptr<SliceHit> weak = self;
-    self->frame_ = tessomar::ctx().bus.on<tessomar::EnterFrame>([weak](const auto& f) {
-        if (auto s = weak.lock(); s && s->alive()) s->carryBlood(f.dt);
-    });
+         .group = &effects::layer(Layer::Splatter)})));
+    self->own(tessomar::ctx().bus.on<tessomar::EnterFrame>(self->callback<SliceHit>(
+        [](SliceHit& s, const tessomar::EnterFrame& f) { s.carryBlood(f.dt); })));
     self->becomeRogue();
     return self;
 }
@@ -158,14 +156,6 @@ void SliceHit::carryBlood(double dt) {
     const auto at = emitterStartPosition_ +
                     (emitterEndPosition_ - emitterStartPosition_) * (time_ / kBloodTime);
     for (auto& e : emitters_) e->setPosition(at);
-}
-
-void SliceHit::onDestroy() {
-    frame_.reset();
-    for (auto& e : emitters_)
-        if (e->alive()) e->destroy();
-    emitters_.clear();
-    Effect::onDestroy();
 }
 
 }  // namespace pb

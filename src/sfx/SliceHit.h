@@ -70,16 +70,12 @@ public:
         return emitters_;
     }
 
-protected:
-    void onDestroy() override;
-
 private:
     void carryBlood(double dt);
 
     double time_ = 0;
     tessomar::vec2 emitterStartPosition_, emitterEndPosition_;
     std::vector<std::shared_ptr<tessomar::ParticleEmitter>> emitters_;
-    tessomar::Subscription frame_;
 };
 
 }  // namespace pb

@@ -6,18 +6,16 @@ namespace pb {
 
 void TimelineEffect::playTimeline(std::shared_ptr<const tessomar::Timeline> timeline, Clock clock) {
     clock_ = clock;
-    auto self = sharedSelf<TimelineEffect>();
-    player_ = tessomar::TimelinePlayer::create({.timeline = std::move(timeline), .target = self});
+    player_ = own(tessomar::TimelinePlayer::create(
+        {.timeline = std::move(timeline), .target = sharedSelf<TimelineEffect>()}));
     player_->play();
     if (clock != Clock::FrameEvent) return;
-    std::weak_ptr<TimelineEffect> weak = self;
-    frame_ = tessomar::ctx().bus.on<tessomar::EnterFrame>([weak](const tessomar::EnterFrame& f) {
-        if (auto e = weak.lock(); e && e->alive() && e->player_) e->player_->enterFrame(f.dt);
-    });
+    own(tessomar::ctx().bus.on<tessomar::EnterFrame>(callback<TimelineEffect>(
+        [](TimelineEffect& e, const tessomar::EnterFrame& f) { e.player_->enterFrame(f.dt); })));
 }
 
 void TimelineEffect::enterFrame(const Frame& frame) {
-    if (frame.paused || !player_) return;
+    if (frame.paused || !alive() || !player_) return;
     player_->enterFrame(frame.dt);
 }
 
@@ -28,13 +26,6 @@ void TimelineEffect::end() {
 const tessomar::ActionTable& TimelineEffect::actions() const {
     static const tessomar::ActionTable table({{"destroy", &TimelineEffect::end}});
     return table;
-}
-
-void TimelineEffect::onDestroy() {
-    if (player_ && player_->alive()) player_->destroy();
-    player_.reset();
-    frame_.reset();
-    Effect::onDestroy();
 }
 
 }  // namespace pb

@@ -29,12 +29,10 @@ public:
 protected:
     void playTimeline(std::shared_ptr<const tessomar::Timeline> timeline, Clock clock);
     const tessomar::ActionTable& actions() const override;
-    void onDestroy() override;
 
 private:
     Clock clock_ = Clock::FrameEvent;
     std::shared_ptr<tessomar::TimelinePlayer> player_;
-    tessomar::Subscription frame_;
 };
 
 }  // namespace pb

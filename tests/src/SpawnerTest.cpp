@@ -265,6 +265,26 @@ TEST(Spawner, ModifiersAndOptions) {
     EXPECT_EQ(plain.waitingAnimalCount, 1);
 }
 
+TEST(Spawner, DestroyTakesItsFlyersAndWaitingAnimals) {
+    StageHarness h;
+    h.build();
+    auto& s = *h.spawn({});
+    auto bird = animalOf(s, "bird");
+    auto fox = animalOf(s, "fox", {.delay = 5});
+    h.frames(1);
+    auto shown = animalOf(s, "rabbit");
+    h.frames(1);
+    h.lines("");
+    s.destroy();
+    EXPECT_EQ(
+        h.lines("[Spawner]"),
+        (std::vector<std::string>{
+            "[Spawner] Destroy spawner, #waiting=1, #animals=2, #hittables=2, #birds=1, #dead=0"}));
+    EXPECT_FALSE(bird->alive());
+    EXPECT_FALSE(fox->alive());
+    EXPECT_TRUE(shown->alive());  // it belongs to its stage
+}
+
 // A headless run of the fixture stage: test animals come out of the spawn
 // points and go back, taps kill them, and the log tells it.
 TEST(Spawner, AFixtureStagePlays) {

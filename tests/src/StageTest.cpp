@@ -397,3 +397,26 @@ TEST(Environment, CavernZoomEndsZoomedAndStandsStillInAPause) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fixture stage drawn off-screen: the scenery in its layout's order.
+TEST(StageScreenshot, TheFixtureStageDraws) {
+    StageHarness h;
+    auto stage = h.build();
+    stage->getSpawnPoint(1)->showEmitter->start();
+    h.frames(20);
+    std::string error;
+    auto px = h.rt.screenshot("fixture_stage.png", error);
+    ASSERT_TRUE(px) << error;
+    const auto first = px->at(5, 5);
+    int differing = 0;
+    for (int y = 0; y < px->height; y += 17)
+        for (int x = 0; x < px->width; x += 17) {
+            const auto c = px->at(x, y);
+            differing += (c.r != first.r || c.g != first.g || c.b != first.b);
+        }
+    EXPECT_GT(differing, 100);
+}
+
+}  // namespace

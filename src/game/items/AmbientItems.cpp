@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "App.h"
+#include "game/items/ItemHelpers.h"
 #include "game/items/Wave.h"
 #include "platform/Easing.h"
 #include "tessomar/Context.h"
@@ -10,6 +11,9 @@
 #include "tnt/Tnt.h"
 
 namespace pb {
+
+using items::cancel;
+using items::destroyIfAlive;
 
 namespace {
 
@@ -24,20 +28,6 @@ std::shared_ptr<tnt::TntTransition> alphaTween(platform::DisplayObject& object, 
                                        .properties = {{"alpha", to}},
                                        .transition = easing,
                                        .onComplete = std::move(onComplete)});
-}
-
-void cancel(std::shared_ptr<tnt::TntTransition>& tween) {
-    if (tween) tween->cancel();
-    tween.reset();
-}
-
-void cancel(std::shared_ptr<tnt::TntTimer>& timer) {
-    if (timer) timer->cancel();
-    timer.reset();
-}
-
-void destroyIfAlive(const std::shared_ptr<tessomar::Object>& object) {
-    if (object && object->alive()) object->destroy();
 }
 
 std::shared_ptr<platform::Group> groupIn(platform::Group* parent) {

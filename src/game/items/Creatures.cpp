@@ -3,18 +3,17 @@
 #include <cmath>
 
 #include "App.h"
+#include "game/items/ItemHelpers.h"
 #include "tessomar/Context.h"
 
 namespace pb {
+
+using items::uniform;
 
 namespace {
 
 double random01() {
     return tessomar::ctx().platform.random();
-}
-
-double uniform(double a, double b) {
-    return a + random01() * (b - a);
 }
 
 tessomar::vec2 randomPoint(const tessomar::vec2& min, const tessomar::vec2& max) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "App.h"
+#include "game/items/ItemHelpers.h"
 #include "platform/Easing.h"
 #include "sfx/Impact.h"
 #include "tessomar/Context.h"
@@ -11,21 +12,10 @@
 
 namespace pb {
 
+using items::cancel;
+using items::uniform;
+
 namespace {
-
-double uniform(double a, double b) {
-    return a + tessomar::ctx().platform.random() * (b - a);
-}
-
-void cancel(std::shared_ptr<tnt::TntTransition>& tween) {
-    if (tween) tween->cancel();
-    tween.reset();
-}
-
-void cancel(std::shared_ptr<tnt::TntTimer>& timer) {
-    if (timer) timer->cancel();
-    timer.reset();
-}
 
 void impact(const tessomar::vec2& position) {
     Impact::create({.position = position, .group = &app().groups[Layer::Gestures], .scale = 0.5});

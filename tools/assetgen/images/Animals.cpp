@@ -445,7 +445,16 @@ void armadillo(cairo_t* cr, double, double, const Motion& m, bool hot) {
                        38 + i * rx / 4, 38 + ry - 2);
         strokeOnly(cr, darker(shell, 0.35), 1);
     }
-    if (curl < 0.6) {
+    if (curl < 0.6 && !hot) {
+        // The tickled one faces the player: its eyes lie where its tears
+        // come from, 17 units above its anchor and 10 apart.
+        const double hx = 40.5, hy = 37 + b;
+        ellipse(cr, hx - 8, hy - 11, 3, 5, skin, 0.7);
+        ellipse(cr, hx + 8, hy - 11, 3, 5, skin, 0.7);
+        ellipse(cr, hx, hy, 12, 10, skin, 0.9);
+        ellipse(cr, hx, hy + 5, 4, 3, lighter(skin, 0.2), 0.5);
+        face(cr, hx, hy - 3.5, 10, 1.8, m, hy + 2, 5);
+    } else if (curl < 0.6) {
         const double hx = 52, hy = 30 + b;
         ellipse(cr, hx - 5, hy - 10, 3, 5, skin, 0.7);
         ellipse(cr, hx + 6, hy - 10, 3, 5, skin, 0.7);
