@@ -4,7 +4,8 @@
 //    on the off-screen video driver (960 x 600 pixels, sprites 32 x 32 pixels
 //    on the screen), reported in frames per second;
 //  - BM_AnimatedSpritesCpu: the engine's share alone (headless, draw list
-//    recorded instead of rendered).
+//    recorded instead of rendered);
+//  - BM_SpriteTeardown: destroying them all (per_sprite should not grow with N).
 // Afterwards SDL's own sprite program, testsprite2 (Debian's libsdl2-tests),
 // runs with the same count, driver, renderer and size, and the ratio of the
 // two frame rates is printed.
@@ -122,6 +123,24 @@ void BM_AnimatedSpritesCpu(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Destroying every sprite of the scene, oldest first: linear in their number
+// unless unsubscribing or leaving the display scans whole lists.
+void BM_SpriteTeardown(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>(false, state.range(0));
+        state.ResumeTiming();
+        for (auto& m : scene->movers) m.sprite->destroy();
+        state.PauseTiming();
+        scene->movers.clear();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per_sprite"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(BM_AnimatedSpritesOffscreen)
     ->Arg(100)
     ->Arg(1000)
@@ -135,6 +154,7 @@ BENCHMARK(BM_AnimatedSpritesCpu)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_SpriteTeardown)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Frames per second of the off-screen runs, read back from the reporter.
 class FpsCollector : public benchmark::ConsoleReporter {
@@ -200,7 +220,7 @@ int main(int argc, char** argv) {
         benchmark::Shutdown();
         return 0;
     }
-    benchmark::RunSpecifiedBenchmarks(&reporter, "BM_AnimatedSpritesCpu");
+    benchmark::RunSpecifiedBenchmarks(&reporter, "BM_AnimatedSpritesCpu|BM_SpriteTeardown");
     // Ours and theirs take turns, twice, so a busy machine weighs on both alike;
     // the better of each pair of runs counts.
     struct Figures {

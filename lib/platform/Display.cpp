@@ -69,6 +69,8 @@ std::optional<Affine> Affine::inverse() const {
 }
 
 Affine Affine::place(double x, double y, double rotation, double xScale, double yScale) {
+    // Most nodes are upright: no need for the sine and cosine.
+    if (rotation == 0) return {xScale, 0, 0, yScale, x, y};
     const double rad = rotation * M_PI / 180.0;
     const double cs = std::cos(rad), sn = std::sin(rad);
     // y points down, so a positive angle turns clockwise on the screen.
@@ -130,24 +132,38 @@ bool DisplayObject::visibleOnStage() const {
 std::uint64_t DisplayObject::addEventListener(const std::string& event, DisplayListener listener) {
     static std::uint64_t nextId = 1;
     const auto id = nextId++;
-    listeners_.push_back({id, event, std::move(listener)});
+    (dispatching_ > 0 ? addedListeners_ : listeners_).push_back({id, event, std::move(listener)});
     return id;
 }
 
 bool DisplayObject::removeEventListener(const std::string& event, std::uint64_t id) {
-    for (auto& l : listeners_) {
-        if (l.id != id || l.event != event || l.removed) continue;
-        l.removed = true;
-        if (dispatching_ == 0)
-            std::erase_if(listeners_, [](const Listener& e) { return e.removed; });
-        return true;
-    }
+    for (auto* list : {&listeners_, &addedListeners_})
+        for (auto& l : *list) {
+            if (l.id != id || l.event != event || l.removed) continue;
+            l.removed = true;
+            listenersRemoved_ = true;
+            if (dispatching_ == 0) settleListeners();
+            return true;
+        }
     return false;
 }
 
 bool DisplayObject::hasEventListener(const std::string& event) const {
-    return std::any_of(listeners_.begin(), listeners_.end(),
-                       [&](const Listener& l) { return !l.removed && l.event == event; });
+    const auto live = [&](const Listener& l) { return !l.removed && l.event == event; };
+    return std::any_of(listeners_.begin(), listeners_.end(), live) ||
+           std::any_of(addedListeners_.begin(), addedListeners_.end(), live);
+}
+
+void DisplayObject::settleListeners() {
+    if (listenersRemoved_) {
+        const auto removed = [](const Listener& e) { return e.removed; };
+        std::erase_if(listeners_, removed);
+        std::erase_if(addedListeners_, removed);
+        listenersRemoved_ = false;
+    }
+    if (addedListeners_.empty()) return;
+    for (auto& l : addedListeners_) listeners_.push_back(std::move(l));
+    addedListeners_.clear();
 }
 
 bool DisplayObject::dispatchEvent(DisplayEvent& event) {
@@ -158,54 +174,73 @@ bool DisplayObject::dispatchEvent(DisplayEvent& event) {
     ++dispatching_;
     const auto n = listeners_.size();
     for (std::size_t i = 0; i < n && !handled; ++i) {
-        if (listeners_[i].removed || listeners_[i].event != event.name) continue;
-        auto fn = listeners_[i].fn;
-        handled = fn(event);
+        auto& l = listeners_[i];
+        if (!l.removed && l.event == event.name) handled = l.fn(event);
     }
-    if (--dispatching_ == 0) std::erase_if(listeners_, [](const Listener& e) { return e.removed; });
+    if (--dispatching_ == 0) settleListeners();
     return handled;
 }
 
 Group::~Group() {
-    for (auto& c : children_) c->parent_ = nullptr;
+    for (auto& c : children_)
+        if (c) c->parent_ = nullptr;
 }
 
 void Group::insert(std::shared_ptr<DisplayObject> child) {
-    insert(children_.size(), std::move(child));
+    insert(numChildren(), std::move(child));
 }
 
 void Group::insert(std::size_t index, std::shared_ptr<DisplayObject> child) {
     if (!child || child.get() == this) return;
     if (child->parent_) child->parent_->remove(child.get());
+    settle();
     child->parent_ = this;
     child->removed_ = false;
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+    renumber(index);
 }
 
 void Group::remove(DisplayObject* child) {
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [child](const auto& c) { return c.get() == child; });
-    if (it == children_.end()) return;
-    (*it)->parent_ = nullptr;
-    children_.erase(it);
+    if (!child || child->parent_ != this) return;
+    const std::size_t slot = child->slot_;
+    if (slot >= children_.size() || children_[slot].get() != child) return;
+    child->parent_ = nullptr;
+    // Goes once the list is in order again: it may be the child's last owner.
+    const auto gone = std::move(children_[slot]);
+    ++holes_;
+    if (holes_ * 2 > children_.size()) closeHoles();
 }
 
 void Group::toFront(DisplayObject* child) {
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [child](const auto& c) { return c.get() == child; });
-    if (it != children_.end()) std::rotate(it, it + 1, children_.end());
+    if (!child || child->parent_ != this) return;
+    settle();
+    const auto it = children_.begin() + static_cast<std::ptrdiff_t>(child->slot_);
+    std::rotate(it, it + 1, children_.end());
+    renumber(child->slot_);
 }
 
 void Group::toBack(DisplayObject* child) {
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [child](const auto& c) { return c.get() == child; });
-    if (it != children_.end()) std::rotate(children_.begin(), it, it + 1);
+    if (!child || child->parent_ != this) return;
+    settle();
+    const auto it = children_.begin() + static_cast<std::ptrdiff_t>(child->slot_);
+    std::rotate(children_.begin(), it, it + 1);
+    renumber(0);
+}
+
+void Group::closeHoles() const {
+    std::erase_if(children_, [](const auto& c) { return !c; });
+    holes_ = 0;
+    renumber(0);
+}
+
+void Group::renumber(std::size_t from) const {
+    for (std::size_t i = from; i < children_.size(); ++i) children_[i]->slot_ = i;
 }
 
 Bounds Group::contentBoundsLocal() const {
     Bounds out;
-    for (const auto& c : children_) {
+    for (const auto& c : children()) {
         const Bounds box = c->localBox();
         if (box.empty) continue;
         const Affine t = c->placement();
@@ -218,7 +253,7 @@ Bounds Group::contentBoundsLocal() const {
 
 Bounds Group::contentBounds() const {
     Bounds out;
-    for (const auto& c : children_) out.add(c->contentBounds());
+    for (const auto& c : children()) out.add(c->contentBounds());
     return out;
 }
 

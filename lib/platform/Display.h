@@ -208,6 +208,7 @@ public:
 protected:
     friend class Group;
     Group* parent_ = nullptr;
+    std::size_t slot_ = 0;  // where it lies in the parent's list
     bool removed_ = false;
 
 private:
@@ -217,8 +218,12 @@ private:
         DisplayListener fn;
         bool removed = false;
     };
-    std::vector<Listener> listeners_;
+    void settleListeners();
+    // Listeners added during a dispatch wait here, so the ones being called
+    // never move and are called in place.
+    std::vector<Listener> listeners_, addedListeners_;
     int dispatching_ = 0;
+    bool listenersRemoved_ = false;
 };
 
 // Children draw in insertion order: later ones lie above earlier ones.
@@ -233,9 +238,15 @@ public:
     void toFront(DisplayObject* child);
     void toBack(DisplayObject* child);
 
-    std::size_t numChildren() const { return children_.size(); }
-    const std::shared_ptr<DisplayObject>& child(std::size_t i) const { return children_[i]; }
-    const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }
+    std::size_t numChildren() const { return children_.size() - holes_; }
+    const std::shared_ptr<DisplayObject>& child(std::size_t i) const {
+        settle();
+        return children_[i];
+    }
+    const std::vector<std::shared_ptr<DisplayObject>>& children() const {
+        settle();
+        return children_;
+    }
 
     // A group is as large as what it holds; its origin is its position.
     double width() const override { return contentBoundsLocal().width(); }
@@ -248,7 +259,16 @@ public:
 
 private:
     Bounds contentBoundsLocal() const;
-    std::vector<std::shared_ptr<DisplayObject>> children_;
+    // A removed child leaves a hole, closed before anyone looks at the list
+    // (or once holes are half of it): taking thousands of children away costs
+    // each a constant time, not a shift of the whole list.
+    void settle() const {
+        if (holes_ > 0) closeHoles();
+    }
+    void closeHoles() const;
+    void renumber(std::size_t from) const;
+    mutable std::vector<std::shared_ptr<DisplayObject>> children_;
+    mutable std::size_t holes_ = 0;
 };
 
 // A group that shows its children only inside its own box.

@@ -31,7 +31,8 @@ private:
         void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
     };
     using Key = std::tuple<std::string, int, bool>;
-    std::map<Key, std::unique_ptr<TTF_Font, Close>> fonts_;
+    // Looked up by views, so finding a font copies no path.
+    std::map<Key, std::unique_ptr<TTF_Font, Close>, std::less<>> fonts_;
     std::map<std::string, bool> failed_;
     bool ready_ = false;
 };

@@ -15,17 +15,38 @@ struct InputListeners {
         KeyListener key;
         bool removed = false;
     };
-    std::vector<Entry> entries;
+    // Listeners added during a walk wait in `added`, so the ones being called
+    // never move and are called in place.
+    std::vector<Entry> entries, added;
     std::uint64_t nextId = 1;
     int walking = 0;
+    bool removedAny = false;
 
+    std::uint64_t add(Entry e) {
+        e.id = nextId++;
+        const auto id = e.id;
+        (walking > 0 ? added : entries).push_back(std::move(e));
+        return id;
+    }
     void remove(std::uint64_t id) {
-        for (auto& e : entries)
-            if (e.id == id) e.removed = true;
+        for (auto* list : {&entries, &added})
+            for (auto& e : *list)
+                if (e.id == id) {
+                    e.removed = true;
+                    removedAny = true;
+                }
         compact();
     }
     void compact() {
-        if (walking == 0) std::erase_if(entries, [](const Entry& e) { return e.removed; });
+        if (walking > 0) return;
+        if (removedAny) {
+            const auto removed = [](const Entry& e) { return e.removed; };
+            std::erase_if(entries, removed);
+            std::erase_if(added, removed);
+            removedAny = false;
+        }
+        for (auto& e : added) entries.push_back(std::move(e));
+        added.clear();
     }
 };
 
@@ -109,15 +130,11 @@ Token Input::listenerToken(std::uint64_t id) {
 }
 
 Token Input::addRuntimeListener(const std::string& event, DisplayListener listener) {
-    const auto id = listeners_->nextId++;
-    listeners_->entries.push_back({id, event, std::move(listener), nullptr});
-    return listenerToken(id);
+    return listenerToken(listeners_->add({0, event, std::move(listener), nullptr}));
 }
 
 Token Input::addKeyListener(KeyListener listener) {
-    const auto id = listeners_->nextId++;
-    listeners_->entries.push_back({id, "key", nullptr, std::move(listener)});
-    return listenerToken(id);
+    return listenerToken(listeners_->add({0, "key", nullptr, std::move(listener)}));
 }
 
 bool Input::onStage(const DisplayObject& object) const {
@@ -141,10 +158,10 @@ bool Input::route(DisplayEvent& event, const Touch* touch) {
     bool handled = false;
     const auto n = keep->entries.size();
     for (std::size_t i = 0; i < n && !handled; ++i) {
-        if (keep->entries[i].removed || keep->entries[i].event != event.name) continue;
-        auto fn = keep->entries[i].touch;
+        auto& entry = keep->entries[i];
+        if (entry.removed || entry.event != event.name) continue;
         event.target = nullptr;
-        handled = fn(event);
+        handled = entry.touch(event);
     }
     --keep->walking;
     keep->compact();
@@ -189,9 +206,9 @@ void Input::deliverKey(const Raw& raw) {
     bool handled = false;
     // Newest first: the window on top answers before the scene under it.
     for (std::size_t i = keep->entries.size(); i-- > 0;) {
-        if (keep->entries[i].removed || keep->entries[i].event != "key") continue;
-        auto fn = keep->entries[i].key;
-        if (fn(event)) handled = true;
+        auto& entry = keep->entries[i];
+        if (entry.removed || entry.event != "key") continue;
+        if (entry.key(event)) handled = true;
     }
     --keep->walking;
     keep->compact();

@@ -443,7 +443,6 @@ void Particles::emit(detail::EmitterState& e, const ParticleType& type, long cou
     const Point across = heading(facing + 90);
     const auto frames = static_cast<std::uint32_t>(type.image.frames.size());
     auto& out = e.node->particles_;
-    out.reserve(out.size() + static_cast<std::size_t>(count));
     for (long i = 0; i < count; ++i) {
         Point offset{0, 0};
         switch (p.shape) {

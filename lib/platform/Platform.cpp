@@ -246,10 +246,7 @@ void Platform::step(std::optional<double> atMs) {
         auto& list = hooks_[p];
         const auto n = list.size();
         for (std::size_t i = 0; i < n; ++i) {
-            if (list[i].removed) continue;
-            // A copy: the hook may add hooks, which can move the list.
-            auto fn = list[i].fn;
-            fn(nowMs_);
+            if (!list[i].removed) list[i].fn(nowMs_);
         }
     }
     --walking_;
@@ -277,9 +274,7 @@ void Platform::notifySystemListeners(const SystemEvent& event) {
     ++walking_;
     const auto n = systemListeners_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (systemListeners_[i].removed) continue;
-        auto fn = systemListeners_[i].fn;  // a copy: the listener may add listeners
-        fn(event);
+        if (!systemListeners_[i].removed) systemListeners_[i].fn(event);
     }
     --walking_;
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -210,8 +211,9 @@ private:
     long vibrations_ = 0;
     bool exitRequested_ = false;
     bool exitDelivered_ = false;
-    std::vector<Hook> hooks_[kFramePhaseCount];
-    std::vector<Listener> systemListeners_;
+    // Deques: a hook or listener added during a walk never moves the one being called.
+    std::deque<Hook> hooks_[kFramePhaseCount];
+    std::deque<Listener> systemListeners_;
     std::vector<SystemEventType> pendingSystemEvents_;
     std::uint64_t nextHookId_ = 1;
     int walking_ = 0;

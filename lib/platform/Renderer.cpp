@@ -1,18 +1,37 @@
 #include "platform/Renderer.h"
 
+#include <optional>
+
 #include "platform/Particles.h"
 
 namespace platform {
 
 namespace {
 
+// Nodes lie wherever they were made; asking for the next ones early hides the
+// wait for memory once a scene outgrows the caches.
+constexpr std::size_t kLookAhead = 4;
+
+void prefetchNode(const DisplayObject* node) {
+    const auto* bytes = reinterpret_cast<const char*>(node);
+    for (std::size_t line = 0; line < sizeof(Group); line += 64) __builtin_prefetch(bytes + line);
+}
+
 void drawChildren(const Group& group, const Affine& toContent, float alpha, Renderer& renderer) {
-    for (const auto& child : group.children()) {
+    const auto& kids = group.children();
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+        if (i + kLookAhead < kids.size()) prefetchNode(kids[i + kLookAhead].get());
+        const auto& child = kids[i];
         if (!child->isVisible) continue;
         const float a = alpha * static_cast<float>(child->alpha);
         if (a <= 0) continue;
+        const NodeKind kind = child->kind();
+        // An empty group draws nothing: not even its place is worked out.
+        if (kind == NodeKind::Group && !child->mask &&
+            static_cast<const Group&>(*child).numChildren() == 0)
+            continue;
         DrawCommand cmd;
-        cmd.kind = child->kind();
+        cmd.kind = kind;
         cmd.node = child.get();
         cmd.transform = toContent * child->placement();
         cmd.alpha = a;
@@ -56,17 +75,62 @@ Bounds boundsOf(const DrawCommand& c) {
 
 }  // namespace
 
+namespace {
+
+bool opaque(const Paint& paint) {
+    if (paint.gradient) return paint.gradient->from.a >= 1 && paint.gradient->to.a >= 1;
+    return paint.colour.a >= 1;
+}
+
+// The first node in drawing order, followed down through plain groups; only
+// an upright opaque rectangle drawn at full opacity covers what lies under it.
+std::optional<Bounds> firstCover(const Group& group, const Affine& toContent, double alpha) {
+    for (const auto& child : group.children()) {
+        if (!child->isVisible || alpha * child->alpha <= 0) continue;
+        const NodeKind kind = child->kind();
+        if (kind == NodeKind::Group && !child->mask &&
+            static_cast<const Group&>(*child).numChildren() == 0)
+            continue;
+        const Affine t = toContent * child->placement();
+        const double a = alpha * child->alpha;
+        if (kind == NodeKind::Group && !child->mask) {
+            if (auto found = firstCover(static_cast<const Group&>(*child), t, a)) return found;
+            continue;
+        }
+        const bool covers = kind == NodeKind::Rect && !child->mask && a >= 1 && t.b == 0 &&
+                            t.c == 0 && static_cast<const RectShape&>(*child).cornerRadius <= 0 &&
+                            opaque(child->fill);
+        if (!covers) return Bounds{};
+        const Bounds box = child->localBox();
+        Bounds out;
+        if (box.empty) return out;
+        out.add(t.apply({box.xMin, box.yMin}));
+        out.add(t.apply({box.xMax, box.yMax}));
+        return out;
+    }
+    return std::nullopt;  // nothing drawn in this group
+}
+
+}  // namespace
+
+Bounds opaqueBackdrop(const Stage& stage) {
+    if (!stage.isVisible || stage.alpha < 1) return {};
+    return firstCover(stage, stage.placement(), stage.alpha).value_or(Bounds{});
+}
+
 void drawStage(const Stage& stage, Renderer& renderer) {
     renderer.begin(stage.viewport,
-                   Rgba{stage.backgroundRed, stage.backgroundGreen, stage.backgroundBlue, 1});
+                   Rgba{stage.backgroundRed, stage.backgroundGreen, stage.backgroundBlue, 1},
+                   opaqueBackdrop(stage));
     if (stage.isVisible)
         drawChildren(stage, stage.placement(), static_cast<float>(stage.alpha), renderer);
     renderer.end();
 }
 
-void RecordingRenderer::begin(const Viewport& viewport, Rgba) {
+void RecordingRenderer::begin(const Viewport& viewport, Rgba, const Bounds& covered) {
     records_.clear();  // keeps its capacity: no allocation in steady frames
     viewport_ = viewport;
+    covered_ = covered;
 }
 
 void RecordingRenderer::draw(const DrawCommand& c) {

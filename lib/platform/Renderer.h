@@ -25,7 +25,9 @@ struct DrawCommand {
 class Renderer {
 public:
     virtual ~Renderer() = default;
-    virtual void begin(const Viewport& viewport, Rgba background) = 0;
+    // `covered` is the area (content units) that the frame's first node paints
+    // opaque, as a backdrop does: nothing needs to be cleared or filled under it.
+    virtual void begin(const Viewport& viewport, Rgba background, const Bounds& covered) = 0;
     virtual void draw(const DrawCommand& command) = 0;
     // Children of a clipping container are drawn between these two.
     virtual void pushClip(const DrawCommand& container) = 0;
@@ -42,9 +44,13 @@ public:
 // shows in the letterbox bars.
 void drawStage(const Stage& stage, Renderer& renderer);
 
+// What the first node drawn paints opaque, in content units, when it is an
+// upright opaque rectangle (a backdrop); empty otherwise.
+Bounds opaqueBackdrop(const Stage& stage);
+
 class NullRenderer final : public Renderer {
 public:
-    void begin(const Viewport&, Rgba) override {}
+    void begin(const Viewport&, Rgba, const Bounds&) override {}
     void draw(const DrawCommand&) override {}
     void pushClip(const DrawCommand&) override {}
     void popClip() override {}
@@ -65,7 +71,7 @@ public:
         std::size_t particles = 0;  // a particle batch draws this many in one go
     };
 
-    void begin(const Viewport& viewport, Rgba background) override;
+    void begin(const Viewport& viewport, Rgba background, const Bounds& covered) override;
     void draw(const DrawCommand& command) override;
     void pushClip(const DrawCommand& container) override;
     void popClip() override;
@@ -73,6 +79,8 @@ public:
     void popMask() override;
     void end() override { ++frames_; }
 
+    // What the frame's backdrop covered, as `begin` heard it.
+    const Bounds& covered() const { return covered_; }
     const std::vector<Record>& records() const { return records_; }
     // The draw records of one node, in order.
     std::vector<Record> recordsOf(const DisplayObject* node) const;
@@ -84,6 +92,7 @@ public:
 private:
     std::vector<Record> records_;
     Viewport viewport_;
+    Bounds covered_;
     long frames_ = 0;
 };
 

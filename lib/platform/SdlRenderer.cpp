@@ -82,15 +82,14 @@ std::shared_ptr<ImageRect> ImageRect::create(const std::string& path, double wid
     return img;
 }
 
-std::vector<Point> roundedOutline(const Bounds& box, double radius, int segments) {
+void roundedOutline(const Bounds& box, double radius, int segments, std::vector<Point>& out) {
     const double r = std::max(0.0, std::min({radius, box.width() / 2, box.height() / 2}));
     // Arc centres clockwise from the top left corner, each with its start angle.
     const Point centres[4] = {{box.xMin + r, box.yMin + r},
                               {box.xMax - r, box.yMin + r},
                               {box.xMax - r, box.yMax - r},
                               {box.xMin + r, box.yMax - r}};
-    std::vector<Point> out;
-    out.reserve(static_cast<std::size_t>(4 * (segments + 1)));
+    out.clear();
     for (int corner = 0; corner < 4; ++corner) {
         const double start = M_PI + corner * M_PI / 2;
         for (int i = 0; i <= segments; ++i) {
@@ -99,10 +98,9 @@ std::vector<Point> roundedOutline(const Bounds& box, double radius, int segments
                 {centres[corner].x + r * std::cos(a), centres[corner].y + r * std::sin(a)});
         }
     }
-    return out;
 }
 
-void SdlRenderer::begin(const Viewport& viewport, Rgba background) {
+void SdlRenderer::begin(const Viewport& viewport, Rgba background, const Bounds& covered) {
     viewport_ = viewport;
     ++frame_;
     clips_.clear();
@@ -120,17 +118,34 @@ void SdlRenderer::begin(const Viewport& viewport, Rgba background) {
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     // The content area gets the background; the bars beyond it stay black.
     const Point tl = viewport.toPixels({0, 0});
     const Point br = viewport.toPixels({kContentWidth, kContentHeight});
-    const SDL_Rect content{static_cast<int>(std::lround(tl.x)), static_cast<int>(std::lround(tl.y)),
-                           static_cast<int>(std::lround(br.x - tl.x)),
-                           static_cast<int>(std::lround(br.y - tl.y))};
-    const SDL_Color bg = toColour(background, 1);
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    SDL_RenderFillRect(renderer_, &content);
+    const int left = static_cast<int>(std::lround(tl.x)), top = static_cast<int>(std::lround(tl.y));
+    const SDL_Rect content{left, top, static_cast<int>(std::lround(br.x)) - left,
+                           static_cast<int>(std::lround(br.y)) - top};
+    Bounds px;
+    if (!covered.empty) {
+        px.add(viewport.toPixels({covered.xMin, covered.yMin}));
+        px.add(viewport.toPixels({covered.xMax, covered.yMax}));
+    }
+    // Covered when the backdrop holds the centre of every pixel of the rectangle.
+    const auto hidden = [&](const SDL_Rect& r) {
+        return !px.empty && px.xMin <= r.x + 0.49 && px.yMin <= r.y + 0.49 &&
+               px.xMax >= r.x + r.w - 0.49 && px.yMax >= r.y + r.h - 0.49;
+    };
+    const auto fill = [&](const SDL_Rect& r, SDL_Color colour) {
+        if (r.w <= 0 || r.h <= 0 || hidden(r)) return;
+        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 255);
+        SDL_RenderFillRect(renderer_, &r);
+    };
+    const SDL_Color black{0, 0, 0, 255};
+    const int right = content.x + content.w, bottom = content.y + content.h;
+    fill({0, 0, w, top}, black);
+    fill({0, bottom, w, h - bottom}, black);
+    fill({0, top, left, content.h}, black);
+    fill({right, top, w - right, content.h}, black);
+    fill(content, toColour(background, 1));
 }
 
 SDL_Vertex SdlRenderer::vertex(Point local, const Affine& t, Rgba colour, float alpha, float u,
@@ -204,7 +219,8 @@ void SdlRenderer::fillShape(const DrawCommand& c, double radius) {
     } else {
         const Point centre{(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2};
         mesh_.vertices.push_back(vertex(centre, c.transform, colourAt(centre), c.alpha));
-        const auto outline = roundedOutline(box, radius, kCornerSegments);
+        roundedOutline(box, radius, kCornerSegments, outline_);
+        const auto& outline = outline_;
         for (Point p : outline)
             mesh_.vertices.push_back(vertex(p, c.transform, colourAt(p), c.alpha));
         const int n = static_cast<int>(outline.size());
@@ -220,10 +236,12 @@ void SdlRenderer::strokeShape(const DrawCommand& c, double radius) {
     const auto* shape = static_cast<const Shape*>(c.node);
     const double w = shape->strokeWidth;
     if (w <= 0 || shape->strokeColour.a <= 0) return;
-    const auto outer =
-        roundedOutline(inset(c.box, -w / 2), radius > 0 ? radius + w / 2 : 0, kCornerSegments);
-    const auto inner =
-        roundedOutline(inset(c.box, w / 2), std::max(0.0, radius - w / 2), kCornerSegments);
+    roundedOutline(inset(c.box, -w / 2), radius > 0 ? radius + w / 2 : 0, kCornerSegments,
+                   outline_);
+    roundedOutline(inset(c.box, w / 2), std::max(0.0, radius - w / 2), kCornerSegments,
+                   innerOutline_);
+    const auto& outer = outline_;
+    const auto& inner = innerOutline_;
     const int n = static_cast<int>(outer.size());
     for (int i = 0; i < n; ++i) {
         mesh_.vertices.push_back(
@@ -463,7 +481,8 @@ void SdlRenderer::drawParticles(const DrawCommand& c) {
         const float u1 = static_cast<float>(f.x + f.width) * uScale;
         const float v1 = static_cast<float>(f.y + f.height) * vScale;
         const double rad = p.rotation * M_PI / 180;
-        const double cs = std::cos(rad), sn = std::sin(rad);
+        const bool upright = p.rotation == 0;  // rain and the like: no sine or cosine
+        const double cs = upright ? 1 : std::cos(rad), sn = upright ? 0 : std::sin(rad);
         const double hw = f.width * 0.5 * p.scale, hh = f.height * 0.5 * p.scale;
         const Point ax{cs * hw, sn * hw}, ay{-sn * hh, cs * hh};
         const SDL_Color colour = toColour(tint, c.alpha * p.alpha);
@@ -499,9 +518,9 @@ void SdlRenderer::drawText(const DrawCommand& c) {
     const double unitsPerPixel = text->size() / pointSize;
     for (const auto& line : layout.lines) {
         if (line.text.empty()) continue;
-        auto key =
-            std::make_tuple(layout.face.file.string(), pointSize, layout.face.outline, line.text);
-        auto it = texts_.find(key);
+        auto it =
+            texts_.find(std::make_tuple(std::string_view(layout.face.file.native()), pointSize,
+                                        layout.face.outline, std::string_view(line.text)));
         if (it == texts_.end()) {
             SDL_Surface* surface =
                 TTF_RenderUTF8_Blended(font, line.text.c_str(), SDL_Color{255, 255, 255, 255});
@@ -511,7 +530,11 @@ void SdlRenderer::drawText(const DrawCommand& c) {
             SDL_FreeSurface(surface);
             if (!tex.texture) continue;
             SDL_SetTextureBlendMode(tex.texture.get(), SDL_BLENDMODE_BLEND);
-            it = texts_.emplace(std::move(key), std::move(tex)).first;
+            it = texts_
+                     .emplace(std::make_tuple(layout.face.file.native(), pointSize,
+                                              layout.face.outline, line.text),
+                              std::move(tex))
+                     .first;
         }
         it->second.lastUsed = frame_;
         const double left = c.box.xMin + line.x, top = c.box.yMin + line.y;

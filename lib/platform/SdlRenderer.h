@@ -35,13 +35,17 @@ struct Mesh {
 
 // The outline of a box with rounded corners, clockwise from the top left arc;
 // the same number of points for every radius, so two outlines can be joined.
-std::vector<Point> roundedOutline(const Bounds& box, double radius, int segmentsPerCorner);
+// Written into `out`, whose room is kept from frame to frame.
+void roundedOutline(const Bounds& box, double radius, int segmentsPerCorner,
+                    std::vector<Point>& out);
 
 class SdlRenderer final : public Renderer {
 public:
     explicit SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
 
-    void begin(const Viewport& viewport, Rgba background) override;
+    // Each pixel is written once before the nodes: black bars, the content
+    // area in the background colour, and neither where the backdrop covers them.
+    void begin(const Viewport& viewport, Rgba background, const Bounds& covered) override;
     void draw(const DrawCommand& command) override;
     void pushClip(const DrawCommand& container) override;
     void popClip() override;
@@ -100,9 +104,12 @@ private:
     Viewport viewport_;
     Mesh mesh_;
     Mesh batch_;  // textured quads waiting for their one call
+    std::vector<Point> outline_, innerOutline_;
     SDL_Texture* batchTexture_ = nullptr;
     std::vector<SDL_Rect> clips_;
-    std::map<std::tuple<std::string, int, bool, std::string>, TextTexture> texts_;
+    // Font file, point size, outline, line; looked up by views, so a frame
+    // that shows the same lines copies no text.
+    std::map<std::tuple<std::string, int, bool, std::string>, TextTexture, std::less<>> texts_;
     std::map<std::string, ImageTexture> images_;
     std::unordered_map<std::uint64_t, BitmapTexture> bitmaps_;
     std::vector<SdlTexture> layers_;  // one per mask depth, plus one for the mask itself

@@ -293,9 +293,11 @@ FontCache::FontCache() {
 
 TTF_Font* FontCache::get(const std::filesystem::path& file, int pointSize, bool outline) {
     if (!ready_ || file.empty()) return nullptr;
-    const Key key{file.string(), pointSize, outline};
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
-    if (failed_.count(file.string())) return nullptr;
+    const std::string& name = file.native();
+    if (auto it = fonts_.find(std::make_tuple(std::string_view(name), pointSize, outline));
+        it != fonts_.end())
+        return it->second.get();
+    if (failed_.count(name)) return nullptr;
     TTF_Font* font = TTF_OpenFont(file.string().c_str(), pointSize);
     if (!font) {
         failed_[file.string()] = true;
@@ -303,7 +305,7 @@ TTF_Font* FontCache::get(const std::filesystem::path& file, int pointSize, bool 
         return nullptr;
     }
     if (outline) TTF_SetFontOutline(font, outlinePixels(pointSize));
-    fonts_.emplace(key, std::unique_ptr<TTF_Font, Close>(font));
+    fonts_.emplace(Key{name, pointSize, outline}, std::unique_ptr<TTF_Font, Close>(font));
     return font;
 }
 

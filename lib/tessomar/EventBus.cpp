@@ -6,11 +6,25 @@ namespace tessomar {
 
 namespace detail {
 
+void ListenerList::add(std::uint64_t id, std::function<void(const void*)> fn) {
+    entries.push_back({id, std::move(fn)});
+    ++live;
+}
+
 void ListenerList::remove(std::uint64_t id) {
-    for (auto& e : entries)
-        if (e.id == id) e.removed = true;
-    dirty = true;
-    if (dispatching == 0) compact();
+    const auto it = std::lower_bound(entries.begin(), entries.end(), id,
+                                     [](const Entry& e, std::uint64_t key) { return e.id < key; });
+    if (it == entries.end() || it->id != id || it->removed) return;
+    it->removed = true;
+    --live;
+    if (dispatching > 0) {
+        // It may be the one running: it goes when the dispatch is over.
+        dirty = true;
+        return;
+    }
+    // What it captured goes now, whenever the entry itself goes.
+    it->fn = nullptr;
+    if (entries.size() - live > live) compact();
 }
 
 void ListenerList::compact() {
@@ -38,6 +52,7 @@ void EventBus::dispatch(std::shared_ptr<detail::ListenerList> list, const void* 
     struct Done {
         detail::ListenerList& l;
         ~Done() {
+            // A dispatch walks them all anyway, so its removals go in one sweep.
             if (--l.dispatching == 0 && l.dirty) l.compact();
         }
     } done{*list};

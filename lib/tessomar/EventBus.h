@@ -20,10 +20,15 @@ struct ListenerList {
         bool removed = false;
     };
     // A deque: entries added during a dispatch never move the ones being called.
+    // Ids only grow, so the entries stay sorted by id.
     std::deque<Entry> entries;
+    std::size_t live = 0;  // entries not removed
     int dispatching = 0;
-    bool dirty = false;
+    bool dirty = false;  // removed during a dispatch
 
+    void add(std::uint64_t id, std::function<void(const void*)> fn);
+    // A search, then the removed entries are dropped once they outnumber the
+    // live ones: spread over many removals, constant time each.
     void remove(std::uint64_t id);
     void compact();
 };
@@ -47,8 +52,7 @@ public:
     [[nodiscard]] Token on(std::function<void(const E&)> fn) {
         auto& list = listFor(typeid(E));
         const auto id = nextId_++;
-        list->entries.push_back(
-            {id, [f = std::move(fn)](const void* e) { f(*static_cast<const E*>(e)); }});
+        list->add(id, [f = std::move(fn)](const void* e) { f(*static_cast<const E*>(e)); });
         return token(list, id);
     }
 
@@ -63,9 +67,7 @@ public:
     std::size_t listenerCount() const {
         auto it = lists_.find(typeid(E));
         if (it == lists_.end()) return 0;
-        std::size_t n = 0;
-        for (const auto& e : it->second->entries) n += e.removed ? 0 : 1;
-        return n;
+        return it->second->live;
     }
 
 private:

@@ -169,6 +169,22 @@ std::shared_ptr<const platform::MaskImage> maskImage(const std::string& file) {
     return mask;
 }
 
+// The attachment groups are made with the first attachment on their side:
+// most sprites have none, and every node costs the frame's walk.
+platform::Group& attachmentGroup(std::shared_ptr<platform::Group>& slot, platform::Group& own,
+                                 bool back, bool visible) {
+    if (!slot) {
+        slot = platform::Group::create();
+        slot->isVisible = visible;
+        // Back attachments lie under the image, front ones above it.
+        if (back)
+            own.insert(0, slot);
+        else
+            own.insert(slot);
+    }
+    return *slot;
+}
+
 template <class T>
 const T& perFrame(const std::vector<T>& list, int frame) {
     const auto i = static_cast<std::size_t>(std::max(frame, 1) - 1);
@@ -279,20 +295,16 @@ void Sprite::super(const Options& o) {
 
     group = platform::Group::create();
     if (o.group) o.group->insert(group);
-    backGroup_ = platform::Group::create();
-    frontGroup_ = platform::Group::create();
-    group->insert(backGroup_);
 
     image_ = platform::SpriteObject::create(set_->imageSheet, set_->animations);
     displayObject_ = image_;
-    // The image goes in above the back group; with toBack the own group goes
-    // to the bottom of its parent, so back attachments stay behind the image.
+    // With toBack the own group goes to the bottom of its parent, so back
+    // attachments stay behind the image.
     auto base = baseOptions(o);
     base.color = o.color;
     TessomarDisplayObject::super(base);
     if (o.mask) setMask(*o.mask);
     attachmentPositionFactor = o.anchor ? anchor : vec2{0.5, 0.5};
-    group->insert(frontGroup_);
     updateSize();
     if (o.animation) play(*o.animation);
 
@@ -463,8 +475,8 @@ void Sprite::setOpacity(double o) {
 }
 
 void Sprite::setVisible(bool visible) {
-    backGroup_->isVisible = visible;
-    frontGroup_->isVisible = visible;
+    for (auto* g : {backGroup_.get(), frontGroup_.get()})
+        if (g) g->isVisible = visible;
     TessomarDisplayObject::setVisible(visible);
 }
 
@@ -515,9 +527,10 @@ std::shared_ptr<Sprite> Sprite::attach(const std::string& name) {
     if (def->anchorName) childAnchor = Anchor(*def->anchorName);
     if (def->anchorFractions)
         childAnchor = Anchor(vec2{def->anchorFractions->x, def->anchorFractions->y});
-    auto child = Sprite::create({.spriteSet = def->spriteSet,
-                                 .group = def->toBack ? backGroup_.get() : frontGroup_.get(),
-                                 .anchor = childAnchor});
+    auto& side =
+        attachmentGroup(def->toBack ? backGroup_ : frontGroup_, *group, def->toBack, isVisible);
+    auto child =
+        Sprite::create({.spriteSet = def->spriteSet, .group = &side, .anchor = childAnchor});
     if (currentAnimationOptions) {
         const auto pose = currentAnimationOptions->attachments.find(name);
         if (pose != currentAnimationOptions->attachments.end() && pose->second.animation)
@@ -548,6 +561,7 @@ void Sprite::repositionAttachmentsGroup() {
     const vec2 corner{position.x - width * attachmentPositionFactor.x,
                       position.y - height * attachmentPositionFactor.y};
     for (auto* g : {backGroup_.get(), frontGroup_.get()}) {
+        if (!g) continue;
         g->x = corner.x;
         g->y = corner.y;
     }

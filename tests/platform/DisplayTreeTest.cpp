@@ -1,6 +1,9 @@
 // The display tree: placement, coordinates, bounds, hit tests and listeners.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/Display.h"
 #include "platform/Renderer.h"
 
@@ -71,6 +74,42 @@ TEST(DisplayTree, InsertionOrderToFrontAndToBack) {
     other->insert(b);
     EXPECT_EQ(g->numChildren(), 2u);
     EXPECT_EQ(b->parent(), other.get());
+}
+
+TEST(DisplayTree, RemovingManyChildrenKeepsTheOthersInOrder) {
+    auto g = Group::create();
+    std::vector<std::shared_ptr<RectShape>> kids;
+    for (int i = 0; i < 10; ++i) {
+        kids.push_back(RectShape::create(1, 1));
+        kids.back()->name = std::to_string(i);
+        g->insert(kids.back());
+    }
+    const auto names = [&] {
+        std::string out;
+        for (std::size_t i = 0; i < g->numChildren(); ++i) out += g->child(i)->name;
+        return out;
+    };
+    // Oldest first, as a scene's teardown does, and one twice.
+    for (int i : {0, 1, 2, 5, 5}) kids[static_cast<std::size_t>(i)]->removeSelf();
+    EXPECT_EQ(g->numChildren(), 6u);
+    EXPECT_EQ(names(), "346789");
+    EXPECT_EQ(kids[0]->parent(), nullptr);
+    EXPECT_EQ(kids[3]->parent(), g.get());
+
+    // The list keeps working after removals: moves, inserts and more removals.
+    g->toFront(kids[3].get());
+    g->toBack(kids[9].get());
+    EXPECT_EQ(names(), "946783");
+    kids[7]->removeSelf();
+    g->insert(1, kids[0]);
+    g->remove(kids[5].get());  // not a child any more: nothing happens
+    EXPECT_EQ(names(),
+              "904"
+              "683");
+    auto other = Group::create();
+    other->insert(kids[6]);
+    EXPECT_EQ(names(), "90483");
+    EXPECT_EQ(g->children().size(), 5u);
 }
 
 TEST(DisplayTree, HitTestTopmostFirstHiddenOnlyWhenHitTestable) {
@@ -159,6 +198,66 @@ TEST(DisplayTree, ListenersRunInOrderUntilOneKeepsTheEvent) {
     calls.clear();
     EXPECT_FALSE(rect->dispatchEvent(e));
     EXPECT_EQ(calls, (std::vector<int>{1, 3}));
+}
+
+// Only an upright opaque rectangle drawn first at full opacity spares the
+// renderer the clearing and filling under it.
+TEST(DisplayTree, OpaqueBackdropIsTheFirstUprightOpaqueRectangle) {
+    struct Case {
+        const char* what;
+        void (*change)(Stage&, RectShape&);
+        bool covers;
+    };
+    const Case cases[] = {
+        {"a plain backdrop", [](Stage&, RectShape&) {}, true},
+        {"after an empty group", [](Stage& s, RectShape&) { s.insert(0, Group::create()); }, true},
+        {"after a hidden node",
+         [](Stage& s, RectShape&) {
+             auto hidden = RectShape::create(5, 5);
+             hidden->isVisible = false;
+             s.insert(0, hidden);
+         },
+         true},
+        {"half transparent", [](Stage&, RectShape& r) { r.alpha = 0.5; }, false},
+        {"in a faded group", [](Stage& s, RectShape&) { s.child(0)->alpha = 0.9; }, false},
+        {"transparent colour", [](Stage&, RectShape& r) { r.fill.colour.a = 0.8f; }, false},
+        {"gradient to transparent",
+         [](Stage&, RectShape& r) {
+             r.fill.gradient = Gradient{{1, 1, 1, 1}, {1, 1, 1, 0}};
+         },
+         false},
+        {"turned", [](Stage&, RectShape& r) { r.rotation = 10; }, false},
+        {"rounded", [](Stage&, RectShape& r) { r.cornerRadius = 4; }, false},
+        {"under a line drawn first",
+         [](Stage& s, RectShape&) {
+             auto line = LineShape::create({{0, 0}, {10, 10}});
+             s.insert(0, line);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        Stage stage;
+        auto layer = Group::create();
+        layer->x = 10;
+        stage.insert(layer);
+        auto sky = RectShape::create(340, 220);
+        sky->anchorX = sky->anchorY = 0;
+        sky->x = -20;
+        sky->y = -10;
+        layer->insert(sky);
+        stage.insert(RectShape::create(5, 5));  // drawn over it
+        c.change(stage, *sky);
+        const Bounds b = opaqueBackdrop(stage);
+        EXPECT_EQ(!b.empty, c.covers) << c.what;
+        if (!c.covers || b.empty) continue;
+        EXPECT_DOUBLE_EQ(b.xMin, -10) << c.what;
+        EXPECT_DOUBLE_EQ(b.yMin, -10) << c.what;
+        EXPECT_DOUBLE_EQ(b.xMax, 330) << c.what;
+        EXPECT_DOUBLE_EQ(b.yMax, 210) << c.what;
+        RecordingRenderer rec;
+        drawStage(stage, rec);
+        EXPECT_DOUBLE_EQ(rec.covered().xMax, 330) << c.what;
+    }
 }
 
 TEST(DisplayTree, LetterboxViewportExposesTheScreenOriginInContentUnits) {

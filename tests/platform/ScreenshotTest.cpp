@@ -108,6 +108,46 @@ TEST(Screenshot, FixtureSceneHasItsColoursAtChosenPoints) {
     EXPECT_EQ(darkOutside, 0);
 }
 
+// A backdrop drawn first spares the clearing under it; what it leaves
+// uncovered, or lets through, still shows the bars and the background.
+TEST(Screenshot, BackdropCoversWhatItHidesAndNoMore) {
+    pbtest::TestRuntime rt({.withApp = false});
+    auto& stage = rt.platform().stage();
+    stage.viewport = platform::Viewport::letterbox(800, 400);  // 40-unit bars left and right
+    stage.backgroundRed = stage.backgroundGreen = stage.backgroundBlue = 0.5f;
+    auto sky = platform::RectShape::create(320, 200);
+    sky->fill.colour = {0, 0, 1, 1};
+    sky->x = 160;
+    sky->y = 100;
+    stage.insert(sky);
+    const auto& vp = stage.viewport;
+    std::string error;
+
+    // The content area only: the bars stay black.
+    auto px = rt.screenshot("backdrop-content.png", error);
+    ASSERT_TRUE(px) << error;
+    EXPECT_TRUE(near(pixelAt(*px, vp, {0.2, 0.2}), 0, 0, 255));
+    EXPECT_TRUE(near(pixelAt(*px, vp, {319.8, 199.8}), 0, 0, 255));
+    EXPECT_TRUE(near(pixelAt(*px, vp, {-20, 100}), 0, 0, 0));
+    EXPECT_TRUE(near(pixelAt(*px, vp, {340, 100}), 0, 0, 0));
+
+    // The whole output, bars included.
+    sky->rectWidth = 400;
+    px = rt.screenshot("backdrop-all.png", error);
+    ASSERT_TRUE(px) << error;
+    EXPECT_TRUE(near(pixelAt(*px, vp, {-39, 1}), 0, 0, 255));
+
+    // Half of it, half transparent: the background is under both halves.
+    sky->rectWidth = 160;
+    sky->x = 80;
+    sky->alpha = 0.5;
+    px = rt.screenshot("backdrop-half.png", error);
+    ASSERT_TRUE(px) << error;
+    EXPECT_TRUE(near(pixelAt(*px, vp, {40, 100}), 64, 64, 191, 20));
+    EXPECT_TRUE(near(pixelAt(*px, vp, {240, 100}), 128, 128, 128, 20));
+    EXPECT_TRUE(near(pixelAt(*px, vp, {-20, 100}), 0, 0, 0));
+}
+
 TEST(Screenshot, JpegIsWrittenForTheBugReport) {
     pbtest::TestRuntime rt({.withApp = false});
     buildScene(rt.platform().stage());

@@ -1,6 +1,7 @@
 // Makes a sound file for every key and variation of the sound catalogue.
 //
 //   assetgen_sounds --catalogue runtimedata/config/sounds.json --out build/runtimedata/audio
+//                   [--shard K/N]  (only every Nth file from the Kth: the build runs N at once)
 //   assetgen_sounds --report build/runtimedata/audio     (length and levels of every file)
 #include <sndfile.h>
 
@@ -82,7 +83,11 @@ void finish(Wave& w, bool seamless) {
     for (auto& s : w) s = static_cast<float>(s * gain);
 }
 
-int generate(const fs::path& cataloguePath, const fs::path& out) {
+struct Shard {
+    int index = 0, count = 1;
+};
+
+int generate(const fs::path& cataloguePath, const fs::path& out, Shard shard) {
     std::ifstream in(cataloguePath);
     if (!in) {
         std::cerr << "assetgen_sounds: cannot read " << cataloguePath << "\n";
@@ -95,8 +100,13 @@ int generate(const fs::path& cataloguePath, const fs::path& out) {
         std::cerr << "assetgen_sounds: " << cataloguePath.string() << ": " << e.what() << "\n";
         return 1;
     }
-    fs::create_directories(out);
-    int files = 0, spoken = 0;
+    std::error_code made;
+    fs::create_directories(out, made);  // the other shards may be making it too
+    if (!fs::is_directory(out)) {
+        std::cerr << "assetgen_sounds: cannot make " << out.string() << "\n";
+        return 1;
+    }
+    int files = 0, spoken = 0, job = 0;
     for (const auto& [group, sounds] : catalogue.items()) {
         if (group == "settings") continue;
         for (const auto& [key, settings] : sounds.items()) {
@@ -104,6 +114,7 @@ int generate(const fs::path& cataloguePath, const fs::path& out) {
             const bool repeatsForever = loops.is_number() && loops.get<int>() < 0;
             const auto suffixes = suffixesOf(key, settings);
             for (std::size_t i = 0; i < suffixes.size(); ++i) {
+                if (job++ % shard.count != shard.index) continue;
                 sounds::Request r{key, suffixes[i], static_cast<int>(i), repeatsForever};
                 const fs::path path = out / (key + suffixes[i] + ".mp3");
                 try {
@@ -178,6 +189,7 @@ int report(const fs::path& dir) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     fs::path catalogue, out, reportDir;
+    Shard shard;
     for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == "--catalogue")
             catalogue = args[i + 1];
@@ -185,11 +197,26 @@ int main(int argc, char** argv) {
             out = args[i + 1];
         else if (args[i] == "--report")
             reportDir = args[i + 1];
+        else if (args[i] == "--shard") {
+            const auto slash = args[i + 1].find('/');
+            try {
+                shard = {std::stoi(args[i + 1].substr(0, slash)),
+                         std::stoi(args[i + 1].substr(slash + 1))};
+            } catch (const std::exception&) {
+                shard = {-1, 0};
+            }
+            if (slash == std::string::npos || shard.count < 1 || shard.index < 0 ||
+                shard.index >= shard.count) {
+                std::cerr << "assetgen_sounds: --shard wants K/N with 0 <= K < N, not "
+                          << args[i + 1] << "\n";
+                return 2;
+            }
+        }
     }
     if (!reportDir.empty()) return report(reportDir);
     if (catalogue.empty() || out.empty()) {
         std::cerr << "usage: assetgen_sounds --catalogue FILE --out DIR | --report DIR\n";
         return 2;
     }
-    return generate(catalogue, out);
+    return generate(catalogue, out, shard);
 }

@@ -1,0 +1,514 @@
+// A game-like frame, run by hand: 20 animated animals at their natural size
+// with their attachments, a few thousand live particles, a backdrop and a HUD
+// of six text lines (one of them a score that changes every frame) and three
+// rounded bars.
+//
+// It runs the frame with the recording renderer (engine CPU alone) and with
+// the SDL renderer on the off-screen video driver, and reports per frame:
+//  - engine CPU (this thread's CPU time), median and p99;
+//  - heap allocations and bytes made on this thread, counted here by a
+//    counting allocator (malloc itself, so C libraries count too);
+//  - for the SDL run, the frame rate, set against SDL's testsprite2 (Debian's
+//    libsdl2-tests) drawing the same number of quads.
+//
+//   bench_game_frame [--frames N] [--runs R] [--no-window] [--no-testsprite]
+//                    [--trace-allocs[=recording|sdl]]
+// --trace-allocs prints a stack trace for every allocation of a few measured
+// frames of the run with a changing score (what is left to remove).
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config/Particles.h"
+#include "platform/Platform.h"
+#include "platform/Renderer.h"
+#include "tessomar/Context.h"
+#include "tessomar/ParticleEmitter.h"
+#include "tessomar/Rectangle.h"
+#include "tessomar/Sprite.h"
+#include "tessomar/Text.h"
+
+// ---- The counting allocator: every malloc of the measuring thread, while it counts.
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+}
+
+namespace {
+
+constinit thread_local bool tCounting = false;
+constinit thread_local bool tTracing = false;
+constinit thread_local bool tInTrace = false;
+constinit thread_local bool tSorting = false;  // tell the GL driver's own apart
+constinit thread_local std::uint64_t tAllocations = 0;
+constinit thread_local std::uint64_t tBytes = 0;
+constinit thread_local std::uint64_t tDriverAllocations = 0;
+
+// Whether the allocation comes from inside the OpenGL driver (Mesa's software
+// rasteriser keeps no buffers from one frame to the next).
+bool fromGlDriver() {
+    void* frames[64];
+    const int n = backtrace(frames, 64);
+    for (int i = 2; i < n; ++i) {
+        Dl_info info{};
+        if (!dladdr(frames[i], &info) || !info.dli_fname) continue;
+        const char* file = info.dli_fname;
+        if (std::strstr(file, "_dri.so") || std::strstr(file, "libGLX") ||
+            std::strstr(file, "libgallium") || std::strstr(file, "libLLVM"))
+            return true;
+    }
+    return false;
+}
+
+void noteAllocation(std::size_t bytes) {
+    if (!tCounting) return;
+    ++tAllocations;
+    tBytes += bytes;
+    if (tSorting && !tInTrace) {
+        tInTrace = true;
+        if (fromGlDriver()) ++tDriverAllocations;
+        tInTrace = false;
+    }
+    if (tTracing && !tInTrace) {
+        tInTrace = true;
+        void* frames[32];
+        const int n = backtrace(frames, 32);
+        char head[64];
+        const int len = std::snprintf(head, sizeof head, "--- allocation of %zu bytes\n", bytes);
+        [[maybe_unused]] auto w = write(2, head, static_cast<std::size_t>(len));
+        backtrace_symbols_fd(frames + 2, n - 2, 2);
+        tInTrace = false;
+    }
+}
+
+}  // namespace
+
+extern "C" void* malloc(std::size_t size) {
+    noteAllocation(size);
+    return __libc_malloc(size);
+}
+
+extern "C" void* calloc(std::size_t count, std::size_t size) {
+    noteAllocation(count * size);
+    return __libc_calloc(count, size);
+}
+
+extern "C" void* realloc(void* p, std::size_t size) {
+    noteAllocation(size);
+    return __libc_realloc(p, size);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using tessomar::vec2;
+
+constexpr int kPixelWidth = 960, kPixelHeight = 600;
+constexpr int kAnimals = 20;
+const char* const kAnimalSets[] = {"fox",  "wolf",      "rabbit", "raccoon", "tortoise",
+                                   "frog", "porcupine", "skunk",  "bird",    "bat"};
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct Settings {
+    int frames = 600;
+    int warmup = 240;
+    int runs = 3;
+    bool window = true;
+    bool testsprite = true;
+    std::optional<bool> traceAllocs;  // true: in the SDL run
+};
+
+// One run's world: platform, framework, and the frame's contents.
+struct GameScene {
+    std::ostringstream console;
+    std::unique_ptr<platform::Platform> platform;
+    std::unique_ptr<tessomar::Context> context;
+    std::shared_ptr<platform::Group> backdropLayer, levelLayer, particleLayer, hudLayer;
+    struct Animal {
+        std::shared_ptr<tessomar::Sprite> sprite;
+        vec2 velocity;
+        double spin = 0;
+    };
+    std::vector<Animal> animals;
+    std::vector<std::shared_ptr<tessomar::ParticleEmitter>> emitters;
+    std::vector<std::shared_ptr<tessomar::Text>> texts;
+    std::vector<std::shared_ptr<tessomar::Rectangle>> bars;
+    std::shared_ptr<tessomar::Text> score;
+    std::string scoreText;
+    long points = 0;
+
+    explicit GameScene(bool window) {
+        platform::Options o;
+        o.headless = !window;
+        o.openDataDir = false;
+        o.consoleStream = &console;
+        o.seed = 7;
+        o.device.pixelWidth = kPixelWidth;
+        o.device.pixelHeight = kPixelHeight;
+        o.imageScale = 3;  // the window's "@2x" sheets, headless too
+        platform = std::make_unique<platform::Platform>(o);
+        context = std::make_unique<tessomar::Context>(*platform);
+        const fs::path sprites = fs::path(POUNCEBERRY_BUILD_DIR) / "runtimedata/graphics/sprites";
+        const fs::path config = fs::path(POUNCEBERRY_SOURCE_DIR) / "runtimedata/config";
+        tessomar::Sprite::setup({.imagePath = sprites.string() + "/",
+                                 .datapath = sprites.string() + "/",
+                                 .animationData = std::make_shared<const tessomar::SpriteCatalogue>(
+                                     tessomar::SpriteCatalogue::load(config / "sprites.json"))});
+        tessomar::Sprite::loadSheet("misc");
+        tessomar::ParticleEmitter::setup(
+            {.particles = pb::loadParticles(config / "particles.json")});
+
+        auto& stage = platform->stage();
+        for (auto* layer : {&backdropLayer, &levelLayer, &particleLayer, &hudLayer}) {
+            *layer = platform::Group::create();
+            stage.insert(*layer);
+        }
+        addBackdrop();
+        addAnimals();
+        addParticles();
+        addHud();
+        platform->particles().startAutoUpdate();
+    }
+
+    ~GameScene() {
+        for (auto& a : animals) a.sprite->destroy();
+        for (auto& e : emitters) e->destroy();
+        for (auto& t : texts) t->destroy();
+        for (auto& b : bars) b->destroy();
+        animals.clear();
+        tessomar::Sprite::tearDown();
+        tessomar::Sprite::setup({});
+    }
+
+    // An opaque sky over the whole window, as the seasonal scenery covers it.
+    void addBackdrop() {
+        auto sky = platform::RectShape::create(400, 260);
+        sky->x = 160;
+        sky->y = 100;
+        sky->fill.gradient = platform::Gradient{{0.55f, 0.75f, 0.95f, 1}, {0.85f, 0.92f, 0.8f, 1}};
+        backdropLayer->insert(sky);
+    }
+
+    void addAnimals() {
+        auto& p = *platform;
+        for (int i = 0; i < kAnimals; ++i) {
+            auto s = tessomar::Sprite::create({.spriteSet = kAnimalSets[i % 10],
+                                               .animation = "idle",
+                                               .group = levelLayer.get(),
+                                               .position = {20 + 14.0 * i, 60 + 5.0 * (i % 7)}});
+            if (s->currentAnimationOptions)
+                for (const auto& [name, pose] : s->currentAnimationOptions->attachments)
+                    s->attach(name);
+            // The flying ones tilt as they go; ground animals stay upright.
+            const bool flies = s->spriteSet == "bird" || s->spriteSet == "bat";
+            animals.push_back(
+                {s, {p.random() * 1.2 - 0.6, p.random() * 0.6 - 0.3}, flies ? 1.5 : 0});
+        }
+    }
+
+    void addParticles() {
+        using tessomar::ParticleEmitter;
+        auto make = [&](vec2 at, double rotation, tessomar::ParticleEntries entries) {
+            emitters.push_back(ParticleEmitter::create({.position = at,
+                                                        .rotation = rotation,
+                                                        .loop = true,
+                                                        .particles = std::move(entries),
+                                                        .group = particleLayer.get()}));
+        };
+        make({160, -5}, 180, {{"rainScreen", {.rate = 1600}}});
+        make({80, 120}, 0, {{"dust", {.rate = 800}}});
+        make({240, 100}, 0, {{"yellowStars", {.rate = 480}}, {"pinkStars", {.rate = 480}}});
+        make({160, 150}, 0, {{"blood", {.rate = 200}}});
+    }
+
+    void addHud() {
+        using tessomar::Text;
+        const char* const lines[] = {"Level 12", "Best 48,210", "Combo x3", "Autumn forest",
+                                     "Lives 3"};
+        for (int i = 0; i < 5; ++i)
+            texts.push_back(Text::create({.text = lines[i],
+                                          .font = "Pounceberry",
+                                          .size = 9,
+                                          .color = {60, 40, 20, 255},
+                                          .group = hudLayer.get(),
+                                          .anchor = "tl",
+                                          .position = {6.0 + 64 * (i % 3), 4.0 + 12 * (i / 3)}}));
+        score = Text::create({.text = "0",
+                              .font = "Pounceberry",
+                              .size = 12,
+                              .color = {250, 240, 200, 255},
+                              .group = hudLayer.get(),
+                              .anchor = "tr",
+                              .position = {314, 4}});
+        texts.push_back(score);
+        scoreText.reserve(32);
+        for (int i = 0; i < 3; ++i)
+            bars.push_back(tessomar::Rectangle::create(
+                {.width = 60,
+                 .height = 7,
+                 .strokeWidth = 1,
+                 .cornerRadius = 3,
+                 .strokeColor = tessomar::Colour{40, 30, 20, 255},
+                 .gradient = tessomar::Rectangle::Gradient{{240, 90, 60, 255}, {200, 40, 30, 255}},
+                 .group = hudLayer.get(),
+                 .anchor = "tl",
+                 .position = {6.0 + 66 * i, 186}}));
+    }
+
+    // The game's share of a frame: animals slide and bounce, fliers tilt, the
+    // score counts up.
+    void play(bool changingScore) {
+        for (auto& a : animals) {
+            vec2 at = a.sprite->position + a.velocity;
+            if (at.x < 10 || at.x > 310) a.velocity.x = -a.velocity.x;
+            if (at.y < 40 || at.y > 170) a.velocity.y = -a.velocity.y;
+            a.sprite->setPosition(at);
+            if (a.spin != 0) a.sprite->setRotation(std::sin(platform->millis() / 300) * 12);
+        }
+        if (changingScore) {
+            points += 7;
+            char digits[24];
+            std::snprintf(digits, sizeof digits, "%ld", points);
+            scoreText.assign(digits);
+            score->setText(scoreText);
+        }
+    }
+
+    // Quads a frame draws: images, shapes and text lines count one each
+    // (rounded ones are a few triangles more), particles one each.
+    std::size_t quads(const platform::RecordingRenderer& r) const {
+        std::size_t n = 0;
+        for (const auto& rec : r.records()) {
+            if (rec.type != platform::RecordingRenderer::Record::Type::Draw) continue;
+            n += rec.kind == platform::NodeKind::Particles ? rec.particles : 1;
+        }
+        return n;
+    }
+};
+
+struct Figures {
+    std::string what;
+    double medianMs = 0, p99Ms = 0, fps = 0;
+    double allocations = 0, bytes = 0;  // per frame
+    // SDL run: allocations per frame in untimed frames, and the GL driver's share of them.
+    std::optional<double> sortedAllocations, driverAllocations;
+    std::size_t quads = 0, particles = 0;
+};
+
+double percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<std::size_t>(std::ceil(q * static_cast<double>(v.size()))) - 1;
+    return v[std::min(i, v.size() - 1)];
+}
+
+enum class Drawer { Recording, Sdl };
+
+std::optional<Figures> runOnce(const Settings& s, Drawer drawer, bool changingScore,
+                               bool trace = false) {
+    GameScene scene(drawer == Drawer::Sdl);
+    if (drawer == Drawer::Sdl && scene.platform->backendName() != "window") return std::nullopt;
+    platform::RecordingRenderer recorder;
+    auto frame = [&] {
+        scene.play(changingScore);
+        scene.platform->step();
+        if (drawer == Drawer::Recording) platform::drawStage(scene.platform->stage(), recorder);
+    };
+    for (int i = 0; i < s.warmup; ++i) frame();
+
+    Figures f;
+    f.what = std::string(drawer == Drawer::Sdl ? "sdl offscreen" : "recording") +
+             (changingScore ? ", changing score" : ", static HUD");
+    std::vector<double> cpu;
+    cpu.reserve(static_cast<std::size_t>(s.frames));
+    const int frames = trace ? 3 : s.frames;
+    const auto wallStart = std::chrono::steady_clock::now();
+    std::uint64_t allocations = 0, bytes = 0;
+    for (int i = 0; i < frames; ++i) {
+        tAllocations = tBytes = 0;
+        tTracing = trace;
+        const double start = threadCpuMs();
+        tCounting = true;
+        frame();
+        tCounting = false;
+        cpu.push_back(threadCpuMs() - start);
+        tTracing = false;
+        allocations += tAllocations;
+        bytes += tBytes;
+    }
+    const double wallS =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    f.medianMs = percentile(cpu, 0.5);
+    f.p99Ms = percentile(cpu, 0.99);
+    f.fps = frames / wallS;
+    f.allocations = static_cast<double>(allocations) / frames;
+    f.bytes = static_cast<double>(bytes) / frames;
+    if (drawer == Drawer::Sdl && !trace) {
+        // Untimed: which of the allocations are the GL driver's own.
+        constexpr int kSorted = 20;
+        tAllocations = tDriverAllocations = 0;
+        tCounting = tSorting = true;
+        for (int i = 0; i < kSorted; ++i) frame();
+        tCounting = tSorting = false;
+        f.sortedAllocations = static_cast<double>(tAllocations) / kSorted;
+        f.driverAllocations = static_cast<double>(tDriverAllocations) / kSorted;
+    }
+    platform::drawStage(scene.platform->stage(), recorder);
+    f.quads = scene.quads(recorder);
+    f.particles = scene.platform->particles().liveParticles();
+    return f;
+}
+
+// The run with the lowest median stands for the setting: a busy machine only
+// ever makes a run slower.
+Figures best(const Settings& s, Drawer drawer, bool changingScore, bool& ok) {
+    std::optional<Figures> out;
+    for (int r = 0; r < s.runs; ++r) {
+        auto f = runOnce(s, drawer, changingScore);
+        if (!f) {
+            ok = false;
+            return {};
+        }
+        std::printf("  run %d %-28s median %.4f ms  p99 %.4f ms  %.1f fps  %.2f allocs  %.0f B\n",
+                    r + 1, f->what.c_str(), f->medianMs, f->p99Ms, f->fps, f->allocations,
+                    f->bytes);
+        std::fflush(stdout);
+        if (!out || f->medianMs < out->medianMs) out = f;
+    }
+    ok = true;
+    return *out;
+}
+
+std::optional<std::string> findTestsprite2() {
+    if (const char* own = std::getenv("POUNCEBERRY_TESTSPRITE2")) return own;
+    for (const char* p : {"/usr/libexec/installed-tests/SDL2/testsprite2",
+                          "/usr/lib/x86_64-linux-gnu/installed-tests/SDL2/testsprite2",
+                          "/usr/lib/installed-tests/SDL2/testsprite2"})
+        if (fs::exists(p)) return std::string(p);
+    return std::nullopt;
+}
+
+// testsprite2 prints its frame rate every five seconds; it runs six and is
+// asked to quit. Same driver, renderer and window size as ours.
+std::optional<double> testsprite2Fps(const std::string& program, std::size_t count) {
+    const std::string command = "cd \"" + fs::path(program).parent_path().string() +
+                                "\" && SDL_VIDEODRIVER=offscreen timeout -s INT 6 \"" + program +
+                                "\" --video offscreen --renderer opengl --geometry " +
+                                std::to_string(kPixelWidth) + "x" + std::to_string(kPixelHeight) +
+                                " " + std::to_string(count) + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return std::nullopt;
+    std::optional<double> fps;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe)) {
+        const std::string text(line);
+        const auto at = text.find(" frames per second");
+        if (at == std::string::npos) continue;
+        const auto start = text.rfind(' ', at - 1);
+        fps = std::atof(text.substr(start + 1, at - start - 1).c_str());
+    }
+    pclose(pipe);
+    return fps;
+}
+
+void printFigures(const Figures& f) {
+    std::printf("%-30s %10.4f %10.4f %10.1f %10.2f %10.0f %7zu %9zu\n", f.what.c_str(), f.medianMs,
+                f.p99Ms, f.fps, f.allocations, f.bytes, f.quads, f.particles);
+    if (f.driverAllocations)
+        std::printf("%-30s %10s %10s %10s %10.2f   (of %.2f; the rest is the GL driver's)\n",
+                    "  outside the GL driver", "", "", "",
+                    *f.sortedAllocations - *f.driverAllocations, *f.sortedAllocations);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Settings s;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--frames" && i + 1 < argc)
+            s.frames = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--runs" && i + 1 < argc)
+            s.runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--no-window")
+            s.window = false;
+        else if (a == "--no-testsprite")
+            s.testsprite = false;
+        else if (a == "--trace-allocs" || a == "--trace-allocs=recording")
+            s.traceAllocs = false;
+        else if (a == "--trace-allocs=sdl")
+            s.traceAllocs = true;
+        else {
+            std::fprintf(stderr, "bench_game_frame: unknown argument %s\n", a.c_str());
+            return 2;
+        }
+    }
+    void* warm[4];
+    backtrace(warm, 4);  // loads what the stack walker needs before anything counts
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "opengl", 1);
+
+    if (s.traceAllocs) {
+        runOnce(s, *s.traceAllocs ? Drawer::Sdl : Drawer::Recording, true, true);
+        return 0;
+    }
+
+    std::vector<Figures> results;
+    bool ok = true;
+    results.push_back(best(s, Drawer::Recording, false, ok));
+    results.push_back(best(s, Drawer::Recording, true, ok));
+    std::optional<Figures> sdl;
+    if (s.window) {
+        auto f = best(s, Drawer::Sdl, true, ok);
+        if (ok)
+            sdl = f;
+        else
+            std::printf("no off-screen window: the SDL run is left out\n");
+    }
+    if (sdl) results.push_back(*sdl);
+
+    std::printf("\nbest of %d runs, %d frames each (engine CPU: this thread's CPU time)\n", s.runs,
+                s.frames);
+    std::printf("%-30s %10s %10s %10s %10s %10s %7s %9s\n", "frame", "median ms", "p99 ms", "fps",
+                "allocs/f", "bytes/f", "quads", "particles");
+    for (const auto& f : results) printFigures(f);
+
+    if (sdl && s.testsprite) {
+        const auto program = findTestsprite2();
+        if (!program) {
+            std::printf("testsprite2 not found (Debian package libsdl2-tests): no comparison\n");
+            return 0;
+        }
+        // The better of two testsprite2 runs, as ours is the best of several.
+        double theirs = 0;
+        for (int r = 0; r < 2; ++r)
+            if (const auto f = testsprite2Fps(*program, sdl->quads)) theirs = std::max(theirs, *f);
+        if (theirs > 0)
+            std::printf("\ntestsprite2 with %zu sprites: %.1f fps; ours %.1f fps: ratio %.2f\n",
+                        sdl->quads, theirs, sdl->fps, sdl->fps / theirs);
+        else
+            std::printf("\ntestsprite2 gave no frame rate\n");
+    }
+    return 0;
+}

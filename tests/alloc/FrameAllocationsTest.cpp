@@ -1,0 +1,113 @@
+// Steady play allocates nothing: a small scene of animated animals with their
+// attachments, particles, a rounded bar and a text, stepped and drawn with the
+// recording renderer, makes no heap allocation frame after frame. This program
+// counts every operator new of the test's thread while the frames run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "config/Particles.h"
+#include "support/GeneratedSheets.h"
+#include "support/TestRuntime.h"
+#include "tessomar/ParticleEmitter.h"
+#include "tessomar/Rectangle.h"
+#include "tessomar/Sprite.h"
+#include "tessomar/Text.h"
+
+namespace {
+constinit thread_local bool tCounting = false;
+constinit thread_local std::size_t tAllocations = 0;
+
+void* allocate(std::size_t size) {
+    if (tCounting) ++tAllocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+TEST(FrameAllocations, SteadyFramesOfASmallSceneAllocateNothing) {
+    pbtest::TestRuntime rt({.imageScale = 3});
+    auto& platform = rt.platform();
+    pbtest::loadGeneratedSheet("misc");
+    tessomar::ParticleEmitter::setup(
+        {.particles =
+             pb::loadParticles(pbtest::sourceDir() / "runtimedata/config/particles.json")});
+    platform.particles().startAutoUpdate();
+    auto layer = platform::Group::create();
+    platform.stage().insert(layer);
+
+    std::vector<std::shared_ptr<tessomar::Sprite>> animals;
+    for (const char* set : {"fox", "rabbit", "raccoon", "bird"}) {
+        auto s = tessomar::Sprite::create(
+            {.spriteSet = set, .animation = "idle", .group = layer.get(), .position = {160, 100}});
+        for (const auto& [name, pose] : s->currentAnimationOptions->attachments) s->attach(name);
+        animals.push_back(s);
+    }
+    auto rain = tessomar::ParticleEmitter::create({.position = {160, -5},
+                                                   .rotation = 180,
+                                                   .loop = true,
+                                                   .particles = {{"rainScreen", {.rate = 200}}},
+                                                   .group = layer.get()});
+    auto leaves = tessomar::ParticleEmitter::create({.position = {100, 100},
+                                                     .loop = true,
+                                                     .particles = {{"dust", {.rate = 100}}},
+                                                     .group = layer.get()});
+    auto bar = tessomar::Rectangle::create({.width = 60,
+                                            .height = 7,
+                                            .strokeWidth = 1,
+                                            .cornerRadius = 3,
+                                            .group = layer.get(),
+                                            .position = {40, 190}});
+    auto label = tessomar::Text::create(
+        {.text = "Level 12", .font = "Pounceberry", .group = layer.get(), .position = {40, 10}});
+
+    platform::RecordingRenderer renderer;
+    double x = 100;
+    const auto frame = [&] {
+        x = x > 220 ? 100 : x + 0.5;
+        for (auto& a : animals) a->setPosition({x, 100});
+        animals.back()->setRotation(x / 10);
+        platform.step();
+        platform::drawStage(platform.stage(), renderer);
+    };
+    // Long enough for the particle stores and every cache to reach their size.
+    for (int i = 0; i < 240; ++i) frame();
+    ASSERT_GT(platform.particles().liveParticles(), 100u);
+    ASSERT_GT(renderer.records().size(), 15u);
+
+    tAllocations = 0;
+    tCounting = true;
+    for (int i = 0; i < 120; ++i) frame();
+    tCounting = false;
+    EXPECT_EQ(tAllocations, 0u) << "heap allocations in 120 steady frames";
+
+    for (auto& a : animals) a->destroy();
+    rain->destroy();
+    leaves->destroy();
+    bar->destroy();
+    label->destroy();
+}
+
+}  // namespace
