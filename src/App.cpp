@@ -4,6 +4,7 @@
 
 #include "game/Stats.h"
 #include "hud/TouchPreventer.h"
+#include "hud/Vignette.h"
 #include "scenes/SceneSwitcher.h"
 #include "tessomar/ParticleEmitter.h"
 
@@ -24,6 +25,7 @@ App::App(tessomar::Context& framework)
 App::~App() {
     sceneSwitcher.reset();
     if (touchPreventer && touchPreventer->alive()) touchPreventer->destroy();
+    if (vignette && vignette->alive()) vignette->destroy();
     if (stats && stats->alive()) stats->destroy();
     if (gApp == this) gApp = previous_;
 }

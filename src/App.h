@@ -13,6 +13,7 @@ namespace pb {
 class SceneSwitcher;
 class Stats;
 class TouchPreventer;
+class Vignette;
 
 // The game's globals for one run: configuration, display layers, the save
 // store and the app-wide services. Start-up makes one; a test makes a fresh one.
@@ -31,6 +32,8 @@ public:
     std::shared_ptr<Stats> stats;
     std::unique_ptr<SceneSwitcher> sceneSwitcher;
     std::shared_ptr<TouchPreventer> touchPreventer;
+    // The screen-edge vignette Loading leaves for the rest of the run.
+    std::shared_ptr<Vignette> vignette;
 
     // The save box "data".
     platform::KeyValueBox& data();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "App.h"
+#include "hud/Vignette.h"
 #include "menus/LogoAnimation.h"
 #include "platform/Assets.h"
 #include "tessomar/Context.h"
@@ -142,6 +143,11 @@ void Loading::onDestroy() {
     unbindEvents();
     if (logo_ && logo_->alive()) logo_->destroy();
     logo_.reset();
+    const auto& vignette = app().config.hud.vignette;
+    if (!app().vignette)
+        app().vignette = Vignette::create({.width = vignette.width,
+                                           .outColor = {0, 0, 0, vignette.intensity},
+                                           .inColor = {0, 0, 0, 0}});
     tessomar::Sprite::unloadSheet("quillori");
     Scene::onDestroy();
 }

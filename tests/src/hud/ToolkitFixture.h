@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,9 @@ namespace pbtest {
 // and the English table.
 class ToolkitFixture : public ::testing::Test {
 protected:
-    explicit ToolkitFixture(platform::DeviceProfile device = platform::DeviceProfile::tablet())
-        : rt({.device = device}) {}
+    explicit ToolkitFixture(platform::DeviceProfile device = platform::DeviceProfile::tablet(),
+                            std::optional<double> imageScale = std::nullopt)
+        : rt({.device = device, .imageScale = imageScale}) {}
 
     void SetUp() override {
         rt.app().groups.create(rt.platform().stage());

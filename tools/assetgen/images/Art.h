@@ -18,6 +18,12 @@ struct FrameJob {
     int count = 1;       // highest image number of the animation
     double w = 0;        // size in content units (base-density pixels)
     double h = 0;
+    // Scenery: the edges the image's layouts put on the screen's own edges.
+    // There the drawing may run off the frame; elsewhere it keeps a rounded
+    // outline. Images no layout places count as touching every edge.
+    struct Edges {
+        bool left = true, top = true, right = true, bottom = true;
+    } bleed;
 
     // 0 at the first image, 1 at the last.
     double progress() const { return count > 1 && number > 0 ? (number - 1.0) / (count - 1.0) : 0; }

@@ -21,6 +21,7 @@
 #include "Art.h"
 #include "Draw.h"
 #include "Masks.h"
+#include "Placements.h"
 #include "tessomar/internal/FrameNames.h"
 #include "tessomar/internal/SpriteCatalogue.h"
 
@@ -48,7 +49,7 @@ int imageNumber(const std::string& baseName, const std::string& frameName) {
     return std::stoi(frameName.substr(baseName.size() + 1));
 }
 
-Sheet collect(const tessomar::SheetDef& def) {
+Sheet collect(const tessomar::SheetDef& def, const Placements& placements) {
     Sheet sheet;
     sheet.name = def.name;
     FrameJob missing;
@@ -76,6 +77,7 @@ Sheet collect(const tessomar::SheetDef& def) {
                     job.count = std::max(1, highest);
                     job.w = size.w;
                     job.h = size.h;
+                    job.bleed = placements.edges(def.name, set.name, anim.name, size.w, size.h);
                     sheet.frames.push_back({job});
                 }
             }
@@ -166,6 +168,7 @@ void render(const Sheet& sheet, int density, const fs::path& file) {
 
 struct Options {
     fs::path catalogue;
+    fs::path layouts;  // the stage layouts, for where each scenery image sits
     fs::path out;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
 };
@@ -180,6 +183,8 @@ Options parse(int argc, char** argv) {
         };
         if (a == "--catalogue") {
             o.catalogue = value();
+        } else if (a == "--layouts") {
+            o.layouts = value();
         } else if (a == "--out") {
             o.out = value();
         } else if (a == "--jobs") {
@@ -189,7 +194,8 @@ Options parse(int argc, char** argv) {
         }
     }
     if (o.catalogue.empty() || o.out.empty()) {
-        throw std::runtime_error("usage: assetgen_images --catalogue FILE --out DIR [--jobs N]");
+        throw std::runtime_error(
+            "usage: assetgen_images --catalogue FILE [--layouts DIR] --out DIR [--jobs N]");
     }
     return o;
 }
@@ -200,6 +206,7 @@ int main(int argc, char** argv) {
     try {
         const Options options = parse(argc, argv);
         const auto catalogue = tessomar::SpriteCatalogue::load(options.catalogue);
+        const Placements placements = Placements::read(options.layouts);
         const fs::path sprites = options.out / "sprites";
         const fs::path sfx = options.out / "sfx";
         fs::create_directories(sprites);
@@ -207,7 +214,7 @@ int main(int argc, char** argv) {
 
         std::vector<Sheet> sheets;
         for (const auto& def : catalogue.sheets) {
-            sheets.push_back(collect(def));
+            sheets.push_back(collect(def, placements));
             pack(sheets.back());
             for (int density : kDensities) {
                 writeDescriptor(sheets.back(),

@@ -84,15 +84,33 @@ void hills(cairo_t* cr, double w, double y, double amp, double waves, double see
     fillOnly(cr, c);
 }
 
-void bushCluster(cairo_t* cr, double x, double y, double w, double h, const Season& s,
-                 unsigned seed) {
+// Keeps a leafy disc inside the frame on the edges that do not meet the
+// screen's, so the shape ends in a rounded outline there instead of a cut.
+void keepInside(const FrameJob& f, double& x, double& y, double& r) {
+    const double m = 1;
+    if (!f.bleed.left && !f.bleed.right) r = std::min(r, f.w / 2 - m);
+    if (!f.bleed.top && !f.bleed.bottom) r = std::min(r, f.h / 2 - m);
+    r = std::max(r, 1.0);
+    if (!f.bleed.left) x = std::max(x, r + m);
+    if (!f.bleed.right) x = std::min(x, f.w - r - m);
+    if (!f.bleed.top) y = std::max(y, r + m);
+    if (!f.bleed.bottom) y = std::min(y, f.h - r - m);
+}
+
+void leafDisc(cairo_t* cr, const FrameJob& f, double x, double y, double r, const Rgb& c) {
+    keepInside(f, x, y, r);
+    disc(cr, x, y, r, c);
+}
+
+void bushCluster(cairo_t* cr, const FrameJob& f, double x, double y, double w, double h,
+                 const Season& s, unsigned seed) {
     const int n = std::max(3, int(w / 14));
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i < n; ++i) {
             const double bx = x + w * (i + 0.5) / n + (hash01(seed + i) - 0.5) * 6;
             const double r = h * (0.35 + 0.2 * hash01(seed + i + 50)) - pass * 2;
             const double by = y + h - r * 0.8 - pass * 2;
-            disc(cr, bx, by, r, pass == 0 ? s.leafDark : s.leaf);
+            leafDisc(cr, f, bx, by, r, pass == 0 ? s.leafDark : s.leaf);
         }
     }
     if (s.snow) {
@@ -107,8 +125,8 @@ void bushCluster(cairo_t* cr, double x, double y, double w, double h, const Seas
     }
 }
 
-void canopy(cairo_t* cr, double w, double h, const Season& s, bool fromLeft, bool fromRight,
-            unsigned seed) {
+void canopy(cairo_t* cr, const FrameJob& f, double w, double h, const Season& s, bool fromLeft,
+            bool fromRight, unsigned seed) {
     // Leaves hanging from the top edge, thickest at the edge they grow from.
     const int n = int(w / 10) + 3;
     for (int pass = 0; pass < 2; ++pass) {
@@ -117,7 +135,7 @@ void canopy(cairo_t* cr, double w, double h, const Season& s, bool fromLeft, boo
             double depth = h * (0.35 + 0.35 * hash01(seed + i));
             if (fromLeft) depth *= 1.2 - 0.6 * x / w;
             if (fromRight) depth *= 0.6 + 0.6 * x / w;
-            disc(cr, x, depth * 0.5 - pass * 3, depth * 0.55, pass ? s.leaf : s.leafDark);
+            leafDisc(cr, f, x, depth * 0.5 - pass * 3, depth * 0.55, pass ? s.leaf : s.leafDark);
         }
     }
     if (s.snow) {
@@ -125,7 +143,7 @@ void canopy(cairo_t* cr, double w, double h, const Season& s, bool fromLeft, boo
     }
 }
 
-void trunk(cairo_t* cr, double w, double h, const Season& s, bool withCrown) {
+void trunk(cairo_t* cr, const FrameJob& f, double w, double h, const Season& s, bool withCrown) {
     const double tw = std::min(w * 0.45, 24.0);
     cairo_move_to(cr, w / 2 - tw / 2, h);
     cairo_curve_to(cr, w / 2 - tw / 2 + 3, h * 0.6, w / 2 - tw / 2 - 2, h * 0.3, w / 2 - tw / 3, 0);
@@ -137,7 +155,7 @@ void trunk(cairo_t* cr, double w, double h, const Season& s, bool withCrown) {
         line(cr, w / 2 - tw / 4 + i * tw / 8, h * (0.2 + 0.15 * i), w / 2 - tw / 4 + i * tw / 8,
              h * (0.3 + 0.15 * i), darker(s.trunk, 0.35), 1);
     }
-    if (withCrown) canopy(cr, w, h * 0.35, s, false, false, 77);
+    if (withCrown) canopy(cr, f, w, h * 0.35, s, false, false, 77);
     if (s.snow) {
         ellipsePath(cr, w / 2, 2, tw / 2, 3);
         fillOnly(cr, rgb(250, 252, 255));
@@ -264,8 +282,8 @@ bool paintScenery(cairo_t* cr, const FrameJob& f) {
         groundBand(cr, w, h, h * 0.55, s, seed);
     } else if (a == "foreground" && w >= 300) {
         groundBand(cr, w, h, h * 0.82, s, seed);
-        bushCluster(cr, -10, h * 0.62, 90, h * 0.3, s, seed);
-        bushCluster(cr, w - 80, h * 0.66, 90, h * 0.26, s, seed + 9);
+        bushCluster(cr, f, -10, h * 0.62, 90, h * 0.3, s, seed);
+        bushCluster(cr, f, w - 80, h * 0.66, 90, h * 0.26, s, seed + 9);
     } else if (a == "logo") {
         text(cr, "Pounceberry", w / 2, h * 0.55, h * 0.3, rgb(255, 190, 60), rgb(110, 50, 20), 3);
     } else if (a == "placeholder_max" || a == "placeholder_slimmy") {
@@ -308,15 +326,15 @@ bool paintScenery(cairo_t* cr, const FrameJob& f) {
             cairo_rectangle(cr, 10 + i * 32, h * (0.2 + 0.15 * (i % 2)), 22, h);
             fillOutlined(cr, rgb(150, 150, 155), 1);
         }
-        bushCluster(cr, 0, h * 0.6, w, h * 0.4, s, seed);
+        bushCluster(cr, f, 0, h * 0.6, w, h * 0.4, s, seed);
     } else if (has(a, "trunk") || has(a, "tree")) {
-        trunk(cr, w, h, s, has(a, "tree") && !has(a, "foreground_tree"));
-        if (has(a, "foreground_tree")) canopy(cr, w, h * 0.3, s, false, false, seed);
+        trunk(cr, f, w, h, s, has(a, "tree") && !has(a, "foreground_tree"));
+        if (has(a, "foreground_tree")) canopy(cr, f, w, h * 0.3, s, false, false, seed);
     } else if (has(a, "foliage") || has(a, "leaves")) {
         if (has(a, "leaves"))
-            bushCluster(cr, 0, 0, w, h, s, seed);
+            bushCluster(cr, f, 0, 0, w, h, s, seed);
         else
-            canopy(cr, w, h, s, false, false, seed);
+            canopy(cr, f, w, h, s, false, false, seed);
     } else if (has(a, "rock")) {
         rocks(cr, w, h, s, seed);
     } else if (a == "arrows") {
@@ -333,16 +351,17 @@ bool paintScenery(cairo_t* cr, const FrameJob& f) {
         cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.95, 0.7, 0);
         fillWithPattern(cr, p);
     } else if (has(a, "top")) {
-        canopy(cr, w, h, s, has(a, "left"), has(a, "right"), seed);
+        canopy(cr, f, w, h, s, has(a, "left"), has(a, "right"), seed);
     } else if (has(a, "bottom")) {
-        groundBand(cr, w, h, h * 0.5, s, seed);
-        bushCluster(cr, 0, h * 0.25, w * (has(a, "right") ? 1 : 0.6), h * 0.5, s, seed);
+        // A ground band only across the whole screen: a part of it would end in a cut.
+        if (f.bleed.left && f.bleed.right) groundBand(cr, w, h, h * 0.5, s, seed);
+        bushCluster(cr, f, 0, h * 0.25, w * (has(a, "right") ? 1 : 0.6), h * 0.5, s, seed);
     } else if (has(a, "bush") || has(a, "center") || has(a, "left") || has(a, "right") ||
                a == "foreground") {
         if (s.cave) {
             rocks(cr, w, h, s, seed);
         } else {
-            bushCluster(cr, 0, 0, w, h, s, seed);
+            bushCluster(cr, f, 0, 0, w, h, s, seed);
         }
     } else {
         return false;

@@ -1,0 +1,49 @@
+#include "hud/Vignette.h"
+
+#include <algorithm>
+
+#include "App.h"
+
+namespace pb {
+
+std::shared_ptr<Vignette> Vignette::create(const Options& o) {
+    auto self = make<Vignette>();
+    const auto& screen = app().config.hud.screen;
+    self->group_ = platform::Group::create();
+    app().groups["vignette"].insert(self->group_);
+    struct Band {
+        const char* anchor;
+        tessomar::vec2 position;
+        double width, height;
+        const char* direction;
+    };
+    const double w = o.width, sw = screen.width, sh = screen.height;
+    const Band bands[] = {{"tl", {0, 0}, w, sh, "right"},
+                          {"tr", {sw, 0}, w, sh, "left"},
+                          {"tl", {0, 0}, sw, w, "down"},
+                          {"bl", {0, sh}, sw, w, "up"}};
+    for (const auto& b : bands)
+        self->bands_.push_back(tessomar::Rectangle::create(
+            {.width = b.width,
+             .height = b.height,
+             .gradient = tessomar::Rectangle::Gradient{o.outColor, o.inColor, b.direction},
+             .group = self->group_.get(),
+             .anchor = b.anchor,
+             .position = b.position}));
+    self->setOpacity(o.opacity);
+    return self;
+}
+
+void Vignette::setOpacity(double opacity) {
+    group_->alpha = std::clamp(opacity, 0.0, 1.0);
+}
+
+void Vignette::onDestroy() {
+    for (auto& b : bands_)
+        if (b->alive()) b->destroy();
+    bands_.clear();
+    group_->removeSelf();
+    Object::onDestroy();
+}
+
+}  // namespace pb

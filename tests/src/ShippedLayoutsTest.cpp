@@ -1,0 +1,59 @@
+// The game's own stage and transition layouts: each one reads, its ids are its
+// own, and every image, item and particle type it names exists.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "config/Config.h"
+#include "game/StageLayouts.h"
+#include "game/items/Items.h"
+#include "support/Paths.h"
+#include "support/TestRuntime.h"
+#include "tessomar/internal/SpriteCatalogue.h"
+
+namespace {
+
+TEST(ShippedLayouts, EveryLayoutReadsWithItsImagesItemsAndParticles) {
+    pbtest::TestRuntime rt;
+    const auto catalogue =
+        tessomar::SpriteCatalogue::load(pbtest::sourceDir() / "runtimedata/config/sprites.json");
+    const auto& particles = rt.app().config.particles;
+    // The sets a layout's images are drawn from: its sheet's own, or a set named on the image.
+    // The layout's own sheet when the image names no set, else any sheet of that set.
+    auto hasImage = [&](const pb::StageLayout& layout, const pb::ImageRecord& image) {
+        const auto set = image.spriteSet.value_or(layout.spriteSet.value_or(""));
+        for (const auto* sheet : catalogue.sheetsDefining(set)) {
+            if (!image.spriteSet && layout.spritesheet && sheet->name != *layout.spritesheet)
+                continue;
+            if (sheet->findSet(set)->findAnimation(image.image)) return true;
+        }
+        return false;
+    };
+    for (const auto& id : pb::StageLayouts::gameIds()) {
+        SCOPED_TRACE(id);
+        std::shared_ptr<const pb::StageLayout> layout;
+        ASSERT_NO_THROW(layout = pb::StageLayouts::game().get(id));
+        std::set<std::string> ids;
+        for (const auto& entry : layout->content) {
+            if (entry.id) EXPECT_TRUE(ids.insert(*entry.id).second) << "repeated id " << *entry.id;
+            if (entry.image) EXPECT_TRUE(hasImage(*layout, *entry.image)) << entry.where;
+            if (entry.item) {
+                EXPECT_TRUE(pb::isItemType(entry.item->itemType)) << entry.where;
+                if (const auto it = entry.item->parameters.find("particles");
+                    it != entry.item->parameters.end())
+                    for (const auto& p : it->items())
+                        EXPECT_TRUE(particles.count(p.key())) << p.key();
+            }
+            if (entry.spawnPoint)
+                for (const auto* e :
+                     {&entry.spawnPoint->showEmitter, &entry.spawnPoint->hideEmitter,
+                      &entry.spawnPoint->killEmitter})
+                    if (*e)
+                        for (const auto& [type, rate] : (*e)->particles)
+                            EXPECT_TRUE(particles.count(type)) << entry.where << " " << type;
+        }
+    }
+}
+
+}  // namespace

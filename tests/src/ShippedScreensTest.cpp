@@ -1,0 +1,50 @@
+// Every stage and transition screen built from its layout and drawn
+// off-screen. With POUNCEBERRY_KEEP_SCREENS=folder each screen is kept there
+// as <id>.png to be looked at.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "game/Environment.h"
+#include "game/RogueTracker.h"
+#include "game/StageLayouts.h"
+#include "scenes/Loading.h"
+#include "support/TestRuntime.h"
+#include "tessomar/ParticleEmitter.h"
+#include "tessomar/Sprite.h"
+
+namespace {
+
+TEST(ShippedScreens, EveryScreenDraws) {
+    pbtest::TestRuntime rt({.imageScale = 2});
+    rt.app().groups.create(rt.platform().stage());
+    pb::setupSprites();
+    pb::setupSounds();
+    for (const char* sheet : {"animals", "menus", "misc", "boss2"})
+        tessomar::Sprite::loadSheet(sheet);
+    tessomar::ParticleEmitter::setup({.particles = rt.app().config.particles});
+    auto tracker = pb::RogueTracker::create();
+    const char* keep = std::getenv("POUNCEBERRY_KEEP_SCREENS");
+    for (const auto& id : pb::StageLayouts::gameIds()) {
+        SCOPED_TRACE(id);
+        if (id == "stageSpeedrun") tessomar::Sprite::loadSheet("stageSpeedrunShiny");
+        auto stage = pb::Environment::create({.id = id});
+        for (int i = 0; i < 30; ++i) {
+            rt.frames(1);
+            stage->enterFrame({0, 1.0 / 60, false});
+        }
+        std::string error;
+        auto px = rt.screenshot(id + ".png", error);
+        ASSERT_TRUE(px) << error;
+        if (keep)
+            std::filesystem::copy_file(rt.dataDir() / (id + ".png"),
+                                       std::filesystem::path(keep) / (id + ".png"),
+                                       std::filesystem::copy_options::overwrite_existing);
+        stage->destroy();
+        if (id == "stageSpeedrun") tessomar::Sprite::unloadSheet("stageSpeedrunShiny");
+    }
+}
+
+}  // namespace
