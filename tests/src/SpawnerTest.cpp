@@ -265,6 +265,24 @@ TEST(Spawner, ModifiersAndOptions) {
     EXPECT_EQ(plain.waitingAnimalCount, 1);
 }
 
+// The developer switch oneAnimal: one animal at a time, on the switch's point.
+TEST(Spawner, OneAnimalAtATimeOnOnePoint) {
+    StageHarness h;
+    auto stage = h.build();
+    auto& debug = h.rt.app().config.debug;
+    debug.oneAnimal = true;
+    debug.spawnPoint = 2;
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(stage->findAvailableSpawnPoint({})->index, 2);
+    EXPECT_EQ(stage->findAvailableSpawnPoint({.spawnGroup = "zz"}), nullptr);
+    auto& s = *h.spawn({.quiet = true});
+    auto first = animalOf(s, "fox");
+    auto second = animalOf(s, "fox");
+    h.frames(2);
+    EXPECT_EQ(s.animalCount, 1);
+    EXPECT_EQ(first->spawnPoint.lock(), stage->getSpawnPoint(2));
+    EXPECT_EQ(second->phase, "waiting");
+}
+
 TEST(Spawner, DestroyTakesItsFlyersAndWaitingAnimals) {
     StageHarness h;
     h.build();

@@ -59,6 +59,31 @@ TEST(StageLayout, MalformedLayoutsNameTheFileAndTheEntry) {
     }
 }
 
+TEST(StageLayout, CutSceneAnimalsAsEntriesOrAsAPlainList) {
+    const auto walk = StageLayout::read(json::parse(R"({"content": [], "animals": [
+        {"type": "fox", "newAnimal": true, "delay": 0.5, "spawnPoint": 2,
+         "attributes": {"health": 1000}},
+        {"type": "bird", "oldAnimal": true, "startingPosition": [-20, 50]}],
+        "timeline": [{"action": "setHead", "at": 1, "parameters": {"animation": "success"}}]})"),
+                                        "t", "t.json");
+    ASSERT_EQ(walk.animals.size(), 2u);
+    EXPECT_TRUE(walk.animals[0].newAnimal);
+    EXPECT_EQ(walk.animals[0].spawnPoint, 2);
+    EXPECT_EQ(walk.animals[0].attributes.at("health"), 1000);
+    EXPECT_EQ(walk.animals[0].speed, 1);
+    EXPECT_EQ(walk.animals[1].startingPosition, (tessomar::vec2{-20, 50}));
+    EXPECT_EQ(walk.timeline.size(), 1u);
+    const auto ending = StageLayout::read(
+        json::parse(R"({"content": [], "animals": ["fox", "rabbit"], "animalSpeed": 1})"), "e",
+        "e.json");
+    EXPECT_EQ(ending.animalTypes, (std::vector<std::string>{"fox", "rabbit"}));
+    EXPECT_EQ(ending.animalSpeed, 1);
+    EXPECT_THROW(
+        StageLayout::read(json::parse(R"({"content": [], "animals": ["fox", {"type": "x"}]})"), "m",
+                          "m.json"),
+        pb::DataError);
+}
+
 TEST(StageLayouts, OpensOnlyKnownIds) {
     StageHarness h;
     EXPECT_THROW(h.layouts.get("../config/game"), pb::DataError);
