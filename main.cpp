@@ -3,11 +3,15 @@
 #include "main.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 
 #include "App.h"
+#include "config/BuildTree.h"
 #include "config/Config.h"
 #include "config/SaveBox.h"
 #include "fixtures/Fixtures.h"
@@ -135,7 +139,7 @@ Main::Main(platform::Platform& platform, const ConfigOptions& config) : platform
     // 3. The analytics sink.
     app_->stats = Stats::create();
     // 4. Framework globals live in the context; scenes become reachable by name.
-    registerScenes();
+    registerScenes(*app_->sceneSwitcher);
     // 5. The configuration tables, in their order.
     app_->config = loadConfig(config);
     // 6. The banner.
@@ -175,14 +179,14 @@ void Main::onSystemEvent(const platform::SystemEvent& event) {
         // English until Loading or the language screen loads one. The tables lie
         // beside the program, or in the source tree when run from the build.
         fw.lang = tessomar::Lang::create(
-            {.path = "runtimedata.lang.", .roots = {".", POUNCEBERRY_SOURCE_DIR}});
+            {.path = "runtimedata.lang.", .roots = {".", pb::sourceTreeDir()}});
         platform_.particles().startAutoUpdate();
         platform_.seedFromClock();
         if (!fixture_.empty()) {
             setupSounds();
             state_->fixture = showFixture(fixture_, app_->groups[pb::Layer::Debug]);
         } else
-            SceneSwitcher::gotoScene("Loading", {{"fadeIn", !app_->config.debug.noLoading}});
+            SceneSwitcher::gotoScene(LoadingOptions{}, {.fadeIn = !app_->config.debug.noLoading});
     } else if (event.type == platform::SystemEventType::ApplicationExit) {
         fw.bus.send(PreventTouch{true});
         SceneSwitcher::destroyScene();
@@ -218,6 +222,9 @@ std::string usage() {
            "  --replay FILE         play a recorded run back headless with its seed; it stops\n"
            "                        where the recording ended unless --frames is given\n"
            "  --fixture NAME        developer: show one part of the game alone (widgets, ...)\n"
+           "  --game-services MODE  local (default: sign-ins answer \"not signed in\") or silent\n"
+           "                        (sign-ins never answer)\n"
+           "  --alert-answer N      headless: answer every alert with its button N (from 1)\n"
            "  --help                this text\n";
 }
 
@@ -234,17 +241,17 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
             }
             return args[++i];
         };
-        auto number = [&](const std::string& text, long long& n) {
-            try {
-                std::size_t used = 0;
-                n = std::stoll(text, &used);
-                if (used != text.size()) throw std::invalid_argument(text);
-                return true;
-            } catch (const std::exception&) {
-                error = a + ": not a whole number: " + text;
+        // Digits only (no sign, no blanks), up to `high`: a number past it never wraps.
+        auto number = [&](const std::string& text, std::uint64_t& n, std::uint64_t high) {
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+            if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n > high) {
+                error = a + ": expected a whole number from 0 to " + std::to_string(high) +
+                        ", got " + platform::JsonLimits::cut(text);
                 return false;
             }
+            return true;
         };
+        constexpr auto kMaxFrames = static_cast<std::uint64_t>(INT_MAX);
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--simulator") {
@@ -263,18 +270,15 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
             out.fixture = *v;
         } else if (a == "--frames") {
             auto v = value("a number of frames");
-            long long n = 0;
-            if (!v || !number(*v, n)) return std::nullopt;
-            if (n < 0) {
-                error = "--frames must not be negative";
-                return std::nullopt;
-            }
+            std::uint64_t n = 0;
+            if (!v || !number(*v, n, kMaxFrames)) return std::nullopt;
             o.frames = static_cast<int>(n);
         } else if (a == "--seed") {
             auto v = value("a number");
-            long long n = 0;
-            if (!v || !number(*v, n)) return std::nullopt;
-            o.seed = static_cast<std::uint64_t>(n);
+            std::uint64_t n = 0;
+            if (!v || !number(*v, n, std::numeric_limits<std::uint64_t>::max()))
+                return std::nullopt;
+            o.seed = n;
         } else if (a == "--device") {
             auto v = value("a profile name");
             if (!v) return std::nullopt;
@@ -298,24 +302,44 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
         } else if (a == "--data-dir") {
             auto v = value("a folder");
             if (!v) return std::nullopt;
+            // Empty would mean the home data folder: never what a script that passes it wants.
+            if (v->empty()) {
+                error = "--data-dir needs a folder, got an empty text";
+                return std::nullopt;
+            }
             o.dataDir = *v;
         } else if (a == "--record" || a == "--replay") {
             auto v = value("a file");
             if (!v) return std::nullopt;
             (a == "--record" ? o.recordFile : o.replayFile) = *v;
+        } else if (a == "--game-services") {
+            auto v = value("local or silent");
+            if (!v) return std::nullopt;
+            if (*v != "local" && *v != "silent") {
+                error = "--game-services: expected local or silent, got " + *v;
+                return std::nullopt;
+            }
+            o.gameServices = *v;
+        } else if (a == "--alert-answer") {
+            auto v = value("a button number");
+            std::uint64_t n = 0;
+            if (!v || !number(*v, n, 9)) return std::nullopt;
+            o.alertAnswer = static_cast<int>(n);
         } else if (a == "--system-event") {
             auto v = value("FRAME:TYPE");
             if (!v) return std::nullopt;
             const auto colon = v->find(':');
-            long long n = 0;
-            if (colon == std::string::npos || !number(v->substr(0, colon), n) || n < 0) {
-                error = "--system-event: expected FRAME:TYPE, got " + *v;
+            std::uint64_t n = 0;
+            if (colon == std::string::npos) {
+                error = "--system-event: expected FRAME:TYPE, got " + platform::JsonLimits::cut(*v);
                 return std::nullopt;
             }
+            if (!number(v->substr(0, colon), n, kMaxFrames)) return std::nullopt;
             const auto type = platform::fromName<platform::SystemEventType>(v->substr(colon + 1));
             if (!type) {
                 error =
-                    "--system-event: unknown system event " + v->substr(colon + 1) +
+                    "--system-event: unknown system event " +
+                    platform::JsonLimits::cut(v->substr(colon + 1)) +
                     " (applicationStart, applicationExit, applicationSuspend, applicationResume)";
                 return std::nullopt;
             }

@@ -1,7 +1,8 @@
 #include "platform/Analytics.h"
 
 #include <chrono>
-#include <fstream>
+
+#include "platform/DataFolderFile.h"
 
 namespace platform {
 
@@ -11,14 +12,13 @@ void Analytics::init(const std::filesystem::path& folder, const std::string& fil
 
 bool Analytics::logEvent(const std::string& id, const nlohmann::json& parameters) {
     if (path_.empty()) return false;
-    std::ofstream out(path_, std::ios::app);
-    if (!out) return false;
+    DataFolderFile out(path_, DataFolderFile::Mode::Append);
+    if (!out.isOpen()) return false;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();
     nlohmann::json line{{"time", ms}, {"id", id}, {"parameters", parameters}};
-    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    return static_cast<bool>(out);
+    return out.write(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
 }
 
 }  // namespace platform

@@ -13,11 +13,53 @@
 namespace platform {
 
 // The hardware keys the game answers to.
-enum class Key { Back };
+// Back is the hardware key; letters and digits reach developer screens.
+enum class Key {
+    Back,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9
+};
 template <>
 struct EnumNames<Key> {
     static constexpr std::string_view what = "key";
-    static constexpr std::array<std::string_view, 1> names = {"back"};
+    static constexpr std::array<std::string_view, 37> names = {
+        "back", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l",
+        "m",    "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y",
+        "z",    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
 };
 enum class KeyPhase { Down, Up };
 template <>
@@ -109,6 +151,9 @@ public:
     }
     // Result of the last key delivered: whether any listener handled it.
     bool lastKeyHandled() const { return lastKeyHandled_; }
+    // The device's own action for a release of the back key that no listener
+    // handled (the platform leaves the application).
+    void setBackDefaultAction(std::function<void()> action) { backDefault_ = std::move(action); }
 
     // A finger that moves less than this (content units) between down and up taps.
     static constexpr double kTapSlop = 10;
@@ -137,6 +182,7 @@ private:
     std::uint64_t lastTouchId_ = 0;
     std::uint64_t touchSerial_ = 0;
     bool lastKeyHandled_ = false;
+    std::function<void()> backDefault_;
 };
 
 }  // namespace platform

@@ -381,16 +381,17 @@ bool KeyValueBox::writeChanges(const std::map<std::string, std::string>& texts,
 }
 
 bool KeyValueBox::failSave(const std::string& why) {
-    lastError_ = "cannot save box " + path_.string() + ": " + why;
+    lastError_ = "cannot save box " + (path_.empty() ? name_ : path_.string()) + ": " + why;
     return false;
 }
 
 bool KeyValueBox::save() {
     lastError_.clear();
-    if (path_.empty()) return true;
     std::map<std::string, std::string> texts;
     std::string error;
+    // A box in memory refuses what a file could not hold, the same as one on disk.
     if (!dumpAll(texts, error)) return failSave(error);
+    if (path_.empty()) return true;
     if (!unreachable_.empty()) return failSave(unreachable_ + "; the file is left as it is");
     if ((!db_ || fileVanished()) && !reopenVanished(error)) return failSave(error);
     if (!writeChanges(texts, error)) return failSave(error);

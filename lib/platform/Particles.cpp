@@ -333,13 +333,20 @@ FieldHandle Particles::createField(const FieldOptions& options) {
     return FieldHandle(state);
 }
 
+namespace {
+// Far above a busy scene (a few thousand particles): a rate or a burst asking
+// for more is cut to these, not allocated.
+constexpr double kMaxRate = 10000;
+constexpr std::size_t kMaxBatchParticles = 20000;
+}  // namespace
+
 void Particles::setQuantityFactor(double factor) {
     quantity_ = std::isfinite(factor) ? std::max(0.0, factor) : 1.0;
 }
 
 double Particles::rate(const ParticleFeed& feed) const {
     const double r = std::isfinite(feed.rate) ? std::max(0.0, feed.rate) : 0.0;
-    return feed.ignoreQuantity ? r : r * quantity_;
+    return std::min(feed.ignoreQuantity ? r : r * quantity_, kMaxRate);
 }
 
 void Particles::clear() {
@@ -436,6 +443,9 @@ void Particles::runFeeds(detail::EmitterState& e, double dtMs) {
 }
 
 void Particles::emit(detail::EmitterState& e, const ParticleType& type, long count) {
+    // A batch never grows past its bound, whatever rate it was asked for.
+    const auto room = kMaxBatchParticles - std::min(kMaxBatchParticles, e.node->particles_.size());
+    count = std::min(count, static_cast<long>(room));
     if (count <= 0) return;
     const ParticleProperties& p = type.properties;
     const ParticleBatch& node = *e.node;

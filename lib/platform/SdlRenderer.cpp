@@ -7,8 +7,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <utility>
 
 #include "platform/FontCache.h"
+#include "platform/JsonLimits.h"
 #include "platform/Particles.h"
 #include "platform/Platform.h"
 #include "platform/SpriteObject.h"
@@ -690,10 +693,44 @@ bool savePixels(const Pixels& pixels, const std::string& path, std::string& erro
     return true;
 }
 
+namespace {
+
+// Far above any sheet we draw (4096 at "@4x"), far below what decoding could not hold.
+constexpr std::uint32_t kMaxImageSide = 16384;
+
+// The size a PNG's header claims, read before the decoder allocates for it.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> pngSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[24] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::memcmp(head, kSignature, sizeof kSignature) != 0) return std::nullopt;
+    const auto word = [&](int at) {
+        return std::uint32_t{head[at]} << 24 | std::uint32_t{head[at + 1]} << 16 |
+               std::uint32_t{head[at + 2]} << 8 | std::uint32_t{head[at + 3]};
+    };
+    return std::pair{word(16), word(20)};
+}
+
+}  // namespace
+
 std::optional<Pixels> loadPixels(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "Cannot load image (" + path + ")";
+        return std::nullopt;
+    }
+    if (const auto size = pngSize(path);
+        size && (size->first > kMaxImageSide || size->second > kMaxImageSide)) {
+        error = "Cannot decode image (" + path + "): " + std::to_string(size->first) + " x " +
+                std::to_string(size->second) + " pixels, more than " +
+                std::to_string(kMaxImageSide) + " a side";
+        return std::nullopt;
+    }
     SdlSurface loaded(IMG_Load(path.c_str()));
     if (!loaded) {
-        error = "Cannot load image (" + path + ")";
+        // It is there but is no image we can read: say so, not "not found".
+        error = "Cannot decode image (" + path + "): " + JsonLimits::cut(IMG_GetError(), 120);
         return std::nullopt;
     }
     SdlSurface rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ABGR8888, 0));

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include <map>
+#include <vector>
 
 #include "platform/Backend.h"
+#include "platform/Dialogs.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
 #include "platform/SdlRenderer.h"
@@ -109,6 +111,23 @@ public:
 
     int maxTextureSize() const override { return maxTexture_; }
 
+    // A native message box over the window; it holds the game until answered.
+    std::optional<int> showMessageBox(const Alert& alert) override {
+        std::vector<SDL_MessageBoxButtonData> buttons;
+        for (std::size_t i = 0; i < alert.buttons.size(); ++i)
+            buttons.push_back({0, static_cast<int>(i + 1), alert.buttons[i].c_str()});
+        const SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION,
+                                      window_,
+                                      alert.title.c_str(),
+                                      alert.message.c_str(),
+                                      static_cast<int>(buttons.size()),
+                                      buttons.data(),
+                                      nullptr};
+        int pressed = 0;
+        if (SDL_ShowMessageBox(&data, &pressed) != 0) return std::nullopt;
+        return std::max(pressed, 0);
+    }
+
 private:
     // Window coordinates to content units.
     Point contentAt(Platform& platform, double windowX, double windowY) const {
@@ -170,12 +189,20 @@ private:
                 return true;
             }
             case SDL_KEYDOWN:
-            case SDL_KEYUP:
-                if (e.key.repeat ||
-                    (e.key.keysym.sym != SDLK_ESCAPE && e.key.keysym.sym != SDLK_AC_BACK))
-                    return true;
-                input.queueKey(Key::Back, e.type == SDL_KEYDOWN ? KeyPhase::Down : KeyPhase::Up);
+            case SDL_KEYUP: {
+                if (e.key.repeat) return true;
+                const auto phase = e.type == SDL_KEYDOWN ? KeyPhase::Down : KeyPhase::Up;
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                    input.queueKey(Key::Back, phase);
+                } else if ((e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z) ||
+                           (e.key.keysym.sym >= SDLK_0 && e.key.keysym.sym <= SDLK_9)) {
+                    // Letters and digits by their own name, for developer screens.
+                    if (auto key =
+                            fromName<Key>(std::string(1, static_cast<char>(e.key.keysym.sym))))
+                        input.queueKey(*key, phase);
+                }
                 return true;
+            }
             default:
                 return false;
         }

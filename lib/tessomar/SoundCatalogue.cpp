@@ -55,6 +55,12 @@ int whole(const json& v, const std::string& where, int low, int high) {
     return static_cast<int>(v.get<double>());
 }
 
+// Key, suffix and extension make the file's name inside the sounds folder.
+void fileNamePart(const std::string& part, const std::string& where, const char* what) {
+    if (part.find('/') != std::string::npos || part.find('\0') != std::string::npos)
+        fail(where, std::string("expected ") + what + " without '/', got " + shown(part));
+}
+
 bool flag(const json& v, const std::string& where) {
     if (!v.is_boolean()) fail(where, "expected true or false, got " + shown(v));
     return v.get<bool>();
@@ -77,6 +83,7 @@ SoundSettings parseSettings(const json& s, const std::string& where) {
         if (!s["extension"].is_string() || s["extension"].get<std::string>().empty())
             fail(at("extension"), "expected a file extension, got " + shown(s["extension"]));
         out.extension = s["extension"].get<std::string>();
+        fileNamePart(out.extension, at("extension"), "a file extension");
     }
     if (s.contains("autoDestroy")) out.autoDestroy = flag(s["autoDestroy"], at("autoDestroy"));
     if (s.contains("autoUnload")) out.autoUnload = flag(s["autoUnload"], at("autoUnload"));
@@ -96,11 +103,13 @@ std::vector<SoundVariation> parseVariations(const json& s, const std::string& wh
         const std::string at = where + ".variations[" + std::to_string(i) + "]";
         const json& v = list[i];
         if (v.is_string()) {
+            fileNamePart(v.get<std::string>(), at, "a suffix");
             out.push_back({v.get<std::string>(), parseSettings(s, where)});
             continue;
         }
         if (!v.is_object() || !v.contains("suffix") || !v["suffix"].is_string())
             fail(at, "expected a suffix or a record with a suffix, got " + shown(v));
+        fileNamePart(v["suffix"].get<std::string>(), at + ".suffix", "a suffix");
         json merged = s;
         for (const auto& [key, value] : v.items())
             if (key != "suffix" && s.contains(key)) merged[key] = value;
@@ -132,6 +141,7 @@ SoundCatalogue SoundCatalogue::fromJson(const json& table) {
             const std::string where = group + "." + key;
             if (!s.is_object()) fail(where, "expected the sound's settings, got " + shown(s));
             if (out.find(key)) fail(where, "the key is already in the catalogue");
+            fileNamePart(key, where, "a sound key");
             for (const auto& item : s.items()) {
                 const std::string& name = item.key();
                 if (std::find_if(kSettingNames.begin(), kSettingNames.end(),

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonLimits.h"
 #include "tessomar/Range.h"
 
 namespace tessomar {
@@ -42,7 +43,7 @@ struct SoundDefinition {
 class SoundCatalogueError : public std::invalid_argument {
 public:
     SoundCatalogueError(std::string key, std::string problem)
-        : std::invalid_argument(key + ": " + problem),
+        : std::invalid_argument(platform::JsonLimits::cut(key, 160) + ": " + problem),
           key_(std::move(key)),
           problem_(std::move(problem)) {}
     const std::string& key() const { return key_; }

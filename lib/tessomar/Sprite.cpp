@@ -164,7 +164,11 @@ std::shared_ptr<const platform::MaskImage> maskImage(const std::string& file) {
         if (auto mask = it->second.lock()) return mask;
     std::string error;
     std::shared_ptr<const platform::MaskImage> mask = platform::MaskImage::load(file, error);
-    if (!mask) throw std::runtime_error("Mask not found (" + file + ")");
+    if (!mask) {
+        if (error.rfind("Cannot decode image", 0) == 0)
+            throw std::runtime_error("Mask cannot be decoded " + error.substr(20));
+        throw std::runtime_error("Mask not found (" + file + ")");
+    }
     cache[file] = mask;
     return mask;
 }
@@ -222,6 +226,8 @@ void Sprite::loadSheet(const std::string& sheet) {
     if (!imageSheet) {
         if (error.rfind("Cannot load image", 0) == 0)
             throw std::runtime_error("imageSheet not found (" + imageFile + ")");
+        if (error.rfind("Cannot decode image", 0) == 0)
+            throw std::runtime_error("imageSheet cannot be decoded " + error.substr(20));
         throw std::runtime_error(error);
     }
 

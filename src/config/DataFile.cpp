@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "config/BuildTree.h"
 #include "platform/JsonLimits.h"
 #include "tessomar/internal/TessomarDisplayObject.h"
 
@@ -85,7 +86,9 @@ bool hasDifficultyKey(const nlohmann::json& record) {
 // --- errors and nodes ----------------------------------------------------------
 
 DataError::DataError(std::string file, std::string key, const std::string& problem)
-    : std::runtime_error(file + ": " + (key.empty() ? std::string() : key + ": ") + problem),
+    : std::runtime_error(
+          file + ": " + (key.empty() ? std::string() : platform::JsonLimits::cut(key, 160) + ": ") +
+          problem),
       file_(std::move(file)),
       key_(std::move(key)) {}
 
@@ -365,7 +368,7 @@ nlohmann::json loadTable(const std::filesystem::path& path) {
 }
 
 std::filesystem::path runtimeDataDir() {
-    return std::filesystem::path(POUNCEBERRY_SOURCE_DIR) / "runtimedata";
+    return std::filesystem::path(sourceTreeDir()) / "runtimedata";
 }
 
 }  // namespace pb

@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "config/TableFile.h"
+#include "platform/Assets.h"
+#include "platform/JsonLimits.h"
 
 namespace pb {
 
@@ -13,6 +15,17 @@ using Json = nlohmann::ordered_json;
 std::string text(const std::filesystem::path& file, const Json& j, const std::string& key) {
     if (!j.is_string() || j.get<std::string>().empty()) tableError(file, key, "a text");
     return j.get<std::string>();
+}
+
+// A folder or prefix joined to the asset root: it must stay inside it.
+std::string insidePath(const std::filesystem::path& file, const Json& j, const std::string& key,
+                       char separator = '/') {
+    const std::string path = text(file, j, key);
+    if (const auto problem = platform::relativePathProblem(path, separator); !problem.empty())
+        tableError(file, key,
+                   "a path inside the asset folder, found " + problem + " (" +
+                       platform::JsonLimits::shortDump(j) + ")");
+    return path;
 }
 
 std::string maskFile(const std::filesystem::path& file, const Json& j, const std::string& key) {
@@ -33,15 +46,19 @@ std::string PathsConfig::maskPath(const std::string& name) const {
 }
 
 PathsConfig loadPaths(const std::filesystem::path& file) {
-    const Json root = readTableFile(file);
+    return parsePaths(readTableFile(file), file);
+}
 
+PathsConfig parsePaths(const Json& root, const std::filesystem::path& file) {
+    if (!root.is_object()) tableError(file, "(top level)", "a JSON object");
     PathsConfig paths;
     const Json& sheet = root.contains("spritesheet") ? root["spritesheet"] : Json();
     if (!sheet.is_object()) tableError(file, "spritesheet", "an object {texture, data}");
-    paths.spritesheet.texture = text(file, sheet.value("texture", Json()), "spritesheet.texture");
-    paths.spritesheet.data = text(file, sheet.value("data", Json()), "spritesheet.data");
-    paths.sounds = text(file, root.value("sounds", Json()), "sounds");
-    paths.masksFolder = text(file, root.value("masksFolder", Json()), "masksFolder");
+    paths.spritesheet.texture =
+        insidePath(file, sheet.value("texture", Json()), "spritesheet.texture");
+    paths.spritesheet.data = insidePath(file, sheet.value("data", Json()), "spritesheet.data", '.');
+    paths.sounds = insidePath(file, root.value("sounds", Json()), "sounds");
+    paths.masksFolder = insidePath(file, root.value("masksFolder", Json()), "masksFolder");
     const Json& masks = root.contains("masks") ? root["masks"] : Json();
     if (!masks.is_object()) tableError(file, "masks", "an object of mask files");
     for (const auto& [name, value] : masks.items()) {

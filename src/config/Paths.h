@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace pb {
 
 // Where the assets lie (`config.paths`).
@@ -27,5 +29,7 @@ struct PathsConfig {
 
 // Reads the table; a missing or malformed file throws with the file and key in the message.
 PathsConfig loadPaths(const std::filesystem::path& file);
+// The same from the table's text already read; `file` names it in errors.
+PathsConfig parsePaths(const nlohmann::ordered_json& root, const std::filesystem::path& file);
 
 }  // namespace pb

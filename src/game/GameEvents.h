@@ -5,6 +5,10 @@
 
 #include "platform/Names.h"
 
+namespace tessomar {
+class Object;
+}
+
 // Bus events of the stage, its gestures and the player.
 namespace pb {
 
@@ -91,6 +95,18 @@ struct DisableGestures {
 struct UnlockBadge {
     static constexpr auto name = "unlockBadge";
     std::string id;
+};
+
+// A level began to run; the Game scene grants pauses from now on.
+struct LevelStarted {
+    static constexpr auto name = "levelStarted";
+};
+
+// A level stopped: "finish", "gameOver" and the like, with its scorer.
+struct LevelStopped {
+    static constexpr auto name = "levelStopped";
+    std::string status;
+    std::shared_ptr<tessomar::Object> scorer;
 };
 
 }  // namespace pb

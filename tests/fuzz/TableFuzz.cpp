@@ -1,5 +1,12 @@
 #include "fuzz/TableFuzz.h"
 
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -9,26 +16,106 @@
 #include "config/DefaultSaveFile.h"
 #include "config/Game.h"
 #include "config/Hud.h"
+#include "config/Particles.h"
+#include "config/Paths.h"
 #include "config/SaveBox.h"
+#include "config/Sounds.h"
+#include "platform/Assets.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Replay.h"
 #include "tessomar/Lang.h"
+#include "tessomar/SoundCatalogue.h"
+#include "tessomar/internal/SpriteCatalogue.h"
 
 namespace pbfuzz {
 
 namespace {
 
-// Whatever the box held, after start-up every defaulted key has its shape.
-void feedSaveBox(const nlohmann::json& stored) {
-    platform::KeyValueBox box({}, "data");  // in memory
-    if (stored.is_object())
-        for (const auto& item : stored.items()) box.store(item.key(), item.value());
-    pb::updateSaveBox(box, {.isAndroid = stored.contains("android"), .log = {}});
+[[noreturn]] void finding(const std::string& what) {
+    throw std::logic_error(what);
+}
+
+// Whatever the box held, after start-up every defaulted key has its shape, and
+// the box can be written.
+void checkStartedBox(platform::KeyValueBox& box, bool android) {
+    pb::updateSaveBox(box, {.isAndroid = android, .log = {}});
     for (const auto& d : pb::defaultSaveFile()) {
         const auto record = box.retrieve(d.key);
-        if (!record) throw std::logic_error("the default of " + d.key + " is missing");
+        if (!record) finding("the default of " + d.key + " is missing");
         if (pb::repairSaveValue(d.key, *record, {}))
-            throw std::logic_error(d.key + " still had the wrong shape after start-up");
+            finding(d.key + " still had the wrong shape after start-up");
     }
+    if (!box.save()) finding("a started box could not be saved: " + box.lastError());
+}
+
+void feedSaveBox(const nlohmann::json& stored) {
+    platform::KeyValueBox box({}, "data");  // in memory; its save still writes every value out
+    if (stored.is_object())
+        for (const auto& item : stored.items()) box.store(item.key(), item.value());
+    checkStartedBox(box, stored.contains("android"));
+}
+
+// A box file with these rows as they are, one "key<TAB>value" a line (a line
+// without a tab is a key with a NULL value), read back as start-up reads it:
+// every row is kept or left out by name, and the next start is clean.
+void feedBoxFile(std::string_view rows) {
+    static const std::filesystem::path folder = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        auto dir = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") /
+                   ("pb-fuzz-box-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        return dir;
+    }();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        std::filesystem::remove(entry.path(), ec);
+    const auto file = folder / "data.sqlite";
+    std::set<std::string> keys;
+    {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) finding("cannot make a box file");
+        // The value column without its rule, so a row may hold NULL.
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL; CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, "
+                     "value);",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv VALUES (?1, ?2);", -1, &insert, nullptr);
+        std::size_t start = 0;
+        while (start < rows.size()) {
+            auto end = rows.find('\n', start);
+            if (end == std::string_view::npos) end = rows.size();
+            const auto line = rows.substr(start, end - start);
+            start = end + 1;
+            const auto tab = line.find('\t');
+            const auto key = line.substr(0, tab);
+            sqlite3_reset(insert);
+            sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()),
+                              SQLITE_TRANSIENT);
+            if (tab == std::string_view::npos)
+                sqlite3_bind_null(insert, 2);
+            else
+                sqlite3_bind_text(insert, 2, line.data() + tab + 1,
+                                  static_cast<int>(line.size() - tab - 1), SQLITE_TRANSIENT);
+            if (sqlite3_step(insert) == SQLITE_DONE) keys.emplace(key);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+    }
+    {
+        platform::KeyValueBox box(folder, "data");
+        std::set<std::string> seen;
+        for (const auto& [key, record] : box.all()) seen.insert(key);
+        for (const auto& dropped : box.droppedValues()) {
+            if (dropped.why.empty()) finding("a value was left out without a reason");
+            if (!seen.insert(dropped.key).second) finding("key both kept and left out");
+        }
+        if (seen != keys) finding("a row was neither kept nor left out");
+        checkStartedBox(box, false);
+    }
+    platform::KeyValueBox reopened(folder, "data");
+    if (!reopened.droppedValues().empty() || !reopened.openReport().empty())
+        finding("the box was not clean after its save: " + reopened.openReport());
 }
 
 // A language text is a format from data: whatever it asks for, with too few,
@@ -40,6 +127,58 @@ void feedTextFormatter(std::string_view text) {
     tessomar::Lang::placeholders(text);
 }
 
+// A replay that loads is in frame order and ends where a run can count to.
+void feedReplay(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    std::string error;
+    const auto script = platform::ReplayScript::parse(in, "fuzz/replay.jsonl", error);
+    if (!script) {
+        if (error.rfind("fuzz/replay.jsonl", 0) != 0) finding("an error without the file");
+        if (error.size() > 400) finding("an error that echoes its input");
+        return;
+    }
+    long last = -1;
+    for (const auto& frame : script->frames) {
+        if (frame.frame <= last) finding("frames out of order");
+        last = frame.frame;
+    }
+    if (script->endFrame <= last || script->endFrame > INT_MAX) finding("a bad end frame");
+}
+
+void feedSprites(std::string_view text) {
+    try {
+        tessomar::SpriteCatalogue::parse(std::string(text), "fuzz/sprites.json");
+    } catch (const tessomar::CatalogueError& e) {
+        if (std::string_view(e.what()).size() > 600) finding("an error that echoes its input");
+    }
+}
+
+void feedSounds(const nlohmann::ordered_json& table) {
+    for (const char* platformName : {"Android", "iPhone OS"}) {
+        try {
+            const auto catalogue = tessomar::SoundCatalogue::fromJson(
+                pb::resolvePlatformSettings(table, platformName));
+            for (const auto& sound : catalogue.sounds)
+                for (const auto& v : sound.variations)
+                    if ((sound.name + v.suffix + v.settings.extension).find('/') !=
+                        std::string::npos)
+                        finding("a sound file outside the sounds folder");
+        } catch (const tessomar::SoundCatalogueError& e) {
+            if (std::string_view(e.what()).size() > 600) finding("an error that echoes its input");
+        }
+    }
+}
+
+void feedPaths(const nlohmann::ordered_json& table, const std::string& file) {
+    const auto paths = pb::parsePaths(table, file);
+    for (const auto& [path, separator] : {std::pair{paths.spritesheet.texture, '/'},
+                                          {paths.spritesheet.data, '.'},
+                                          {paths.sounds, '/'},
+                                          {paths.masksFolder, '/'}})
+        if (!platform::relativePathProblem(path, separator).empty())
+            finding("a path outside the asset folder: " + path);
+}
+
 }  // namespace
 
 void feedDataLoaders(std::string_view input) {
@@ -47,12 +186,22 @@ void feedDataLoaders(std::string_view input) {
     if (lineEnd == std::string_view::npos) return;
     const std::string_view loader = input.substr(0, lineEnd);
     const std::string_view text = input.substr(lineEnd + 1);
-    if (loader == "text") {
-        feedTextFormatter(text);
-        return;
-    }
+    // Readers of their own text, before any table parse.
+    if (loader == "text") return feedTextFormatter(text);
+    if (loader == "replay") return feedReplay(text);
+    if (loader == "sprites") return feedSprites(text);
+    if (loader == "boxfile") return feedBoxFile(text);
+    static const std::set<std::string_view> kTables = {
+        "sounds", "particles", "paths", "debug", "switches", "game", "hud", "badges", "save"};
+    if (!kTables.count(loader)) return;  // the file name must not come from the input
     const std::string file = "fuzz/" + std::string(loader) + ".json";
     try {
+        if (loader == "sounds") return feedSounds(pb::parseOrderedTable(text, file));
+        if (loader == "particles") {
+            pb::parseParticles(pb::parseOrderedTable(text, file), file);
+            return;
+        }
+        if (loader == "paths") return feedPaths(pb::parseOrderedTable(text, file), file);
         const nlohmann::json table = pb::parseTable(text, file);
         if (loader == "debug") {
             pb::loadDebug(table, file, true);
@@ -69,8 +218,9 @@ void feedDataLoaders(std::string_view input) {
         } else if (loader == "save") {
             feedSaveBox(table);
         }
-    } catch (const pb::DataError&) {
+    } catch (const pb::DataError& e) {
         // The expected end of bad data: start-up reports it and stops.
+        if (std::string_view(e.what()).size() > 600) finding("an error that echoes its input");
     }
 }
 

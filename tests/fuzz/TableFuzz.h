@@ -5,10 +5,13 @@
 namespace pbfuzz {
 
 // Feeds one input to the data loaders. The input's first line names what reads
-// it ("debug", "switches", "game", "hud", "badges", "save", or "text" for the
-// language text formatter); the rest is the text. Bad data must end in a
-// DataError, a repaired save box or a text shown as it is; anything else
-// escapes as a finding.
+// it: a table ("debug", "switches", "game", "hud", "badges", "particles",
+// "paths", "sounds"), the sprite catalogue ("sprites"), a replay file
+// ("replay"), a save box's values ("save": a record, saved in memory;
+// "boxfile": "key<TAB>value" rows of a real box file), or "text" for the
+// language text formatter; the rest is the text. Bad data must end in an error
+// naming the file (and short), a repaired save box or a text shown as it is;
+// anything else escapes as a finding.
 void feedDataLoaders(std::string_view input);
 
 }  // namespace pbfuzz

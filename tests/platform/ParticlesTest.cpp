@@ -86,6 +86,26 @@ TEST_F(ParticlesTest, OneShotEmitsTheWholeRateAtOnceAndContinuousSpreadsItOverTh
     EXPECT_EQ(burst.liveParticles(), 12u);
 }
 
+TEST_F(ParticlesTest, AHugeRateIsCutNotAllocated) {
+    define("dot", still());
+    for (const double rate : {1e9, 1e300, HUGE_VAL}) {
+        auto burst = emitter();
+        ASSERT_TRUE(burst.attach({.type = "dot", .rate = rate}));
+        burst.start(/*oneShot=*/true);
+        EXPECT_LE(burst.liveParticles(), 20000u) << rate;
+        burst.remove();
+        fx.clear();
+    }
+    // A continuous feed stops growing at the batch's bound.
+    auto e = emitter();
+    ASSERT_TRUE(e.attach({.type = "dot", .rate = 1e12, .durationMs = 10000}));
+    e.start();
+    run(5000);
+    EXPECT_EQ(e.liveParticles(), 20000u);
+    e.remove();
+    fx.clear();
+}
+
 TEST_F(ParticlesTest, DelayHoldsATypeBackAndALoopingEmitterStartsAgain) {
     define("dot", still());
     auto e = emitter();

@@ -76,6 +76,45 @@ TEST(AssetPaths, ABadMaskEntryIsNamedByItsKey) {
     }
 }
 
+TEST(AssetPaths, APathThatWouldLeaveTheAssetFolderIsRefusedByItsKey) {
+    const auto table = [](const std::string& texture, const std::string& data,
+                          const std::string& sounds) {
+        return R"({"spritesheet": {"texture": ")" + texture + R"(", "data": ")" + data +
+               R"("}, "sounds": ")" + sounds + R"(", "masksFolder": "m/", "masks": {}})";
+    };
+    struct Case {
+        std::string text;
+        std::string key;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {table("../../etc/", "a.", "s/"), "spritesheet.texture", "a \"..\" or \".\" segment"},
+        {table("/etc/", "a.", "s/"), "spritesheet.texture", "an absolute path"},
+        {table("a//b/", "a.", "s/"), "spritesheet.texture", "an empty segment"},
+        {table("a/", "a..b.", "s/"), "spritesheet.data", "an empty segment"},
+        {table("a/", ".a.", "s/"), "spritesheet.data", "an empty segment"},
+        {table("a/", "a/../b.", "s/"), "spritesheet.data", "with no '/'"},
+        {table("a/", "a.", "runtimedata/../../home/"), "sounds", "a \"..\" or \".\" segment"},
+        {table("a/", "a.", "/tmp/"), "sounds", "an absolute path"},
+        {table("a/", "a.", "./s/"), "sounds", "a \"..\" or \".\" segment"},
+    };
+    for (const auto& c : cases) {
+        TempFile bad(c.text);
+        try {
+            pb::loadPaths(bad.path());
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const std::runtime_error& e) {
+            const std::string start = bad.path().string() + ": " + c.key +
+                                      ": expected a path inside the asset folder, found ";
+            EXPECT_EQ(std::string(e.what()).rfind(start, 0), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+        }
+    }
+    // A folder may end in its separator, and plain names are fine.
+    TempFile good(table("runtimedata/graphics", "sprites.", "audio/"));
+    EXPECT_EQ(pb::loadPaths(good.path()).spritesheet.texture, "runtimedata/graphics");
+}
+
 TEST(GameServiceIds, EveryBadgeHasOneAchievementAndItMapsBack) {
     const auto url = pb::loadUrl(sourceDir() / "runtimedata/config/url.json");
     ASSERT_EQ(url.achievements.size(), 50u);

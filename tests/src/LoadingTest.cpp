@@ -71,8 +71,9 @@ TEST_F(LoadingTest, PreloadsOnePhasePerFrameAfterTheLogoHasPlayed) {
               2);
     rt.frames(1);
     EXPECT_TRUE(has(rt.takeLines(), "[Loading] Setup particles"));
-    rt.frames(30);
-    EXPECT_EQ(loading.phase(), 4) << "the last phase waits for the sign-in";
+    // The desktop's services answered "not signed in" long ago: Loading is ready.
+    rt.frames(1);
+    EXPECT_TRUE(has(rt.takeLines(), "[Loading] Ready"));
 }
 
 TEST_F(LoadingTest, TheBackKeyQuitsTheGame) {

@@ -145,6 +145,12 @@ TEST(SoundCatalogueData, ABadFileNamesItselfTheKeyAndWhatWasExpected) {
          "game.pop.loops: expected a whole number from -1 to 1000000"},
         {R"({"settings": {"reserve": 100000}})",
          "settings.reserve: expected a whole number from 0 to 256"},
+        // The parts of a file name stay inside the sounds folder.
+        {R"({"game": {"../../pop": {}}})", "game.../../pop: expected a sound key without '/'"},
+        {R"({"game": {"pop": {"extension": "mp3/../../x"}}})",
+         "game.pop.extension: expected a file extension without '/'"},
+        {R"({"game": {"pop": {"variations": ["_1", "/../x"]}}})",
+         "game.pop.variations[1]: expected a suffix without '/'"},
     };
     for (const auto& c : cases) {
         std::ofstream(dir / "sounds.json") << c.text;

@@ -86,7 +86,7 @@ TEST(Startup, CreatesTheLayersAndWaitsForTheApplicationStart) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "[System] applicationStart");
     EXPECT_EQ(lines[1], "[Scene] Show scene Loading");
-    EXPECT_EQ(pb::SceneSwitcher::getSceneName(), "Loading");
+    EXPECT_EQ(pb::SceneSwitcher::getSceneName(), pb::SceneId::Loading);
 }
 
 TEST(Startup, SuspendBlocksTouchAndAsksForAPauseResumeGivesTouchBackThreeFramesLater) {
@@ -180,6 +180,44 @@ TEST(Startup, CommandLine) {
         EXPECT_FALSE(pb::parseArguments(args, error)) << args[0];
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(Startup, NumbersOfTheCommandLineAreRangeCheckedNeverWrapped) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } bad[] = {
+        {{"--frames", "2147483648"},
+         "--frames: expected a whole number from 0 to 2147483647, got 2147483648"},
+        {{"--frames", "4294967296"},
+         "--frames: expected a whole number from 0 to 2147483647, got 4294967296"},
+        {{"--frames", "-1"}, "--frames: expected a whole number from 0 to 2147483647, got -1"},
+        {{"--frames", " 5"}, "--frames: expected a whole number from 0 to 2147483647, got  5"},
+        {{"--frames", "5x"}, "--frames: expected a whole number from 0 to 2147483647, got 5x"},
+        {{"--seed", "-1"},
+         "--seed: expected a whole number from 0 to 18446744073709551615, got -1"},
+        {{"--seed", "18446744073709551616"},
+         "--seed: expected a whole number from 0 to 18446744073709551615, got "
+         "18446744073709551616"},
+        {{"--seed", std::string(5000, '9')}, "--seed: expected a whole number from 0 to"},
+        {{"--system-event", "2147483648:applicationSuspend"},
+         "--system-event: expected a whole number from 0 to 2147483647, got 2147483648"},
+        {{"--data-dir", ""}, "--data-dir needs a folder, got an empty text"},
+    };
+    for (const auto& c : bad) {
+        std::string error;
+        EXPECT_FALSE(pb::parseArguments(c.args, error)) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        EXPECT_LT(error.size(), 200u);
+    }
+    // The ends of each range are fine.
+    std::string error;
+    const auto ok = pb::parseArguments({"--frames", "2147483647", "--seed", "18446744073709551615",
+                                        "--system-event", "0:applicationSuspend"},
+                                       error);
+    ASSERT_TRUE(ok) << error;
+    EXPECT_EQ(ok->platform.frames, 2147483647);
+    EXPECT_EQ(ok->platform.seed, 18446744073709551615u);
 }
 
 }  // namespace

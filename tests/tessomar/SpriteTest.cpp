@@ -251,6 +251,30 @@ TEST_F(SpriteTest, MissingImageStopsWithItsPathAndLeavesTheSheetUnloaded) {
     EXPECT_THROW(Sprite::loadSheet("walls"), std::runtime_error);
 }
 
+TEST_F(SpriteTest, AnImageThatIsThereButNoImageSaysItCannotBeDecoded) {
+    const std::string path = dir.string() + "/nowhere.png";
+    // Garbage, then a PNG header claiming a million pixels a side.
+    const std::string claimsHuge = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) +
+                                   std::string("\x00\x0f\x42\x40\x00\x0f\x42\x40", 8) +
+                                   std::string(64, '\0');
+    const std::pair<std::string, std::string> cases[] = {
+        {"this is not a picture", "imageSheet cannot be decoded (" + path + "): "},
+        {claimsHuge, "imageSheet cannot be decoded (" + path +
+                         "): 1000000 x 1000000 pixels, more than 16384 a side"},
+    };
+    for (const auto& [bytes, error] : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        try {
+            Sprite::create({.spriteSet = "lost"});
+            FAIL() << "garbage, yet a sprite";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(error, 0), 0u) << e.what();
+        }
+        EXPECT_FALSE(Sprite::isLoaded("nowhere"));
+    }
+    fs::remove(path);
+}
+
 TEST_F(SpriteTest, SetOfSeveralSheetsIsOnlyAnsweredByTheOneLoaded) {
     EXPECT_THROW(
         {

@@ -21,7 +21,8 @@ public:
     explicit Reader(std::string source) : source_(std::move(source)) {}
 
     [[noreturn]] void fail(const std::string& key, const std::string& expected) const {
-        throw CatalogueError(source_ + ": " + key + ": expected " + expected);
+        throw CatalogueError(source_ + ": " + platform::JsonLimits::cut(key, 160) + ": expected " +
+                             expected);
     }
 
     const Json& object(const Json& j, const std::string& key) const {
