@@ -98,7 +98,7 @@ void ArcadeScorer::animalDead(const AnimalDead& event) {
             {.name = "speedStars",
              .position = animal.position,
              .particles = {{"speedStars", {.rate = 8, .ignoreFps = true}}},
-             .group = app().groups.get("blood"),
+             .group = app().groups.get(Layer::Blood),
              .autoDestroy = true,
              .oneShotEmission = true});
         tessomar::ctx().bus.send(SpeedKill{});
@@ -115,16 +115,16 @@ void ArcadeScorer::animalDead(const AnimalDead& event) {
 
 void ArcadeScorer::mistake(const Mistake& event) {
     perfect = false;
-    if (event.type == "hidden" && !app().config.debug.keepCombo) ++animalHiddenCount;
+    if (event.type == MistakeType::Hidden && !app().config.debug.keepCombo) ++animalHiddenCount;
 }
 
 void ArcadeScorer::playerHurt(const PlayerHurt& event) {
     if (app().config.debug.keepCombo) return;
     const auto& factors = modifiers.comboPenalty;
     double factor = factors.missedGesture;  // missed gestures, the machine
-    if (event.type == "hidden")
+    if (event.type == MistakeType::Hidden)
         factor = factors.animalHidden;
-    else if (event.type == "porcupine" || event.type == "wolf")
+    else if (event.type == MistakeType::Porcupine || event.type == MistakeType::Wolf)
         factor = factors.animalMistake;
     combo = std::max(0.0, combo - tuning().comboPenalty * factor);
     while (comboTarget > combo + tuning().comboTarget && multiplicator > 1) {

@@ -53,7 +53,7 @@ void GameStats::animalDead(const AnimalDead&) {
 }
 
 void GameStats::mistake(const Mistake& event) {
-    if (inLevel) add(event.type);
+    if (inLevel) add(std::string(platform::nameOf(event.type)));
 }
 
 void GameStats::save() {

@@ -30,7 +30,7 @@ void LevelStats::animalDead(const AnimalDead&) {
 }
 
 void LevelStats::mistake(const Mistake& event) {
-    add(event.type);
+    add(std::string(platform::nameOf(event.type)));
     if (!event.noDamage) add("hpLost");
 }
 

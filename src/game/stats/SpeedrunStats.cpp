@@ -46,7 +46,7 @@ void SpeedrunStats::animalDead(const AnimalDead&) {
 }
 
 void SpeedrunStats::mistake(const Mistake& event) {
-    add(event.type);
+    add(std::string(platform::nameOf(event.type)));
 }
 
 }  // namespace pb

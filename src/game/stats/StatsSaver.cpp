@@ -1,5 +1,6 @@
 #include "game/stats/StatsSaver.h"
 
+#include "game/GameEvents.h"
 #include "tessomar/Context.h"
 #include "tessomar/Events.h"
 

@@ -16,6 +16,7 @@
 namespace {
 
 using pb::ArcadeScorer;
+using MT = pb::MistakeType;
 
 class Scorer : public ::testing::Test {
 protected:
@@ -54,7 +55,7 @@ protected:
     void kills(int n) {
         for (int i = 0; i < n; ++i) kill();
     }
-    void hurt(const std::string& type) { rt.fw().bus.send(pb::PlayerHurt{type}); }
+    void hurt(MT type) { rt.fw().bus.send(pb::PlayerHurt{type}); }
 };
 
 TEST_F(Scorer, EveryEighthKillRaisesTheMultiplierUpToFive) {
@@ -105,20 +106,20 @@ TEST_F(Scorer, AHurtTakesTheComboBackByTheBadgeWeightedPenalty) {
         const char* name;
         std::optional<pb::RunModifiers> modifiers;
         int killsBefore;
-        std::string type;
+        MT type;
         double combo;
         int multiplicator;
         double comboTarget;
     };
     const Case cases[] = {
-        {"17 kills, a miss", std::nullopt, 17, "missedtap", 11, 2, 16},
-        {"an escape costs as much", std::nullopt, 17, "hidden", 11, 2, 16},
-        {"a machine mistake", std::nullopt, 17, "machine", 11, 2, 16},
-        {"down to nothing", std::nullopt, 3, "wolf", 0, 1, 8},
-        {"from the top", std::nullopt, 40, "porcupine", 26, 4, 32},
-        {"quarter penalty on a miss", quarter, 10, "missedswipe", 8.5, 2, 16},
-        {"no penalty for an escape", quarter, 10, "hidden", 10, 2, 16},
-        {"half penalty for a wolf", quarter, 10, "wolf", 7, 1, 8},
+        {"17 kills, a miss", std::nullopt, 17, MT::MissedTap, 11, 2, 16},
+        {"an escape costs as much", std::nullopt, 17, MT::Hidden, 11, 2, 16},
+        {"a machine mistake", std::nullopt, 17, MT::Machine, 11, 2, 16},
+        {"down to nothing", std::nullopt, 3, MT::Wolf, 0, 1, 8},
+        {"from the top", std::nullopt, 40, MT::Porcupine, 26, 4, 32},
+        {"quarter penalty on a miss", quarter, 10, MT::MissedSwipe, 8.5, 2, 16},
+        {"no penalty for an escape", quarter, 10, MT::Hidden, 10, 2, 16},
+        {"half penalty for a wolf", quarter, 10, MT::Wolf, 7, 1, 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,8 +141,8 @@ TEST_F(Scorer, AfterAQuarterPenaltyTheMultiplierRisesAtTheKillThatPassesTheStep)
     m.comboPenalty.missedGesture = 0.25;
     auto scorer = make({.modifiers = m});
     kills(10);
-    hurt("missedtap");  // 10 - 1.5 = 8.5, still x2
-    kills(7);           // 15.5
+    hurt(MT::MissedTap);  // 10 - 1.5 = 8.5, still x2
+    kills(7);             // 15.5
     EXPECT_EQ(scorer->multiplicator, 2);
     kill();  // 16.5
     EXPECT_EQ(scorer->multiplicator, 3);
@@ -209,10 +210,10 @@ TEST_F(Scorer, ASpeedKillIsAKillWithinTheBadgeScaledSpeedKillTime) {
 
 TEST_F(Scorer, AnyMistakeSpoilsPerfectAndOnlyEscapesCountAsAnimals) {
     auto scorer = make();
-    rt.fw().bus.send(pb::Mistake{.type = "missedtap", .noDamage = true});  // easy: no damage
+    rt.fw().bus.send(pb::Mistake{.type = MT::MissedTap, .noDamage = true});  // easy: no damage
     EXPECT_FALSE(scorer->perfect);
     EXPECT_EQ(scorer->animalHiddenCount, 0);
-    rt.fw().bus.send(pb::Mistake{.type = "hidden"});
+    rt.fw().bus.send(pb::Mistake{.type = MT::Hidden});
     EXPECT_EQ(scorer->animalHiddenCount, 1);
 }
 
@@ -415,8 +416,8 @@ TEST_F(Scorer, ADestroyedScorerHearsNothing) {
     auto scorer = make();
     scorer->destroy();
     kill();
-    hurt("missedtap");
-    rt.fw().bus.send(pb::Mistake{.type = "hidden"});
+    hurt(MT::MissedTap);
+    rt.fw().bus.send(pb::Mistake{.type = MT::Hidden});
     EXPECT_EQ(scorer->kills, 0);
     EXPECT_TRUE(scorer->perfect);
 }

@@ -14,6 +14,7 @@
 namespace {
 
 using nlohmann::json;
+using MT = pb::MistakeType;
 
 class RunStats : public ::testing::Test {
 protected:
@@ -30,7 +31,7 @@ protected:
         rt.fw().bus.send(std::move(event));
     }
     void kill() { send(pb::AnimalDead{}); }
-    void mistake(const std::string& type, bool noDamage = false) {
+    void mistake(MT type, bool noDamage = false) {
         send(pb::Mistake{.type = type, .noDamage = noDamage});
     }
 };
@@ -63,9 +64,9 @@ TEST_F(RunStats, ALevelReportsStageClearOnItsScoreAndGameOverOnADeath) {
         auto stats = pb::LevelStats::create({.difficulty = pb::Difficulty::Easy, .levelId = 4});
         kill();
         kill();
-        mistake("missedtap", true);  // on easy: no damage
-        mistake("hidden");
-        mistake("porcupine");
+        mistake(MT::MissedTap, true);  // on easy: no damage
+        mistake(MT::Hidden);
+        mistake(MT::Porcupine);
         if (c.dies)
             send(pb::PlayerDied{});
         else
@@ -105,27 +106,28 @@ TEST_F(RunStats, ALevelDestroyedBeforeItsReportSendsNothing) {
 }
 
 TEST_F(RunStats, AMistakeOutsideARecordsCountersIsCountedUnderItsOwnName) {
-    auto level = pb::LevelStats::create({.difficulty = pb::Difficulty::Hard, .levelId = 1});
     auto speedrun = pb::SpeedrunStats::create();
-    mistake("hidden");  // the speedrun has no counter of its own for it
-    mistake("lightning");
-    mistake("lightning", true);
+    EXPECT_FALSE(speedrun->attributes.contains("hidden"));  // the speedrun counts five kinds
+    mistake(MT::Hidden);
+    mistake(MT::Machine);
+    mistake(MT::Machine, true);
     EXPECT_EQ(speedrun->attributes["hidden"], 1);
-    EXPECT_EQ(speedrun->attributes["lightning"], 2);
-    EXPECT_EQ(level->attributes["lightning"], 2);
-    EXPECT_EQ(level->attributes["hpLost"], 2);
+    EXPECT_EQ(speedrun->attributes["machine"], 2);
+    speedrun->send(10);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].parameters["machine"], 2);
 }
 
 TEST_F(RunStats, TheRunCountsOnlyInsideLevelsAndReportsAtItsEnd) {
     auto stats = pb::GameStats::create(
         {.difficulty = pb::Difficulty::Nightmare, .firstLevel = 3, .badges = {"fox", "week"}});
     kill();  // in a walk between levels
-    mistake("hidden");
+    mistake(MT::Hidden);
     send(pb::LevelStarted{});
     kill();
     kill();
-    mistake("wolf");
-    mistake("missedswipe", true);
+    mistake(MT::Wolf);
+    mistake(MT::MissedSwipe, true);
     send(pb::LevelStopped{.status = "finish"});
     kill();
     stats->send({.levelId = 5, .score = 123456, .victory = false});
@@ -158,7 +160,7 @@ TEST_F(RunStats, ARunResumedFromASaveGoesOnWithItsCountsAndTheSession) {
     auto first = pb::GameStats::create({.difficulty = pb::Difficulty::Hard, .badges = {"bird"}});
     send(pb::LevelStarted{});
     kill();
-    mistake("missedtap");
+    mistake(MT::MissedTap);
     send(pb::LevelStopped{});
     rt.takeLines();
     first->save();
@@ -213,7 +215,7 @@ TEST_F(RunStats, AMissingOrBrokenSavedRecordStartsEmpty) {
         EXPECT_EQ(stats->attributes["difficulty"], "easy");
         EXPECT_TRUE(stats->attributes.contains("sessionId"));
         send(pb::LevelStarted{});
-        mistake("hidden");
+        mistake(MT::Hidden);
         send(pb::LevelStopped{});
         EXPECT_EQ(stats->attributes["hidden"], 1);
         stats->destroy();
@@ -243,7 +245,7 @@ TEST_F(RunStats, TheSpeedrunReportsTheFirstTimeOfEachLookAndEveryWave) {
         stats->sendWave(1, 0);
         stats->sendWave(13, 150.25);
         kill();
-        mistake("porcupine");
+        mistake(MT::Porcupine);
         stats->send(171.5);
         ASSERT_EQ(reports.size(), 1u);
         EXPECT_EQ(reports[0].id, "speedrunCompleted");
