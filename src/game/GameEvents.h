@@ -95,4 +95,11 @@ struct LevelStopped {
     std::shared_ptr<tessomar::Object> scorer;
 };
 
+// A boss lands for its final tapping or circling: missed gestures are shown
+// but cost nothing until the level's next start.
+struct SetGestureMistakesEnabled {
+    static constexpr auto name = "setGestureMistakesEnabled";
+    bool status = true;
+};
+
 }  // namespace pb

@@ -1,6 +1,7 @@
 #include "game/animals/AnimalKinds.h"
 
 #include "game/animals/AnimalInterface.h"
+#include "game/animals/Fox.h"
 #include "tessomar/Context.h"
 
 namespace pb {
@@ -11,6 +12,7 @@ const AnimalKinds& AnimalKinds::game() {
     // "wildboar", "armadillo", "armadilloOverheat", "snake", "bear".
     static const AnimalKinds kinds = [] {
         AnimalKinds k;
+        k.add("fox", [](const AnimalOptions& o) { return Fox::create(o); });
         return k;
     }();
     return kinds;
