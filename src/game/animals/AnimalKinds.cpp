@@ -5,6 +5,7 @@
 #include "game/animals/Porcupine.h"
 #include "game/animals/Rabbit.h"
 #include "game/animals/Raccoon.h"
+#include "game/animals/Wolf.h"
 #include "tessomar/Context.h"
 
 namespace pb {
@@ -19,6 +20,7 @@ const AnimalKinds& AnimalKinds::game() {
         k.add("rabbit", [](const AnimalOptions& o) { return Rabbit::create(o); });
         k.add("raccoon", [](const AnimalOptions& o) { return Raccoon::create(o); });
         k.add("porcupine", [](const AnimalOptions& o) { return Porcupine::create(o); });
+        k.add("wolf", [](const AnimalOptions& o) { return Wolf::create(o); });
         return k;
     }();
     return kinds;
