@@ -167,11 +167,11 @@ void Porcupine::mistakeHit(Gesture& gesture) {
     fw.utils.print("[Mistake] Porcupine #" + std::to_string(id()) + " hit");
     if (hp <= 0) return;
     hp = 0;
-    const std::string& kind = gesture.type();
+    const GestureType kind = gesture.type();
     // Counted as its own kind of hit, so the gesture is no miss.
-    gesture.addHit(kind == "swipe"  ? HitType::Swipe
-                   : kind == "push" ? HitType::Push
-                                    : HitType::Tap);
+    gesture.addHit(kind == GestureType::Swipe  ? HitType::Swipe
+                   : kind == GestureType::Push ? HitType::Push
+                                               : HitType::Tap);
     bool punish = true;
     if (stuffedAnimal) {
         nopeTimer = app().config.game.porcupine.nopeTimer;
@@ -189,9 +189,9 @@ void Porcupine::mistakeHit(Gesture& gesture) {
         tessomar::Sound::create("porcupine_laugh",
                                 {.pan = app().gameUtils.computePan(getPosition())});
     }
-    if (kind == "swipe") {
+    if (kind == GestureType::Swipe) {
         Slice::create({.gesture = Stroke::of(gesture)});
-    } else if (kind == "push") {
+    } else if (kind == GestureType::Push) {
         tessomar::Sound::create("chainsaw_miss",
                                 {.pan = app().gameUtils.computePan(getPosition())});
     } else {
@@ -202,11 +202,11 @@ void Porcupine::mistakeHit(Gesture& gesture) {
 
 void Porcupine::punished() {
     GestureMistake::create({.position = getPosition(), .lcdHandheld = lcdHandheld});
-    if (!doNotSendMistake) tessomar::ctx().bus.send(Mistake{"porcupine", false});
+    if (!doNotSendMistake) tessomar::ctx().bus.send(Mistake{.type = MistakeType::Porcupine});
 }
 
 void Porcupine::tessomarSprite(const tessomar::DisplayEvent& event) {
-    if (event.phase == "ended" && beingHit) {
+    if (event.spritePhase == platform::SpritePhase::Ended && beingHit) {
         beingHit = false;
         // The laugh is over: back from where it stands (a winged one flies on).
         hide(true);

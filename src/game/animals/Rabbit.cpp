@@ -122,7 +122,7 @@ void Rabbit::onRemanentTimerOut() {
 }
 
 void Rabbit::tessomarSprite(const tessomar::DisplayEvent& event) {
-    if (event.phase == "ended" && beingHit) {
+    if (event.spritePhase == platform::SpritePhase::Ended && beingHit) {
         beingHit = false;
         if (animalSprite) animalSprite->play(idleAnimation);
     }

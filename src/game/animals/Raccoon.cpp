@@ -131,7 +131,7 @@ void Raccoon::enterFrame(const Frame& frame) {
 }
 
 void Raccoon::tessomarSprite(const tessomar::DisplayEvent& event) {
-    if (event.phase == "ended" && beingHit && superRaccoon && hp > 0) {
+    if (event.spritePhase == platform::SpritePhase::Ended && beingHit && superRaccoon && hp > 0) {
         // Recovered: a new way to be cut, and open to it again.
         direction = drawDirection();
         pointArrow();
