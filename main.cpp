@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "App.h"
+#include "config/BuildTree.h"
 #include "config/Config.h"
 #include "config/SaveBox.h"
 #include "fixtures/Fixtures.h"
@@ -138,7 +139,7 @@ Main::Main(platform::Platform& platform, const ConfigOptions& config) : platform
     // 3. The analytics sink.
     app_->stats = Stats::create();
     // 4. Framework globals live in the context; scenes become reachable by name.
-    registerScenes();
+    registerScenes(*app_->sceneSwitcher);
     // 5. The configuration tables, in their order.
     app_->config = loadConfig(config);
     // 6. The banner.
@@ -172,21 +173,21 @@ Main::~Main() {
 
 void Main::onSystemEvent(const platform::SystemEvent& event) {
     auto& fw = state_->framework;
-    fw.utils.print("[System] " + event.type);
-    if (event.type == "applicationStart") {
+    fw.utils.print("[System] " + std::string(platform::nameOf(event.type)));
+    if (event.type == platform::SystemEventType::ApplicationStart) {
         app_->touchPreventer = TouchPreventer::create();
         // English until Loading or the language screen loads one. The tables lie
         // beside the program, or in the source tree when run from the build.
         fw.lang = tessomar::Lang::create(
-            {.path = "runtimedata.lang.", .roots = {".", POUNCEBERRY_SOURCE_DIR}});
+            {.path = "runtimedata.lang.", .roots = {".", pb::sourceTreeDir()}});
         platform_.particles().startAutoUpdate();
         platform_.seedFromClock();
         if (!fixture_.empty()) {
             setupSounds();
-            state_->fixture = showFixture(fixture_, app_->groups["debug"]);
+            state_->fixture = showFixture(fixture_, app_->groups[pb::Layer::Debug]);
         } else
-            SceneSwitcher::gotoScene("Loading", {{"fadeIn", !app_->config.debug.noLoading}});
-    } else if (event.type == "applicationExit") {
+            SceneSwitcher::gotoScene(LoadingOptions{}, {.fadeIn = !app_->config.debug.noLoading});
+    } else if (event.type == platform::SystemEventType::ApplicationExit) {
         fw.bus.send(PreventTouch{true});
         SceneSwitcher::destroyScene();
         if (state_->fixture && state_->fixture->alive()) state_->fixture->destroy();
@@ -196,10 +197,10 @@ void Main::onSystemEvent(const platform::SystemEvent& event) {
         app_->touchPreventer.reset();
         app_->groups.removeAll();
         if (fw.logger) fw.logger->writeFile();
-    } else if (event.type == "applicationSuspend") {
+    } else if (event.type == platform::SystemEventType::ApplicationSuspend) {
         fw.bus.send(PreventTouch{true});
         fw.bus.send(tessomar::RequirePause{.status = true, .system = true});
-    } else if (event.type == "applicationResume") {
+    } else if (event.type == platform::SystemEventType::ApplicationResume) {
         fw.bus.send(PreventTouch{false});
         fw.bus.send(tessomar::RequirePause{.status = false, .system = true});
     }
@@ -221,6 +222,9 @@ std::string usage() {
            "  --replay FILE         play a recorded run back headless with its seed; it stops\n"
            "                        where the recording ended unless --frames is given\n"
            "  --fixture NAME        developer: show one part of the game alone (widgets, ...)\n"
+           "  --game-services MODE  local (default: sign-ins answer \"not signed in\") or silent\n"
+           "                        (sign-ins never answer)\n"
+           "  --alert-answer N      headless: answer every alert with its button N (from 1)\n"
            "  --help                this text\n";
 }
 
@@ -308,6 +312,19 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
             auto v = value("a file");
             if (!v) return std::nullopt;
             (a == "--record" ? o.recordFile : o.replayFile) = *v;
+        } else if (a == "--game-services") {
+            auto v = value("local or silent");
+            if (!v) return std::nullopt;
+            if (*v != "local" && *v != "silent") {
+                error = "--game-services: expected local or silent, got " + *v;
+                return std::nullopt;
+            }
+            o.gameServices = *v;
+        } else if (a == "--alert-answer") {
+            auto v = value("a button number");
+            std::uint64_t n = 0;
+            if (!v || !number(*v, n, 9)) return std::nullopt;
+            o.alertAnswer = static_cast<int>(n);
         } else if (a == "--system-event") {
             auto v = value("FRAME:TYPE");
             if (!v) return std::nullopt;
@@ -318,7 +335,15 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
                 return std::nullopt;
             }
             if (!number(v->substr(0, colon), n, kMaxFrames)) return std::nullopt;
-            o.scheduledSystemEvents.emplace_back(static_cast<int>(n), v->substr(colon + 1));
+            const auto type = platform::fromName<platform::SystemEventType>(v->substr(colon + 1));
+            if (!type) {
+                error =
+                    "--system-event: unknown system event " +
+                    platform::JsonLimits::cut(v->substr(colon + 1)) +
+                    " (applicationStart, applicationExit, applicationSuspend, applicationResume)";
+                return std::nullopt;
+            }
+            o.scheduledSystemEvents.emplace_back(static_cast<int>(n), *type);
         } else {
             error = "unknown option " + a;
             return std::nullopt;

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "config/BuildTree.h"
 #include "config/Particles.h"
 #include "platform/Platform.h"
 #include "platform/Renderer.h"
@@ -169,8 +170,8 @@ struct GameScene {
         o.imageScale = 3;  // the window's "@2x" sheets, headless too
         platform = std::make_unique<platform::Platform>(o);
         context = std::make_unique<tessomar::Context>(*platform);
-        const fs::path sprites = fs::path(POUNCEBERRY_BUILD_DIR) / "runtimedata/graphics/sprites";
-        const fs::path config = fs::path(POUNCEBERRY_SOURCE_DIR) / "runtimedata/config";
+        const fs::path sprites = fs::path(pb::buildTreeDir()) / "runtimedata/graphics/sprites";
+        const fs::path config = fs::path(pb::sourceTreeDir()) / "runtimedata/config";
         tessomar::Sprite::setup({.imagePath = sprites.string() + "/",
                                  .datapath = sprites.string() + "/",
                                  .animationData = std::make_shared<const tessomar::SpriteCatalogue>(

@@ -14,6 +14,7 @@
 
 #include "App.h"
 #include "BenchPlatform.h"
+#include "config/BuildTree.h"
 #include "config/Config.h"
 #include "game/Environment.h"
 #include "game/RogueTracker.h"
@@ -114,9 +115,8 @@ int main() {
     platform.particles().startAutoUpdate();
     auto tracker = pb::RogueTracker::create();
 
-    pb::StageLayouts layouts(
-        {.folder = std::filesystem::path(POUNCEBERRY_SOURCE_DIR) / "bench/data",
-         .ids = {"benchStage"}});
+    pb::StageLayouts layouts({.folder = std::filesystem::path(pb::sourceTreeDir()) / "bench/data",
+                              .ids = {"benchStage"}});
     pb::AnimalKinds kinds;
     kinds.add("fox", [](const pb::AnimalOptions& o) { return BenchFox::create(o); });
     auto stage = pb::Environment::create({.id = "benchStage", .layouts = &layouts});

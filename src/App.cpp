@@ -2,6 +2,10 @@
 
 #include <stdexcept>
 
+#include "game/FramerateRegulator.h"
+#include "game/FuzzletGameNetwork.h"
+#include "game/MusicPlayer.h"
+#include "game/RogueTracker.h"
 #include "game/Stats.h"
 #include "hud/TouchPreventer.h"
 #include "hud/Vignette.h"
@@ -17,6 +21,8 @@ App* gApp = nullptr;
 App::App(tessomar::Context& framework)
     : fw(framework), sceneSwitcher(std::make_unique<SceneSwitcher>()), previous_(gApp) {
     gApp = this;
+    music = std::make_unique<MusicPlayer>();
+    gameNetwork = std::make_unique<FuzzletGameNetwork>();
     // Read at each emitter's creation, so the developer menu can flip it.
     tessomar::ParticleEmitter::readNoParticlesWith(
         [] { return hasApp() && app().config.debug.noParticles; });
@@ -24,6 +30,10 @@ App::App(tessomar::Context& framework)
 
 App::~App() {
     sceneSwitcher.reset();
+    if (framerateRegulator && framerateRegulator->alive()) framerateRegulator->destroy();
+    if (rogueTracker && rogueTracker->alive()) rogueTracker->destroy();
+    gameNetwork.reset();
+    music.reset();
     if (touchPreventer && touchPreventer->alive()) touchPreventer->destroy();
     if (vignette && vignette->alive()) vignette->destroy();
     if (stats && stats->alive()) stats->destroy();

@@ -10,6 +10,10 @@
 
 namespace pb {
 
+class FramerateRegulator;
+class FuzzletGameNetwork;
+class MusicPlayer;
+class RogueTracker;
 class SceneSwitcher;
 class Stats;
 class TouchPreventer;
@@ -32,6 +36,11 @@ public:
     std::shared_ptr<Stats> stats;
     std::unique_ptr<SceneSwitcher> sceneSwitcher;
     std::shared_ptr<TouchPreventer> touchPreventer;
+    std::unique_ptr<MusicPlayer> music;
+    std::unique_ptr<FuzzletGameNetwork> gameNetwork;
+    // The app-wide services Loading starts; they live for the rest of the run.
+    std::shared_ptr<RogueTracker> rogueTracker;
+    std::shared_ptr<FramerateRegulator> framerateRegulator;
     // The screen-edge vignette Loading leaves for the rest of the run.
     std::shared_ptr<Vignette> vignette;
 

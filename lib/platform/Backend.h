@@ -12,6 +12,7 @@
 namespace platform {
 
 class Platform;
+struct Alert;
 
 // What differs between the window and the headless run: where time comes from,
 // where input comes from and where frames go.
@@ -32,6 +33,12 @@ public:
     virtual int maxTextureSize() const { return 8192; }
     // The stage as drawn by the SDL renderer (off-screen when there is no window).
     virtual std::optional<Pixels> capture(const Stage& stage, std::string& error) = 0;
+    // Shows the alert and returns the button pressed (from 1); nothing when the
+    // backend has no message box and the alert stays open.
+    virtual std::optional<int> showMessageBox(const Alert& alert) {
+        (void)alert;
+        return std::nullopt;
+    }
 };
 
 // `replay`: recorded input, fed into the platform at the frames it was recorded in.

@@ -10,6 +10,8 @@
 #include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/DataFolderFile.h"
+#include "platform/Dialogs.h"
+#include "platform/GameServices.h"
 #include "platform/Input.h"
 #include "platform/Particles.h"
 #include "platform/Replay.h"
@@ -20,6 +22,10 @@
 namespace platform {
 
 namespace {
+
+const char* const kPhaseNames[kFramePhaseCount] = {"input phase",  "timer phase",    "tween phase",
+                                                   "sprite phase", "particle phase", "frame event",
+                                                   "drawing"};
 Platform* gCurrent = nullptr;
 
 template <class List>
@@ -66,6 +72,15 @@ Platform::Platform(Options options)
     timers_ = std::make_unique<Timers>(*this);
     tweens_ = std::make_unique<Tweens>(*this);
     particles_ = std::make_unique<Particles>(*this);
+    input_->setBackDefaultAction([this] {
+        console_.print("[Platform] Back key not handled: leave the application");
+        requestExit();
+    });
+    dialogs_ = std::make_unique<Dialogs>(
+        *this, options_.headless || !window ? options_.alertAnswer : std::optional<int>{});
+    gameServices_ = std::make_unique<GameServices>(*this, options_.gameServices == "silent"
+                                                              ? GameServices::Mode::Silent
+                                                              : GameServices::Mode::Local);
     audio_ = std::make_unique<Audio>(console_, Audio::Settings{.useDevice = window});
     // Completion notices reach the game first thing in the frame.
     audioHook_ = addFrameHook(FramePhase::Input, [this](double ms) { audio_->update(ms); });
@@ -75,6 +90,8 @@ Platform::~Platform() {
     if (recorder_) recorder_->finish(frameCount_);
     // Pending callbacks release what they hold while this platform is still current.
     particles_.reset();
+    gameServices_.reset();
+    dialogs_.reset();
     tweens_.reset();
     timers_.reset();
     audio_.reset();
@@ -190,16 +207,47 @@ Token Platform::addSystemListener(SystemListener listener) {
     return hookToken(id);
 }
 
+Token Platform::addErrorListener(ErrorListener listener) {
+    const auto id = nextHookId_++;
+    errorListeners_.push_back(ErrorEntry{id, std::move(listener)});
+    return hookToken(id);
+}
+
+void Platform::unhandled(const char* where, const std::string& message) {
+    const UnhandledError error{message,
+                               std::string(where) + ", frame " + std::to_string(frameCount_)};
+    // An error inside an error listener is not reported again.
+    if (!reportingError_) {
+        reportingError_ = true;
+        const auto n = errorListeners_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (errorListeners_[i].removed) continue;
+            auto fn = errorListeners_[i].fn;
+            try {
+                fn(error);
+            } catch (...) {
+                console_.print("[Platform] Error while reporting an error");
+            }
+        }
+        reportingError_ = false;
+    }
+    if (isSimulator()) throw;
+    console_.print("[Platform] Unhandled error: " + message + " (" + error.stackTrace + ")");
+}
+
 void Platform::removeHook(std::uint64_t id) {
     for (auto& list : hooks_)
         for (auto& h : list)
             if (h.id == id) h.removed = true;
     for (auto& l : systemListeners_)
         if (l.id == id) l.removed = true;
+    for (auto& l : errorListeners_)
+        if (l.id == id) l.removed = true;
     dirty_ = true;
     if (walking_ == 0) {
         for (auto& list : hooks_) compact(list);
         compact(systemListeners_);
+        compact(errorListeners_);
         dirty_ = false;
     }
 }
@@ -209,15 +257,15 @@ void Platform::vibrate() {
     console_.print(std::string("[Device] Vibrate"));
 }
 
-void Platform::postSystemEvent(std::string type) {
-    pendingSystemEvents_.push_back(std::move(type));
+void Platform::postSystemEvent(SystemEventType type) {
+    pendingSystemEvents_.push_back(type);
 }
 
 void Platform::deliverSystemEvents() {
     auto events = std::move(pendingSystemEvents_);
     pendingSystemEvents_.clear();
     for (const auto& type : events) {
-        if (type == "applicationExit") {
+        if (type == SystemEventType::ApplicationExit) {
             exitRequested_ = true;
             continue;  // delivered last, by run()
         }
@@ -242,18 +290,19 @@ void Platform::step(std::optional<double> atMs) {
             if (recorder_)
                 recorder_->record({frameCount_, pendingSystemEvents_, input_->pending()});
             deliverSystemEvents();
-            input_->deliver(nowMs_);
+            guard("input", [&] { input_->deliver(nowMs_); });
         }
         auto& list = hooks_[p];
         const auto n = list.size();
         for (std::size_t i = 0; i < n; ++i) {
-            if (!list[i].removed) list[i].fn(nowMs_);
+            if (!list[i].removed) guard(kPhaseNames[p], [&] { list[i].fn(nowMs_); });
         }
     }
     --walking_;
     if (walking_ == 0 && dirty_) {
         for (auto& list : hooks_) compact(list);
         compact(systemListeners_);
+        compact(errorListeners_);
         dirty_ = false;
     }
     backend_->present(*stage_);
@@ -268,20 +317,21 @@ bool Platform::saveScreenshot(const std::filesystem::path& path, std::string& er
 void Platform::deliverExit() {
     if (exitDelivered_) return;
     exitDelivered_ = true;
-    notifySystemListeners(SystemEvent{"applicationExit"});
+    notifySystemListeners(SystemEvent{SystemEventType::ApplicationExit});
 }
 
 void Platform::notifySystemListeners(const SystemEvent& event) {
     ++walking_;
     const auto n = systemListeners_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (!systemListeners_[i].removed) systemListeners_[i].fn(event);
+        if (!systemListeners_[i].removed)
+            guard("system event", [&] { systemListeners_[i].fn(event); });
     }
     --walking_;
 }
 
 int Platform::run() {
-    postSystemEvent("applicationStart");
+    postSystemEvent(SystemEventType::ApplicationStart);
     while (!exitRequested_) {
         if (options_.frames >= 0 && frameCount_ >= options_.frames) break;
         step();

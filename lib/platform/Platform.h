@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -31,8 +32,23 @@ inline constexpr int kFramePhaseCount = 7;
 inline constexpr double kFramesPerSecond = 60;
 inline constexpr double kFrameStepMs = 1000.0 / kFramesPerSecond;
 
+enum class SystemEventType {
+    ApplicationStart,
+    ApplicationExit,
+    ApplicationSuspend,
+    ApplicationResume,
+    MemoryWarning
+};
+template <>
+struct EnumNames<SystemEventType> {
+    static constexpr std::string_view what = "system event";
+    static constexpr std::array<std::string_view, 5> names = {
+        "applicationStart", "applicationExit", "applicationSuspend", "applicationResume",
+        "memoryWarning"};
+};
+
 struct SystemEvent {
-    std::string type;  // "applicationStart", "applicationExit", "applicationSuspend", ...
+    SystemEventType type = SystemEventType::ApplicationStart;
 };
 
 struct Options {
@@ -43,7 +59,7 @@ struct Options {
     std::filesystem::path dataDir;  // empty: $XDG_DATA_HOME/pounceberry
     std::optional<std::uint64_t> seed;
     // Headless only: system events injected at the start of a given frame (0-based).
-    std::vector<std::pair<int, std::string>> scheduledSystemEvents;
+    std::vector<std::pair<int, SystemEventType>> scheduledSystemEvents;
     std::ostream* consoleStream = nullptr;  // nullptr: standard output
     bool openDataDir = true;                // tests that need no files switch it off
     // Pixels per content unit that picks the "@2x"/"@4x" images; unset: the
@@ -55,10 +71,22 @@ struct Options {
     // Plays a recorded run back headless, with its seed, and stops at its end
     // unless `frames` is set.
     std::filesystem::path replayFile;
+    // "local" answers every sign-in "not signed in" on a later frame; "silent" never answers.
+    std::string gameServices = "local";
+    // Headless: the button that answers every alert at once (from 1); unset leaves it open.
+    std::optional<int> alertAnswer;
+};
+
+// An error that escaped a callback of the game.
+struct UnhandledError {
+    std::string errorMessage;
+    std::string stackTrace;  // where it was caught: the frame and the callback
 };
 
 class Audio;
 class Backend;
+class Dialogs;
+class GameServices;
 class Input;
 class Particles;
 class Platform;
@@ -131,7 +159,28 @@ public:
     // System events, delivered in the input phase of the next frame.
     using SystemListener = std::function<void(const SystemEvent&)>;
     [[nodiscard]] Token addSystemListener(SystemListener listener);
-    void postSystemEvent(std::string type);
+    void postSystemEvent(SystemEventType type);
+
+    // Errors that escape a callback (a frame phase, a system listener, a piece
+    // of input, a timer) are caught there: the error listeners hear them. On a
+    // device the frame goes on; in the simulator the error then goes on up.
+    using ErrorListener = std::function<void(const UnhandledError&)>;
+    [[nodiscard]] Token addErrorListener(ErrorListener listener);
+    template <class F>
+    void guard(const char* where, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            unhandled(where, e.what());
+        } catch (...) {
+            unhandled(where, "unknown error");
+        }
+    }
+
+    // Native dialogs and the mail composer stand-in (Dialogs.h).
+    Dialogs& dialogs() { return *dialogs_; }
+    // The device's game services (GameServices.h).
+    GameServices& gameServices() { return *gameServices_; }
 
     // The desktop has no motor: a vibration is a console line, and counted.
     void vibrate();
@@ -162,6 +211,7 @@ public:
 private:
     void removeHook(std::uint64_t id);
     Token hookToken(std::uint64_t id);
+    void unhandled(const char* where, const std::string& message);
     void deliverSystemEvents();
     void notifySystemListeners(const SystemEvent& event);
     void openDataDir();
@@ -201,7 +251,14 @@ private:
     // Deques: a hook or listener added during a walk never moves the one being called.
     std::deque<Hook> hooks_[kFramePhaseCount];
     std::deque<Listener> systemListeners_;
-    std::vector<std::string> pendingSystemEvents_;
+    struct ErrorEntry {
+        std::uint64_t id;
+        ErrorListener fn;
+        bool removed = false;
+    };
+    std::vector<ErrorEntry> errorListeners_;
+    bool reportingError_ = false;
+    std::vector<SystemEventType> pendingSystemEvents_;
     std::uint64_t nextHookId_ = 1;
     int walking_ = 0;
     bool dirty_ = false;
@@ -209,6 +266,8 @@ private:
     std::unique_ptr<Timers> timers_;
     std::unique_ptr<Tweens> tweens_;
     std::unique_ptr<Particles> particles_;
+    std::unique_ptr<Dialogs> dialogs_;
+    std::unique_ptr<GameServices> gameServices_;
     Token audioHook_;
 };
 

@@ -61,7 +61,7 @@ void Timers::update(double nowMs) {
         else
             timer->due = nowMs + timer->delay;
         const TimerEvent event{"timer", nowMs, timer->count};
-        timer->callback(event);
+        platform_.guard("timer", [&] { timer->callback(event); });
     }
     std::erase_if(timers_, [](const auto& t) { return t->ended; });
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Console.h"
+#include "platform/Platform.h"
 #include "tessomar/Object.h"
 
 namespace tessomar {
@@ -36,6 +37,17 @@ public:
     const Texts& texts() const { return texts_; }
     // Appends the buffered lines to the log file and empties the buffer.
     void writeFile();
+    // Saves the screen to the screenshot file; the next mail carries it.
+    void takeScreenshot();
+    // Writes the file and hands the report to the mail composer.
+    void sendEmail();
+
+    // What the platform reports; public so the developer menu and tests reach them.
+    void onUnhandledError(const platform::UnhandledError& error);
+    void onMemoryWarning();
+
+    bool screenshotWaiting() const { return screenshotWaiting_; }
+    bool crashBeingHandled() const { return crashBeingHandled_; }
 
     const std::filesystem::path& logPath() const { return logPath_; }
     const std::filesystem::path& screenshotPath() const { return screenshotPath_; }
@@ -60,6 +72,11 @@ private:
     std::vector<std::string> lines_;
     platform::Console::Capture previousCapture_;
     bool writeFailed_ = false;
+    bool screenshotWaiting_ = false;
+    bool crashBeingHandled_ = false;
+    double lastMemoryPurge_ = 0;
+    platform::Token systemEvents_;
+    platform::Token errors_;
 };
 
 }  // namespace tessomar

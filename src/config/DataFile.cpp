@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "config/BuildTree.h"
 #include "platform/JsonLimits.h"
 #include "tessomar/internal/TessomarDisplayObject.h"
 
@@ -367,7 +368,7 @@ nlohmann::json loadTable(const std::filesystem::path& path) {
 }
 
 std::filesystem::path runtimeDataDir() {
-    return std::filesystem::path(POUNCEBERRY_SOURCE_DIR) / "runtimedata";
+    return std::filesystem::path(sourceTreeDir()) / "runtimedata";
 }
 
 }  // namespace pb

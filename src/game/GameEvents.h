@@ -3,6 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/Names.h"
+
+namespace tessomar {
+class Object;
+}
+
 // Bus events of the stage, its gestures and the player.
 namespace pb {
 
@@ -36,11 +42,23 @@ struct GestureMissed {
     bool noDamage = false;
 };
 
-// Something the player did wrong: "missedtap", "missedswipe", "missedpush",
-// "hidden", "porcupine", "wolf", "machine".
+// Something the player did wrong. The names are what listeners log and count.
+enum class MistakeType { MissedTap, MissedSwipe, MissedPush, Hidden, Porcupine, Wolf, Machine };
+
+}  // namespace pb
+
+template <>
+struct platform::EnumNames<pb::MistakeType> {
+    static constexpr std::string_view what = "mistake type";
+    static constexpr std::array<std::string_view, 7> names = {
+        "missedtap", "missedswipe", "missedpush", "hidden", "porcupine", "wolf", "machine"};
+};
+
+namespace pb {
+
 struct Mistake {
     static constexpr auto name = "mistake";
-    std::string type;
+    MistakeType type = MistakeType::MissedTap;
     bool noDamage = false;
 };
 
@@ -53,7 +71,7 @@ struct Heal {
 // A counted mistake, in every mode (the speedrun slows down on it).
 struct PlayerHurt {
     static constexpr auto name = "playerHurt";
-    std::string type;
+    MistakeType type = MistakeType::MissedTap;
 };
 
 struct PlayerDied {
@@ -77,6 +95,25 @@ struct DisableGestures {
 struct UnlockBadge {
     static constexpr auto name = "unlockBadge";
     std::string id;
+};
+
+// A level began to run; the Game scene grants pauses from now on.
+struct LevelStarted {
+    static constexpr auto name = "levelStarted";
+};
+
+// A level stopped: "finish", "gameOver" and the like, with its scorer.
+struct LevelStopped {
+    static constexpr auto name = "levelStopped";
+    std::string status;
+    std::shared_ptr<tessomar::Object> scorer;
+};
+
+// A boss lands for its final tapping or circling: missed gestures are shown
+// but cost nothing until the level's next start.
+struct SetGestureMistakesEnabled {
+    static constexpr auto name = "setGestureMistakesEnabled";
+    bool status = true;
 };
 
 }  // namespace pb

@@ -25,4 +25,61 @@ struct EnableButtons {
     std::optional<std::uint64_t> groupId;
 };
 
+// --- The in-play HUD: the game flow drives it with these alone. ------------
+
+// The whole HUD, and the speed gauge's dial and needle.
+struct SetHudVisible {
+    static constexpr auto name = "setHudVisible";
+    bool visible = true;
+};
+
+// Slides the pause button in or out; only a shown button takes touches.
+struct SetPauseVisible {
+    static constexpr auto name = "setPauseVisible";
+    bool visible = true;
+};
+
+// The arcade scorer's combo: the tube's wanted fill (0 to 1) and the
+// multiplier (1 to the scoring table's maxCombo); either may be left out.
+struct SetCombo {
+    static constexpr auto name = "setCombo";
+    std::optional<double> combo;
+    std::optional<int> multiplicator;
+};
+
+// The clock, in seconds.
+struct SetTime {
+    static constexpr auto name = "setTime";
+    double time = 0;
+};
+
+struct SetScore {
+    static constexpr auto name = "setScore";
+    long score = 0;
+};
+
+// The animals still to kill.
+struct SetAnimalCount {
+    static constexpr auto name = "setAnimalCount";
+    int count = 0;
+};
+
+// Heard by the combo tube itself.
+struct SetComboTubeVisible {
+    static constexpr auto name = "setComboTubeVisible";
+    bool visible = true;
+};
+
+// Heard by every speed gauge itself: slides it in or out.
+struct SetCounterSpeedVisible {
+    static constexpr auto name = "setCounterSpeedVisible";
+    bool visible = true;
+};
+
+// The speedrun's progress, 0 to 1, for the gauge's needle.
+struct SetCounterSpeedValue {
+    static constexpr auto name = "setCounterSpeedValue";
+    double value = 0;
+};
+
 }  // namespace pb

@@ -5,10 +5,17 @@
 #include <vector>
 
 #include "App.h"
+#include "game/FramerateRegulator.h"
+#include "game/FuzzletGameNetwork.h"
+#include "game/RogueTracker.h"
 #include "hud/Vignette.h"
 #include "menus/LogoAnimation.h"
 #include "platform/Assets.h"
+#include "scenes/SceneSwitcher.h"
+#include "scenes/ShellEvents.h"
 #include "tessomar/Context.h"
+#include "tessomar/Events.h"
+#include "tessomar/Lang.h"
 #include "tessomar/ParticleEmitter.h"
 #include "tessomar/Sound.h"
 #include "tessomar/Sprite.h"
@@ -53,9 +60,10 @@ void setupSprites() {
          .animationData = config.sprites});
 }
 
-std::shared_ptr<Scene> Loading::create(const SceneOptions&) {
+std::shared_ptr<Scene> Loading::create(const LoadingOptions&) {
     auto self = make<Loading>();
     auto& fw = tessomar::ctx();
+    self->createdMs_ = fw.platform.millis();
     // A white backdrop overlapping every edge by 32 units; it stays at the
     // bottom of its layer, behind every later scene.
     auto backdrop =
@@ -64,7 +72,7 @@ std::shared_ptr<Scene> Loading::create(const SceneOptions&) {
     backdrop->x = backdrop->y = -32;
     backdrop->fill.colour = {1, 1, 1, 1};
     backdrop->name = "loadingBackdrop";
-    app().groups["background"].insert(0, backdrop);
+    app().groups[Layer::Background].insert(0, backdrop);
 
     fw.utils.print("[Loading] Setup sprites");
     setupSprites();
@@ -76,7 +84,23 @@ std::shared_ptr<Scene> Loading::create(const SceneOptions&) {
     self->frame_ = fw.bus.on<tessomar::EnterFrame>(self->callback<Loading>(
         [](Loading& loading, const tessomar::EnterFrame&) { loading.onFrame(); }));
     self->key_ = fw.platform.input().addKeyListener(self->callback(&Loading::onKey));
+    self->startSignIn();
     return self;
+}
+
+void Loading::startSignIn() {
+    auto record = app().data().retrieve("gameNetwork");
+    const bool accepted = record && record->is_object() && record->value("accepted", false);
+    // On Android a player who declined sign-in is not asked again at start-up.
+    if (tessomar::ctx().platform.device().platformName == "Android" && !accepted) {
+        signInEnded_ = true;
+        return;
+    }
+    auto weak = weakSelf<Loading>();
+    app().gameNetwork->login({.autoSync = true, .onLoggedIn = [weak](const auto&) {
+                                  if (auto self = weak.lock(); self && self->alive())
+                                      self->signInEnded_ = true;
+                              }});
 }
 
 void Loading::fadedIn() {
@@ -115,18 +139,119 @@ void Loading::onFrame() {
                   [] { tessomar::ParticleEmitter::setup({.particles = app().config.particles}); });
             break;
         case 4:
-            // Waits for the end of the game-services sign-in.
-            if (!signInEnded_) return;
-            tessomar::ctx().utils.print("[Loading] Ready");
-            phase_ = 5;
+            // Waits for the end of the sign-in, but never past its limit.
+            if (!signInEnded_) {
+                if (tessomar::ctx().platform.millis() - createdMs_ < kSignInLimitMs) return;
+                tessomar::ctx().utils.print("[Loading] Sign-in timeout");
+                signInEnded_ = true;
+            }
+            init();
             break;
         default:
             break;
     }
 }
 
+void Loading::init() {
+    auto& fw = tessomar::ctx();
+    auto& game = app();
+    if (!game.rogueTracker) game.rogueTracker = RogueTracker::create();
+    if (!game.framerateRegulator) game.framerateRegulator = FramerateRegulator::create();
+    if (game.config.debug.showFPS) {
+        fw.utils.print("[Loading] Show FPS");
+        fw.bus.send(SetFpsVisible{true});
+    }
+    const auto& device = fw.platform.device();
+    fw.bus.send(tessomar::LogEvent{
+        .id = "device",
+        .parameters = {
+            {"deviceId", device.deviceId},
+            {"deviceName", device.deviceName},
+            {"model", device.model},
+            {"architecture", device.architecture},
+            {"platformName", device.platformName},
+            {"platformVersion", device.platformVersion},
+            {"resolution",
+             std::to_string(device.pixelWidth) + " x " + std::to_string(device.pixelHeight)},
+            {"dpi", fw.utils.getDpi()},
+            {"cdpi", fw.utils.getCdpi()},
+            {"isPhone", game.config.hud.screen.isPhone ? "true" : "false"},
+            {"screenSize", fw.utils.getScreenSize()},
+            {"textureSize", fw.platform.maxTextureSize()},
+        }});
+    fw.utils.print("[Loading] Ready");
+    phase_ = 5;
+    if (game.config.debug.noLoading) {
+        gotoNextScene();
+        return;
+    }
+    auto weak = weakSelf<Loading>();
+    logo_->hide({.onAnimationEnd = [weak] {
+        if (auto self = weak.lock(); self && self->alive()) self->gotoNextScene();
+    }});
+}
+
+void Loading::gotoNextScene() {
+    auto& fw = tessomar::ctx();
+    auto& game = app();
+    fw.bus.send(tessomar::LogEvent{.id = "Start Session"});
+    const Fades fades{.fadeOut = !game.config.debug.noLoading};
+    auto& box = game.data();
+    if (const auto& forced = game.config.debug.forceLanguage) {
+        // A switch names one of the language tables, or none is loaded.
+        if (tessomar::Lang::isLanguageCode(*forced)) {
+            fw.lang->load(*forced);
+            box.store("lang", *forced);
+            box.save();
+            if (game.config.debug.showAvatar) {
+                fw.utils.print("[Scene] Auto-go to avatar page");
+                SceneSwitcher::gotoScene(AvatarOptions{.target = SceneId::Language}, fades);
+            } else {
+                SceneSwitcher::gotoScene(TitleOptions{.playIntro = true}, fades);
+            }
+            return;
+        }
+        fw.utils.print("[Loading] Unknown forceLanguage " + *forced);
+    }
+    auto stored = box.retrieve("lang");
+    if (stored && stored->is_string()) {
+        const auto code = stored->get<std::string>();
+        // An edited save names no file: only the seven tables are ever read.
+        if (tessomar::Lang::isLanguageCode(code)) {
+            fw.lang->load(code);
+            SceneSwitcher::gotoScene(TitleOptions{.playIntro = true}, fades);
+            return;
+        }
+        fw.utils.print("[Loading] Stored language " + code + " is unknown");
+    }
+    SceneSwitcher::gotoScene(LanguageOptions{.target = SceneId::Avatar}, fades);
+}
+
+void Loading::layBorders() {
+    const auto& viewport = tessomar::ctx().platform.stage().viewport;
+    auto& borders = app().groups[pb::Layer::Borders];
+    const auto strip = [&borders](double x, double y, double rotation) {
+        tessomar::Sprite::create({.spriteSet = "screen",
+                                  .animation = "border",
+                                  .group = &borders,
+                                  .anchor = "bc",
+                                  .position = {x, y},
+                                  .rotation = rotation});
+    };
+    const double w = platform::kContentWidth, h = platform::kContentHeight;
+    if (viewport.screenOriginX() < 0) {
+        strip(0.25, h / 2, -90);
+        strip(w - 0.25, h / 2, 90);
+    }
+    if (viewport.screenOriginY() < 0) {
+        strip(w / 2, 0.25, 0);
+        strip(w / 2, h - 0.25, 180);
+    }
+}
+
 bool Loading::onKey(platform::KeyEvent& key) {
-    if (key.keyName != "back" || key.phase != "up" || key.caught) return false;
+    if (key.keyName != platform::Key::Back || key.phase != platform::KeyPhase::Up || key.caught)
+        return false;
     key.caught = true;
     tessomar::ctx().utils.print("[Back] Loading.Back: Quit game");
     tessomar::ctx().platform.requestExit();
@@ -142,6 +267,7 @@ void Loading::onDestroy() {
     unbindEvents();
     if (logo_ && logo_->alive()) logo_->destroy();
     logo_.reset();
+    layBorders();
     const auto& vignette = app().config.hud.vignette;
     if (!app().vignette)
         app().vignette = Vignette::create({.width = vignette.width,

@@ -11,11 +11,16 @@ namespace pb {
 class LogoAnimation;
 
 // The first scene: sets up the sprite and sound catalogues, shows the studio
-// logo and preloads the common assets one phase per frame. The last phase
-// ("init") waits for the game-services sign-in, which joins with the front end.
+// logo, signs in to the game services, preloads the common assets one phase
+// per frame, starts the app-wide services and opens the first menu scene.
+// It leaves the letterbox border strips and the vignette behind it.
 class Loading : public Scene {
 public:
-    static std::shared_ptr<Scene> create(const SceneOptions& options);
+    static std::shared_ptr<Scene> create(const LoadingOptions& options);
+
+    // Loading waits no longer than this for the sign-in, whether or not the
+    // game-services client ever answers.
+    static constexpr double kSignInLimitMs = 5000;
 
     bool hasUnbindEvents() const override { return true; }
     void unbindEvents() override;
@@ -24,6 +29,7 @@ public:
 
     int phase() const { return phase_; }
     bool preloading() const { return preloading_; }
+    bool signInEnded() const { return signInEnded_; }
     LogoAnimation* logo() const { return logo_.get(); }
 
 protected:
@@ -32,10 +38,15 @@ protected:
 private:
     void onFrame();
     bool onKey(platform::KeyEvent& key);
+    void startSignIn();
+    void init();
+    void gotoNextScene();
+    void layBorders();
 
     bool preloading_ = false;
     bool signInEnded_ = false;
     int phase_ = 1;
+    double createdMs_ = 0;
     std::shared_ptr<LogoAnimation> logo_;
     tessomar::Subscription frame_;
     platform::InputHandle key_;

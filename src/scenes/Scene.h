@@ -2,18 +2,14 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "scenes/SceneRequest.h"
 #include "tessomar/Object.h"
 
 namespace pb {
 
-// The options record of a scene request, passed unchanged to the scene.
-using SceneOptions = nlohmann::json;
-
-// One screen of the game. Exactly one lives at a time.
+// One screen of the game. Exactly one lives at a time; the scene switcher
+// creates it from its request and destroys it after the fade-out.
 class Scene : public tessomar::Object {
 public:
     // Scenes that can stop reacting before their fade-out say so here.
@@ -23,10 +19,6 @@ public:
     virtual void fadedIn() {}
 };
 
-using SceneFactory = std::function<std::shared_ptr<Scene>(const SceneOptions&)>;
-
-// Scenes register their factory under their name.
-void registerScene(const std::string& name, SceneFactory factory);
-const SceneFactory* findScene(const std::string& name);
+using SceneFactory = std::function<std::shared_ptr<Scene>(const SceneRequest&)>;
 
 }  // namespace pb

@@ -10,64 +10,78 @@
 
 namespace pb {
 
-namespace {
-bool optionIsFalse(const SceneOptions& options, const char* key) {
-    return options.is_object() && options.contains(key) && options[key].is_boolean() &&
-           !options[key].get<bool>();
-}
-}  // namespace
-
 SceneSwitcher::SceneSwitcher() = default;
 
 SceneSwitcher::~SceneSwitcher() {
     if (fader_ && fader_->alive()) fader_->destroy();
 }
 
-void SceneSwitcher::gotoScene(const std::string& name, const SceneOptions& options) {
-    app().sceneSwitcher->requestScene(name, options);
+void SceneSwitcher::gotoScene(const SceneRequest& request) {
+    app().sceneSwitcher->requestScene(request);
 }
 
 void SceneSwitcher::destroyScene() {
     app().sceneSwitcher->destroyCurrent();
 }
 
-std::optional<std::string> SceneSwitcher::getSceneName() {
+std::optional<SceneId> SceneSwitcher::getSceneName() {
     return app().sceneSwitcher->sceneName();
 }
 
-void SceneSwitcher::requestScene(const std::string& name, const SceneOptions& options) {
-    if (busy_) return;
-    sceneName_ = name;
+void SceneSwitcher::registerFactory(SceneId id, SceneFactory factory) {
+    factories_[id] = std::move(factory);
+}
+
+void SceneSwitcher::requestScene(const SceneRequest& request) {
+    auto& fw = tessomar::ctx();
+    if (busy_) {
+        fw.utils.print("[Scene] Ignore scene " + std::string(pb::sceneName(request.scene())) +
+                       ": a fade-out is under way");
+        return;
+    }
+    // A name without a scene is a fault of the code, not of the player.
+    if (!knows(request.scene()))
+        throw std::logic_error("no scene " + std::string(pb::sceneName(request.scene())));
+    sceneName_ = request.scene();
     if (!fader_) fader_ = Fader::create({.faded = true});
     if (!current_) {
-        show(name, options);
+        show(request);
         return;
     }
     busy_ = true;
-    if (current_->hasUnbindEvents()) current_->unbindEvents();
+    if (current_->hasUnbindEvents()) {
+        current_->unbindEvents();
+        swallowKeys_ = fw.platform.input().addKeyListener([](platform::KeyEvent&) { return true; });
+    }
     Fader::Fade fade;
-    if (optionIsFalse(options, "fadeOut")) fade.duration = 0;
-    fade.fadeEnd = [this, name, options] {
-        busy_ = false;
-        if (current_) {
-            auto old = std::move(current_);
-            current_.reset();
-            if (old->alive()) old->destroy();
-        }
-        tessomar::ctx().bus.send(PurgeRogueElements{});
-        tessomar::ctx().platform.particles().clear();
-        requestScene(name, options);
+    if (!request.fades.fadeOut) fade.duration = 0;
+    const auto generation = generation_;
+    fade.fadeEnd = [this, request, generation] {
+        if (generation == generation_) endFadeOut(request);
     };
     fader_->fadeOut(std::move(fade));
 }
 
-void SceneSwitcher::show(const std::string& name, const SceneOptions& options) {
-    tessomar::ctx().utils.print("[Scene] Show scene " + name);
-    const SceneFactory* factory = findScene(name);
-    if (!factory) throw std::runtime_error("No scene named " + name);
-    current_ = (*factory)(options);
+void SceneSwitcher::endFadeOut(const SceneRequest& request) {
+    busy_ = false;
+    swallowKeys_.reset();
+    if (current_) {
+        auto old = std::move(current_);
+        current_.reset();
+        if (old->alive()) old->destroy();
+    }
+    auto& fw = tessomar::ctx();
+    fw.bus.send(PurgeRogueElements{});
+    fw.platform.particles().clear();
+    requestScene(request);
+}
+
+void SceneSwitcher::show(const SceneRequest& request) {
+    tessomar::ctx().utils.print("[Scene] Show scene " +
+                                std::string(pb::sceneName(request.scene())));
+    current_ = factories_.at(request.scene())(request);
     Fader::Fade fade;
-    if (optionIsFalse(options, "fadeIn")) fade.duration = 0;
+    if (!request.fades.fadeIn) fade.duration = 0;
     std::weak_ptr<Scene> shown = current_;
     fade.fadeEnd = [this, shown] {
         auto scene = shown.lock();
@@ -77,10 +91,15 @@ void SceneSwitcher::show(const std::string& name, const SceneOptions& options) {
 }
 
 void SceneSwitcher::destroyCurrent() {
+    // A fade-out under way (only on exit) must not destroy the scene a second
+    // time when it ends, nor show the next one.
+    ++generation_;
+    busy_ = false;
+    swallowKeys_.reset();
     if (!current_) return;
     auto old = std::move(current_);
     current_.reset();
-    if (old->hasUnbindEvents()) old->unbindEvents();
+    if (old->hasUnbindEvents() && !old->destroyed()) old->unbindEvents();
     if (old->alive()) old->destroy();
 }
 

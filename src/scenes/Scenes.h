@@ -2,7 +2,9 @@
 
 namespace pb {
 
-// Makes every scene reachable by name.
-void registerScenes();
+class SceneSwitcher;
+
+// Makes every scene reachable through the switcher.
+void registerScenes(SceneSwitcher& switcher);
 
 }  // namespace pb

@@ -17,4 +17,10 @@ struct GamePause {
     bool status = false;
 };
 
+// Shows (true) or hides the on-screen frame-rate meter.
+struct SetFpsVisible {
+    static constexpr auto name = "setFpsVisible";
+    bool status = false;
+};
+
 }  // namespace pb

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/BadgeKeys.h"
+#include "config/BuildTree.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Lang.h"
 
@@ -69,7 +70,7 @@ bool mayLack(std::string_view code, const std::string& key) {
 }
 
 std::filesystem::path sourceDir() {
-    return POUNCEBERRY_SOURCE_DIR;
+    return pb::sourceTreeDir();
 }
 
 // Keys written as a literal first argument of translate(...) anywhere in the code.

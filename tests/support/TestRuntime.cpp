@@ -1,5 +1,7 @@
 #include "support/TestRuntime.h"
 
+#include "config/BuildTree.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,9 +19,13 @@ std::filesystem::path makeTempDir(const std::string& prefix) {
     }
 }
 
-TestRuntime::TestRuntime(const Options& options) : dataDir_(makeTempDir("pb-test")) {
+void useBuildTreeAssets() {
     // The generated images and sounds lie in the build tree.
-    setenv("POUNCEBERRY_ASSETS", POUNCEBERRY_TEST_BUILD_DIR, 0);
+    setenv("POUNCEBERRY_ASSETS", pb::buildTreeDir(), 0);
+}
+
+TestRuntime::TestRuntime(const Options& options) : dataDir_(makeTempDir("pb-test")) {
+    useBuildTreeAssets();
     platform::Options po;
     po.headless = true;
     po.mode = options.mode;
@@ -29,6 +35,8 @@ TestRuntime::TestRuntime(const Options& options) : dataDir_(makeTempDir("pb-test
     po.imageScale = options.imageScale;
     po.recordFile = options.recordFile;
     po.replayFile = options.replayFile;
+    po.gameServices = options.gameServices;
+    po.alertAnswer = options.alertAnswer;
     po.consoleStream = &console_;
     platform_ = std::make_unique<platform::Platform>(po);
     if (!options.withContext) return;

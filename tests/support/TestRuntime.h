@@ -26,9 +26,11 @@ public:
         platform::RunMode mode = platform::RunMode::Simulator;
         platform::DeviceProfile device = platform::DeviceProfile::tablet();
         std::uint64_t seed = 1234;
-        std::optional<double> imageScale;  // picks "@2x"/"@4x" images; unset: the base ones
-        std::filesystem::path recordFile;  // the run's input, written down
-        std::filesystem::path replayFile;  // a recorded run's input (and seed), played back
+        std::optional<double> imageScale;    // picks "@2x"/"@4x" images; unset: the base ones
+        std::filesystem::path recordFile;    // the run's input, written down
+        std::filesystem::path replayFile;    // a recorded run's input (and seed), played back
+        std::string gameServices = "local";  // "silent": sign-ins never answer
+        std::optional<int> alertAnswer;      // answers every alert with that button
     };
     TestRuntime() : TestRuntime(Options{}) {}
     explicit TestRuntime(const Options& options);
@@ -55,6 +57,9 @@ private:
     std::unique_ptr<tessomar::Context> context_;
     std::unique_ptr<pb::App> app_;
 };
+
+// Points the asset loaders at the images and sounds generated in the build tree.
+void useBuildTreeAssets();
 
 // A new empty folder under the system's temporary folder.
 std::filesystem::path makeTempDir(const std::string& prefix);

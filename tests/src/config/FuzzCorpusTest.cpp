@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "config/BuildTree.h"
 #include "fuzz/TableFuzz.h"
 
 namespace {
@@ -19,7 +20,7 @@ std::string readFile(const std::filesystem::path& path) {
 // goes through the same entry point as in the fuzzer.
 TEST(FuzzCorpus, EveryInputEndsInADataErrorOrALoadedTable) {
     const std::filesystem::path corpus =
-        std::filesystem::path(POUNCEBERRY_SOURCE_DIR) / "tests" / "fuzz" / "corpus";
+        std::filesystem::path(pb::sourceTreeDir()) / "tests" / "fuzz" / "corpus";
     int inputs = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
         if (!entry.is_regular_file()) continue;
@@ -33,7 +34,7 @@ TEST(FuzzCorpus, EveryInputEndsInADataErrorOrALoadedTable) {
 // The shipped tables themselves, as the fuzzer's seeds.
 TEST(FuzzCorpus, TheShippedTablesLoadThroughTheFuzzEntry) {
     for (const char* name : {"debug", "game", "hud", "badges"}) {
-        const auto text = readFile(std::filesystem::path(POUNCEBERRY_SOURCE_DIR) / "runtimedata" /
+        const auto text = readFile(std::filesystem::path(pb::sourceTreeDir()) / "runtimedata" /
                                    "config" / (std::string(name) + ".json"));
         EXPECT_NO_THROW(pbfuzz::feedDataLoaders(std::string(name) + "\n" + text)) << name;
     }

@@ -87,7 +87,7 @@ const std::map<std::string, SetSizes>& sizes() {
         {"screen", {{400, 40}, {}}},
         {"icon", {{22, 22}, {{"laurels", {40, 24}}}}},
         {"check", {{30, 30}, {}}},
-        {"incoming", {{200, 80}, {{"bush", {120, 50}}}}},
+        {"incoming", {{140, 140}, {{"bush", {120, 50}}}}},
         {"shadow", {{50, 16}, {}}},
         {"bee", {{14, 12}, {}}},
         {"wave", {{40, 16}, {}}},

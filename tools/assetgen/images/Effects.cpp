@@ -108,8 +108,13 @@ bool paintEffect(cairo_t* cr, const FrameJob& f) {
     }
     if (s == "incoming") {
         if (a == "background") {
-            starPath(cr, w / 2, h / 2, w / 2 - 2, h / 2 - 8, 18, 0);
+            // A round burst behind the boss, spun as it grows.
+            const double r = w / 2 - 2;
+            starPath(cr, w / 2, h / 2, r, r * 0.62, 16, 0);
             fillOutlined(cr, rgb(250, 200, 50), rgb(180, 60, 20), 1.5);
+            starPath(cr, w / 2, h / 2, r * 0.72, r * 0.45, 16, 11.25);
+            fillOnly(cr, rgb(255, 236, 120));
+            disc(cr, w / 2, h / 2, r * 0.42, rgb(255, 248, 190));
         } else {
             for (int i = 0; i < 6; ++i)
                 disc(cr, 12 + i * 19, h * 0.55 - (i % 2) * 6, 16, rgb(70, 150, 60));
@@ -190,16 +195,19 @@ bool paintEffect(cairo_t* cr, const FrameJob& f) {
         return true;
     }
     if (s == "tube") {
+        // A glass tube 24 wide, centred in its frame.
         if (a == "background") {
-            roundRectPath(cr, 6, 6, w - 12, h - 12, 12);
+            roundRectPath(cr, 8, 5, 24, h - 10, 12);
             fillOutlined(cr, rgb(40, 30, 30, 0.7), rgb(20, 10, 10), 1);
         } else if (a == "blood") {
-            roundRectPath(cr, 8, 8, w - 16, h - 16, 10);
+            roundRectPath(cr, 10, 7, 20, h - 14, 10);
             fillOnly(cr, rgb(200, 20, 30));
+            roundRectPath(cr, 24, 9, 4, h - 20, 2);
+            fillOnly(cr, rgb(150, 10, 20, 0.8));
         } else {
-            roundRectPath(cr, 4, 4, w - 8, h - 8, 14);
-            strokeOnly(cr, rgb(200, 220, 230), 3);
-            line(cr, 12, 14, 12, h - 20, rgb(255, 255, 255, 0.6), 2);
+            roundRectPath(cr, 8, 5, 24, h - 10, 12);
+            strokeOnly(cr, rgb(200, 220, 230), 2.5);
+            line(cr, 13, 14, 13, h - 20, rgb(255, 255, 255, 0.6), 2);
         }
         return true;
     }
@@ -209,9 +217,17 @@ bool paintEffect(cairo_t* cr, const FrameJob& f) {
             text(cr, "!", w / 2, h / 2, h * 0.6, rgb(255, 80, 40), rgb(120, 20, 10), 1);
             return true;
         }
-        roundRectPath(cr, w / 2 - 5, 2, 10, h - 16, 5);
-        fillOutlined(cr, a == "full" ? rgb(230, 50, 40) : glass, rgb(90, 100, 120), 1);
-        ellipse(cr, w / 2, h - 9, 8, 8, a == "full" ? rgb(230, 50, 40) : glass, 1);
+        // The column runs from y 8 to the bulb; the gauge's mask shows the
+        // liquid from the bulb (cold, y 47) up to y 10 (overheated).
+        const Rgb fill = a == "full" ? rgb(230, 50, 40) : glass;
+        roundRectPath(cr, w / 2 - 5, 6, 10, 50, 5);
+        fillOutlined(cr, fill, rgb(90, 100, 120), 1);
+        ellipse(cr, w / 2, 58, 8.5, 8.5, fill, 1);
+        roundRectPath(cr, w / 2 - 4, 48, 8, 8, 2);
+        fillOnly(cr, fill);
+        for (int i = 0; i < 5; ++i)
+            line(cr, w / 2 + 2, 14 + i * 8, w / 2 + 5, 14 + i * 8, rgb(90, 100, 120, 0.7), 0.8);
+        if (a == "empty") line(cr, w / 2 - 2.5, 10, w / 2 - 2.5, 50, rgb(255, 255, 255, 0.8), 1.5);
         return true;
     }
     if (s == "slice") {

@@ -622,9 +622,9 @@ bool paintInterface(cairo_t* cr, const FrameJob& f) {
             glyph(cr, "badges", f.w / 2, f.h / 2, f.w, kIcon);
         else if (a == "animals") {
             // A paw print.
-            ellipse(cr, f.w / 2, f.h * 0.62, 6, 5, rgb(90, 50, 30), 0.6);
+            ellipse(cr, f.w / 2, f.h * 0.64, 4.6, 3.9, rgb(90, 50, 30), 0.6);
             for (int i = 0; i < 4; ++i) {
-                disc(cr, f.w / 2 - 7.5 + i * 5, f.h * 0.35 - (i == 1 || i == 2 ? 3 : 0), 2.4,
+                disc(cr, f.w / 2 - 5.7 + i * 3.8, f.h * 0.38 - (i == 1 || i == 2 ? 2.4 : 0), 1.9,
                      rgb(90, 50, 30));
             }
         } else if (a == "new") {

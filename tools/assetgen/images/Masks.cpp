@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -46,8 +47,15 @@ void drawMasks(const std::filesystem::path& folder) {
         cairo_rectangle(cr, 0, 0, 256, 128);
         cairo_fill(cr);
     });
-    // The inside of the combo tube.
-    writeMask(folder, "blood", 24, 84, [](cairo_t* cr) { rounded(cr, 0, 0, 24, 84, 10); });
+    // The combo tube's liquid: light below a gentle wave through the centre,
+    // so the mask's position is the liquid's surface; wide enough for the sway.
+    writeMask(folder, "blood", 60, 200, [](cairo_t* cr) {
+        cairo_move_to(cr, 0, 200);
+        for (int i = 0; i <= 60; ++i) cairo_line_to(cr, i, 100 + 1.2 * std::sin(i * 2 * M_PI / 15));
+        cairo_line_to(cr, 60, 200);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    });
     // The badge lesson's top panel.
     writeMask(folder, "badge_background_top", 320, 70,
               [](cairo_t* cr) { rounded(cr, 0, 0, 320, 70, 12); });

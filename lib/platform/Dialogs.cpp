@@ -1,0 +1,77 @@
+#include "platform/Dialogs.h"
+
+#include <chrono>
+#include <fstream>
+#include <system_error>
+
+#include "platform/Backend.h"
+#include "platform/Platform.h"
+#include "platform/Timers.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+Dialogs::Dialogs(Platform& platform, std::optional<int> autoAnswer)
+    : platform_(platform), autoAnswer_(autoAnswer) {}
+
+void Dialogs::showAlert(Alert alert) {
+    std::string line = "[Platform] Alert: " + alert.title + " | " + alert.message;
+    for (const auto& b : alert.buttons) line += " | [" + b + "]";
+    platform_.console().print(line);
+    std::optional<int> answered = platform_.backend().showMessageBox(alert);
+    if (!answered) answered = autoAnswer_;
+    open_.push_back(std::move(alert));
+    if (answered) answer(*answered);
+}
+
+void Dialogs::answer(int button) {
+    if (open_.empty()) return;
+    auto alert = std::move(open_.front());
+    open_.erase(open_.begin());
+    // Answers come back later, never inside the call that opened the alert.
+    platform_.timers().schedule(0, [alert = std::move(alert), button](const TimerEvent&) {
+        if (alert.onComplete) alert.onComplete(button);
+    });
+}
+
+std::optional<fs::path> Dialogs::composeMail(const Mail& mail) {
+    auto& console = platform_.console();
+    if (platform_.dataDir().empty() || !platform_.dataDirError().empty()) {
+        console.print("[Platform] Mail: no data folder to write it to");
+        return std::nullopt;
+    }
+    const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    // The folder's name comes from the clock and a counter only.
+    const fs::path folder = platform_.dataDir() / "mail" /
+                            ("mail-" + std::to_string(stamp) + "-" + std::to_string(++mails_));
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        console.print("[Platform] Mail: cannot create " + folder.string() + ": " + ec.message());
+        return std::nullopt;
+    }
+    {
+        std::ofstream out(folder / "mail.txt");
+        out << "To: " << mail.to << "\nSubject: " << mail.subject << "\n";
+        for (const auto& a : mail.attachments)
+            out << "Attachment: " << a.file.filename().string() << " (" << a.type << ")\n";
+        out << "\n" << mail.body << "\n";
+        if (!out) {
+            console.print("[Platform] Mail: cannot write " + (folder / "mail.txt").string());
+            return std::nullopt;
+        }
+    }
+    for (const auto& a : mail.attachments) {
+        fs::copy_file(a.file, folder / a.file.filename(), fs::copy_options::overwrite_existing, ec);
+        if (ec)
+            console.print("[Platform] Mail: attachment " + a.file.string() +
+                          " missing: " + ec.message());
+    }
+    console.print("[Platform] Mail written to " + folder.string());
+    return folder;
+}
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "tessomar/EventBus.h"
+#include "tessomar/Object.h"
+
+namespace tessomar {
+class PerformanceWidget;
+}
+
+namespace pb {
+
+// Measures the frame rate twice a second and thins the particle effects as
+// soon as the game stutters; they come back slowly once it runs smoothly.
+// It counts every platform frame, also those too slow to become a frame
+// event, so a game below 5 frames a second still thins its particles. Shows
+// the frame-rate meter on "setFpsVisible". Made once by Loading.
+class FramerateRegulator : public tessomar::Object {
+public:
+    static std::shared_ptr<FramerateRegulator> create();
+
+    double particleQuantity() const { return quantity_; }
+    tessomar::PerformanceWidget* meter() const { return meter_.get(); }
+
+    void startProfiling();
+    void stopProfiling();
+
+    // One frame of that length (seconds); the platform's frames come here.
+    void countFrame(double dt);
+
+protected:
+    void onDestroy() override;
+
+private:
+    void setFpsVisible(bool status);
+
+    int frameCount_ = 0;
+    double frameTimer_ = 0;
+    double quantity_ = 1;
+    std::shared_ptr<tessomar::PerformanceWidget> meter_;
+    bool profiling_ = false;
+    double profileDuration_ = 0;
+    std::vector<double> profile_;
+    double lastMs_ = -1;
+    platform::Token frameHook_;
+    tessomar::Subscription fpsVisible_;
+};
+
+}  // namespace pb

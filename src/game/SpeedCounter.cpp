@@ -1,0 +1,67 @@
+#include "game/SpeedCounter.h"
+
+#include "App.h"
+#include "hud/UiEvents.h"
+#include "tessomar/Context.h"
+#include "tnt/Tnt.h"
+
+namespace pb {
+
+std::shared_ptr<SpeedCounter> SpeedCounter::create(const Options& o) {
+    auto self = make<SpeedCounter>();
+    self->finalPosition = o.position;
+    self->group_ = platform::Group::create();
+    (o.group ? *o.group : app().groups[pb::Layer::Hud]).insert(self->group_);
+    const auto at = o.hidden ? o.position + tessomar::vec2{0, kDrop} : o.position;
+    self->group_->x = at.x;
+    self->group_->y = at.y;
+    auto* g = self->group_.get();
+    self->counter = tessomar::Sprite::create(
+        {.spriteSet = "counter", .animation = "background", .group = g, .anchor = "bc"});
+    self->arrow = tessomar::Sprite::create({.spriteSet = "counter",
+                                            .animation = "arrow",
+                                            .group = g,
+                                            .anchor = tessomar::vec2{0.4375, 0.87},
+                                            .position = {0, -9},
+                                            .rotation = -90});
+    auto& bus = tessomar::ctx().bus;
+    self->own(bus.on<SetCounterSpeedVisible>(self->callback<SpeedCounter>(
+        [](SpeedCounter& s, const SetCounterSpeedVisible& e) { s.slide(e.visible); })));
+    self->own(bus.on<SetCounterSpeedValue>(self->callback<SpeedCounter>(
+        [](SpeedCounter& s, const SetCounterSpeedValue& e) { s.setValue(e.value); })));
+    return self;
+}
+
+void SpeedCounter::setValue(double value) {
+    targetRotation = -90 + 180 * value;
+}
+
+void SpeedCounter::enterFrame(const Frame& frame) {
+    const double r = arrow->rotation;
+    arrow->setRotation(r + (targetRotation - r) * frame.dt * 4);
+}
+
+void SpeedCounter::setVisible(bool visible) {
+    counter->setVisible(visible);
+    arrow->setVisible(visible);
+}
+
+void SpeedCounter::slide(bool visible) {
+    if (slide_) slide_->cancel();
+    const auto to = visible ? finalPosition : finalPosition + tessomar::vec2{0, kDrop};
+    slide_ = tnt::newTransition(*group_, {.time = 500,
+                                          .properties = {{"x", to.x}, {"y", to.y}},
+                                          .transition = platform::easing::outQuad});
+}
+
+void SpeedCounter::onDestroy() {
+    // A slide under way must not outlive the gauge.
+    if (slide_) slide_->cancel();
+    slide_.reset();
+    for (auto* s : {&arrow, &counter})
+        if (*s && (*s)->alive()) (*s)->destroy();
+    group_->removeSelf();
+    Object::onDestroy();
+}
+
+}  // namespace pb

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "game/Frame.h"
+#include "scenes/SceneRequest.h"
+#include "tessomar/Object.h"
+
+namespace pb {
+
+// What the Game scene drives: one arcade run, speedrun, challenge or test run.
+// The scene owns it and passes it every frame with the pause state; the mode
+// decides what stands still while paused.
+class GameMode : public tessomar::Object {
+public:
+    virtual void enterFrame(const Frame& frame) = 0;
+    // True when a running cut-scene or the level used the back key.
+    virtual bool back() { return false; }
+};
+
+using GameModeFactory = std::function<std::shared_ptr<GameMode>(const GameOptions&)>;
+// The modes the Game scene can host, by their id.
+using GameModeFactories = std::map<GameModeId, GameModeFactory>;
+
+}  // namespace pb

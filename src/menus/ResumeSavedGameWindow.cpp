@@ -1,0 +1,84 @@
+#include "menus/ResumeSavedGameWindow.h"
+
+#include "App.h"
+#include "hud/UiEvents.h"
+#include "menus/ConfirmWindow.h"
+#include "menus/ModalWindow.h"
+#include "scenes/SceneSwitcher.h"
+#include "tessomar/Context.h"
+#include "tessomar/Lang.h"
+
+namespace pb {
+
+std::shared_ptr<ResumeSavedGameWindow> ResumeSavedGameWindow::create(const Options& options) {
+    auto self = make<ResumeSavedGameWindow>();
+    auto& fw = tessomar::ctx();
+    self->options_ = options;
+    fw.utils.print("[SavedGame] Resume?");
+    self->modal_ = ModalWindow::create(
+        {.overlay = true, .title = tessomar::translate("savedGame"), .titleSize = 14});
+    const auto group = self->group_ = fw.utils.getUuid();
+    std::weak_ptr<ResumeSavedGameWindow> weak = self;
+    self->modal_->setButtons({
+        {.button = {.text = tessomar::translate("resumeSavedGame"),
+                    .groupId = group,
+                    .disableOtherButtonsOnClick = group,
+                    .actionPerformed =
+                        [](Button&) {
+                            tessomar::ctx().utils.print("[SavedGame] <Resume>");
+                            SceneSwitcher::gotoScene(
+                                GameOptions{.mode = GameModeId::Arcade, .restoreSave = true});
+                        }}},
+        {.button = {.text = tessomar::translate("eraseSavedGame"),
+                    .groupId = group,
+                    .disableOtherButtonsOnClick = group,
+                    .actionPerformed =
+                        [weak](Button&) {
+                            if (auto self = weak.lock(); self && self->alive()) self->erase();
+                        }}},
+        {.button = {.text = tessomar::translate("quitSavedGame"),
+                    .groupId = group,
+                    .disableOtherButtonsOnClick = group,
+                    .actionPerformed =
+                        [](Button&) {
+                            SceneSwitcher::gotoScene(TitleOptions{.showSecondButtons = true});
+                        }},
+         .backAction = true},
+    });
+    return self;
+}
+
+void ResumeSavedGameWindow::erase() {
+    auto weak = weakSelf<ResumeSavedGameWindow>();
+    confirm_ = ConfirmWindow::create({.title = tessomar::translate("eraseSavedGame"),
+                                      .titleSize = 14,
+                                      .onConfirm =
+                                          [weak] {
+                                              auto& box = app().data();
+                                              for (const char* key : kSavedKeys) box.erase(key);
+                                              box.save();
+                                              if (auto self = weak.lock(); self && self->alive())
+                                                  self->close();
+                                          },
+                                      .onClose =
+                                          [weak] {
+                                              auto self = weak.lock();
+                                              if (!self || !self->alive()) return;
+                                              tessomar::ctx().bus.send(EnableButtons{self->group_});
+                                          }});
+}
+
+void ResumeSavedGameWindow::close() {
+    auto callback = options_.onClose;
+    if (callback) callback();
+    if (alive()) destroy();
+}
+
+void ResumeSavedGameWindow::onDestroy() {
+    if (modal_ && modal_->alive()) modal_->destroy();
+    modal_.reset();
+    options_ = {};
+    Object::onDestroy();
+}
+
+}  // namespace pb

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace pb {
+
+// Every scene of the game. The name is what the console shows and what the
+// scene registry is keyed by.
+enum class SceneId {
+    Loading,
+    Title,
+    Language,
+    Avatar,
+    Options,
+    Badges,
+    Arcade,
+    Speedrun,
+    Challenges,
+    Credits,
+    TextCredits,
+    DebugMenu,
+    Sandbox,
+    Game,
+};
+
+std::string_view sceneName(SceneId id);
+// The scene of that name; nothing for a name that is no scene.
+std::optional<SceneId> sceneByName(std::string_view name);
+
+// Each scene's options: what its callers may pass and nothing else, so a
+// misspelt option does not compile. `scene` ties the options to their scene.
+struct LoadingOptions {
+    static constexpr SceneId scene = SceneId::Loading;
+};
+struct TitleOptions {
+    static constexpr SceneId scene = SceneId::Title;
+    bool playIntro = false;
+    bool showSecondButtons = false;
+};
+struct LanguageOptions {
+    static constexpr SceneId scene = SceneId::Language;
+    SceneId target = SceneId::Title;
+};
+struct AvatarOptions {
+    static constexpr SceneId scene = SceneId::Avatar;
+    SceneId target = SceneId::Title;
+};
+struct OptionsSceneOptions {
+    static constexpr SceneId scene = SceneId::Options;
+    SceneId target = SceneId::Title;
+};
+struct BadgesOptions {
+    static constexpr SceneId scene = SceneId::Badges;
+    SceneId target = SceneId::Title;
+};
+struct ArcadeOptions {
+    static constexpr SceneId scene = SceneId::Arcade;
+};
+struct SpeedrunOptions {
+    static constexpr SceneId scene = SceneId::Speedrun;
+};
+struct ChallengesOptions {
+    static constexpr SceneId scene = SceneId::Challenges;
+};
+struct CreditsOptions {
+    static constexpr SceneId scene = SceneId::Credits;
+    long score = 0;
+    int level = 0;
+    std::string difficulty;
+    int continues = 0;
+    bool glitch = false;
+    bool noAnimals = false;
+};
+struct TextCreditsOptions {
+    static constexpr SceneId scene = SceneId::TextCredits;
+};
+struct DebugMenuOptions {
+    static constexpr SceneId scene = SceneId::DebugMenu;
+};
+struct SandboxOptions {
+    static constexpr SceneId scene = SceneId::Sandbox;
+};
+
+// The modes the Game scene can host.
+enum class GameModeId { Arcade, Speedrun, Challenges, Test };
+std::string_view gameModeName(GameModeId id);
+
+struct GameOptions {
+    static constexpr SceneId scene = SceneId::Game;
+    GameModeId mode = GameModeId::Arcade;
+    std::string difficulty = "hard";
+    // The first level; unset: the developer switch `firstLevel`.
+    std::optional<int> level;
+    bool restoreSave = false;
+    std::string id;  // the challenge
+};
+
+using SceneOptions =
+    std::variant<LoadingOptions, TitleOptions, LanguageOptions, AvatarOptions, OptionsSceneOptions,
+                 BadgesOptions, ArcadeOptions, SpeedrunOptions, ChallengesOptions, CreditsOptions,
+                 TextCreditsOptions, DebugMenuOptions, SandboxOptions, GameOptions>;
+
+// The switcher's own part of a request: false makes that fade instant.
+struct Fades {
+    bool fadeOut = true;
+    bool fadeIn = true;
+};
+
+// One request for a scene: the scene's options and the fades.
+struct SceneRequest {
+    SceneOptions options;
+    Fades fades;
+
+    SceneId scene() const;
+    // A request with the scene's default options.
+    static SceneRequest of(SceneId id, Fades fades = {});
+};
+
+}  // namespace pb

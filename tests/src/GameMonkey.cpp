@@ -1,0 +1,224 @@
+#include "GameMonkey.h"
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
+#include <sstream>
+
+#include "hud/Button.h"
+#include "main.h"
+#include "menus/ModalWindow.h"
+#include "menus/PauseMenu.h"
+#include "platform/Input.h"
+#include "platform/Particles.h"
+#include "platform/Platform.h"
+#include "scenes/Game.h"
+#include "scenes/PlaceholderScene.h"
+#include "scenes/SceneSwitcher.h"
+#include "support/TestRuntime.h"
+#include "tnt/Tnt.h"
+
+namespace pbtest {
+
+namespace {
+
+constexpr std::size_t kMaxNodes = 4000;
+constexpr std::size_t kMaxTimers = 2000;
+constexpr std::size_t kMaxParticles = 20000;
+
+// Walks the display tree; the first bad transform, if any.
+std::optional<std::string> badTransform(const platform::DisplayObject& node, std::size_t& count) {
+    ++count;
+    for (double v : {node.x, node.y, node.rotation, node.xScale, node.yScale, node.alpha})
+        if (!std::isfinite(v)) return "a transform of \"" + node.name + "\" is not a number";
+    if (const auto* group = dynamic_cast<const platform::Group*>(&node))
+        for (const auto& child : group->children())
+            if (auto bad = badTransform(*child, count)) return bad;
+    return std::nullopt;
+}
+
+class GameMonkey {
+public:
+    explicit GameMonkey(const GameMonkeyRun& run)
+        : run_(run), hand_(run.seed * 7919 + 17), dataDir_(makeTempDir("pb-game-monkey")) {}
+    ~GameMonkey() {
+        main_.reset();
+        platform_.reset();
+        std::filesystem::remove_all(dataDir_);
+    }
+
+    GameMonkeyResult go() {
+        start();
+        for (frame_ = 0; frame_ < run_.frames && !result_.failure; ++frame_) {
+            if (run_.replayFile.empty()) act();
+            try {
+                platform_->step();
+            } catch (const std::exception& e) {
+                fail(std::string("an error escaped: ") + e.what());
+            }
+            collect();
+            if (!result_.failure) check();
+            if (!result_.failure && platform_->exitRequested()) restart();
+        }
+        collect();
+        return std::move(result_);
+    }
+
+private:
+    void start() {
+        useBuildTreeAssets();
+        platform::Options o;
+        o.headless = true;
+        o.mode = platform::RunMode::Simulator;
+        o.device = run_.device;
+        o.dataDir = dataDir_;
+        o.seed = run_.seed;
+        o.consoleStream = &console_;
+        // Only the first start records or replays: a restart is part of the same run.
+        if (starts_ == 0) {
+            o.recordFile = run_.recordFile;
+            o.replayFile = run_.replayFile;
+        }
+        platform_ = std::make_unique<platform::Platform>(o);
+        main_ = std::make_unique<pb::Main>(*platform_);
+        platform_->postSystemEvent(platform::SystemEventType::ApplicationStart);
+        ++starts_;
+        ++result_.counts["start"];
+    }
+
+    void restart() {
+        ++result_.counts["exit"];
+        try {
+            platform_->deliverExit();
+        } catch (const std::exception& e) {
+            fail(std::string("exit threw: ") + e.what());
+            return;
+        }
+        collect();
+        // A replayed run ends with its recording; its restarts are not recorded.
+        if (!run_.replayFile.empty()) {
+            frame_ = run_.frames;
+            return;
+        }
+        main_.reset();
+        platform_.reset();
+        start();
+    }
+
+    bool chance(double p) { return std::uniform_real_distribution<>(0, 1)(hand_) < p; }
+    double uniform(double low, double high) {
+        return std::uniform_real_distribution<>(low, high)(hand_);
+    }
+    platform::Input& input() { return platform_->input(); }
+
+    void tapAt(platform::Point p) {
+        const auto id = input().touchBegan(p);
+        input().touchEnded(id, p);
+        ++result_.counts["tap"];
+    }
+
+    void act() {
+        auto& switcher = *main_->app().sceneSwitcher;
+        auto* scene = switcher.current();
+        // What is shown: a choice of a menu placeholder, a button of the pause menu.
+        if (auto* menu = dynamic_cast<pb::PlaceholderScene*>(scene);
+            menu && menu->choiceCount() && chance(0.02)) {
+            const auto i = static_cast<std::size_t>(uniform(0, double(menu->choiceCount())));
+            tapAt(menu->choicePoint(std::min(i, menu->choiceCount() - 1)));
+            ++result_.counts["choice"];
+        }
+        if (auto* game = dynamic_cast<pb::Game*>(scene)) {
+            ++result_.counts["gameFrame"];
+            if (game->paused()) ++result_.counts["pausedFrame"];
+            if (auto* pause = game->pauseMenu(); pause && chance(0.03)) {
+                const auto& buttons = pause->modal().buttons();
+                if (!buttons.empty()) {
+                    const auto& b = buttons[static_cast<std::size_t>(
+                        uniform(0, double(buttons.size()) - 0.001))];
+                    const auto at = b->displayGroup().localToContent({0, 0});
+                    tapAt({at.x, at.y});
+                    ++result_.counts["pauseButton"];
+                }
+            }
+        }
+        // Random fingers over the whole screen, letterbox included.
+        if (chance(0.04)) tapAt({uniform(-40, 360), uniform(-30, 230)});
+        if (!finger_ && chance(0.02)) {
+            fingerAt_ = {uniform(0, 320), uniform(0, 200)};
+            finger_ = input().touchBegan(fingerAt_);
+        } else if (finger_) {
+            fingerAt_.x += uniform(-12, 12);
+            fingerAt_.y += uniform(-12, 12);
+            if (chance(0.1)) {
+                input().touchEnded(*finger_, fingerAt_);
+                finger_.reset();
+            } else if (chance(0.02)) {
+                input().touchCancelled(*finger_);
+                finger_.reset();
+            } else {
+                input().touchMoved(*finger_, fingerAt_);
+            }
+        }
+        if (chance(0.004)) {
+            input().pressKey();
+            ++result_.counts["back"];
+        }
+        if (!suspended_ && chance(0.002)) {
+            platform_->postSystemEvent(platform::SystemEventType::ApplicationSuspend);
+            suspended_ = true;
+            ++result_.counts["suspend"];
+        } else if (suspended_ && chance(0.05)) {
+            platform_->postSystemEvent(platform::SystemEventType::ApplicationResume);
+            suspended_ = false;
+        }
+        if (chance(0.0005)) platform_->postSystemEvent(platform::SystemEventType::MemoryWarning);
+    }
+
+    void check() {
+        std::size_t nodes = 0;
+        if (auto bad = badTransform(platform_->stage(), nodes)) return fail(*bad);
+        if (nodes > kMaxNodes) return fail(std::to_string(nodes) + " display nodes");
+        if (tnt::registeredTimers() > kMaxTimers)
+            return fail(std::to_string(tnt::registeredTimers()) + " timers");
+        if (tnt::registeredTransitions() > kMaxTimers)
+            return fail(std::to_string(tnt::registeredTransitions()) + " transitions");
+        if (platform_->particles().liveParticles() > kMaxParticles)
+            return fail(std::to_string(platform_->particles().liveParticles()) + " particles");
+        if (auto name = pb::SceneSwitcher::getSceneName())
+            ++result_.counts[std::string(pb::sceneName(*name))];
+    }
+
+    void collect() {
+        std::istringstream in(console_.str());
+        console_.str("");
+        for (std::string line; std::getline(in, line);) result_.trace.push_back(line);
+    }
+
+    void fail(const std::string& what) {
+        if (result_.failure) return;
+        result_.failure = "game monkey seed " + std::to_string(run_.seed) + ", frame " +
+                          std::to_string(frame_) + ": " + what;
+    }
+
+    GameMonkeyRun run_;
+    std::mt19937_64 hand_;
+    std::filesystem::path dataDir_;
+    std::ostringstream console_;
+    std::unique_ptr<platform::Platform> platform_;
+    std::unique_ptr<pb::Main> main_;
+    GameMonkeyResult result_;
+    int frame_ = 0;
+    int starts_ = 0;
+    std::optional<std::uint64_t> finger_;
+    platform::Point fingerAt_;
+    bool suspended_ = false;
+};
+
+}  // namespace
+
+GameMonkeyResult runGameMonkey(const GameMonkeyRun& run) {
+    return GameMonkey(run).go();
+}
+
+}  // namespace pbtest

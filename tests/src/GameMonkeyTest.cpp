@@ -1,0 +1,83 @@
+// The seeded monkey over the whole game from start-up. A failure names its
+// seed and frame; POUNCEBERRY_GAME_MONKEY_SEED=N (and
+// POUNCEBERRY_GAME_MONKEY_FRAMES=M) runs that seed alone. scripts/monkey runs
+// the long sweeps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "GameMonkey.h"
+#include "support/TestRuntime.h"
+
+namespace {
+
+using pbtest::GameMonkeyResult;
+using pbtest::runGameMonkey;
+
+std::vector<std::uint64_t> seeds(std::vector<std::uint64_t> usual) {
+    if (const char* one = std::getenv("POUNCEBERRY_GAME_MONKEY_SEED")) return {std::stoull(one)};
+    return usual;
+}
+
+int frames(int usual) {
+    const char* n = std::getenv("POUNCEBERRY_GAME_MONKEY_FRAMES");
+    return n ? std::stoi(n) : usual;
+}
+
+void expectNoFailure(const GameMonkeyResult& result) {
+    EXPECT_FALSE(result.failure) << *result.failure;
+    if (!result.failure) return;
+    const auto& t = result.trace;
+    std::string tail;
+    for (auto i = t.size() > 40 ? t.size() - 40 : 0; i < t.size(); ++i) tail += "  " + t[i] + "\n";
+    ADD_FAILURE() << "the run's last lines:\n" << tail;
+}
+
+TEST(GameMonkey, SeededRunsThroughTheWholeGame) {
+    std::map<std::string, int> total;
+    for (auto seed : seeds({1, 2, 3})) {
+        const auto result = runGameMonkey({.seed = seed, .frames = frames(4000)});
+        expectNoFailure(result);
+        for (const auto& [what, n] : result.counts) total[what] += n;
+    }
+    // A seed run alone says what it did.
+    if (std::getenv("POUNCEBERRY_GAME_MONKEY_SEED")) {
+        for (const auto& [what, n] : total) std::cout << "  " << what << ": " << n << "\n";
+        return;
+    }
+    for (const char* what : {"Loading", "Language", "Avatar", "Title", "Game", "choice", "tap",
+                             "back", "suspend", "pausedFrame"})
+        EXPECT_GT(total[what], 0) << what;
+}
+
+TEST(GameMonkey, ARecordedRunPlaysBackToTheSameTrace) {
+    const auto dir = pbtest::makeTempDir("pb-game-monkey-replay");
+    const auto file = dir / "run.jsonl";
+    const auto recorded = runGameMonkey({.seed = 5, .frames = 1500, .recordFile = file});
+    expectNoFailure(recorded);
+    const auto replayed = runGameMonkey({.seed = 77, .frames = 1500, .replayFile = file});
+    expectNoFailure(replayed);
+    // Loading's timed lines and the memory report measure the machine: compare without them.
+    const auto plain = [](std::vector<std::string> t) {
+        t.erase(std::remove_if(t.begin(), t.end(),
+                               [](const std::string& l) {
+                                   return l.find("ms)") != std::string::npos ||
+                                          l.find(" KB") != std::string::npos;
+                               }),
+                t.end());
+        return t;
+    };
+    const auto a = plain(recorded.trace);
+    const auto b = plain(replayed.trace);
+    const auto n = std::min(a.size(), b.size());
+    const auto [x, y] = std::mismatch(a.begin(), a.begin() + n, b.begin());
+    EXPECT_EQ(x - a.begin(), static_cast<long>(n))
+        << "first difference: recorded \"" << *x << "\", replayed \"" << *y << "\"";
+    EXPECT_GT(n, 100u);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
