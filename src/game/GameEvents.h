@@ -1,7 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "config/DataFile.h"
+#include "platform/Names.h"
 
 namespace tessomar {
 class Object;
@@ -40,11 +44,23 @@ struct GestureMissed {
     bool noDamage = false;
 };
 
-// Something the player did wrong: "missedtap", "missedswipe", "missedpush",
-// "hidden", "porcupine", "wolf", "machine".
+// Something the player did wrong. The names are what listeners log and count.
+enum class MistakeType { MissedTap, MissedSwipe, MissedPush, Hidden, Porcupine, Wolf, Machine };
+
+}  // namespace pb
+
+template <>
+struct platform::EnumNames<pb::MistakeType> {
+    static constexpr std::string_view what = "mistake type";
+    static constexpr std::array<std::string_view, 7> names = {
+        "missedtap", "missedswipe", "missedpush", "hidden", "porcupine", "wolf", "machine"};
+};
+
+namespace pb {
+
 struct Mistake {
     static constexpr auto name = "mistake";
-    std::string type;
+    MistakeType type = MistakeType::MissedTap;
     bool noDamage = false;
 };
 
@@ -57,7 +73,7 @@ struct Heal {
 // A counted mistake, in every mode (the speedrun slows down on it).
 struct PlayerHurt {
     static constexpr auto name = "playerHurt";
-    std::string type;
+    MistakeType type = MistakeType::MissedTap;
 };
 
 struct PlayerDied {
@@ -93,6 +109,26 @@ struct LevelStopped {
     static constexpr auto name = "levelStopped";
     std::string status;
     std::shared_ptr<tessomar::Object> scorer;
+};
+
+// A kill within the speed-kill time of the arcade scorer.
+struct SpeedKill {
+    static constexpr auto name = "speedKill";
+};
+
+// An arcade level's final score, sent by its scorer as the result table is made.
+// hearts: the hearts the table gives (none with the hearts badge rule off).
+struct LevelScore {
+    static constexpr auto name = "levelScore";
+    int levelId = 0;
+    std::optional<Difficulty> difficulty;
+    long base = 0;
+    int kills = 0;
+    int speedKills = 0;
+    double time = 0;  // the scorer's clock
+    long total = 0;
+    bool perfect = true;
+    int hearts = 0;
 };
 
 // A boss lands for its final tapping or circling: missed gestures are shown
