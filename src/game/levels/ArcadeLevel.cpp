@@ -2,6 +2,7 @@
 
 #include "game/GameEvents.h"
 #include "game/MusicPlayer.h"
+#include "game/stats/LevelStats.h"
 #include "hud/UiEvents.h"
 #include "tessomar/Context.h"
 
@@ -13,6 +14,7 @@ void ArcadeLevel::superArcade(const ArcadeOptions& options) {
     difficulty = options.difficulty;
     penalties = options.penalties;
     super(options.level);
+    stats = LevelStats::create({.difficulty = difficulty, .levelId = id});
 }
 
 void ArcadeLevel::startLevel() {

@@ -6,6 +6,8 @@
 
 namespace pb {
 
+class LevelStats;
+
 // What every level of the arcade run shares: its number, difficulty and
 // game-over penalties, the combo tube, the level music, the level's
 // statistics record and the "flower" badge after level 13.
@@ -22,7 +24,7 @@ public:
 
     int number = 1;
     int penalties = 0;
-    std::shared_ptr<tessomar::Object> stats;  // the level's LevelStats record
+    std::shared_ptr<LevelStats> stats;
 
     void startLevel() override;
     void stopLevel(LevelStatus status) override;

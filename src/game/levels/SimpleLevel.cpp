@@ -4,7 +4,7 @@
 
 #include "App.h"
 #include "game/Spawner.h"
-#include "game/scorers/Scorer.h"
+#include "game/scorers/ArcadeScorer.h"
 
 namespace pb {
 
@@ -42,6 +42,21 @@ std::shared_ptr<SimpleLevel> SimpleLevel::create(const Options& options) {
     self->spawnSpeedDefinition = boundsOf(self->readAttribute("spawnSpeed"));
     self->animalSpeed = self->animalSpeedDefinition.min;
     self->spawnSpeed = self->spawnSpeedDefinition.min;
+    const auto& scoring = app().config.game.scoring;
+    const auto targets = self->readAttribute("targets");
+    const double* speedKillTime = scoring.speedKillTime.find(options.difficulty);
+    self->scorer = ArcadeScorer::create(
+        {.lastLevel = options.lastLevel,
+         .levelId = options.id,
+         .player = options.level.player,
+         .difficulty = options.difficulty,
+         .modifiers = self->modifiers,
+         .speedKillTime = speedKillTime ? std::optional(*speedKillTime) : std::nullopt,
+         .penalties = options.penalties,
+         .targetsTime =
+             targets.is_object() && targets.contains("time") && targets["time"].is_number()
+                 ? std::optional(targets["time"].get<double>())
+                 : std::nullopt});
     const auto tutorial = self->readAttribute("tutorial");
     self->showTutorial(tutorial.is_string() ? std::optional(tutorial.get<std::string>())
                                             : std::nullopt);

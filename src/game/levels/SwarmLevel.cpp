@@ -11,7 +11,9 @@ namespace pb {
 
 namespace {
 constexpr double kSpawnChance = 0.1;  // a tick's chance at spawn speed 1
-}
+// Ticks of 0.1 s taken off 0.5 s leave a rounding crumb above 0.
+constexpr double kTimerSlack = 1e-9;
+}  // namespace
 
 void SwarmLevel::superSwarm(const ArcadeOptions& options) {
     superArcade(options);
@@ -60,7 +62,7 @@ void SwarmLevel::updateLevel(const Frame& frame) {
     if (hittable <= 0) return spawn();
     if (hittable == 1) {
         oneAnimalTimer -= interval;
-        if (oneAnimalTimer <= 0) return spawn();
+        if (oneAnimalTimer <= kTimerSlack) return spawn();
     }
     if (app().config.debug.maxSpawnRate ||
         tessomar::ctx().platform.random() < kSpawnChance * spawnSpeed)

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "LevelStage.h"
 #include "game/GameEvents.h"
 #include "game/Player.h"
 #include "game/SpawnPoint.h"
 #include "game/animals/AnimalEvents.h"
 #include "game/levels/Level.h"
 #include "hud/UiEvents.h"
-#include "src/StageHarness.h"
 #include "tnt/Tnt.h"
 #include "tutorials/TutorialTable.h"
 
@@ -59,87 +59,31 @@ public:
     int frames = 0;
 };
 
-// A stage, a player and a level driven as a game mode drives it.
-class LevelStage {
+// The level stage with a lesson for "fox" and the counting level.
+class CountingStage : public pbtest::LevelStage {
 public:
-    explicit LevelStage(std::uint64_t seed = 1234) : h(seed) {
-        h.detector->destroy();  // the level brings its own
-        h.build();
-        player = pb::Player::create();
-        auto& bus = h.rt.fw().bus;
-        tokens.push_back(bus.on<pb::Mistake>([this](const pb::Mistake& m) {
-            mistakes.push_back(std::string(platform::nameOf(m.type)) +
-                               (m.noDamage ? " noDamage" : ""));
-        }));
-        tokens.push_back(bus.on<pb::LevelStarted>([this](const auto&) { ++started; }));
-        tokens.push_back(bus.on<pb::LevelStopped>(
-            [this](const pb::LevelStopped& e) { stopped.push_back(e.status); }));
-        tokens.push_back(bus.on<pb::SetHudVisible>([this](const auto&) { ++hudShown; }));
-        tokens.push_back(bus.on<pb::SetPauseVisible>(
-            [this](const pb::SetPauseVisible& e) { pauseButton.push_back(e.visible); }));
-        tokens.push_back(bus.on<tessomar::EnterFrame>([this](const tessomar::EnterFrame& e) {
-            const pb::Frame frame{e.time, e.dt, h.paused};
-            if (level && level->alive()) level->enterFrame(frame);
-        }));
+    CountingStage() {
         lessons.add("fox", [this](const pb::Tutorial::Options& o) {
             lesson = FakeLesson::create(o);
             return lesson;
         });
     }
-    ~LevelStage() {
-        tokens.clear();
-        if (level && level->alive()) level->destroy();
-    }
-
     std::shared_ptr<CountingLevel> make(CountingLevel::Setup setup = {}) {
-        setup.options.player = player;
-        setup.options.environment = h.stage;
-        setup.options.kinds = &h.kinds;
-        setup.options.tutorials = &lessons;
-        if (setup.options.definition.is_null())
-            setup.options.definition = {{"name", "Fox"}, {"time", {{"easy", 13}, {"hard", 20}}}};
-        level = CountingLevel::create(setup);
-        return level;
+        auto definition = setup.options.definition;
+        if (definition.is_null())
+            definition = {{"name", "Fox"}, {"time", {{"easy", 13}, {"hard", 20}}}};
+        auto modifiers = setup.options.modifiers;
+        setup.options = options(definition);
+        setup.options.modifiers = modifiers;
+        auto made = CountingLevel::create(setup);
+        level = made;
+        return made;
     }
-    // A gesture of one finger along the points, one frame a point.
-    void stroke(const std::vector<tessomar::vec2>& points) {
-        auto& input = h.rt.platform().input();
-        const auto finger = input.touchBegan({points.front().x, points.front().y});
-        h.frames(1);
-        for (std::size_t i = 1; i < points.size(); ++i) {
-            input.touchMoved(finger, {points[i].x, points[i].y});
-            h.frames(1);
-        }
-        input.touchEnded(finger, {points.back().x, points.back().y});
-        h.frames(20);
-    }
-    // A mark's sprite lies at p, in the layer or in a group of its own there.
-    bool markAt(tessomar::vec2 p) {
-        auto at = [&](const platform::DisplayObject& o) { return o.x == p.x && o.y == p.y; };
-        for (const auto& c : h.rt.app().groups[pb::Layer::Mistakes].children()) {
-            if (!c) continue;
-            if (at(*c)) return true;
-            if (const auto* g = dynamic_cast<const platform::Group*>(c.get()))
-                for (const auto& inner : g->children())
-                    if (inner && at(*inner)) return true;
-        }
-        return false;
-    }
-    std::size_t marks() { return h.rt.app().groups[pb::Layer::Mistakes].numChildren(); }
-
-    pbtest::StageHarness h;
-    pb::TutorialTable lessons;
     std::shared_ptr<FakeLesson> lesson;
-    std::shared_ptr<pb::Player> player;
-    std::shared_ptr<CountingLevel> level;
-    std::vector<std::string> mistakes, stopped;
-    std::vector<bool> pauseButton;
-    int started = 0, hudShown = 0;
-    std::vector<tessomar::Subscription> tokens;
 };
 
 TEST(Level, WithoutALessonItStartsOnTheNextFrameAndStopsOnce) {
-    LevelStage s;
+    CountingStage s;
     // "wolf" is a lesson key whose lesson has no class here.
     auto level = s.make({.difficulty = Difficulty::Hard, .tutorial = "wolf"});
     EXPECT_EQ(s.hudShown, 1);
@@ -166,7 +110,7 @@ TEST(Level, WithoutALessonItStartsOnTheNextFrameAndStopsOnce) {
 }
 
 TEST(Level, ALevelDestroyedBeforeItsDetectorTimerIsNotDestroyedTwice) {
-    LevelStage s;
+    CountingStage s;
     auto level = s.make({.difficulty = Difficulty::Easy});
     s.h.frames(2);
     ASSERT_TRUE(level->levelStarted);
@@ -187,7 +131,7 @@ TEST(Level, ALevelDestroyedBeforeItsDetectorTimerIsNotDestroyedTwice) {
 }
 
 TEST(Level, TheLessonOpensFirstAndItsGoingStartsTheLevel) {
-    LevelStage s;
+    CountingStage s;
     pb::RunModifiers glitchy;
     glitchy.glitch = true;
     auto level = s.make({.options = {.modifiers = glitchy}, .tutorial = "fox"});
@@ -214,7 +158,7 @@ TEST(Level, TheLessonOpensFirstAndItsGoingStartsTheLevel) {
 }
 
 TEST(Level, TimeRunsOnlyWhileRunningUnpausedAndUnblocked) {
-    LevelStage s;
+    CountingStage s;
     auto level = s.make({.difficulty = Difficulty::Hard, .showTutorial = false});
     s.h.frames(30);
     EXPECT_EQ(level->time, 0);
@@ -258,7 +202,7 @@ TEST(Level, ReadAttributeResolvesOnlyTheRunsDifficulty) {
         {std::nullopt, "time", definition["time"]},
         {Difficulty::Easy, "missing", nullptr},
     };
-    LevelStage s;
+    CountingStage s;
     for (const auto& c : cases) {
         auto level = s.make({.options = {.definition = definition},
                              .difficulty = c.difficulty,
@@ -269,7 +213,7 @@ TEST(Level, ReadAttributeResolvesOnlyTheRunsDifficulty) {
 }
 
 TEST(Level, TheScreenHitBoxFollowsANegativeLetterboxOrigin) {
-    LevelStage s;
+    CountingStage s;
     auto& viewport = s.h.rt.platform().stage().viewport;
     // A wide output: the content sits in the middle, the screen starts left of it.
     viewport = platform::Viewport::letterbox(1200, 600);
@@ -316,7 +260,7 @@ TEST(Level, MissedGesturesBecomeMistakesInsideTheScreenHitBox) {
          0},
     };
     for (const auto& c : cases) {
-        LevelStage s;
+        CountingStage s;
         ASSERT_LE(s.h.rt.app().config.game.sideScreenTolerance, t);
         s.make({.difficulty = c.difficulty});
         s.h.frames(2);
@@ -327,7 +271,7 @@ TEST(Level, MissedGesturesBecomeMistakesInsideTheScreenHitBox) {
 }
 
 TEST(Level, CounteredSlicesAndSwitchedOffMistakes) {
-    LevelStage s;
+    CountingStage s;
     auto level = s.make({.difficulty = Difficulty::Nightmare});
     s.h.frames(2);
     auto& bus = s.h.rt.fw().bus;
@@ -356,7 +300,7 @@ TEST(Level, CounteredSlicesAndSwitchedOffMistakes) {
 }
 
 TEST(Level, EscapesAreMistakesWithTheirMarkers) {
-    LevelStage s;
+    CountingStage s;
     auto level = s.make({.difficulty = Difficulty::Hard});
     s.h.frames(2);
     auto& bus = s.h.rt.fw().bus;
