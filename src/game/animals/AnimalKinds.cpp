@@ -2,6 +2,7 @@
 
 #include "game/animals/AnimalInterface.h"
 #include "game/animals/Fox.h"
+#include "game/animals/Wolf.h"
 #include "tessomar/Context.h"
 
 namespace pb {
@@ -13,6 +14,7 @@ const AnimalKinds& AnimalKinds::game() {
     static const AnimalKinds kinds = [] {
         AnimalKinds k;
         k.add("fox", [](const AnimalOptions& o) { return Fox::create(o); });
+        k.add("wolf", [](const AnimalOptions& o) { return Wolf::create(o); });
         return k;
     }();
     return kinds;

@@ -307,7 +307,7 @@ TEST(AnimalBase, TheTintFollowsTheSlideAndAShadowStaysBlack) {
 
 TEST(AnimalKinds, TheGameMakesItsBuiltKindsAndNamesTheOthers) {
     AnimalStage h;
-    for (const char* kind : {"fox"}) {
+    for (const char* kind : {"fox", "wolf"}) {
         auto a = h.make({{"type", kind}});
         ASSERT_TRUE(a) << kind;
         EXPECT_EQ(a->type, kind);
