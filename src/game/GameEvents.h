@@ -96,6 +96,13 @@ struct LevelStopped {
     std::shared_ptr<tessomar::Object> scorer;
 };
 
+// A boss lands for its final tapping or circling: missed gestures are shown
+// but cost nothing until the level's next start.
+struct SetGestureMistakesEnabled {
+    static constexpr auto name = "setGestureMistakesEnabled";
+    bool status = true;
+};
+
 // --- Between the levels ------------------------------------------------------
 
 // The walk between two stages ended or was skipped: the mode starts the level.

@@ -24,12 +24,11 @@ std::shared_ptr<SpeedCounter> SpeedCounter::create(const Options& o) {
                                             .anchor = tessomar::vec2{0.4375, 0.87},
                                             .position = {0, -9},
                                             .rotation = -90});
-    SpeedCounter* raw = self.get();
     auto& bus = tessomar::ctx().bus;
-    self->subscriptions_.push_back(bus.on<SetCounterSpeedVisible>(
-        [raw](const SetCounterSpeedVisible& e) { raw->slide(e.visible); }));
-    self->subscriptions_.push_back(bus.on<SetCounterSpeedValue>(
-        [raw](const SetCounterSpeedValue& e) { raw->setValue(e.value); }));
+    self->own(bus.on<SetCounterSpeedVisible>(self->callback<SpeedCounter>(
+        [](SpeedCounter& s, const SetCounterSpeedVisible& e) { s.slide(e.visible); })));
+    self->own(bus.on<SetCounterSpeedValue>(self->callback<SpeedCounter>(
+        [](SpeedCounter& s, const SetCounterSpeedValue& e) { s.setValue(e.value); })));
     return self;
 }
 
@@ -56,7 +55,6 @@ void SpeedCounter::slide(bool visible) {
 }
 
 void SpeedCounter::onDestroy() {
-    subscriptions_.clear();
     // A slide under way must not outlive the gauge.
     if (slide_) slide_->cancel();
     slide_.reset();

@@ -69,24 +69,17 @@ std::shared_ptr<Hud> Hud::create(const Options& o) {
         self->speedCounter = SpeedCounter::create(
             {.position = {160, 199}, .group = &a.groups["hud"], .hidden = true});
 
-    Hud* raw = self.get();
     auto& bus = tessomar::ctx().bus;
-    auto& subs = self->subscriptions_;
-    subs.push_back(bus.on<SetHudVisible>([raw](const SetHudVisible& e) { raw->setHudVisible(e); }));
-    subs.push_back(
-        bus.on<SetPauseVisible>([raw](const SetPauseVisible& e) { raw->setPauseVisible(e); }));
-    subs.push_back(bus.on<ChangePlayerHealth>(
-        [raw](const ChangePlayerHealth& e) { raw->changePlayerHealth(e); }));
-    subs.push_back(bus.on<SetCombo>([raw](const SetCombo& e) { raw->setCombo(e); }));
-    subs.push_back(bus.on<SetTime>([raw](const SetTime& e) { raw->setTime(e); }));
-    subs.push_back(bus.on<SetScore>([raw](const SetScore& e) { raw->setScore(e); }));
-    subs.push_back(
-        bus.on<SetAnimalCount>([raw](const SetAnimalCount& e) { raw->setAnimalCount(e); }));
-    auto weak = self->weakSelf<Hud>();
-    self->pauseArea->addEventListener("touch", [weak](tessomar::DisplayEvent& e) {
-        auto hud = weak.lock();
-        return hud && hud->alive() && hud->touchPause(e);
-    });
+    self->own(bus.on<SetHudVisible>(self->callback(&Hud::setHudVisible)));
+    self->own(bus.on<SetPauseVisible>(self->callback(&Hud::setPauseVisible)));
+    self->own(bus.on<ChangePlayerHealth>(self->callback(&Hud::changePlayerHealth)));
+    self->own(bus.on<SetCombo>(self->callback(&Hud::setCombo)));
+    self->own(bus.on<SetTime>(self->callback(&Hud::setTime)));
+    self->own(bus.on<SetScore>(self->callback(&Hud::setScore)));
+    self->own(bus.on<SetAnimalCount>(self->callback(&Hud::setAnimalCount)));
+    self->pauseArea->addEventListener(
+        "touch",
+        self->callback<Hud>([](Hud& hud, tessomar::DisplayEvent& e) { return hud.touchPause(e); }));
     return self;
 }
 
@@ -160,7 +153,6 @@ void Hud::setAnimalCount(const SetAnimalCount& e) {
 void Hud::onDestroy() {
     if (pauseSlide_) pauseSlide_->cancel();
     pauseSlide_.reset();
-    subscriptions_.clear();
     if (speedCounter && speedCounter->alive()) speedCounter->destroy();
     for (const std::shared_ptr<tessomar::Object>& part :
          std::initializer_list<std::shared_ptr<tessomar::Object>>{
