@@ -48,7 +48,7 @@ std::shared_ptr<FlyingDovu> FlyingDovu::create(const Options& o) {
     self->floorY = o.floorY;
     self->ceilY = o.ceilY;
     self->reverse = o.endX > o.startX;
-    self->bloodGroup = o.bloodGroup ? o.bloodGroup : &app().groups["splatter"];
+    self->bloodGroup = o.bloodGroup ? o.bloodGroup : &app().groups[Layer::Splatter];
 
     self->shadow = tessomar::Sprite::create({.spriteSet = "shadow",
                                              .animation = "black",

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/Names.h"
+
 namespace tessomar {
 class Object;
 }
@@ -41,11 +43,23 @@ struct GestureMissed {
     bool noDamage = false;
 };
 
-// Something the player did wrong: "missedtap", "missedswipe", "missedpush",
-// "hidden", "porcupine", "wolf", "machine".
+// Something the player did wrong. The names are what listeners log and count.
+enum class MistakeType { MissedTap, MissedSwipe, MissedPush, Hidden, Porcupine, Wolf, Machine };
+
+}  // namespace pb
+
+template <>
+struct platform::EnumNames<pb::MistakeType> {
+    static constexpr std::string_view what = "mistake type";
+    static constexpr std::array<std::string_view, 7> names = {
+        "missedtap", "missedswipe", "missedpush", "hidden", "porcupine", "wolf", "machine"};
+};
+
+namespace pb {
+
 struct Mistake {
     static constexpr auto name = "mistake";
-    std::string type;
+    MistakeType type = MistakeType::MissedTap;
     bool noDamage = false;
 };
 
@@ -58,7 +72,7 @@ struct Heal {
 // A counted mistake, in every mode (the speedrun slows down on it).
 struct PlayerHurt {
     static constexpr auto name = "playerHurt";
-    std::string type;
+    MistakeType type = MistakeType::MissedTap;
 };
 
 struct PlayerDied {

@@ -11,7 +11,7 @@ std::shared_ptr<SpeedCounter> SpeedCounter::create(const Options& o) {
     auto self = make<SpeedCounter>();
     self->finalPosition = o.position;
     self->group_ = platform::Group::create();
-    (o.group ? *o.group : app().groups["hud"]).insert(self->group_);
+    (o.group ? *o.group : app().groups[pb::Layer::Hud]).insert(self->group_);
     const auto at = o.hidden ? o.position + tessomar::vec2{0, kDrop} : o.position;
     self->group_->x = at.x;
     self->group_->y = at.y;

@@ -82,7 +82,7 @@ std::shared_ptr<ComboTube> ComboTube::create(const Options& o) {
     self->stars = tessomar::ParticleEmitter::create(
         {.name = "comboStars",
          .particles = {{"comboStars", {.rate = 8, .ignoreFps = true}}},
-         .group = &app().groups["blood"],
+         .group = &app().groups[pb::Layer::Blood],
          .autoStart = false,
          .oneShotEmission = true});
     self->animateStar();

@@ -22,7 +22,7 @@ std::shared_ptr<Hud> Hud::create(const Options& o) {
     auto& a = app();
     self->mode = o.mode;
     self->group_ = platform::Group::create();
-    a.groups["hud"].insert(self->group_);
+    a.groups[pb::Layer::Hud].insert(self->group_);
     self->group_->isVisible = o.visible;
     auto* g = self->group_.get();
 
@@ -67,7 +67,7 @@ std::shared_ptr<Hud> Hud::create(const Options& o) {
     if (o.comboTube) self->comboTube = ComboTube::create({.group = g});
     if (o.speed)
         self->speedCounter = SpeedCounter::create(
-            {.position = {160, 199}, .group = &a.groups["hud"], .hidden = true});
+            {.position = {160, 199}, .group = &a.groups[pb::Layer::Hud], .hidden = true});
 
     auto& bus = tessomar::ctx().bus;
     self->own(bus.on<SetHudVisible>(self->callback(&Hud::setHudVisible)));
@@ -113,15 +113,15 @@ bool Hud::touchPause(const tessomar::DisplayEvent& e) {
     std::erase_if(pausingEvents, [&](const auto& entry) {
         return input.touchSerial(entry.first) != entry.second;
     });
-    if (e.phase == "began") {
+    if (e.phase == platform::TouchPhase::Began) {
         pausingEvents[e.id] = input.touchSerial(e.id);
         return false;
     }
-    if (e.phase == "cancelled") {
+    if (e.phase == platform::TouchPhase::Cancelled) {
         pausingEvents.erase(e.id);
         return false;
     }
-    if (e.phase != "ended" || !pausingEvents.erase(e.id)) return false;
+    if (e.phase != platform::TouchPhase::Ended || !pausingEvents.erase(e.id)) return false;
     tessomar::Sound::create("button_tap");
     tessomar::ctx().bus.send(tessomar::RequirePause{.status = true});
     return true;

@@ -34,7 +34,7 @@ std::shared_ptr<const tessomar::Timeline> incomingTimeline() {
 std::shared_ptr<IncomingAnimation> IncomingAnimation::create(const Options& o) {
     auto self = make<IncomingAnimation>();
     auto& a = app();
-    auto* layer = &a.groups["tutorial"];
+    auto* layer = &a.groups[pb::Layer::Tutorial];
     self->animalName = o.animal;
     self->fader = self->own(Fader::create({.group = layer}));
     self->background = self->own(tessomar::Sprite::create({.spriteSet = "incoming",

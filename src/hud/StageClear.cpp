@@ -34,7 +34,7 @@ std::shared_ptr<tessomar::ParticleEmitter> starBurst(const std::string& type, ve
     return tessomar::ParticleEmitter::create({.name = "yellowClearStars",
                                               .position = at,
                                               .particles = {{type, {.rate = 8, .ignoreFps = true}}},
-                                              .group = &app().groups["hud"],
+                                              .group = &app().groups[pb::Layer::Hud],
                                               .createSubGroup = true,
                                               .autoStart = false,
                                               .oneShotEmission = true});
@@ -45,9 +45,9 @@ std::shared_ptr<tessomar::ParticleEmitter> starBurst(const std::string& type, ve
 std::shared_ptr<StageClear> StageClear::create(const Options& o) {
     auto self = make<StageClear>();
     auto& a = app();
-    auto* hud = &a.groups["hud"];
+    auto* hud = &a.groups[pb::Layer::Hud];
     self->levelType = o.levelType;
-    self->fader = self->own(Fader::create({.group = &a.groups["night"]}));
+    self->fader = self->own(Fader::create({.group = &a.groups[pb::Layer::Night]}));
     self->yellowStars = self->own(starBurst("yellowStars", {179, 56.5}));
     self->pinkStars = self->own(starBurst("pinkStars", {133, 64}));
     self->avatar = self->own(Dovu::create({.position = vec2{155, 110},

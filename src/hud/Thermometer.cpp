@@ -25,7 +25,7 @@ std::shared_ptr<Thermometer> Thermometer::create(const Options& o) {
     auto& a = app();
     self->rotation = o.rotation;
     self->group_ = self->own(platform::Group::create());
-    (o.group ? *o.group : a.groups["hud"]).insert(self->group_);
+    (o.group ? *o.group : a.groups[pb::Layer::Hud]).insert(self->group_);
     auto* g = self->group_.get();
     self->background = self->own(tessomar::Sprite::create(
         {.spriteSet = "thermometer", .animation = "empty", .group = g, .rotation = o.rotation}));

@@ -100,7 +100,7 @@ void Animal::show(const AnimalShowOptions& o) {
     if (flying) {
         if (o.position) position = *o.position;
         updateColor(std::nullopt);
-        app().groups["birds"].insert(group);
+        app().groups[Layer::Birds].insert(group);
     } else if (auto point = o.spawnPoint) {
         spawnPoint = point;
         spawnPosition = point->getPosition(type);
@@ -313,7 +313,7 @@ void Animal::die(const AnimalDieOptions& o) {
 }
 
 void Animal::tessomarSprite(const tessomar::DisplayEvent& e) {
-    if (e.phase != "ended" || phase != "dying" || boss) return;
+    if (e.spritePhase != platform::SpritePhase::Ended || phase != "dying" || boss) return;
     if (lcdHandheld) {
         destroy();
         return;

@@ -54,7 +54,7 @@ void Fox::strike(Gesture* gesture) {
 }
 
 void Fox::tessomarSprite(const tessomar::DisplayEvent& event) {
-    if (event.phase == "ended" && beingHit) {
+    if (event.spritePhase == platform::SpritePhase::Ended && beingHit) {
         beingHit = false;
         if (animalSprite) animalSprite->play(idleAnimation);
     }

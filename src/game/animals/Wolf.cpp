@@ -88,7 +88,7 @@ void Wolf::unprotect() {
 }
 
 void Wolf::tessomarSprite(const tessomar::DisplayEvent& event) {
-    if (event.phase == "ended" && hp > 0 && animalSprite) {
+    if (event.spritePhase == platform::SpritePhase::Ended && hp > 0 && animalSprite) {
         const auto& animation = animalSprite->animation;
         if (protectionPhase == "protecting" && animation == "hide") {
             protectionPhase = "idle";
@@ -131,7 +131,7 @@ void Wolf::strikeWolf(Gesture* gesture) {
     if (gesture) gesture->addHit(HitType::Tap);
     tessomar::Sound::create("wolf_protected", {.pan = app().gameUtils.computePan(getPosition())});
     GestureMistake::create({.position = getPosition(), .lcdHandheld = lcdHandheld});
-    fw.bus.send(Mistake{.type = "wolf"});
+    fw.bus.send(Mistake{.type = MistakeType::Wolf});
 }
 
 void Wolf::autoHit() {

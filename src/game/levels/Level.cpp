@@ -7,6 +7,7 @@
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
 #include "game/GestureDetector.h"
+#include "game/MissedGestures.h"
 #include "game/SpawnPoint.h"
 #include "game/Spawner.h"
 #include "game/animals/AnimalEvents.h"
@@ -214,14 +215,15 @@ void Level::gestureMissed(const GestureMissed& event) {
     if (!vulnerable || !event.gesture) return;
     const Gesture& gesture = *event.gesture;
     const auto& type = gesture.type();
-    const bool swipe = type == "swipe";
+    const bool swipe = type == GestureType::Swipe;
     const auto& points = gesture.points();
     const bool inside =
         swipe ? std::any_of(points.begin(), points.end(),
                             [&](const auto& p) { return screenHitBox.containsPoint(p); })
               : screenHitBox.containsPoint(gesture.lastPoint());
     if (!inside) {
-        tessomar::ctx().utils.print("[Gesture] Ignore " + type + ": outside screen hit box");
+        tessomar::ctx().utils.print("[Gesture] Ignore " + std::string(platform::nameOf(type)) +
+                                    ": outside screen hit box");
         return;
     }
     const bool damaging = !event.noDamage && difficulty != Difficulty::Easy;
@@ -230,13 +232,14 @@ void Level::gestureMissed(const GestureMissed& event) {
     if (!lcdHandheld) {
         if (swipe)
             MissedSlice::create({.gesture = Stroke::of(gesture)});
-        else if (type == "push")
+        else if (type == GestureType::Push)
             MissedPush::create({.position = marker});
         else
             MissedTap::create({.position = marker});
     }
     if (!gestureMistakesEnabled) return;
-    tessomar::ctx().bus.send(Mistake{.type = "missed" + type, .noDamage = !damaging});
+    tessomar::ctx().bus.send(
+        Mistake{.type = MissedGestures::missedMistake(type), .noDamage = !damaging});
     if (damaging) GestureMistake::create({.position = marker, .lcdHandheld = lcdHandheld});
 }
 
@@ -255,7 +258,7 @@ void Level::escaped(const std::shared_ptr<AnimalInterface>& animal,
                     std::optional<double> rotation) {
     auto& fw = tessomar::ctx();
     fw.utils.print("[Mistake] Animal hidden", animal->type, static_cast<double>(animal->id()));
-    fw.bus.send(Mistake{.type = "hidden"});
+    fw.bus.send(Mistake{.type = MistakeType::Hidden});
     if (!spawnPoint) {
         HiddenMistake::create(
             {.position = position, .rotation = rotation.value_or(0), .lcdHandheld = lcdHandheld});

@@ -41,10 +41,12 @@ AnimalStage::AnimalStage(std::uint64_t seed) : StageHarness(seed) {
     listening_.push_back(bus.on<pb::AnimalDestroyed>([this](const pb::AnimalDestroyed& e) {
         events_.push_back("destroyed " + e.animal->type);
     }));
-    listening_.push_back(bus.on<pb::Mistake>(
-        [this](const pb::Mistake& e) { events_.push_back("mistake " + e.type); }));
+    listening_.push_back(bus.on<pb::Mistake>([this](const pb::Mistake& e) {
+        events_.push_back("mistake " + std::string(platform::nameOf(e.type)));
+    }));
     listening_.push_back(bus.on<pb::GestureMissed>([this](const pb::GestureMissed& e) {
-        events_.push_back("missed " + e.gesture->type() + (e.noDamage ? " noDamage" : ""));
+        events_.push_back("missed " + std::string(platform::nameOf(e.gesture->type())) +
+                          (e.noDamage ? " noDamage" : ""));
     }));
 }
 

@@ -142,9 +142,9 @@ TEST_F(Announcements, TheStageClearedBannerWaitsItsDelayCelebratesAndCallsBackOn
         // The owner hands the banner over as the result window hides.
         StageClear::fadeOut(std::move(banner));
         EXPECT_EQ(banner, nullptr);
-        const auto hud = rt.app().groups["hud"].numChildren();
+        const auto hud = rt.app().groups[pb::Layer::Hud].numChildren();
         until(time + 0.5);
-        EXPECT_LT(rt.app().groups["hud"].numChildren(), hud) << "it went by itself";
+        EXPECT_LT(rt.app().groups[pb::Layer::Hud].numChildren(), hud) << "it went by itself";
     }
 }
 

@@ -108,8 +108,8 @@ TEST_F(ThermometerFixture, ItSlidesInOnceAndOutAgainDroppingTheWarning) {
 }
 
 TEST_F(ThermometerFixture, TheLessonsSmallOneIsHalfSizedTurnedAndKeepsItsSignsSize) {
-    const auto hud = rt.app().groups["hud"].numChildren();
-    const auto edges = rt.app().groups["vignette"].numChildren();
+    const auto hud = rt.app().groups[pb::Layer::Hud].numChildren();
+    const auto edges = rt.app().groups[pb::Layer::Vignette].numChildren();
     gauge =
         Thermometer::create({.size = "small", .position = {215, 80}, .rotation = 20, .opacity = 0});
     EXPECT_DOUBLE_EQ(gauge->group().x, 215);
@@ -131,8 +131,8 @@ TEST_F(ThermometerFixture, TheLessonsSmallOneIsHalfSizedTurnedAndKeepsItsSignsSi
     gauge->cooldown(0);
     EXPECT_DOUBLE_EQ(gauge->background->rotation, 20);
     gauge->destroy();
-    EXPECT_EQ(rt.app().groups["hud"].numChildren(), hud);
-    EXPECT_EQ(rt.app().groups["vignette"].numChildren(), edges);
+    EXPECT_EQ(rt.app().groups[pb::Layer::Hud].numChildren(), hud);
+    EXPECT_EQ(rt.app().groups[pb::Layer::Vignette].numChildren(), edges);
 
     gauge = Thermometer::create({});
     EXPECT_DOUBLE_EQ(gauge->warning->position.x, -25) << "the big one's sign is on its left";

@@ -68,7 +68,8 @@ public:
         player = pb::Player::create();
         auto& bus = h.rt.fw().bus;
         tokens.push_back(bus.on<pb::Mistake>([this](const pb::Mistake& m) {
-            mistakes.push_back(m.type + (m.noDamage ? " noDamage" : ""));
+            mistakes.push_back(std::string(platform::nameOf(m.type)) +
+                               (m.noDamage ? " noDamage" : ""));
         }));
         tokens.push_back(bus.on<pb::LevelStarted>([this](const auto&) { ++started; }));
         tokens.push_back(bus.on<pb::LevelStopped>(
@@ -115,7 +116,7 @@ public:
     // A mark's sprite lies at p, in the layer or in a group of its own there.
     bool markAt(tessomar::vec2 p) {
         auto at = [&](const platform::DisplayObject& o) { return o.x == p.x && o.y == p.y; };
-        for (const auto& c : h.rt.app().groups["mistakes"].children()) {
+        for (const auto& c : h.rt.app().groups[pb::Layer::Mistakes].children()) {
             if (!c) continue;
             if (at(*c)) return true;
             if (const auto* g = dynamic_cast<const platform::Group*>(c.get()))
@@ -124,7 +125,7 @@ public:
         }
         return false;
     }
-    std::size_t marks() { return h.rt.app().groups["mistakes"].numChildren(); }
+    std::size_t marks() { return h.rt.app().groups[pb::Layer::Mistakes].numChildren(); }
 
     pbtest::StageHarness h;
     pb::TutorialTable lessons;
