@@ -38,7 +38,7 @@ TEST(AnimalsFixture, EveryKindComesOutIsStruckAndDies) {
     listening.push_back(rt.fw().bus.on<pb::AnimalDead>([&](const pb::AnimalDead& e) {
         if (auto* a = dynamic_cast<pb::Animal*>(e.animal.get())) dead.insert(a->spriteSet);
     }));
-    auto fixture = pb::showFixture("animals", rt.app().groups["debug"]);
+    auto fixture = pb::showFixture("animals", rt.app().groups[pb::Layer::Debug]);
     ASSERT_TRUE(fixture);
     auto* animals = dynamic_cast<pb::AnimalsFixture*>(fixture.get());
     ASSERT_TRUE(animals);
