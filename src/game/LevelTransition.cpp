@@ -99,7 +99,7 @@ void LevelTransition::loadContent(const ContentEntry& entry) {
     auto* group = &layer();
     if (oob) {
         position = position + tessomar::vec2(0, -kOobRise);
-        group = &app().groups["foreground"];
+        group = &app().groups[Layer::Foreground];
     }
     dovu = Dovu::create({.position = position,
                          .group = group,

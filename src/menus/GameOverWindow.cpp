@@ -280,7 +280,7 @@ void GameOverWindow::enterFrame(double dt) {
 
 void GameOverWindow::onPanelTouch(const tessomar::DisplayEvent& event) {
     // A touch during the slide-in: the reveal has not started, nothing to finish.
-    if (event.phase != "ended" || !player_ || player_->isFinished()) return;
+    if (event.phase != platform::TouchPhase::Ended || !player_ || player_->isFinished()) return;
     player_->finish();
 }
 

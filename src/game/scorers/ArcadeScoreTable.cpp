@@ -249,7 +249,7 @@ void ArcadeScoreTable::enterFrame(const Frame& frame) {
 
 void ArcadeScoreTable::onPanelTouch(const tessomar::DisplayEvent& event) {
     // Before the panel is in there is nothing to finish yet.
-    if (event.phase != "ended" || !player_ || player_->isFinished()) return;
+    if (event.phase != platform::TouchPhase::Ended || !player_ || player_->isFinished()) return;
     player_->finish();
 }
 

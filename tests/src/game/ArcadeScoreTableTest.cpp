@@ -281,7 +281,8 @@ TEST_F(ArcadeScoreTableTest, OkLetsTheWindowLeaveAndSavingAsksFirst) {
     tap(onScreen(table->saveButton()->displayGroup()));
     seconds(0.3);
     EXPECT_TRUE(logged("[Arcade] Save?"));
-    ASSERT_TRUE(rt.app().groups["windows"].numChildren() > 2) << "the confirmation is open";
+    ASSERT_TRUE(rt.app().groups[pb::Layer::Windows].numChildren() > 2)
+        << "the confirmation is open";
     backKey();  // "no": the table stays as it was
     seconds(0.5);
     EXPECT_TRUE(saves.empty());

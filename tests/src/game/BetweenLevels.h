@@ -81,10 +81,20 @@ protected:
         subscriptions.push_back(bus.on<tessomar::EnterFrame>([this](const tessomar::EnterFrame& e) {
             if (drive) drive({e.time, e.dt, false});
         }));
+        // The Game scene hands the back key to its mode, the mode to its cut-scene.
+        keys = input().addKeyListener([this](platform::KeyEvent& e) {
+            if (e.keyName != platform::Key::Back || e.phase != platform::KeyPhase::Up || e.caught ||
+                !back)
+                return false;
+            e.caught = back();
+            return e.caught;
+        });
         rt.frames(1);
         rt.takeLines();
     }
     void TearDown() override {
+        keys.reset();
+        back = nullptr;
         drive = nullptr;
         subscriptions.clear();
         if (tracker->alive()) tracker->destroy();
@@ -109,7 +119,7 @@ protected:
         return {p.x, p.y};
     }
     void backKey() {
-        input().pressKey("back");
+        input().pressKey(platform::Key::Back);
         rt.frames(1);
     }
     bool logged(const std::string& line) {
@@ -129,10 +139,12 @@ protected:
     pb::AnimalKinds kinds;
     std::shared_ptr<pb::RogueTracker> tracker;
     std::function<void(const pb::Frame&)> drive;  // the mode's frame pass
+    std::function<bool()> back;                   // the mode's back key
     std::vector<std::string> shown, heals, saves, seen;
     int continues = 0;
     int walkEnds = 0;
     std::vector<tessomar::Subscription> subscriptions;
+    platform::Token keys;
 };
 
 }  // namespace pbtest
