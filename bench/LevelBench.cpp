@@ -1,10 +1,10 @@
 // A simple level at nightmare spawn speed on the 20 spawn points of
-// bench/data/benchStage.json: the game's animal kinds come out and stay until
-// a scripted finger kills one every quarter second (blood, bodies, speed
-// stars) and misses once a second (mistake markers), with the level's
-// spawner, gesture detector, scorer and statistics at work, drawn with the
-// recording renderer. Reports the median and p99 of the frame's CPU time and
-// the heap allocations per frame once the field is full.
+// bench/data/benchStage.json: the game's foxes, wolves and porcupines come out
+// and stay until a scripted finger taps a fox or a wolf every half second
+// (blood, bodies, speed stars, a wolf's guard) and misses once a second
+// (mistake markers), with the level's spawner, gesture detector, scorer and
+// statistics at work, drawn with the recording renderer. Reports the median
+// and p99 of the frame's CPU time and the heap allocations per frame.
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +19,7 @@
 #include "config/BuildTree.h"
 #include "config/Config.h"
 #include "game/Environment.h"
+#include "game/GameEvents.h"
 #include "game/Player.h"
 #include "game/RogueTracker.h"
 #include "game/SpawnPoint.h"
@@ -26,6 +27,7 @@
 #include "game/StageLayouts.h"
 #include "game/animals/AnimalInterface.h"
 #include "game/levels/SimpleLevel.h"
+#include "game/scorers/ArcadeScorer.h"
 #include "platform/Assets.h"
 #include "platform/Renderer.h"
 #include "sfx/Narrator.h"
@@ -61,14 +63,13 @@ double percentile(std::vector<double> v, double p) {
 
 // The level: nightmare's top spawn speed from the start, animals that stay.
 nlohmann::json benchLevel() {
-    return {
-        {"type", "arcade"},
-        {"name", "Bench"},
-        {"music", "music_arcade_spring"},
-        {"time", 100000},
-        {"animals", {{"fox", 10}, {"rabbit", 5}, {"wolf", 3}, {"raccoon", 3}, {"porcupine", 2}}},
-        {"animalSpeed", {{"min", 2}, {"max", 2}}},
-        {"spawnSpeed", {{"min", 4}, {"max", 4}}}};
+    return {{"type", "arcade"},
+            {"name", "Bench"},
+            {"music", "music_arcade_spring"},
+            {"time", 100000},
+            {"animals", {{"fox", 12}, {"wolf", 2}, {"porcupine", 2}}},
+            {"animalSpeed", {{"min", 2}, {"max", 2}}},
+            {"spawnSpeed", {{"min", 4}, {"max", 4}}}};
 }
 
 }  // namespace
@@ -97,7 +98,7 @@ int main() {
     auto stage = pb::Environment::create({.id = "benchStage", .layouts = &layouts});
     auto player = pb::Player::create();
     pb::RunModifiers stay;
-    for (const char* kind : {"fox", "rabbit", "wolf", "raccoon", "porcupine"})
+    for (const char* kind : {"fox", "wolf", "porcupine"})
         stay.kinds[kind].defaults = {{"doNotHide", true}};
     auto level = pb::SimpleLevel::create({.id = 1,
                                           .difficulty = pb::Difficulty::Nightmare,
@@ -105,34 +106,37 @@ int main() {
                                                     .definition = benchLevel(),
                                                     .modifiers = stay,
                                                     .environment = stage}});
-    level->spawner->ignoreAnimalLimits(true);
 
     auto frameHook = context.bus.on<tessomar::EnterFrame>([&](const tessomar::EnterFrame& e) {
         const pb::Frame frame{e.time, e.dt, false};
         level->enterFrame(frame);
         stage->enterFrame(frame);
     });
+    int mistakes = 0;
+    auto mistakeHook = context.bus.on<pb::Mistake>([&](const pb::Mistake&) { ++mistakes; });
     auto& input = platform.input();
     std::optional<std::uint64_t> finger;
+    tessomar::vec2 fingerAt;
     std::size_t nextPoint = 0;
     // The finger: down on one frame, up on the next.
     auto touch = [&](int f) {
         if (finger) {
-            input.touchEnded(*finger, {0, 0});
+            input.touchEnded(*finger, {fingerAt.x, fingerAt.y});
             finger.reset();
             return;
         }
         if (f % 60 == 30) {  // a miss in the open sky
-            finger = input.touchBegan({160, 30});
+            fingerAt = {160, 30};
+            finger = input.touchBegan({fingerAt.x, fingerAt.y});
             return;
         }
-        if (f % 15 != 0) return;
+        if (f % 30 != 0) return;
         for (std::size_t i = 0; i < stage->spawnPoints.size(); ++i) {
             const auto& point = stage->spawnPoints[(nextPoint + i) % stage->spawnPoints.size()];
             const auto& animal = point->animal;
-            if (!animal || !animal->vulnerable || animal->type != "fox") continue;
-            const auto at = animal->hitArea().center;
-            finger = input.touchBegan({at.x, at.y});
+            if (!animal || !animal->vulnerable || animal->type == "porcupine") continue;
+            fingerAt = animal->hitArea().center;
+            finger = input.touchBegan({fingerAt.x, fingerAt.y});
             nextPoint = (nextPoint + i + 1) % stage->spawnPoints.size();
             return;
         }
@@ -168,6 +172,9 @@ int main() {
                 *std::max_element(out.begin(), out.end()),
                 percentile(std::vector<double>(out.begin(), out.end()), 0.5),
                 stage->spawnPoints.size(), peakParticles);
+    const auto* scorer = dynamic_cast<const pb::ArcadeScorer*>(level->scorer.get());
+    std::printf("play: %d kills, %d mistakes, %zu draw records in the last frame\n",
+                scorer ? scorer->kills : -1, mistakes, renderer.records().size());
     std::printf("frame (step + record): median %.3f ms, p99 %.3f ms over %d frames\n",
                 percentile(ms, 0.5), percentile(ms, 0.99), measuredFrames);
     std::printf("allocations per frame: mean %.2f, median %.0f, max %ld\n",
@@ -175,6 +182,7 @@ int main() {
                 percentile(std::vector<double>(allocs.begin(), allocs.end()), 0.5),
                 *std::max_element(allocs.begin(), allocs.end()));
     frameHook.reset();
+    mistakeHook.reset();
     level->destroy();
     player->destroy();
     stage->destroy();
