@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "config/DataFile.h"
 #include "config/TableFile.h"
 #include "platform/Assets.h"
 #include "platform/JsonLimits.h"
@@ -46,7 +47,16 @@ std::string PathsConfig::maskPath(const std::string& name) const {
 }
 
 PathsConfig loadPaths(const std::filesystem::path& file) {
-    return parsePaths(readTableFile(file), file);
+    auto paths = parsePaths(readTableFile(file), file);
+    // Every mask is made once at start-up, so a missing one stops it here, by name.
+    for (const auto& mask : paths.masks) {
+        const auto path = platform::assetRoot() / (paths.masksFolder + mask.file);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec))
+            throw DataError(file.string(), "masks." + mask.name,
+                            "the mask file " + (paths.masksFolder + mask.file) + " is missing");
+    }
+    return paths;
 }
 
 PathsConfig parsePaths(const Json& root, const std::filesystem::path& file) {

@@ -76,6 +76,21 @@ TEST(AssetPaths, ABadMaskEntryIsNamedByItsKey) {
     }
 }
 
+// Masks are made at start-up: a named file that is not there stops it, by key and file.
+TEST(AssetPaths, AMissingMaskFileStopsTheLoadNamingIt) {
+    TempFile bad(R"({"spritesheet": {"texture": "a/", "data": "a."}, "sounds": "s/",
+                    "masksFolder": "runtimedata/graphics/sfx/",
+                    "masks": {"cut": "mask_cut.png", "gone": "mask_gone.png"}})");
+    try {
+        pb::loadPaths(bad.path());
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  bad.path().string() +
+                      ": masks.gone: the mask file runtimedata/graphics/sfx/mask_gone.png is missing");
+    }
+}
+
 TEST(AssetPaths, APathThatWouldLeaveTheAssetFolderIsRefusedByItsKey) {
     const auto table = [](const std::string& texture, const std::string& data,
                           const std::string& sounds) {
