@@ -47,16 +47,17 @@ std::string PathsConfig::maskPath(const std::string& name) const {
 }
 
 PathsConfig loadPaths(const std::filesystem::path& file) {
-    auto paths = parsePaths(readTableFile(file), file);
-    // Every mask is made once at start-up, so a missing one stops it here, by name.
+    return parsePaths(readTableFile(file), file);
+}
+
+void checkMaskFiles(const PathsConfig& paths, const std::filesystem::path& file,
+                    const std::filesystem::path& assetRoot) {
     for (const auto& mask : paths.masks) {
-        const auto path = platform::assetRoot() / (paths.masksFolder + mask.file);
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec))
+        if (!std::filesystem::is_regular_file(assetRoot / (paths.masksFolder + mask.file), ec))
             throw DataError(file.string(), "masks." + mask.name,
                             "the mask file " + (paths.masksFolder + mask.file) + " is missing");
     }
-    return paths;
 }
 
 PathsConfig parsePaths(const Json& root, const std::filesystem::path& file) {
