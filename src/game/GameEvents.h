@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "config/DataFile.h"
 #include "platform/Names.h"
 
 namespace tessomar {
@@ -109,11 +112,58 @@ struct LevelStopped {
     std::shared_ptr<tessomar::Object> scorer;
 };
 
+// A kill within the speed-kill time of the arcade scorer.
+struct SpeedKill {
+    static constexpr auto name = "speedKill";
+};
+
+// An arcade level's final score, sent by its scorer as the result table is made.
+// hearts: the hearts the table gives (none with the hearts badge rule off).
+struct LevelScore {
+    static constexpr auto name = "levelScore";
+    int levelId = 0;
+    std::optional<Difficulty> difficulty;
+    long base = 0;
+    int kills = 0;
+    int speedKills = 0;
+    double time = 0;  // the scorer's clock
+    long total = 0;
+    bool perfect = true;
+    int hearts = 0;
+};
+
 // A boss lands for its final tapping or circling: missed gestures are shown
 // but cost nothing until the level's next start.
 struct SetGestureMistakesEnabled {
     static constexpr auto name = "setGestureMistakesEnabled";
     bool status = true;
+};
+
+// --- Between the levels ------------------------------------------------------
+
+// The walk between two stages ended or was skipped: the mode starts the level.
+struct LevelTransitionEnded {
+    static constexpr auto name = "levelTransitionEnded";
+};
+
+// Stores the badges and shows those unlocked during the run, then calls back
+// (the game-over and ending cut-scenes open their window from the callback).
+struct SaveBadges {
+    static constexpr auto name = "saveBadges";
+    std::function<void()> callback;
+};
+
+// The player takes a continue at the game-over menu.
+struct GameContinue {
+    static constexpr auto name = "gameContinue";
+};
+
+// Stores the run to resume it later: at the next level, or at the current one
+// (currentLevel) after a game over that spends a continue (useContinue).
+struct SaveGame {
+    static constexpr auto name = "saveGame";
+    bool currentLevel = false;
+    bool useContinue = false;
 };
 
 }  // namespace pb
