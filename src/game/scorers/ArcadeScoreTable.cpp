@@ -105,7 +105,7 @@ void ArcadeScoreTable::build() {
                     .ratio = killRatio},
             .hasValue = true});
     if (o.boss) {
-        const double target = o.targetTime.value_or(0);
+        const double target = o.targetsTime.value_or(0);
         addRow({.row = {.id = "time",
                         .label = tessomar::translate("timeBonus"),
                         .value = o.time,

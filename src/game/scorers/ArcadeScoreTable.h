@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/Frame.h"
+#include "game/scorers/ScoreTableOptions.h"
 #include "hud/Window.h"
 #include "tessomar/Actions.h"
 #include "tessomar/TimelinePlayer.h"
@@ -28,29 +29,8 @@ class WoodText;
 // destroys it once it is out. A touch on the panel shows everything at once.
 class ArcadeScoreTable : public Window, public tessomar::Actionable {
 public:
-    struct Options {
-        int levelId = 1;
-        bool canSave = false;  // not the last level
-        bool boss = false;     // the second row is the time bonus
-        int kills = 0;
-        int animalCount = 0;  // killed plus escaped
-        double baseScore = 0;
-        int speedKills = 0;
-        double time = 0;                   // boss levels: whole seconds left
-        std::optional<double> targetTime;  // seconds left that earn the time heart
-        int penalties = 0;
-        double penaltyValue = 0;
-        double badgeBonus = 0;  // percent
-        double totalBonus = 0;
-        double total = 0;       // the level's score
-        double finalScore = 0;  // the run total after this level
-        std::optional<double> bestLevelScore;
-        double bestTotalScore = 0;  // 0: no comparison
-        bool regen = true;
-        bool extraHeart = false;
-        std::function<void()> onHide;
-        std::function<void()> onWindowOut;
-    };
+    // What the level's scorer works out (ArcadeScorer::scoreTableOptions).
+    using Options = ScoreTableOptions;
 
     static std::shared_ptr<ArcadeScoreTable> create(const Options& options);
 

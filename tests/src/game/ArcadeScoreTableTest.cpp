@@ -217,8 +217,8 @@ TEST_F(ArcadeScoreTableTest, ABossLevelsTimeHeartNeedsItsTargetOfSecondsLeft) {
                            .animalCount = 1,
                            .baseScore = 2500,
                            .time = left,
-                           .targetTime = 30,
-                           .total = 2500 + left * 1000,
+                           .targetsTime = 30,
+                           .total = static_cast<long>(2500 + left * 1000),
                            .finalScore = 40000});
         at(*table, 5);
         auto* time = table->row("time");
