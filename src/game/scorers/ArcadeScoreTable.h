@@ -16,7 +16,6 @@ namespace pb {
 
 class ConfirmWindow;
 class Dovu;
-class NewRecord;
 class ScoreValueRow;
 class SmallButton;
 class WoodText;
@@ -57,13 +56,12 @@ public:
     WoodText& title() { return *title_; }
     SmallButton& okButton() { return *ok_; }
     SmallButton* saveButton() { return save_.get(); }
-    NewRecord* newRecord() { return newRecord_.get(); }
     ConfirmWindow* confirmation() { return confirm_.get(); }
     tessomar::TimelinePlayer* timeline() { return player_.get(); }
     bool finished() const { return player_ && player_->isFinished(); }
     // Where the rows start and how far apart they lie.
-    static constexpr double kFirstRowY = 50;
-    static constexpr double kRowSpacing = 15;
+    static constexpr double kFirstRowY = 54;
+    static constexpr double kRowSpacing = 14;
 
     // "(+1200)" green, "(-300)" red or "-" light.
     struct Difference {
@@ -95,7 +93,6 @@ private:
         totalScoreValue_, levelDifference_, totalDifference_;
     std::shared_ptr<tessomar::Sprite> topContainer_, topHeart_, extraContainer_, extraHeart_;
     std::shared_ptr<SmallButton> ok_, save_;
-    std::shared_ptr<NewRecord> newRecord_;
     std::shared_ptr<ConfirmWindow> confirm_;
 };
 
