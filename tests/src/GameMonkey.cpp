@@ -82,6 +82,7 @@ private:
         }
         platform_ = std::make_unique<platform::Platform>(o);
         main_ = std::make_unique<pb::Main>(*platform_);
+        main_->setFixture(run_.fixture);
         platform_->postSystemEvent(platform::SystemEventType::ApplicationStart);
         ++starts_;
         ++result_.counts["start"];
