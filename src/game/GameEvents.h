@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/Names.h"
+
 namespace tessomar {
 class Object;
 }
@@ -40,11 +42,23 @@ struct GestureMissed {
     bool noDamage = false;
 };
 
-// Something the player did wrong: "missedtap", "missedswipe", "missedpush",
-// "hidden", "porcupine", "wolf", "machine".
+// Something the player did wrong. The names are what listeners log and count.
+enum class MistakeType { MissedTap, MissedSwipe, MissedPush, Hidden, Porcupine, Wolf, Machine };
+
+}  // namespace pb
+
+template <>
+struct platform::EnumNames<pb::MistakeType> {
+    static constexpr std::string_view what = "mistake type";
+    static constexpr std::array<std::string_view, 7> names = {
+        "missedtap", "missedswipe", "missedpush", "hidden", "porcupine", "wolf", "machine"};
+};
+
+namespace pb {
+
 struct Mistake {
     static constexpr auto name = "mistake";
-    std::string type;
+    MistakeType type = MistakeType::MissedTap;
     bool noDamage = false;
 };
 
@@ -57,7 +71,7 @@ struct Heal {
 // A counted mistake, in every mode (the speedrun slows down on it).
 struct PlayerHurt {
     static constexpr auto name = "playerHurt";
-    std::string type;
+    MistakeType type = MistakeType::MissedTap;
 };
 
 struct PlayerDied {
@@ -93,6 +107,13 @@ struct LevelStopped {
     static constexpr auto name = "levelStopped";
     std::string status;
     std::shared_ptr<tessomar::Object> scorer;
+};
+
+// A boss lands for its final tapping or circling: missed gestures are shown
+// but cost nothing until the level's next start.
+struct SetGestureMistakesEnabled {
+    static constexpr auto name = "setGestureMistakesEnabled";
+    bool status = true;
 };
 
 // --- The arcade run and its end. ---------------------------------------------

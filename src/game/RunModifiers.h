@@ -32,6 +32,16 @@ struct RunModifiers {
         const auto it = kinds.find(name);
         return it == kinds.end() ? nullptr : &it->second;
     }
+
+    // A shallow merge, as a level takes its own table and the run's: every
+    // kind record and value that `over` holds replaces this table's.
+    RunModifiers mergedWith(const RunModifiers& over) const {
+        RunModifiers out = *this;
+        for (const auto& [name, record] : over.kinds) out.kinds[name] = record;
+        if (over.flowerRatio) out.flowerRatio = over.flowerRatio;
+        if (over.glitch) out.glitch = over.glitch;
+        return out;
+    }
 };
 
 }  // namespace pb

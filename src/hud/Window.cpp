@@ -11,7 +11,7 @@ namespace pb {
 void Window::super(const Options& o) {
     options_ = o;
     const auto& screen = app().config.hud.screen;
-    auto& parent = parentGroup ? *parentGroup : app().groups["windows"];
+    auto& parent = parentGroup ? *parentGroup : app().groups[Layer::Windows];
     overlayGroup_ = platform::Group::create();
     group = platform::Group::create();
     parent.insert(overlayGroup_);

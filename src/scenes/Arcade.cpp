@@ -93,17 +93,17 @@ void Arcade::build() {
 
     background_ = tessomar::Sprite::create({.spriteSet = "background",
                                             .animation = "page",
-                                            .group = &game.groups["background"],
+                                            .group = &game.groups[Layer::Background],
                                             .anchor = "tl"});
     // Phones have no room for the logo: it stands above the screen.
     logo_ = tessomar::Sprite::create({.spriteSet = "logo",
                                       .animation = "medium",
-                                      .group = &game.groups["menu"],
+                                      .group = &game.groups[Layer::Menu],
                                       .anchor = "tc",
                                       .position = {160, phone_ ? -80.0 : 0.0}});
     title_ = WoodText::create({.style = "orangeRed",
                                .text = tessomar::translate("arcade"),
-                               .group = &game.groups["menu"],
+                               .group = &game.groups[Layer::Menu],
                                .position = vec2(160, phone_ ? 30 : 70),
                                .size = 20});
 
@@ -155,7 +155,7 @@ void Arcade::createRow(const std::string& difficulty, int index) {
     const long best = static_cast<long>(recordNumber(sub(highscores_, difficulty), "score"));
     const int medal = static_cast<int>(recordNumber(arcadeMedals_, difficulty));
     const double y = phone_ ? 62 + 36 * index : kFirstRowY + kRowStep * index;
-    auto& menu = app().groups["menu"];
+    auto& menu = app().groups[Layer::Menu];
     // Tablets: the button left of centre, laurels and score right of it;
     // phones: laurels and score left of a larger button.
     const vec2 buttonAt = phone_ ? vec2(215, y) : vec2(120, y);
@@ -217,7 +217,7 @@ void Arcade::highscoresSynchronized() {
 }
 
 bool Arcade::key(platform::KeyEvent& key) {
-    if (key.keyName != "back" || key.phase != "up" || key.caught) return false;
+    if (key.keyName != platform::Key::Back || key.phase != platform::KeyPhase::Up || key.caught) return false;
     auto& fw = tessomar::ctx();
     if ((tutorial_ && tutorial_->alive()) || (message_ && message_->alive())) {
         fw.utils.print("[Back] Arcade.Back: Hide tutorial");

@@ -156,7 +156,7 @@ void Title::build(const TitleOptions& options) {
                                              .position = {kCloudOffscreenX, kBottomCloud.y},
                                              .visible = false});
 
-    auto& level = game.groups["level"];
+    auto& level = game.groups[Layer::Level];
     dovu_ =
         Dovu::create({.position = kDovu, .group = &level, .body = "weapons", .head = "neutral"});
 
@@ -194,7 +194,7 @@ void Title::build(const TitleOptions& options) {
                                           .scale = vec2(-1, 1)});
     }
 
-    auto& menu = game.groups["menu"];
+    auto& menu = game.groups[Layer::Menu];
     sign_ = tessomar::Sprite::create({.spriteSet = "button",
                                       .animation = "normal",
                                       .group = &menu,
@@ -213,7 +213,7 @@ void Title::build(const TitleOptions& options) {
     secondButtonsGroup_ = platform::Group::create();
     buttonsGroup_->insert(firstButtonsGroup_);
     buttonsGroup_->insert(secondButtonsGroup_);
-    game.groups["hud"].insert(buttonsGroup_);
+    game.groups[Layer::Hud].insert(buttonsGroup_);
     buttonsGroup_->isVisible = false;
 
     auto target = weakSelf<Title>();
@@ -770,7 +770,7 @@ void Title::runDeveloperJumps() {
 }
 
 bool Title::touch(const platform::DisplayEvent& event) {
-    if (event.phase != "ended") return false;
+    if (event.phase != platform::TouchPhase::Ended) return false;
     if (touchEnabled_ && !menuDisplayed_) touchScreenTouched();
     countCode({event.x, event.y});
     return false;
@@ -804,7 +804,7 @@ void Title::countCode(const tessomar::vec2& point) {
 }
 
 bool Title::key(platform::KeyEvent& key) {
-    if (key.keyName != "back" || key.phase != "up" || key.caught) return false;
+    if (key.keyName != platform::Key::Back || key.phase != platform::KeyPhase::Up || key.caught) return false;
     // A prompt answers the key itself (its back action).
     if (promptOpen()) return false;
     auto& fw = tessomar::ctx();

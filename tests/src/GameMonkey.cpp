@@ -89,7 +89,7 @@ private:
         // a level is under the fingers until arcade levels exist.
         if (run_.seed % 2 == 1 && run_.recordFile.empty() && run_.replayFile.empty())
             main_->app().config.debug.testAnimals = true;
-        platform_->postSystemEvent("applicationStart");
+        platform_->postSystemEvent(platform::SystemEventType::ApplicationStart);
         ++starts_;
         ++result_.counts["start"];
     }
@@ -193,18 +193,18 @@ private:
             }
         }
         if (chance(0.004)) {
-            input().pressKey("back");
+            input().pressKey();
             ++result_.counts["back"];
         }
         if (!suspended_ && chance(0.002)) {
-            platform_->postSystemEvent("applicationSuspend");
+            platform_->postSystemEvent(platform::SystemEventType::ApplicationSuspend);
             suspended_ = true;
             ++result_.counts["suspend"];
         } else if (suspended_ && chance(0.05)) {
-            platform_->postSystemEvent("applicationResume");
+            platform_->postSystemEvent(platform::SystemEventType::ApplicationResume);
             suspended_ = false;
         }
-        if (chance(0.0005)) platform_->postSystemEvent("memoryWarning");
+        if (chance(0.0005)) platform_->postSystemEvent(platform::SystemEventType::MemoryWarning);
     }
 
     void check() {

@@ -1,6 +1,8 @@
 #include "game/animals/AnimalKinds.h"
 
 #include "game/animals/AnimalInterface.h"
+#include "game/animals/Fox.h"
+#include "game/animals/Wolf.h"
 #include "tessomar/Context.h"
 
 namespace pb {
@@ -11,6 +13,8 @@ const AnimalKinds& AnimalKinds::game() {
     // "wildboar", "armadillo", "armadilloOverheat", "snake", "bear".
     static const AnimalKinds kinds = [] {
         AnimalKinds k;
+        k.add("fox", [](const AnimalOptions& o) { return Fox::create(o); });
+        k.add("wolf", [](const AnimalOptions& o) { return Wolf::create(o); });
         return k;
     }();
     return kinds;

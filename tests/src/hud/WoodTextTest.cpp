@@ -13,7 +13,7 @@ using pb::WoodText;
 class WoodTextTest : public pbtest::ToolkitFixture {
 protected:
     std::shared_ptr<WoodText> label(WoodText::Options o) {
-        o.group = &rt.app().groups["menu"];
+        o.group = &rt.app().groups[pb::Layer::Menu];
         if (o.style.empty()) o.style = "light";
         return WoodText::create(o);
     }
@@ -115,7 +115,7 @@ TEST_F(WoodTextTest, HiddenLabelsBuildOnShowAndTextsComeAndGo) {
     n->setScale(tessomar::vec2(2, 0));
     EXPECT_EQ(n->scale, tessomar::vec2(2, 0.01));
     n->destroy();
-    EXPECT_EQ(rt.app().groups["menu"].numChildren(), 0u);
+    EXPECT_EQ(rt.app().groups[pb::Layer::Menu].numChildren(), 0u);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ public:
         if (options.debug) options.debug(app().config.debug);
         events = rt->fw().bus.on<tessomar::LogEvent>(
             [this](const tessomar::LogEvent& e) { logEvents.push_back(e); });
-        rt->platform().postSystemEvent("applicationStart");
+        rt->platform().postSystemEvent(platform::SystemEventType::ApplicationStart);
     }
 
     pb::App& app() { return main->app(); }
@@ -86,7 +86,7 @@ public:
         seconds(0.3);  // the press plays before the action
     }
     void backKey() {
-        rt->platform().input().pressKey("back");
+        rt->platform().input().pressKey(platform::Key::Back);
         frames(1);
     }
 

@@ -243,7 +243,7 @@ TEST(TitleScene, PromptsOpenTogetherAndGoWithTheScene) {
     // Leaving the scene leaves no prompt behind.
     pb::SceneSwitcher::gotoScene(pb::ArcadeOptions{});
     EXPECT_TRUE(run.runTo(pb::SceneId::Arcade));
-    EXPECT_EQ(run.app().groups["windows"].numChildren() + run.app().groups["hud"].numChildren(),
+    EXPECT_EQ(run.app().groups[pb::Layer::Windows].numChildren() + run.app().groups[pb::Layer::Hud].numChildren(),
               0u);
 }
 
@@ -336,7 +336,7 @@ TEST(TitleScene, ALateSignInAnswerFindsTheTitleGone) {
     ASSERT_TRUE(run.runTo(pb::SceneId::Options));
     run.seconds(6);  // the sign-in gives up after five seconds
     EXPECT_EQ(pb::SceneSwitcher::getSceneName(), pb::SceneId::Options);
-    EXPECT_EQ(run.app().groups["windows"].numChildren(), 0u);
+    EXPECT_EQ(run.app().groups[pb::Layer::Windows].numChildren(), 0u);
 }
 
 TEST(TitleScene, TheQuitConfirmationGoesWithTheTitle) {
