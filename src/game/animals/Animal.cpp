@@ -363,6 +363,15 @@ void Animal::updateColor(const std::optional<tessomar::Colour>& colour) {
     }
 }
 
+std::shared_ptr<tessomar::Sprite> Animal::releaseSprite() {
+    auto sprite = std::move(animalSprite);
+    animalSprite.reset();
+    if (sprite && spriteListener_ && sprite->alive())
+        sprite->removeEventListener("tessomarSprite", spriteListener_);
+    spriteListener_ = 0;
+    return sprite;
+}
+
 void Animal::playPanned(const std::string& suffix) const {
     tessomar::Sound::create(soundSet + suffix, {.pan = app().gameUtils.computePan(getPosition())});
 }

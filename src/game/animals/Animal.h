@@ -99,6 +99,9 @@ public:
     void detach();
     void updateGroup();
     void updateColor(const std::optional<tessomar::Colour>& colour);
+    // Hands the sprite over (to a cut effect): the animal stops hearing its
+    // notices and forgets it.
+    std::shared_ptr<tessomar::Sprite> releaseSprite();
     void initializeMovement(const Pose& from, const Pose& to);
 
     // The kind's hit shape follows the animal; called on every slide frame.
