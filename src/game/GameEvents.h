@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "config/DataFile.h"
 #include "platform/Names.h"
 
 namespace tessomar {
@@ -107,6 +109,26 @@ struct LevelStopped {
     static constexpr auto name = "levelStopped";
     std::string status;
     std::shared_ptr<tessomar::Object> scorer;
+};
+
+// A kill within the speed-kill time of the arcade scorer.
+struct SpeedKill {
+    static constexpr auto name = "speedKill";
+};
+
+// An arcade level's final score, sent by its scorer as the result table is made.
+// hearts: the hearts the table gives (none with the hearts badge rule off).
+struct LevelScore {
+    static constexpr auto name = "levelScore";
+    int levelId = 0;
+    std::optional<Difficulty> difficulty;
+    long base = 0;
+    int kills = 0;
+    int speedKills = 0;
+    double time = 0;  // the scorer's clock
+    long total = 0;
+    bool perfect = true;
+    int hearts = 0;
 };
 
 // A boss lands for its final tapping or circling: missed gestures are shown

@@ -103,7 +103,7 @@ void Level::showTutorial(const std::optional<std::string>& key,
         fw.utils.print("[Level] Show tutorial", *key);
         tutorial = tutorials_->create(
             *key, {.levelId = id,
-                   .glitch = modifiers.glitch.value_or(false),
+                   .glitch = modifiers.glitchActive(),
                    .title = title,
                    .onWindowIn = callback<Level>([](Level& level) {
                        if (level.incomingAnimation && level.incomingAnimation->alive())
