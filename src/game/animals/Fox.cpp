@@ -35,6 +35,8 @@ void Fox::hit(Gesture& gesture) {
 }
 
 void Fox::strike(Gesture* gesture) {
+    // A claim can go stale within its announcement: another listener killed it.
+    if (!alive() || hp <= 0) return;
     const auto keep = sharedSelf<Fox>();
     if (gesture) gesture->addHit(HitType::Tap);
     hp -= 1;

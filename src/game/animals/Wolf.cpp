@@ -116,6 +116,7 @@ void Wolf::hit(Gesture& gesture) {
 }
 
 void Wolf::strikeWolf(Gesture* gesture) {
+    if (!alive() || hp <= 0) return;  // a stale claim
     if (!isProtected) {
         protectionPhase = "idle";
         blockTime = false;

@@ -212,3 +212,27 @@ TEST(Wolf, UnderAChallengeItStaysCoveredUntilUncoveredAndNeverCoversAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A listener heard after the claims kills the claimant: the hit that follows
+// finds a dead animal and leaves it be.
+TEST(TapAnimals, AClaimThatWentStaleHitsNothing) {
+    for (const char* kind : {"fox", "wolf"}) {
+        SCOPED_TRACE(kind);
+        AnimalStage h;
+        auto animal = h.add({{"type", kind}, {"doNotHide", true}, {"doNotProtect", true}});
+        h.seconds(1.1);
+        auto late = h.rt.fw().bus.on<pb::TapDetected>([&](const pb::TapDetected&) {
+            if (animal->hp > 0) {
+                animal->hp = 0;
+                animal->die();
+            }
+        });
+        h.tap(animal->getPosition());
+        EXPECT_EQ(animal->hp, 0);
+        EXPECT_EQ(h.events(), (Trace{"dead " + std::string(kind), "missed tap"}));
+    }
+}
+
+}  // namespace
