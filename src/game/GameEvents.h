@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -136,6 +137,33 @@ struct LevelScore {
 struct SetGestureMistakesEnabled {
     static constexpr auto name = "setGestureMistakesEnabled";
     bool status = true;
+};
+
+// --- Between the levels ------------------------------------------------------
+
+// The walk between two stages ended or was skipped: the mode starts the level.
+struct LevelTransitionEnded {
+    static constexpr auto name = "levelTransitionEnded";
+};
+
+// Stores the badges and shows those unlocked during the run, then calls back
+// (the game-over and ending cut-scenes open their window from the callback).
+struct SaveBadges {
+    static constexpr auto name = "saveBadges";
+    std::function<void()> callback;
+};
+
+// The player takes a continue at the game-over menu.
+struct GameContinue {
+    static constexpr auto name = "gameContinue";
+};
+
+// Stores the run to resume it later: at the next level, or at the current one
+// (currentLevel) after a game over that spends a continue (useContinue).
+struct SaveGame {
+    static constexpr auto name = "saveGame";
+    bool currentLevel = false;
+    bool useContinue = false;
 };
 
 // --- The arcade run and its end. ---------------------------------------------
