@@ -48,8 +48,9 @@ TEST(AnimalsFixture, EveryKindComesOutIsStruckAndDies) {
     }));
 
     const char* keep = std::getenv("POUNCEBERRY_ANIMAL_SHOTS");
-    // Moments: the first ones sliding out, strikes under way, bodies fading.
-    for (const int at : {50, 130, 220, 330, 480}) {
+    // Moments: the first ones sliding out, strikes under way, bodies fading;
+    // later the slice kinds cut in two, a decoy's "Nope!" and a winged porcupine.
+    for (const int at : {50, 130, 220, 330, 480, 640, 720, 960, 1040}) {
         rt.frames(at - static_cast<int>(rt.platform().frameCount()));
         std::string error;
         const auto name = "animals_fixture_" + std::to_string(at) + ".png";
@@ -61,10 +62,13 @@ TEST(AnimalsFixture, EveryKindComesOutIsStruckAndDies) {
         }
     }
     rt.frames(60 * 12);
-    for (const char* set : {"fox", "quobble", "wolf"}) {
+    for (const char* set : {"fox", "quobble", "wolf", "rabbit", "tavrik", "raccoon"}) {
         EXPECT_TRUE(shown.count(set)) << set;
         EXPECT_TRUE(dead.count(set)) << set;
     }
+    // Porcupines are shown and touched, and never die here.
+    EXPECT_TRUE(shown.count("porcupine"));
+    EXPECT_FALSE(dead.count("porcupine"));
     fixture->destroy();
     EXPECT_TRUE(animals->spawner->destroyed());
 }

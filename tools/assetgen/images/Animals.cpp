@@ -45,7 +45,8 @@ Motion motionFor(const FrameJob& f) {
     const std::string& a = f.animation;
     if (starts(a, "hit") || a == "injured") {
         m.eyes = f.number <= 1 ? Eyes::Wide : Eyes::Crossed;
-        m.flash = f.number <= 1 && a != "injured";
+        // The porcupine's "hit" is its laugh, which starts wide-eyed, not struck.
+        m.flash = f.number <= 1 && a != "injured" && f.set != "porcupine";
         m.mouth = 2.5;
         m.bob = 0;
     } else if (starts(a, "dead") || a == "fall" || a == "explode") {
