@@ -6,6 +6,7 @@
 #include "App.h"
 #include "game/SpawnPoint.h"
 #include "game/animals/AnimalKinds.h"
+#include "sfx/Glitch.h"
 #include "tessomar/Utils.h"
 
 // The ground animals' base, seen through the plain fox on the fixture stage:
@@ -320,6 +321,36 @@ TEST(AnimalKinds, TheGameMakesItsBuiltKindsAndNamesTheOthers) {
         EXPECT_STREQ(e.what(), "[Spawner] Unknown animal kind \"tortoise\"");
     }
     EXPECT_FALSE(h.spawner->hasWaitingAnimals());
+}
+
+}  // namespace
+
+namespace {
+
+// The run's modifiers reach an animal as plain options through the spawner:
+// the glitch look, health, show speed and option defaults such as a wolf
+// badge's slower covering.
+TEST(AnimalBase, TheRunModifiersArriveAsOptions) {
+    AnimalStage h;
+    pb::RunModifiers m;
+    m.glitch = true;
+    m.kinds["fox"].hp = 2;
+    m.kinds["fox"].speed = 2;
+    m.kinds["fox"].defaults = {{"ghost", true}, {"doNotHide", true}};
+    h.spawner->destroy();
+    h.spawn({.modifiers = m, .quiet = true});
+    auto fox = h.add({{"type", "fox"}, {"health", 1}, {"doNotHide", false}});
+    EXPECT_EQ(fox->hp, 2);
+    EXPECT_EQ(fox->maxHp, 2);
+    EXPECT_FALSE(fox->doNotHide);  // the record's own value wins over a default
+    EXPECT_EQ(fox->opacity, 0.5);
+    ASSERT_TRUE(fox->glitch);
+    h.seconds(0.55);
+    EXPECT_EQ(fox->phase, "idle");  // out in half a second at twice the speed
+    // Destroyed with the animal.
+    auto glitch = fox->glitch;
+    fox->destroy();
+    EXPECT_FALSE(glitch->alive());
 }
 
 }  // namespace
