@@ -86,7 +86,8 @@ void GameOverTransition::openWindow() {
                                      .difficulty = options.difficulty,
                                      .stats = options.stats,
                                      .level = options.level,
-                                     .continues = options.continues});
+                                     .continues = options.continues,
+                                     .recordRun = options.recordRun});
 }
 
 void GameOverTransition::onDestroy() {

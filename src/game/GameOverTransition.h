@@ -31,6 +31,7 @@ public:
         bool secondAnimal = false;
         int continues = 0;  // left
         bool glitch = false;
+        bool recordRun = true;  // false on a developer screen (see GameOverWindow)
         // Tests: their own layouts and animal kinds; the game's when absent.
         StageLayouts* layouts = nullptr;
         const AnimalKinds* kinds = nullptr;

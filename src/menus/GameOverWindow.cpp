@@ -163,7 +163,7 @@ std::shared_ptr<GameOverWindow> GameOverWindow::create(const Options& o) {
 void GameOverWindow::record() {
     const auto& o = options_;
     auto& utils = tessomar::ctx().utils;
-    if (!app().config.debug.keepsProgress() || !(o.score > 0)) {
+    if (!o.recordRun || !app().config.debug.keepsProgress() || !(o.score > 0)) {
         earnedMedal_ = 0;
         targetMedal_ = 1;
         return;

@@ -38,6 +38,8 @@ public:
         nlohmann::json stats = nlohmann::json::object();
         int level = 1;  // the level the run reached
         int continues = 0;
+        // False on a developer screen: it shows a run and leaves the save alone.
+        bool recordRun = true;
     };
 
     struct Row {

@@ -10,7 +10,6 @@
 #include "hud/SmallButton.h"
 #include "hud/WoodText.h"
 #include "menus/ConfirmWindow.h"
-#include "menus/NewRecord.h"
 #include "scenes/SceneSwitcher.h"
 #include "tessomar/Context.h"
 #include "tessomar/Lang.h"
@@ -26,11 +25,11 @@ std::string number(double v) {
 }
 
 // Panel places.
-constexpr double kScoreLineX = 22;
-constexpr double kScoreValueX = 132;
-constexpr double kDifferenceX = 136;
+constexpr double kScoreLineX = 14;
+constexpr double kScoreValueX = 150;
+constexpr double kDifferenceX = 154;
 constexpr double kLevelScoreY = 118;
-constexpr double kTotalScoreY = 135;
+constexpr double kTotalScoreY = 136;
 
 }  // namespace
 
@@ -62,8 +61,10 @@ void ArcadeScoreTable::build() {
     auto* g = group.get();
     const auto& scoring = app().config.game.scoring;
 
-    dovu_ = own(Dovu::create({.position = tessomar::vec2(26, 44),
+    // Small, on the panel's upper left corner, its rainbow above the rows.
+    dovu_ = own(Dovu::create({.position = tessomar::vec2(20, 30),
                               .group = g,
+                              .scale = 0.75,
                               .rotation = -15,
                               .ground = "rainbow",
                               .body = "weapons",
@@ -72,23 +73,23 @@ void ArcadeScoreTable::build() {
     title_ = own(WoodText::create({.style = "orange",
                                    .text = tessomar::translate("stageCleared", o.levelId),
                                    .group = g,
-                                   .position = tessomar::vec2(width / 2 + 12, 22),
-                                   .size = 17,
+                                   .position = tessomar::vec2(width / 2 + 10, 22),
+                                   .size = 16,
                                    .visible = false,
                                    .fixSize = true}));
     const auto heartAt = [&](const char* animation, double x) {
         return own(tessomar::Sprite::create({.spriteSet = "heart",
                                              .animation = animation,
                                              .group = g,
-                                             .position = {x, 40},
+                                             .position = {x, 22},
                                              .visible = false}));
     };
     if (o.regen) {
-        topContainer_ = heartAt("container", width - 34);
-        topHeart_ = heartAt("idle", width - 34);
+        topContainer_ = heartAt("container", width - 30);
+        topHeart_ = heartAt("idle", width - 30);
         if (o.extraHeart) {
-            extraContainer_ = heartAt("container", width - 18);
-            extraHeart_ = heartAt("idle", width - 18);
+            extraContainer_ = heartAt("container", width - 14);
+            extraHeart_ = heartAt("idle", width - 14);
         }
     }
 
@@ -105,7 +106,7 @@ void ArcadeScoreTable::build() {
                     .ratio = killRatio},
             .hasValue = true});
     if (o.boss) {
-        const double target = o.targetTime.value_or(0);
+        const double target = o.targetsTime.value_or(0);
         addRow({.row = {.id = "time",
                         .label = tessomar::translate("timeBonus"),
                         .value = o.time,
@@ -138,10 +139,11 @@ void ArcadeScoreTable::build() {
                         .total = o.totalBonus},
                 .hasValue = true});
 
-    // OK first disables saving: a late tap on save must not leave with the window.
+    // Stacked at the right, below the heart column of the first two rows. OK
+    // first disables saving: a late tap on save must not leave with the window.
     const auto buttons = fw.utils.getUuid();
     ok_ =
-        own(SmallButton::create({.position = {width - 24, 133},
+        own(SmallButton::create({.position = {width - 24, 137},
                                  .group = g,
                                  .animation = "ok",
                                  .visible = false,
@@ -150,7 +152,7 @@ void ArcadeScoreTable::build() {
                                  .disableOtherButtonsOnClick = buttons,
                                  .actionPerformed = callback(&ArcadeScoreTable::actionPerformed)}));
     if (o.canSave && app().config.debug.keepsProgress())
-        save_ = own(SmallButton::create({.position = {width - 58, 133},
+        save_ = own(SmallButton::create({.position = {width - 24, 93},
                                          .group = g,
                                          .animation = "save",
                                          .visible = false,
@@ -187,7 +189,6 @@ void ArcadeScoreTable::build() {
     if (o.bestLevelScore) {
         levelDifference_ = differenceText(o.total - *o.bestLevelScore, kLevelScoreY);
         fades = true;
-        if (o.total > *o.bestLevelScore) newRecord_ = own(NewRecord::create({.group = g}));
     }
     if (o.bestTotalScore > 0) {
         totalDifference_ = differenceText(o.finalScore - o.bestTotalScore, kTotalScoreY);
@@ -202,7 +203,7 @@ void ArcadeScoreTable::addRow(const RowSpec& spec) {
     const double y = kFirstRowY + kRowSpacing * static_cast<double>(rows_.size());
     auto options = spec.row;
     options.group = group.get();
-    options.position = {8, y};
+    options.position = {4, y};
     auto row = own(ScoreValueRow::create(options));
     const double k = static_cast<double>(rows_.size());
     rows_.push_back(row);
@@ -244,7 +245,6 @@ void ArcadeScoreTable::onFullyVisible() {
 
 void ArcadeScoreTable::enterFrame(const Frame& frame) {
     if (auto player = player_) player->enterFrame(frame.dt);
-    if (auto stamp = newRecord_) stamp->enterFrame(frame.dt);
 }
 
 void ArcadeScoreTable::onPanelTouch(const tessomar::DisplayEvent& event) {
@@ -296,7 +296,6 @@ void ArcadeScoreTable::showDifferences(const tessomar::TimelineCall& call) {
     const double p = call.progress.value_or(1);
     for (auto* text : {levelDifference_.get(), totalDifference_.get()})
         if (text) text->setOpacity(p);
-    if (call.firstFrame && newRecord_) newRecord_->play();
 }
 
 void ArcadeScoreTable::showOk(const tessomar::TimelineCall&) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/Frame.h"
+#include "game/scorers/ScoreTableOptions.h"
 #include "hud/Window.h"
 #include "tessomar/Actions.h"
 #include "tessomar/TimelinePlayer.h"
@@ -15,7 +16,6 @@ namespace pb {
 
 class ConfirmWindow;
 class Dovu;
-class NewRecord;
 class ScoreValueRow;
 class SmallButton;
 class WoodText;
@@ -28,29 +28,8 @@ class WoodText;
 // destroys it once it is out. A touch on the panel shows everything at once.
 class ArcadeScoreTable : public Window, public tessomar::Actionable {
 public:
-    struct Options {
-        int levelId = 1;
-        bool canSave = false;  // not the last level
-        bool boss = false;     // the second row is the time bonus
-        int kills = 0;
-        int animalCount = 0;  // killed plus escaped
-        double baseScore = 0;
-        int speedKills = 0;
-        double time = 0;                   // boss levels: whole seconds left
-        std::optional<double> targetTime;  // seconds left that earn the time heart
-        int penalties = 0;
-        double penaltyValue = 0;
-        double badgeBonus = 0;  // percent
-        double totalBonus = 0;
-        double total = 0;       // the level's score
-        double finalScore = 0;  // the run total after this level
-        std::optional<double> bestLevelScore;
-        double bestTotalScore = 0;  // 0: no comparison
-        bool regen = true;
-        bool extraHeart = false;
-        std::function<void()> onHide;
-        std::function<void()> onWindowOut;
-    };
+    // What the level's scorer works out (ArcadeScorer::scoreTableOptions).
+    using Options = ScoreTableOptions;
 
     static std::shared_ptr<ArcadeScoreTable> create(const Options& options);
 
@@ -77,13 +56,12 @@ public:
     WoodText& title() { return *title_; }
     SmallButton& okButton() { return *ok_; }
     SmallButton* saveButton() { return save_.get(); }
-    NewRecord* newRecord() { return newRecord_.get(); }
     ConfirmWindow* confirmation() { return confirm_.get(); }
     tessomar::TimelinePlayer* timeline() { return player_.get(); }
     bool finished() const { return player_ && player_->isFinished(); }
     // Where the rows start and how far apart they lie.
-    static constexpr double kFirstRowY = 50;
-    static constexpr double kRowSpacing = 15;
+    static constexpr double kFirstRowY = 54;
+    static constexpr double kRowSpacing = 14;
 
     // "(+1200)" green, "(-300)" red or "-" light.
     struct Difference {
@@ -115,7 +93,6 @@ private:
         totalScoreValue_, levelDifference_, totalDifference_;
     std::shared_ptr<tessomar::Sprite> topContainer_, topHeart_, extraContainer_, extraHeart_;
     std::shared_ptr<SmallButton> ok_, save_;
-    std::shared_ptr<NewRecord> newRecord_;
     std::shared_ptr<ConfirmWindow> confirm_;
 };
 

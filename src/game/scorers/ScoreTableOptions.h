@@ -6,7 +6,8 @@
 namespace pb {
 
 // What the arcade result table shows of one level, as the level's scorer
-// works it out (ArcadeScorer::scoreTableOptions), with the mode's callbacks.
+// works it out (ArcadeScorer::scoreTableOptions), with the mode's callbacks:
+// the options of ArcadeScoreTable.
 struct ScoreTableOptions {
     int levelId = 0;
     bool canSave = false;  // the run can be saved here (not the last level)

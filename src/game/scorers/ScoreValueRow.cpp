@@ -10,14 +10,14 @@ namespace pb {
 namespace {
 
 // Columns, from the row's left end.
-constexpr double kIconX = 6;
-constexpr double kLabelX = 14;
-constexpr double kValueX = 112;
-constexpr double kSuffixX = 115;
-constexpr double kTotalX = 186;
-constexpr double kHeartX = 198;
-constexpr double kRatioX = 209;
-constexpr double kSlashX = 222;
+constexpr double kIconX = 4;
+constexpr double kLabelX = 10;
+constexpr double kValueX = 108;
+constexpr double kSuffixX = 111;
+constexpr double kTotalX = 192;
+constexpr double kHeartX = 204;
+constexpr double kRatioX = 214;
+constexpr double kSlashX = 231;
 
 }  // namespace
 
@@ -55,13 +55,15 @@ std::shared_ptr<ScoreValueRow> ScoreValueRow::create(const Options& o) {
                                                           .group = g,
                                                           .position = {kIconX, 0},
                                                           .visible = false}));
-    self->label_ = text("light", o.label, kLabelX, 12, "cl");
-    if (o.valueText)
-        self->value_ = text("light", *o.valueText, kValueX, 12, "cr");
+    // The label a size below the Part's 12 and the suffix below its 10: our
+    // title font runs wider, and long labels would reach the value.
+    self->label_ = text("light", o.label, kLabelX, 11, "cl");
+    if (o.valueText)  // a text ("+10%") reads from the suffix column, clear of long labels
+        self->value_ = text("light", *o.valueText, kSuffixX, 12, "cl");
     else if (o.value)
         self->value_ = text("light", *o.value, kValueX, 12, "cr");
     if (o.valueSuffix)
-        self->suffix_ = text("light", *o.valueSuffix, kSuffixX, 10, "cl", false, o.fixSuffix);
+        self->suffix_ = text("light", *o.valueSuffix, kSuffixX, 9, "cl", false, o.fixSuffix);
     self->totalText_ = text("light", 0, kTotalX, 12, "cr", true);
 
     if (o.heartContainer) {

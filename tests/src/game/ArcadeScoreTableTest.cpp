@@ -1,6 +1,6 @@
 // The arcade result table: its rows counted up under the fixed step, the
-// hearts, the differences with the best run and the stamp, the touch that
-// shows everything at once, OK and saving.
+// hearts, the differences with the best run, the touch that shows everything
+// at once, OK and saving.
 #include <memory>
 #include <string>
 
@@ -10,7 +10,6 @@
 #include "hud/WoodText.h"
 #include "menus/ConfirmWindow.h"
 #include "menus/ModalWindow.h"
-#include "menus/NewRecord.h"
 #include "src/game/BetweenLevels.h"
 
 namespace {
@@ -144,8 +143,6 @@ TEST_F(ArcadeScoreTableTest, CountsTheRowsUpOneAfterAnotherWithTheirHearts) {
     EXPECT_EQ(table->levelDifference()->getDisplayGroup().alpha, 1);
     EXPECT_EQ(textOf(table->levelDifference()), "(+305)");
     EXPECT_EQ(textOf(table->totalDifference()), "(-195)");
-    ASSERT_TRUE(table->newRecord()) << "the level beat the best run's";
-    EXPECT_TRUE(table->newRecord()->badge().getDisplayObject().isVisible);
     EXPECT_TRUE(table->finished());
     table->destroy();
 }
@@ -217,8 +214,8 @@ TEST_F(ArcadeScoreTableTest, ABossLevelsTimeHeartNeedsItsTargetOfSecondsLeft) {
                            .animalCount = 1,
                            .baseScore = 2500,
                            .time = left,
-                           .targetTime = 30,
-                           .total = 2500 + left * 1000,
+                           .targetsTime = 30,
+                           .total = static_cast<long>(2500 + left * 1000),
                            .finalScore = 40000});
         at(*table, 5);
         auto* time = table->row("time");
@@ -248,7 +245,6 @@ TEST_F(ArcadeScoreTableTest, ATieReadsADashAndALossIsRed) {
     at(*tie, 5);
     ASSERT_TRUE(tie->levelDifference());
     EXPECT_EQ(textOf(tie->levelDifference()), "-");
-    EXPECT_FALSE(tie->newRecord()) << "a tie is no record";
     EXPECT_FALSE(tie->totalDifference()) << "the best run lacks a level total";
     tie->destroy();
 }
