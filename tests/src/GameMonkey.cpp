@@ -85,9 +85,11 @@ private:
         }
         platform_ = std::make_unique<platform::Platform>(o);
         main_ = std::make_unique<pb::Main>(*platform_);
+        main_->setFixture(run_.fixture);
         // Odd seeds play the test level through the title's developer jump, so
         // a level is under the fingers until arcade levels exist.
-        if (run_.seed % 2 == 1 && run_.recordFile.empty() && run_.replayFile.empty())
+        if (run_.seed % 2 == 1 && run_.fixture.empty() && run_.recordFile.empty() &&
+            run_.replayFile.empty())
             main_->app().config.debug.testAnimals = true;
         platform_->postSystemEvent(platform::SystemEventType::ApplicationStart);
         ++starts_;
