@@ -166,4 +166,20 @@ struct SaveGame {
     bool useContinue = false;
 };
 
+// --- The arcade run and its end. ---------------------------------------------
+
+// A run has ended with its ending: the Credits scene sends it as the ending begins.
+struct EndGame {
+    static constexpr auto name = "endGame";
+    std::string mode;  // "arcade"
+    std::string difficulty;
+    int continues = 0;
+    long score = 0;
+};
+
+// The game services took newer high scores from the player's account.
+struct HighscoresSynchronized {
+    static constexpr auto name = "highscoresSynchronized";
+};
+
 }  // namespace pb
