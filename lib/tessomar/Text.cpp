@@ -82,7 +82,7 @@ void Text::setSize(double s) {
 }
 
 void Text::setPosition(const vec2& p) {
-    position = p;
+    position_ = p;
     auto& moved = group ? static_cast<platform::DisplayObject&>(*group) : *displayObject_;
     moved.x = p.x;
     moved.y = p.y;
