@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace tessomar {
 class Object;
@@ -93,6 +96,79 @@ struct LevelStopped {
     static constexpr auto name = "levelStopped";
     std::string status;
     std::shared_ptr<tessomar::Object> scorer;
+};
+
+// A run begins: "arcade" or "speedrun" (challenges send none). restoreSave:
+// a saved arcade run goes on, so the badge unlocker keeps its run flags.
+struct StartGame {
+    static constexpr auto name = "startGame";
+    std::string mode;
+    bool restoreSave = false;
+};
+
+// A run was won. Arcade: difficulty, the continues used and the score;
+// speedrun: its time in seconds and the style of its glitch.
+struct EndGame {
+    static constexpr auto name = "endGame";
+    std::string mode;
+    std::string difficulty;
+    int continues = 0;
+    double score = 0;
+    double time = 0;
+    std::string style;
+};
+
+// The statistics of a finished arcade run (its `score`, `difficulty`, `kills`...).
+struct ArcadeStats {
+    static constexpr auto name = "arcadeStats";
+    nlohmann::json stats;
+};
+
+// The final score of an arcade level, sent as its result table is made.
+struct LevelScore {
+    static constexpr auto name = "levelScore";
+    int levelId = 0;
+    std::string difficulty;
+    double base = 0;
+    int kills = 0;
+    int speedKills = 0;
+    double time = 0;
+    double total = 0;
+    bool perfect = false;
+    int hearts = 0;
+};
+
+// An animal killed quickly enough for the speed-kill bonus.
+struct SpeedKill {
+    static constexpr auto name = "speedKill";
+};
+
+// Around the credits pages of the ending.
+struct CreditsStarted {
+    static constexpr auto name = "creditsStarted";
+};
+struct CreditsStopped {
+    static constexpr auto name = "creditsStopped";
+};
+
+// Stores the badges and announces those unlocked since the last save; the
+// sender waits for its callback before play goes on.
+struct SaveBadges {
+    static constexpr auto name = "saveBadges";
+    std::function<void()> callback;
+};
+
+// The arcade run is saved to be resumed: from the current level (currentLevel)
+// and with its continue (continueGame) after a game over.
+struct SaveGame {
+    static constexpr auto name = "saveGame";
+    bool currentLevel = false;
+    bool continueGame = false;
+};
+
+// A saved arcade run is being resumed: whoever saved run state restores it.
+struct RestoreSave {
+    static constexpr auto name = "restoreSave";
 };
 
 }  // namespace pb
