@@ -173,8 +173,8 @@ Main::~Main() {
 
 void Main::onSystemEvent(const platform::SystemEvent& event) {
     auto& fw = state_->framework;
-    fw.utils.print("[System] " + event.type);
-    if (event.type == "applicationStart") {
+    fw.utils.print("[System] " + std::string(platform::nameOf(event.type)));
+    if (event.type == platform::SystemEventType::ApplicationStart) {
         app_->touchPreventer = TouchPreventer::create();
         // English until Loading or the language screen loads one. The tables lie
         // beside the program, or in the source tree when run from the build.
@@ -184,10 +184,10 @@ void Main::onSystemEvent(const platform::SystemEvent& event) {
         platform_.seedFromClock();
         if (!fixture_.empty()) {
             setupSounds();
-            state_->fixture = showFixture(fixture_, app_->groups["debug"]);
+            state_->fixture = showFixture(fixture_, app_->groups[pb::Layer::Debug]);
         } else
             SceneSwitcher::gotoScene(LoadingOptions{}, {.fadeIn = !app_->config.debug.noLoading});
-    } else if (event.type == "applicationExit") {
+    } else if (event.type == platform::SystemEventType::ApplicationExit) {
         fw.bus.send(PreventTouch{true});
         SceneSwitcher::destroyScene();
         if (state_->fixture && state_->fixture->alive()) state_->fixture->destroy();
@@ -197,10 +197,10 @@ void Main::onSystemEvent(const platform::SystemEvent& event) {
         app_->touchPreventer.reset();
         app_->groups.removeAll();
         if (fw.logger) fw.logger->writeFile();
-    } else if (event.type == "applicationSuspend") {
+    } else if (event.type == platform::SystemEventType::ApplicationSuspend) {
         fw.bus.send(PreventTouch{true});
         fw.bus.send(tessomar::RequirePause{.status = true, .system = true});
-    } else if (event.type == "applicationResume") {
+    } else if (event.type == platform::SystemEventType::ApplicationResume) {
         fw.bus.send(PreventTouch{false});
         fw.bus.send(tessomar::RequirePause{.status = false, .system = true});
     }
@@ -336,7 +336,15 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
                 return std::nullopt;
             }
             if (!number(v->substr(0, colon), n, kMaxFrames)) return std::nullopt;
-            o.scheduledSystemEvents.emplace_back(static_cast<int>(n), v->substr(colon + 1));
+            const auto type = platform::fromName<platform::SystemEventType>(v->substr(colon + 1));
+            if (!type) {
+                error =
+                    "--system-event: unknown system event " +
+                    platform::JsonLimits::cut(v->substr(colon + 1)) +
+                    " (applicationStart, applicationExit, applicationSuspend, applicationResume)";
+                return std::nullopt;
+            }
+            o.scheduledSystemEvents.emplace_back(static_cast<int>(n), *type);
         } else {
             error = "unknown option " + a;
             return std::nullopt;

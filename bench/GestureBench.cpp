@@ -88,7 +88,7 @@ void BM_SliceThroughTargets(benchmark::State& state) {
         row.push_back(Target::create({10.0 + 300.0 * i / state.range(0), 100}, false));
     platform::DisplayEvent moved;
     moved.name = "touch";
-    moved.phase = "moved";
+    moved.phase = platform::TouchPhase::Moved;
     moved.x = 315;
     moved.y = 105;
     for (auto _ : state) {

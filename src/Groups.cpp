@@ -21,16 +21,22 @@ void Groups::removeAll() {
     created_ = false;
 }
 
-platform::Group* Groups::get(std::string_view name) const {
-    for (std::size_t i = 0; i < kNames.size(); ++i)
-        if (kNames[i] == name) return layers_[i].get();
-    return nullptr;
+platform::Group* Groups::get(Layer layer) const {
+    const auto i = static_cast<std::size_t>(layer);
+    return i < layers_.size() ? layers_[i].get() : nullptr;
 }
 
-platform::Group& Groups::operator[](std::string_view name) const {
-    auto* g = get(name);
-    if (!g) throw std::out_of_range("no display layer " + std::string(name));
+platform::Group& Groups::operator[](Layer layer) const {
+    auto* g = get(layer);
+    if (!g)
+        throw std::out_of_range("display layer " + std::string(platform::nameOf(layer)) +
+                                " used before the layers were made");
     return *g;
+}
+
+platform::Group* Groups::byName(std::string_view name) const {
+    const auto layer = platform::fromName<Layer>(name);
+    return layer ? get(*layer) : nullptr;
 }
 
 }  // namespace pb

@@ -7,7 +7,27 @@
 #include <string>
 #include <vector>
 
+#include "platform/Names.h"
+
 namespace platform {
+
+// The phases of a touch.
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+template <>
+struct EnumNames<TouchPhase> {
+    static constexpr std::string_view what = "touch phase";
+    static constexpr std::array<std::string_view, 4> names = {"began", "moved", "ended",
+                                                              "cancelled"};
+};
+
+// What a playing sprite reports: the first frame after a fresh play, a new
+// frame, a pass begun again, the last pass over (the framework's sprites).
+enum class SpritePhase { Began, Next, Loop, Ended };
+template <>
+struct EnumNames<SpritePhase> {
+    static constexpr std::string_view what = "sprite phase";
+    static constexpr std::array<std::string_view, 4> names = {"began", "next", "loop", "ended"};
+};
 
 inline constexpr double kContentWidth = 320;
 inline constexpr double kContentHeight = 200;
@@ -96,12 +116,13 @@ class DisplayObject;
 
 // What touch, tap and notice listeners of a display object receive.
 struct DisplayEvent {
-    std::string name;               // "touch", "tap", "sprite", ...
-    std::string phase;              // touch: "began", "moved", "ended", "cancelled"
-    double x = 0, y = 0;            // content units
-    double xStart = 0, yStart = 0;  // where the touch began
-    std::uint64_t id = 0;           // the touch; never reused
-    double time = 0;                // milliseconds since start
+    std::string name;                              // "touch", "tap", "sprite", ...
+    TouchPhase phase = TouchPhase::Began;          // "touch" and "tap"
+    SpritePhase spritePhase = SpritePhase::Began;  // "sprite"
+    double x = 0, y = 0;                           // content units
+    double xStart = 0, yStart = 0;                 // where the touch began
+    std::uint64_t id = 0;                          // the touch; never reused
+    double time = 0;                               // milliseconds since start
     int numTaps = 0;
     int frame = 0;
     DisplayObject* target = nullptr;  // the object whose listener is called

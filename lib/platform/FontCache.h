@@ -11,6 +11,8 @@
 #include <string>
 #include <tuple>
 
+#include "platform/TupleViewLess.h"
+
 namespace platform {
 
 class FontCache {
@@ -32,7 +34,7 @@ private:
     };
     using Key = std::tuple<std::string, int, bool>;
     // Looked up by views, so finding a font copies no path.
-    std::map<Key, std::unique_ptr<TTF_Font, Close>, std::less<>> fonts_;
+    std::map<Key, std::unique_ptr<TTF_Font, Close>, TupleViewLess> fonts_;
     std::map<std::string, bool> failed_;
     bool ready_ = false;
 };

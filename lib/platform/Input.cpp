@@ -57,12 +57,12 @@ Input::Input(Stage& stage)
 
 Input::~Input() = default;
 
-void Input::queueTouch(const std::string& phase, Point content, std::uint64_t id) {
-    queue_.push_back({false, phase, "", content, id});
+void Input::queueTouch(TouchPhase phase, Point content, std::uint64_t id) {
+    queue_.push_back({.key = false, .touch = phase, .at = content, .id = id});
 }
 
-void Input::queueKey(const std::string& keyName, const std::string& phase) {
-    queue_.push_back({true, keyName, phase, {}, 0});
+void Input::queueKey(Key key, KeyPhase phase) {
+    queue_.push_back({.key = true, .keyName = key, .keyPhase = phase});
 }
 
 void Input::queue(const RawInput& raw) {
@@ -72,26 +72,26 @@ void Input::queue(const RawInput& raw) {
 
 std::uint64_t Input::touchBegan(Point content) {
     const auto id = newTouchId();
-    queueTouch("began", content, id);
+    queueTouch(TouchPhase::Began, content, id);
     return id;
 }
 
 void Input::touchMoved(std::uint64_t id, Point content) {
-    queueTouch("moved", content, id);
+    queueTouch(TouchPhase::Moved, content, id);
 }
 
 void Input::touchEnded(std::uint64_t id, Point content) {
-    queueTouch("ended", content, id);
+    queueTouch(TouchPhase::Ended, content, id);
 }
 
 void Input::touchCancelled(std::uint64_t id) {
     auto it = touches_.find(id);
-    queueTouch("cancelled", it == touches_.end() ? Point{} : it->second.start, id);
+    queueTouch(TouchPhase::Cancelled, it == touches_.end() ? Point{} : it->second.start, id);
 }
 
-void Input::pressKey(const std::string& keyName) {
-    queueKey(keyName, "down");
-    queueKey(keyName, "up");
+void Input::pressKey(Key key) {
+    queueKey(key, KeyPhase::Down);
+    queueKey(key, KeyPhase::Up);
 }
 
 void Input::deliver(double nowMs) {
@@ -171,7 +171,7 @@ bool Input::route(DisplayEvent& event, const Touch* touch) {
 DisplayEvent Input::touchEvent(const char* name, const Raw& raw, const Touch& touch, double nowMs) {
     DisplayEvent e;
     e.name = name;
-    e.phase = raw.name;
+    e.phase = raw.touch;
     e.x = raw.at.x;
     e.y = raw.at.y;
     e.xStart = touch.start.x;
@@ -182,16 +182,16 @@ DisplayEvent Input::touchEvent(const char* name, const Raw& raw, const Touch& to
 }
 
 void Input::deliverTouch(const Raw& raw, double nowMs) {
-    if (raw.name == "began") touches_[raw.id] = Touch{raw.at, {}, false, ++touchSerial_};
+    if (raw.touch == TouchPhase::Began) touches_[raw.id] = Touch{raw.at, {}, false, ++touchSerial_};
     auto it = touches_.find(raw.id);
     if (it == touches_.end()) return;  // a later phase of a touch that never began
     Touch touch = it->second;
     auto event = touchEvent("touch", raw, touch, nowMs);
     route(event, &touch);
 
-    if (raw.name != "ended" && raw.name != "cancelled") return;
+    if (raw.touch != TouchPhase::Ended && raw.touch != TouchPhase::Cancelled) return;
     touches_.erase(raw.id);
-    if (raw.name == "ended" &&
+    if (raw.touch == TouchPhase::Ended &&
         std::hypot(raw.at.x - touch.start.x, raw.at.y - touch.start.y) <= kTapSlop) {
         auto tap = touchEvent("tap", raw, touch, nowMs);
         tap.numTaps = 1;
@@ -200,7 +200,7 @@ void Input::deliverTouch(const Raw& raw, double nowMs) {
 }
 
 void Input::deliverKey(const Raw& raw) {
-    KeyEvent event{raw.name, raw.phase, false};
+    KeyEvent event{raw.keyName, raw.keyPhase, false};
     auto keep = listeners_;
     ++keep->walking;
     bool handled = false;
@@ -213,7 +213,8 @@ void Input::deliverKey(const Raw& raw) {
     --keep->walking;
     keep->compact();
     lastKeyHandled_ = handled;
-    if (!handled && raw.name == "back" && raw.phase == "up" && backDefault_) backDefault_();
+    if (!handled && raw.keyName == Key::Back && raw.keyPhase == KeyPhase::Up && backDefault_)
+        backDefault_();
 }
 
 }  // namespace platform

@@ -12,10 +12,66 @@
 
 namespace platform {
 
+// The hardware keys the game answers to.
+// Back is the hardware key; letters and digits reach developer screens.
+enum class Key {
+    Back,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9
+};
+template <>
+struct EnumNames<Key> {
+    static constexpr std::string_view what = "key";
+    static constexpr std::array<std::string_view, 37> names = {
+        "back", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l",
+        "m",    "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y",
+        "z",    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+};
+enum class KeyPhase { Down, Up };
+template <>
+struct EnumNames<KeyPhase> {
+    static constexpr std::string_view what = "key phase";
+    static constexpr std::array<std::string_view, 2> names = {"down", "up"};
+};
+
 // A hardware key. Listeners set `caught` once they have acted on it.
 struct KeyEvent {
-    std::string keyName;  // "back"
-    std::string phase;    // "down", "up"
+    Key keyName = Key::Back;
+    KeyPhase phase = KeyPhase::Down;
     bool caught = false;
 };
 using KeyListener = std::function<bool(KeyEvent&)>;
@@ -27,9 +83,10 @@ struct InputListeners;
 // One piece of raw input as a backend queues it: a touch phase or a key.
 struct RawInput {
     bool key = false;
-    std::string name;   // key name ("back") or touch phase ("began", "moved", ...)
-    std::string phase;  // key: "down", "up"
-    Point at;           // touch: content units
+    TouchPhase touch = TouchPhase::Began;
+    Key keyName = Key::Back;
+    KeyPhase keyPhase = KeyPhase::Down;
+    Point at;  // touch: content units
     std::uint64_t id = 0;
     bool operator==(const RawInput&) const = default;
 };
@@ -54,8 +111,8 @@ public:
 
     // Every touch gets a fresh id, never reused.
     std::uint64_t newTouchId() { return ++lastTouchId_; }
-    void queueTouch(const std::string& phase, Point content, std::uint64_t id);
-    void queueKey(const std::string& keyName, const std::string& phase);
+    void queueTouch(TouchPhase phase, Point content, std::uint64_t id);
+    void queueKey(Key key, KeyPhase phase);
     // A replay queues what was recorded; a touch id it brings is never handed out again.
     void queue(const RawInput& raw);
     // What waits for the next frame, in order (the recorder writes it down).
@@ -67,7 +124,7 @@ public:
     void touchEnded(std::uint64_t id, Point content);
     void touchCancelled(std::uint64_t id);
     // Down and up of a key in one frame.
-    void pressKey(const std::string& keyName);
+    void pressKey(Key key = Key::Back);
 
     // Delivers everything queued; `nowMs` stamps the events.
     void deliver(double nowMs);

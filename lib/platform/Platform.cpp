@@ -268,15 +268,15 @@ void Platform::vibrate() {
     console_.print(std::string("[Device] Vibrate"));
 }
 
-void Platform::postSystemEvent(std::string type) {
-    pendingSystemEvents_.push_back(std::move(type));
+void Platform::postSystemEvent(SystemEventType type) {
+    pendingSystemEvents_.push_back(type);
 }
 
 void Platform::deliverSystemEvents() {
     auto events = std::move(pendingSystemEvents_);
     pendingSystemEvents_.clear();
     for (const auto& type : events) {
-        if (type == "applicationExit") {
+        if (type == SystemEventType::ApplicationExit) {
             exitRequested_ = true;
             continue;  // delivered last, by run()
         }
@@ -328,7 +328,7 @@ bool Platform::saveScreenshot(const std::filesystem::path& path, std::string& er
 void Platform::deliverExit() {
     if (exitDelivered_) return;
     exitDelivered_ = true;
-    notifySystemListeners(SystemEvent{"applicationExit"});
+    notifySystemListeners(SystemEvent{SystemEventType::ApplicationExit});
 }
 
 void Platform::notifySystemListeners(const SystemEvent& event) {
@@ -342,7 +342,7 @@ void Platform::notifySystemListeners(const SystemEvent& event) {
 }
 
 int Platform::run() {
-    postSystemEvent("applicationStart");
+    postSystemEvent(SystemEventType::ApplicationStart);
     while (!exitRequested_) {
         if (options_.frames >= 0 && frameCount_ >= options_.frames) break;
         step();

@@ -32,8 +32,23 @@ inline constexpr int kFramePhaseCount = 7;
 inline constexpr double kFramesPerSecond = 60;
 inline constexpr double kFrameStepMs = 1000.0 / kFramesPerSecond;
 
+enum class SystemEventType {
+    ApplicationStart,
+    ApplicationExit,
+    ApplicationSuspend,
+    ApplicationResume,
+    MemoryWarning
+};
+template <>
+struct EnumNames<SystemEventType> {
+    static constexpr std::string_view what = "system event";
+    static constexpr std::array<std::string_view, 5> names = {"applicationStart", "applicationExit",
+                                                              "applicationSuspend",
+                                                              "applicationResume", "memoryWarning"};
+};
+
 struct SystemEvent {
-    std::string type;  // "applicationStart", "applicationExit", "applicationSuspend", ...
+    SystemEventType type = SystemEventType::ApplicationStart;
 };
 
 struct Options {
@@ -44,7 +59,7 @@ struct Options {
     std::filesystem::path dataDir;  // empty: $XDG_DATA_HOME/pounceberry
     std::optional<std::uint64_t> seed;
     // Headless only: system events injected at the start of a given frame (0-based).
-    std::vector<std::pair<int, std::string>> scheduledSystemEvents;
+    std::vector<std::pair<int, SystemEventType>> scheduledSystemEvents;
     std::ostream* consoleStream = nullptr;  // nullptr: standard output
     bool openDataDir = true;                // tests that need no files switch it off
     // Pixels per content unit that picks the "@2x"/"@4x" images; unset: the
@@ -145,7 +160,7 @@ public:
     // System events, delivered in the input phase of the next frame.
     using SystemListener = std::function<void(const SystemEvent&)>;
     [[nodiscard]] Token addSystemListener(SystemListener listener);
-    void postSystemEvent(std::string type);
+    void postSystemEvent(SystemEventType type);
 
     // Errors that escape a callback (a frame phase, a system listener, a piece
     // of input, a timer) are caught there: the error listeners hear them. On a
@@ -248,7 +263,7 @@ private:
     };
     std::vector<ErrorEntry> errorListeners_;
     bool reportingError_ = false;
-    std::vector<std::string> pendingSystemEvents_;
+    std::vector<SystemEventType> pendingSystemEvents_;
     std::uint64_t nextHookId_ = 1;
     int walking_ = 0;
     bool dirty_ = false;

@@ -24,7 +24,6 @@ constexpr int kFormat = 1;
 constexpr long kMaxFrame = INT_MAX - 1;
 // One frame's input is a few hundred bytes; a longer line is not a recording.
 constexpr std::size_t kMaxLineLength = 1 << 20;
-constexpr std::array<const char*, 4> kTouchPhases = {"began", "moved", "ended", "cancelled"};
 
 // A malformed line: what is wrong with it.
 struct Bad {
@@ -63,8 +62,9 @@ RawInput readInput(const json& entry) {
     RawInput raw;
     if (entry.contains("touch")) {
         const auto& phase = entry["touch"];
-        if (!phase.is_string() || std::find(kTouchPhases.begin(), kTouchPhases.end(),
-                                            phase.get<std::string>()) == kTouchPhases.end())
+        const auto touch =
+            phase.is_string() ? fromName<TouchPhase>(phase.get<std::string>()) : std::nullopt;
+        if (!touch)
             throw Bad{"\"touch\" must be began, moved, ended or cancelled, got " + shown(phase)};
         const auto id = entry.value("id", json());
         if (!wholeNumber(id) || id.get<std::uint64_t>() == 0)
@@ -73,7 +73,7 @@ RawInput readInput(const json& entry) {
             if (!entry.value(axis, json()).is_number())
                 throw Bad{std::string("\"") + axis + "\" of a touch must be a number, got " +
                           shown(entry.value(axis, json()))};
-        raw.name = phase.get<std::string>();
+        raw.touch = *touch;
         raw.id = id.get<std::uint64_t>();
         raw.at = {entry["x"].get<double>(), entry["y"].get<double>()};
         return raw;
@@ -81,13 +81,14 @@ RawInput readInput(const json& entry) {
     if (entry.contains("key")) {
         const auto& key = entry["key"];
         const auto phase = entry.value("phase", json());
-        if (!key.is_string() || key.get<std::string>().empty())
-            throw Bad{"\"key\" must be a key name, got " + shown(key)};
-        if (phase != "down" && phase != "up")
-            throw Bad{"\"phase\" of a key must be down or up, got " + shown(phase)};
+        const auto name = key.is_string() ? fromName<Key>(key.get<std::string>()) : std::nullopt;
+        if (!name) throw Bad{"\"key\" must be a key name, got " + shown(key)};
+        const auto keyPhase =
+            phase.is_string() ? fromName<KeyPhase>(phase.get<std::string>()) : std::nullopt;
+        if (!keyPhase) throw Bad{"\"phase\" of a key must be down or up, got " + shown(phase)};
         raw.key = true;
-        raw.name = key.get<std::string>();
-        raw.phase = phase.get<std::string>();
+        raw.keyName = *name;
+        raw.keyPhase = *keyPhase;
         return raw;
     }
     throw Bad{"an \"input\" entry needs \"touch\" or \"key\", got " + shown(entry)};
@@ -104,9 +105,10 @@ ReplayFrame readFrame(const json& line) {
         const auto& events = line["system"];
         if (!events.is_array()) throw Bad{"\"system\" must be a list of event names"};
         for (const auto& e : events) {
-            if (!e.is_string() || e.get<std::string>().empty())
-                throw Bad{"\"system\" must be a list of event names, got " + shown(e)};
-            frame.systemEvents.push_back(e.get<std::string>());
+            const auto type =
+                e.is_string() ? fromName<SystemEventType>(e.get<std::string>()) : std::nullopt;
+            if (!type) throw Bad{"\"system\" must be a list of event names, got " + shown(e)};
+            frame.systemEvents.push_back(*type);
         }
     }
     if (line.contains("input")) {
@@ -127,8 +129,8 @@ void readHeader(const json& line, ReplayScript& script) {
 }
 
 ordered inputJson(const RawInput& raw) {
-    if (raw.key) return {{"key", raw.name}, {"phase", raw.phase}};
-    return {{"touch", raw.name}, {"id", raw.id}, {"x", raw.at.x}, {"y", raw.at.y}};
+    if (raw.key) return {{"key", nameOf(raw.keyName)}, {"phase", nameOf(raw.keyPhase)}};
+    return {{"touch", nameOf(raw.touch)}, {"id", raw.id}, {"x", raw.at.x}, {"y", raw.at.y}};
 }
 
 }  // namespace
@@ -208,7 +210,7 @@ std::unique_ptr<ReplayRecorder> ReplayRecorder::open(const std::filesystem::path
 void ReplayRecorder::record(const ReplayFrame& frame) {
     ordered events = ordered::array();
     for (const auto& e : frame.systemEvents)
-        if (e != "applicationStart") events.push_back(e);
+        if (e != SystemEventType::ApplicationStart) events.push_back(nameOf(e));
     if (events.empty() && frame.input.empty()) return;
     lastFrame_ = frame.frame;
     ordered line{{"frame", frame.frame}};

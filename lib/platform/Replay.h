@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Input.h"
+#include "platform/Platform.h"
 
 namespace platform {
 
@@ -16,7 +17,7 @@ namespace platform {
 // then touches and keys in the order they were queued.
 struct ReplayFrame {
     long frame = 0;
-    std::vector<std::string> systemEvents;
+    std::vector<SystemEventType> systemEvents;
     std::vector<RawInput> input;
     bool operator==(const ReplayFrame&) const = default;
 };

@@ -15,6 +15,7 @@
 
 #include "platform/ImageSheet.h"
 #include "platform/Renderer.h"
+#include "platform/TupleViewLess.h"
 
 namespace platform {
 
@@ -109,7 +110,7 @@ private:
     std::vector<SDL_Rect> clips_;
     // Font file, point size, outline, line; looked up by views, so a frame
     // that shows the same lines copies no text.
-    std::map<std::tuple<std::string, int, bool, std::string>, TextTexture, std::less<>> texts_;
+    std::map<std::tuple<std::string, int, bool, std::string>, TextTexture, TupleViewLess> texts_;
     std::map<std::string, ImageTexture> images_;
     std::unordered_map<std::uint64_t, BitmapTexture> bitmaps_;
     std::vector<SdlTexture> layers_;  // one per mask depth, plus one for the mask itself

@@ -85,10 +85,10 @@ void SpriteObject::setTimeScale(double factor) {
     timeScale_ = std::max(0.0, factor);
 }
 
-void SpriteObject::notify(const char* phase, double nowMs) {
+void SpriteObject::notify(SpritePhase phase, double nowMs) {
     DisplayEvent e;
     e.name = "sprite";
-    e.phase = phase;
+    e.spritePhase = phase;
     e.frame = position_;
     e.time = nowMs;
     dispatchEvent(e);
@@ -104,7 +104,7 @@ bool SpriteObject::advance(double nowMs) {
     if (beganDue_) {
         beganDue_ = false;
         const auto before = changes_;
-        notify("began", nowMs);
+        notify(SpritePhase::Began, nowMs);
         if (before != changes_) {
             if (!playing_) animated_ = false;
             return playing_;
@@ -128,7 +128,7 @@ bool SpriteObject::advance(double nowMs) {
         const bool wraps = position_ >= n;
         position_ = wraps ? 1 : position_ + 1;
         const auto before = changes_;
-        notify(wraps ? "loop" : "next", nowMs);
+        notify(wraps ? SpritePhase::Loop : SpritePhase::Next, nowMs);
         if (before != changes_) break;
     }
     if (!playing_) animated_ = false;

@@ -64,7 +64,7 @@ public:
     bool advance(double nowMs);
 
 private:
-    void notify(const char* phase, double nowMs);
+    void notify(SpritePhase phase, double nowMs);
 
     std::shared_ptr<const ImageSheet> sheet_;
     std::shared_ptr<const SpriteSequences> sequences_;

@@ -75,7 +75,7 @@ public:
         while (SDL_PollEvent(&e)) {
             if (handleInput(platform, e)) continue;
             if (e.type == SDL_QUIT) {
-                platform.postSystemEvent("applicationExit");
+                platform.postSystemEvent(SystemEventType::ApplicationExit);
             } else if (e.type == SDL_WINDOWEVENT) {
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_MINIMIZED:
@@ -153,28 +153,29 @@ private:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                     return true;
                 if (mouseTouch_)
-                    input.queueTouch("ended", contentAt(platform, e.button.x, e.button.y),
+                    input.queueTouch(TouchPhase::Ended, contentAt(platform, e.button.x, e.button.y),
                                      mouseTouch_);
                 mouseTouch_ = input.newTouchId();
-                input.queueTouch("began", contentAt(platform, e.button.x, e.button.y), mouseTouch_);
+                input.queueTouch(TouchPhase::Began, contentAt(platform, e.button.x, e.button.y),
+                                 mouseTouch_);
                 return true;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID && mouseTouch_)
-                    input.queueTouch("moved", contentAt(platform, e.motion.x, e.motion.y),
+                    input.queueTouch(TouchPhase::Moved, contentAt(platform, e.motion.x, e.motion.y),
                                      mouseTouch_);
                 return true;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                     return true;
                 if (mouseTouch_)
-                    input.queueTouch("ended", contentAt(platform, e.button.x, e.button.y),
+                    input.queueTouch(TouchPhase::Ended, contentAt(platform, e.button.x, e.button.y),
                                      mouseTouch_);
                 mouseTouch_ = 0;
                 return true;
             case SDL_FINGERDOWN: {
                 const auto id = input.newTouchId();
                 fingers_[e.tfinger.fingerId] = id;
-                input.queueTouch("began", fingerAt(platform, e.tfinger), id);
+                input.queueTouch(TouchPhase::Began, fingerAt(platform, e.tfinger), id);
                 return true;
             }
             case SDL_FINGERMOTION:
@@ -182,22 +183,26 @@ private:
                 auto it = fingers_.find(e.tfinger.fingerId);
                 if (it == fingers_.end()) return true;
                 const bool up = e.type == SDL_FINGERUP;
-                input.queueTouch(up ? "ended" : "moved", fingerAt(platform, e.tfinger), it->second);
+                input.queueTouch(up ? TouchPhase::Ended : TouchPhase::Moved,
+                                 fingerAt(platform, e.tfinger), it->second);
                 if (up) fingers_.erase(it);
                 return true;
             }
             case SDL_KEYDOWN:
-            case SDL_KEYUP:
+            case SDL_KEYUP: {
                 if (e.key.repeat) return true;
+                const auto phase = e.type == SDL_KEYDOWN ? KeyPhase::Down : KeyPhase::Up;
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-                    input.queueKey("back", e.type == SDL_KEYDOWN ? "down" : "up");
+                    input.queueKey(Key::Back, phase);
                 } else if ((e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z) ||
                            (e.key.keysym.sym >= SDLK_0 && e.key.keysym.sym <= SDLK_9)) {
                     // Letters and digits by their own name, for developer screens.
-                    input.queueKey(std::string(1, static_cast<char>(e.key.keysym.sym)),
-                                   e.type == SDL_KEYDOWN ? "down" : "up");
+                    if (auto key =
+                            fromName<Key>(std::string(1, static_cast<char>(e.key.keysym.sym))))
+                        input.queueKey(*key, phase);
                 }
                 return true;
+            }
             default:
                 return false;
         }
@@ -207,7 +212,8 @@ private:
     void setSuspended(Platform& platform, bool suspended) {
         if (suspended == suspended_) return;
         suspended_ = suspended;
-        platform.postSystemEvent(suspended ? "applicationSuspend" : "applicationResume");
+        platform.postSystemEvent(suspended ? SystemEventType::ApplicationSuspend
+                                           : SystemEventType::ApplicationResume);
     }
 
     SDL_Window* window_ = nullptr;

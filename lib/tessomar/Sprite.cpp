@@ -410,21 +410,22 @@ void Sprite::setTimeScale(double factor) {
 void Sprite::sprite(const platform::DisplayEvent& e) {
     const int frame = image_->frame();
     updateSize();
-    std::string notice;
+    using platform::SpritePhase;
+    std::optional<SpritePhase> notice;
     bool wrapped = false;
-    if (e.phase == "next") {
+    if (e.spritePhase == SpritePhase::Next) {
         if (frame <= lastFrame)
             wrapped = true;
         else
-            notice = "next";
-    } else if (e.phase == "began") {
-        notice = "began";
+            notice = SpritePhase::Next;
+    } else if (e.spritePhase == SpritePhase::Began) {
+        notice = SpritePhase::Began;
     }
-    if (e.phase == "loop" || wrapped) {
+    if (e.spritePhase == SpritePhase::Loop || wrapped) {
         ++loopCount;
         const int passes = currentAnimationOptions ? currentAnimationOptions->loopCount : 0;
         if (passes == 0 || loopCount < passes) {
-            notice = "loop";
+            notice = SpritePhase::Loop;
         } else if (autoDestroy) {
             destroy();
             return;
@@ -432,23 +433,24 @@ void Sprite::sprite(const platform::DisplayEvent& e) {
             hide();
             autoHideOnce = false;
         } else {
-            notice = "ended";
+            notice = SpritePhase::Ended;
             image_->setFrame(lastFrame);
             image_->pause();
             updateSize();
         }
     }
     // After "ended" the frame on show is the pass's last one, and so is lastFrame.
-    lastFrame = notice == "ended" ? image_->frame() : frame;
-    if (notice.empty()) return;
-    notify(notice);
-    if (alive() && (notice == "next" || notice == "loop")) repositionAttachments();
+    lastFrame = notice == SpritePhase::Ended ? image_->frame() : frame;
+    if (!notice) return;
+    notify(*notice);
+    if (alive() && (notice == SpritePhase::Next || notice == SpritePhase::Loop))
+        repositionAttachments();
 }
 
-void Sprite::notify(const std::string& phase) {
+void Sprite::notify(platform::SpritePhase phase) {
     DisplayEvent e;
     e.name = "tessomarSprite";
-    e.phase = phase;
+    e.spritePhase = phase;
     e.frame = image_->frame();
     e.time = ctx().platform.millis();
     e.object = image_.get();

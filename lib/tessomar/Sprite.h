@@ -175,7 +175,7 @@ protected:
 private:
     void start(const std::optional<std::string>& animation, const PlayOptions& options);
     void updateSize();
-    void notify(const std::string& phase);
+    void notify(platform::SpritePhase phase);
     bool imageGone() const;
 
     std::shared_ptr<const SpriteSetRecord> set_;

@@ -166,19 +166,20 @@ void BadgeUnlocker::animalDead(const AnimalDead& e) {
 void BadgeUnlocker::mistake(const Mistake& e) {
     if (!inLevel_ || mode_ != "arcade") return;
     setProgress("no_mistake", 0);
-    if (e.type == "hidden") {
+    if (e.type == MistakeType::Hidden) {
         setProgress("no_escape", 0);
         noEscape_ = false;
         return;
     }
     setProgress("no_miss", 0);
-    if (e.type == "porcupine") noPorcupines_ = false;
+    if (e.type == MistakeType::Porcupine) noPorcupines_ = false;
 }
 
 void BadgeUnlocker::levelScore(const LevelScore& e) {
     if (e.hearts < kHearts) allHearts_ = false;
-    if (e.perfect && e.difficulty == "nightmare") unlockBadge("arcade_perfect");
-    if (e.kills == e.speedKills && e.difficulty != "easy" && e.levelId >= 5)
+    if (e.perfect && e.difficulty == Difficulty::Nightmare) unlockBadge("arcade_perfect");
+    if (e.kills == e.speedKills && e.difficulty && e.difficulty != Difficulty::Easy &&
+        e.levelId >= 5)
         unlockBadge("arcade_speed_kills");
 }
 
@@ -231,9 +232,9 @@ void BadgeUnlocker::arcadeStats(const ArcadeStats& e) {
 void BadgeUnlocker::endGame(const EndGame& e) {
     unlockBadge("new_challenger");
     if (e.mode == "arcade") {
-        const auto& d = e.difficulty;
         if (equipped("speedrun_oob") || equipped("speedrun_warp")) return;
-        if (d != "easy" && d != "hard" && d != "nightmare") return;
+        if (!e.difficulty || e.difficulty == Difficulty::Challenge) return;
+        const std::string d(difficultyName(*e.difficulty));
         const bool noContinue = e.continues == 0;
         unlockBadge("arcade_" + d + "_continue");
         if (noContinue) {

@@ -114,9 +114,7 @@ std::shared_ptr<Dovu> Dovu::create(const Options& o) {
                                                         .duration = 1,
                                                         .start = o.animationOffset});
     self->timeline_->play();
-    Dovu* raw = self.get();
-    self->frame_ = tessomar::ctx().bus.on<tessomar::EnterFrame>(
-        [raw](const tessomar::EnterFrame& e) { raw->enterFrame(e); });
+    self->own(tessomar::ctx().bus.on<tessomar::EnterFrame>(self->callback(&Dovu::enterFrame)));
     return self;
 }
 
@@ -179,7 +177,6 @@ void Dovu::enterFrame(const tessomar::EnterFrame& frame) {
 }
 
 void Dovu::onDestroy() {
-    frame_.reset();
     if (timeline_ && timeline_->alive()) timeline_->destroy();
     if (glitch && glitch->alive()) glitch->destroy();
     for (auto* part : {&ground, &plan, &head, &tail, &body})

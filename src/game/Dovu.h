@@ -82,7 +82,6 @@ private:
 
     std::shared_ptr<platform::Group> group_;
     std::shared_ptr<tessomar::TimelinePlayer> timeline_;
-    tessomar::Subscription frame_;
 };
 
 }  // namespace pb

@@ -49,7 +49,7 @@ std::shared_ptr<Environment> Environment::create(const Options& options) {
 }
 
 void Environment::super(const Options& options) {
-    layer_ = options.layer ? options.layer : &app().groups["level"];
+    layer_ = options.layer ? options.layer : &app().groups[Layer::Level];
     itemTable_ = options.items ? options.items : &StageItems::game();
     // A new stage undoes the cavern zoom of the one before.
     layer_->x = layer_->y = 0;
@@ -86,7 +86,7 @@ void Environment::super(const Options& options) {
     if (skippable) {
         skipButton =
             SmallButton::create({.position = {295, 180},
-                                 .group = &app().groups["hud"],
+                                 .group = &app().groups[Layer::Hud],
                                  .animation = "skip",
                                  .visible = false,
                                  .shake = true,
@@ -248,7 +248,7 @@ void Environment::disableSkippable() {
 }
 
 bool Environment::touch(const platform::DisplayEvent& event) {
-    if (event.phase == "ended" && skippable && !skipped) showSkipButton();
+    if (event.phase == platform::TouchPhase::Ended && skippable && !skipped) showSkipButton();
     return false;  // the touch goes on to the gestures
 }
 

@@ -48,7 +48,7 @@ std::shared_ptr<FlyingDovu> FlyingDovu::create(const Options& o) {
     self->floorY = o.floorY;
     self->ceilY = o.ceilY;
     self->reverse = o.endX > o.startX;
-    self->bloodGroup = o.bloodGroup ? o.bloodGroup : &app().groups["splatter"];
+    self->bloodGroup = o.bloodGroup ? o.bloodGroup : &app().groups[Layer::Splatter];
 
     self->shadow = tessomar::Sprite::create({.spriteSet = "shadow",
                                              .animation = "black",
@@ -89,9 +89,8 @@ std::shared_ptr<FlyingDovu> FlyingDovu::create(const Options& o) {
 
     self->timeline_ =
         tessomar::TimelinePlayer::create({.timeline = flightTimeline(), .target = self});
-    FlyingDovu* raw = self.get();
-    self->frame_ = tessomar::ctx().bus.on<tessomar::EnterFrame>(
-        [raw](const tessomar::EnterFrame& e) { raw->enterFrame(e); });
+    self->own(
+        tessomar::ctx().bus.on<tessomar::EnterFrame>(self->callback(&FlyingDovu::enterFrame)));
     return self;
 }
 
@@ -154,7 +153,6 @@ void FlyingDovu::enterFrame(const tessomar::EnterFrame& frame) {
 }
 
 void FlyingDovu::onDestroy() {
-    frame_.reset();
     if (glitch && glitch->alive()) glitch->destroy();
     if (timeline_ && timeline_->alive()) timeline_->destroy();
     for (auto* part : {&head, &tail, &body, &shadow})

@@ -56,7 +56,6 @@ protected:
 private:
     std::shared_ptr<platform::Group> group_;
     std::shared_ptr<tessomar::TimelinePlayer> timeline_;
-    tessomar::Subscription frame_;
 };
 
 }  // namespace pb

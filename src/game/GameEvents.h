@@ -2,9 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "config/DataFile.h"
+#include "platform/Names.h"
 
 namespace tessomar {
 class Object;
@@ -43,11 +47,23 @@ struct GestureMissed {
     bool noDamage = false;
 };
 
-// Something the player did wrong: "missedtap", "missedswipe", "missedpush",
-// "hidden", "porcupine", "wolf", "machine".
+// Something the player did wrong. The names are what listeners log and count.
+enum class MistakeType { MissedTap, MissedSwipe, MissedPush, Hidden, Porcupine, Wolf, Machine };
+
+}  // namespace pb
+
+template <>
+struct platform::EnumNames<pb::MistakeType> {
+    static constexpr std::string_view what = "mistake type";
+    static constexpr std::array<std::string_view, 7> names = {
+        "missedtap", "missedswipe", "missedpush", "hidden", "porcupine", "wolf", "machine"};
+};
+
+namespace pb {
+
 struct Mistake {
     static constexpr auto name = "mistake";
-    std::string type;
+    MistakeType type = MistakeType::MissedTap;
     bool noDamage = false;
 };
 
@@ -60,7 +76,7 @@ struct Heal {
 // A counted mistake, in every mode (the speedrun slows down on it).
 struct PlayerHurt {
     static constexpr auto name = "playerHurt";
-    std::string type;
+    MistakeType type = MistakeType::MissedTap;
 };
 
 struct PlayerDied {
@@ -98,6 +114,62 @@ struct LevelStopped {
     std::shared_ptr<tessomar::Object> scorer;
 };
 
+// A kill within the speed-kill time of the arcade scorer.
+struct SpeedKill {
+    static constexpr auto name = "speedKill";
+};
+
+// An arcade level's final score, sent by its scorer as the result table is made.
+// hearts: the hearts the table gives (none with the hearts badge rule off).
+struct LevelScore {
+    static constexpr auto name = "levelScore";
+    int levelId = 0;
+    std::optional<Difficulty> difficulty;
+    long base = 0;
+    int kills = 0;
+    int speedKills = 0;
+    double time = 0;  // the scorer's clock
+    long total = 0;
+    bool perfect = true;
+    int hearts = 0;
+};
+
+// A boss lands for its final tapping or circling: missed gestures are shown
+// but cost nothing until the level's next start.
+struct SetGestureMistakesEnabled {
+    static constexpr auto name = "setGestureMistakesEnabled";
+    bool status = true;
+};
+
+// --- Between the levels ------------------------------------------------------
+
+// The walk between two stages ended or was skipped: the mode starts the level.
+struct LevelTransitionEnded {
+    static constexpr auto name = "levelTransitionEnded";
+};
+
+// Stores the badges and shows those unlocked during the run, then calls back
+// (the game-over and ending cut-scenes open their window from the callback).
+struct SaveBadges {
+    static constexpr auto name = "saveBadges";
+    std::function<void()> callback;
+};
+
+// The player takes a continue at the game-over menu.
+struct GameContinue {
+    static constexpr auto name = "gameContinue";
+};
+
+// Stores the run to resume it later: at the next level, or at the current one
+// (currentLevel) after a game over that spends a continue (useContinue).
+struct SaveGame {
+    static constexpr auto name = "saveGame";
+    bool currentLevel = false;
+    bool useContinue = false;
+};
+
+// --- Runs and the badges -----------------------------------------------------
+
 // A run begins: "arcade" or "speedrun" (challenges send none). restoreSave:
 // a saved arcade run goes on, so the badge unlocker keeps its run flags.
 struct StartGame {
@@ -106,14 +178,14 @@ struct StartGame {
     bool restoreSave = false;
 };
 
-// A run was won. Arcade: difficulty, the continues used and the score;
-// speedrun: its time in seconds and the style of its glitch.
+// A run was won. Arcade: its difficulty, the continues used and the score;
+// speedrun: its time in seconds and the style of its stage ("shiny"...).
 struct EndGame {
     static constexpr auto name = "endGame";
     std::string mode;
-    std::string difficulty;
+    std::optional<Difficulty> difficulty;
     int continues = 0;
-    double score = 0;
+    long score = 0;
     double time = 0;
     std::string style;
 };
@@ -124,46 +196,12 @@ struct ArcadeStats {
     nlohmann::json stats;
 };
 
-// The final score of an arcade level, sent as its result table is made.
-struct LevelScore {
-    static constexpr auto name = "levelScore";
-    int levelId = 0;
-    std::string difficulty;
-    double base = 0;
-    int kills = 0;
-    int speedKills = 0;
-    double time = 0;
-    double total = 0;
-    bool perfect = false;
-    int hearts = 0;
-};
-
-// An animal killed quickly enough for the speed-kill bonus.
-struct SpeedKill {
-    static constexpr auto name = "speedKill";
-};
-
-// Around the credits pages of the ending.
+// Around the credits pages of the ending: kills between them count for the credits badge.
 struct CreditsStarted {
     static constexpr auto name = "creditsStarted";
 };
 struct CreditsStopped {
     static constexpr auto name = "creditsStopped";
-};
-
-// Stores the badges and announces those unlocked since the last save; the
-// sender waits for its callback before play goes on.
-struct SaveBadges {
-    static constexpr auto name = "saveBadges";
-    std::function<void()> callback;
-};
-
-// The arcade run is saved to be resumed: from the current level (currentLevel)
-// and with its continue (continueGame) after a game over.
-struct SaveGame {
-    static constexpr auto name = "saveGame";
-    bool currentLevel = false;
-    bool continueGame = false;
 };
 
 // A saved arcade run is being resumed: whoever saved run state restores it.

@@ -63,22 +63,6 @@ double squared(double d) {
 
 }  // namespace
 
-const char* hitTypeName(HitType type) {
-    switch (type) {
-        case HitType::Tap:
-            return "tap";
-        case HitType::Swipe:
-            return "swipe";
-        case HitType::Push:
-            return "push";
-        case HitType::Big:
-            return "big";
-        case HitType::Dismantle:
-            return "dismantle";
-    }
-    return "";
-}
-
 std::optional<int> tapPriority(std::string_view name) {
     return lookUp(kTapPriorities, name);
 }
@@ -113,7 +97,7 @@ bool Gesture::touch(const platform::DisplayEvent& event) {
     powDistance_ = firstPoint().powDistance(point);
     points_.push_back(point);
 
-    if (event.phase == "moved") {
+    if (event.phase == platform::TouchPhase::Moved) {
         if (swipeAnnounced_) return true;
         const double longest = app().config.game.swipe.maxLength;
         if (powDistance_ > squared(longest)) {
@@ -123,9 +107,9 @@ bool Gesture::touch(const platform::DisplayEvent& event) {
             const int next = swipeSentCount_ + 1;
             if (powDistance_ > squared(longest * next / kSwipeSteps)) sendSwipe(false);
         }
-    } else if (event.phase == "ended") {
+    } else if (event.phase == platform::TouchPhase::Ended) {
         release();
-    } else if (event.phase == "cancelled") {
+    } else if (event.phase == platform::TouchPhase::Cancelled) {
         // The platform took the finger away: nothing more is announced for it.
         cancel();
         if (alive()) destroy();
@@ -177,9 +161,9 @@ void Gesture::enterFrame(const Frame& frame) {
     }
     if (over()) return;
 
-    if (type_ == "tap" && reached(totalDuration_, game.push.delay) &&
+    if (type_ == GestureType::Tap && reached(totalDuration_, game.push.delay) &&
         frameCount_ >= game.push.minFrames) {
-        type_ = "push";
+        type_ = GestureType::Push;
         if (!hasHitsForType(HitType::Push) && !hasHitsForType(HitType::Big))
             miss("[Mistake] Push detected but no hit recorded");
     }
@@ -191,7 +175,7 @@ void Gesture::sendTap() {
     if (quiet()) return;
     auto keep = self();
     tapAnnounced_ = true;
-    type_ = "tap";
+    type_ = GestureType::Tap;
     tessomar::ctx().bus.send(TapDetected{keep});
     if (!alive() || quiet()) return;
     auto chosen = chooseTapClaim();
@@ -226,7 +210,7 @@ void Gesture::sendSwipe(bool final) {
     auto keep = self();
     if (final) {
         swipeAnnounced_ = true;
-        type_ = "swipe";
+        type_ = GestureType::Swipe;
     } else {
         ++swipeSentCount_;
     }
@@ -379,16 +363,16 @@ void Gesture::resetType() {
     const auto& game = app().config.game;
     if (powDistance_ > squared(game.swipe.minLength)) {
         utils.print("[Gesture] Gesture reset: Swipe");
-        type_ = "swipe";
+        type_ = GestureType::Swipe;
         if (!swipeAnnounced_) sendSwipe(true);
         if (alive() && !hasHitsForType(HitType::Swipe)) miss("[Mistake] No target for swipe");
     } else if (reached(totalDuration_, game.push.delay) && !hasHitsForType(HitType::Swipe)) {
         utils.print("[Gesture] Gesture reset: Push");
-        type_ = "push";
+        type_ = GestureType::Push;
         if (!hasHitsForType(HitType::Push)) miss("[Mistake] No target for push");
     } else {
         utils.print("[Gesture] Gesture reset: Tap");
-        type_ = "tap";
+        type_ = GestureType::Tap;
         if (!tapAnnounced_) sendTap();
     }
 }
@@ -430,7 +414,8 @@ void Gesture::evaluateRelease() {
     if (mistakeSent_) return;
     if (hitCount_ == 0) {
         miss("[Mistake] Gesture made no hit");
-    } else if (type_ == "tap" && !hasHitsForType(HitType::Tap) && hasHitsForType(HitType::Push)) {
+    } else if (type_ == GestureType::Tap && !hasHitsForType(HitType::Tap) &&
+               hasHitsForType(HitType::Push)) {
         miss("[Mistake] Tap detected on push animal");
     }
 }

@@ -13,6 +13,7 @@
 #include "game/Frame.h"
 #include "game/GestureTarget.h"
 #include "platform/Display.h"
+#include "platform/Names.h"
 #include "tessomar/Object.h"
 #include "tessomar/math/aabb.h"
 #include "tessomar/math/vec2.h"
@@ -24,8 +25,29 @@ class GestureDetector;
 // What a gesture counts its hits by.
 enum class HitType { Tap, Swipe, Push, Big, Dismantle };
 inline constexpr std::size_t kHitTypeCount = 5;
+// What a gesture is, as far as it has gone: a tap until it becomes a push or a swipe.
+enum class GestureType { Tap, Swipe, Push };
+
+}  // namespace pb
+
+template <>
+struct platform::EnumNames<pb::HitType> {
+    static constexpr std::string_view what = "hit type";
+    static constexpr std::array<std::string_view, 5> names = {"tap", "swipe", "push", "big",
+                                                              "dismantle"};
+};
+template <>
+struct platform::EnumNames<pb::GestureType> {
+    static constexpr std::string_view what = "gesture type";
+    static constexpr std::array<std::string_view, 3> names = {"tap", "swipe", "push"};
+};
+
+namespace pb {
+
 // "tap", "swipe", "push", "big", "dismantle"
-const char* hitTypeName(HitType type);
+inline const char* hitTypeName(HitType type) {
+    return platform::nameOf(type).data();
+}
 
 // Claim priorities: a higher number wins. Nothing for a name that is not one.
 std::optional<int> tapPriority(std::string_view name);
@@ -85,7 +107,7 @@ public:
 
     std::uint64_t eventId() const { return eventId_; }
     std::shared_ptr<GestureDetector> parent() const { return parent_.lock(); }
-    const std::string& type() const { return type_; }
+    GestureType type() const { return type_; }
     const std::vector<tessomar::vec2>& points() const { return points_; }
     const tessomar::vec2& firstPoint() const { return points_.front(); }
     const tessomar::vec2& lastPoint() const { return points_.back(); }
@@ -139,7 +161,7 @@ private:
 
     std::weak_ptr<GestureDetector> parent_;
     std::uint64_t eventId_ = 0;
-    std::string type_ = "tap";
+    GestureType type_ = GestureType::Tap;
     std::vector<tessomar::vec2> points_;
     double powDistance_ = 0;
     double angle_ = 0;

@@ -33,8 +33,8 @@ std::shared_ptr<GestureDetector> GestureDetector::create() {
 
 bool GestureDetector::touch(const platform::DisplayEvent& event) {
     if (!alive() || !enabled_ || gamePaused_ || paused_) return false;
-    if (lagFrames_ != 0 && event.phase == "moved") return false;
-    if (event.phase == "began") {
+    if (lagFrames_ != 0 && event.phase == platform::TouchPhase::Moved) return false;
+    if (event.phase == platform::TouchPhase::Began) {
         began(event);
         return true;
     }
@@ -43,7 +43,8 @@ bool GestureDetector::touch(const platform::DisplayEvent& event) {
     auto gesture = it->second;
     gesture->touch(event);
     // A gesture its own rules cancelled waits for its finger to lift.
-    const bool lifted = event.phase == "ended" || event.phase == "cancelled";
+    const bool lifted = event.phase == platform::TouchPhase::Ended ||
+                        event.phase == platform::TouchPhase::Cancelled;
     if (lifted && gesture->alive() && gesture->cancelled()) gesture->destroy();
     return true;
 }

@@ -27,9 +27,21 @@ tessomar::aabb MissedGestures::innerScreen() {
             origin + size - tessomar::vec2{margin, margin}};
 }
 
+MistakeType MissedGestures::missedMistake(GestureType type) {
+    switch (type) {
+        case GestureType::Swipe:
+            return MistakeType::MissedSwipe;
+        case GestureType::Push:
+            return MistakeType::MissedPush;
+        case GestureType::Tap:
+            break;
+    }
+    return MistakeType::MissedTap;
+}
+
 bool MissedGestures::countsOnScreen(const Gesture& gesture) {
     const auto inner = innerScreen();
-    if (gesture.type() == "swipe") {
+    if (gesture.type() == GestureType::Swipe) {
         const auto& points = gesture.points();
         return std::any_of(points.begin(), points.end(),
                            [&](const auto& p) { return inner.containsPoint(p); });
@@ -41,13 +53,14 @@ void MissedGestures::gestureMissed(const GestureMissed& event) {
     if (!vulnerable || !event.gesture) return;
     const Gesture& gesture = *event.gesture;
     if (!countsOnScreen(gesture)) {
-        tessomar::ctx().utils.print("[Gesture] Ignore " + gesture.type() +
+        tessomar::ctx().utils.print("[Gesture] Ignore " +
+                                    std::string(platform::nameOf(gesture.type())) +
                                     ": outside screen hit box");
         return;
     }
     const bool noDamage = event.noDamage || easy_;
     if (gestureMistakesEnabled)
-        tessomar::ctx().bus.send(Mistake{"missed" + gesture.type(), noDamage});
+        tessomar::ctx().bus.send(Mistake{missedMistake(gesture.type()), noDamage});
     if (onCountedMiss_) onCountedMiss_(gesture, gestureMistakesEnabled && !noDamage);
 }
 

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "game/GameEvents.h"
+#include "game/Gesture.h"
 #include "tessomar/EventBus.h"
 #include "tessomar/Object.h"
 #include "tessomar/math/aabb.h"
@@ -35,6 +37,8 @@ public:
     static tessomar::aabb innerScreen();
     // A swipe counts when any point lies inside, a tap or push by its last point.
     static bool countsOnScreen(const Gesture& gesture);
+    // "missedtap", "missedswipe" or "missedpush".
+    static MistakeType missedMistake(GestureType type);
 
     void gestureMissed(const GestureMissed& event);
 

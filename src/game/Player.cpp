@@ -58,7 +58,7 @@ void Player::mistake(const Mistake& event) {
     say_("mistake");
     // The speedrun never costs health; it slows the run down on the hurt instead.
     if (mode_ == "speedrun" || !alive()) return;
-    addHP(event.type == "machine" ? -health : -1);
+    addHP(event.type == MistakeType::Machine ? -health : -1);
     if (health <= 0) {
         utils.print("[Player] Player died");
         tessomar::ctx().bus.send(PlayerDied{keep});

@@ -46,7 +46,7 @@ std::shared_ptr<SpawnPoint> SpawnPoint::create(const Options& options) {
 void SpawnPoint::build(const Options& options) {
     index = options.index;
     definition = options.record;
-    platform::Group& layer = options.layer ? *options.layer : app().groups["level"];
+    platform::Group& layer = options.layer ? *options.layer : app().groups[Layer::Level];
     group = platform::Group::create();
     if (const auto& c = definition.container) {
         // The animal keeps stage coordinates and is clipped to the rectangle.

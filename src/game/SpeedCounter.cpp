@@ -11,7 +11,7 @@ std::shared_ptr<SpeedCounter> SpeedCounter::create(const Options& o) {
     auto self = make<SpeedCounter>();
     self->finalPosition = o.position;
     self->group_ = platform::Group::create();
-    (o.group ? *o.group : app().groups["hud"]).insert(self->group_);
+    (o.group ? *o.group : app().groups[pb::Layer::Hud]).insert(self->group_);
     const auto at = o.hidden ? o.position + tessomar::vec2{0, kDrop} : o.position;
     self->group_->x = at.x;
     self->group_->y = at.y;
@@ -24,12 +24,11 @@ std::shared_ptr<SpeedCounter> SpeedCounter::create(const Options& o) {
                                             .anchor = tessomar::vec2{0.4375, 0.87},
                                             .position = {0, -9},
                                             .rotation = -90});
-    SpeedCounter* raw = self.get();
     auto& bus = tessomar::ctx().bus;
-    self->subscriptions_.push_back(bus.on<SetCounterSpeedVisible>(
-        [raw](const SetCounterSpeedVisible& e) { raw->slide(e.visible); }));
-    self->subscriptions_.push_back(bus.on<SetCounterSpeedValue>(
-        [raw](const SetCounterSpeedValue& e) { raw->setValue(e.value); }));
+    self->own(bus.on<SetCounterSpeedVisible>(self->callback<SpeedCounter>(
+        [](SpeedCounter& s, const SetCounterSpeedVisible& e) { s.slide(e.visible); })));
+    self->own(bus.on<SetCounterSpeedValue>(self->callback<SpeedCounter>(
+        [](SpeedCounter& s, const SetCounterSpeedValue& e) { s.setValue(e.value); })));
     return self;
 }
 
@@ -56,7 +55,6 @@ void SpeedCounter::slide(bool visible) {
 }
 
 void SpeedCounter::onDestroy() {
-    subscriptions_.clear();
     // A slide under way must not outlive the gauge.
     if (slide_) slide_->cancel();
     slide_.reset();

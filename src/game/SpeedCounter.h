@@ -49,7 +49,6 @@ protected:
 private:
     std::shared_ptr<platform::Group> group_;
     std::shared_ptr<tnt::TntTransition> slide_;
-    std::vector<tessomar::Subscription> subscriptions_;
 };
 
 }  // namespace pb

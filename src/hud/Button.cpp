@@ -30,7 +30,7 @@ std::shared_ptr<Button> Button::create(const Options& o) {
     self->group_ = platform::Group::create();
     self->group_->x = o.position.x;
     self->group_->y = o.position.y;
-    (o.group ? *o.group : app().groups["menu"]).insert(self->group_);
+    (o.group ? *o.group : app().groups[Layer::Menu]).insert(self->group_);
     auto* group = self->group_.get();
     self->background_ = tessomar::Sprite::create(
         {.spriteSet = "button", .animation = self->phone_ ? "big" : "normal", .group = group});
@@ -103,11 +103,11 @@ const tessomar::ActionTable& Button::actions() const {
 
 bool Button::onTouch(const tessomar::DisplayEvent& e) {
     if (!enabled_) return false;
-    if (e.phase == "began") {
+    if (e.phase == platform::TouchPhase::Began) {
         touches_.began(e.id);
         return false;
     }
-    if (e.phase == "ended" && touches_.ended(e.id)) {
+    if (e.phase == platform::TouchPhase::Ended && touches_.ended(e.id)) {
         press();
         return true;
     }

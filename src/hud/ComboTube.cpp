@@ -82,13 +82,12 @@ std::shared_ptr<ComboTube> ComboTube::create(const Options& o) {
     self->stars = tessomar::ParticleEmitter::create(
         {.name = "comboStars",
          .particles = {{"comboStars", {.rate = 8, .ignoreFps = true}}},
-         .group = &app().groups["blood"],
+         .group = &app().groups[pb::Layer::Blood],
          .autoStart = false,
          .oneShotEmission = true});
     self->animateStar();
-    ComboTube* raw = self.get();
-    self->visibility_ = tessomar::ctx().bus.on<SetComboTubeVisible>(
-        [raw](const SetComboTubeVisible& e) { raw->setComboTubeVisible(e); });
+    self->own(tessomar::ctx().bus.on<SetComboTubeVisible>(
+        self->callback(&ComboTube::setComboTubeVisible)));
     return self;
 }
 
@@ -169,7 +168,6 @@ void ComboTube::setComboTubeVisible(const SetComboTubeVisible& e) {
 }
 
 void ComboTube::onDestroy() {
-    visibility_.reset();
     for (auto* t : {&slide_, &swing_}) {
         if (*t) (*t)->cancel();
         t->reset();

@@ -63,7 +63,6 @@ private:
 
     std::shared_ptr<platform::Group> group_;
     std::shared_ptr<tnt::TntTransition> slide_, swing_;
-    tessomar::Subscription visibility_;
 };
 
 }  // namespace pb

@@ -34,7 +34,7 @@ std::shared_ptr<Fader> Fader::create(const Options& options) {
             return fader.preventTouch_;
         }));
     if (auto* layer =
-            options.group ? options.group : (hasApp() ? app().groups.get("fader") : nullptr))
+            options.group ? options.group : (hasApp() ? app().groups.get(Layer::Fader) : nullptr))
         layer->insert(self->rect_);
     self->show();
     self->own(self->rect_);

@@ -11,7 +11,7 @@ namespace pb {
 
 std::shared_ptr<GameOverAnimation> GameOverAnimation::create(const Options& o) {
     auto self = make<GameOverAnimation>();
-    auto& hud = app().groups["hud"];
+    auto& hud = app().groups[pb::Layer::Hud];
     self->overlay_ = platform::Group::create();
     hud.insert(self->overlay_);
     self->titleGroup_ = platform::Group::create();

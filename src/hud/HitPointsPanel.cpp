@@ -23,7 +23,7 @@ std::shared_ptr<HitPointsPanel> HitPointsPanel::create(const Options& o) {
         const auto index = static_cast<std::size_t>(i);
         heart->addEventListener("tessomarSprite", [weak, index](tessomar::DisplayEvent& e) {
             auto panel = weak.lock();
-            if (panel && panel->alive() && e.phase == "ended") {
+            if (panel && panel->alive() && e.spritePhase == platform::SpritePhase::Ended) {
                 const auto& animation = panel->hearts[index]->animation;
                 panel->animationEnded(index, animation.value_or(""));
             }

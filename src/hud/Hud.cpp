@@ -22,7 +22,7 @@ std::shared_ptr<Hud> Hud::create(const Options& o) {
     auto& a = app();
     self->mode = o.mode;
     self->group_ = platform::Group::create();
-    a.groups["hud"].insert(self->group_);
+    a.groups[pb::Layer::Hud].insert(self->group_);
     self->group_->isVisible = o.visible;
     auto* g = self->group_.get();
 
@@ -67,26 +67,19 @@ std::shared_ptr<Hud> Hud::create(const Options& o) {
     if (o.comboTube) self->comboTube = ComboTube::create({.group = g});
     if (o.speed)
         self->speedCounter = SpeedCounter::create(
-            {.position = {160, 199}, .group = &a.groups["hud"], .hidden = true});
+            {.position = {160, 199}, .group = &a.groups[pb::Layer::Hud], .hidden = true});
 
-    Hud* raw = self.get();
     auto& bus = tessomar::ctx().bus;
-    auto& subs = self->subscriptions_;
-    subs.push_back(bus.on<SetHudVisible>([raw](const SetHudVisible& e) { raw->setHudVisible(e); }));
-    subs.push_back(
-        bus.on<SetPauseVisible>([raw](const SetPauseVisible& e) { raw->setPauseVisible(e); }));
-    subs.push_back(bus.on<ChangePlayerHealth>(
-        [raw](const ChangePlayerHealth& e) { raw->changePlayerHealth(e); }));
-    subs.push_back(bus.on<SetCombo>([raw](const SetCombo& e) { raw->setCombo(e); }));
-    subs.push_back(bus.on<SetTime>([raw](const SetTime& e) { raw->setTime(e); }));
-    subs.push_back(bus.on<SetScore>([raw](const SetScore& e) { raw->setScore(e); }));
-    subs.push_back(
-        bus.on<SetAnimalCount>([raw](const SetAnimalCount& e) { raw->setAnimalCount(e); }));
-    auto weak = self->weakSelf<Hud>();
-    self->pauseArea->addEventListener("touch", [weak](tessomar::DisplayEvent& e) {
-        auto hud = weak.lock();
-        return hud && hud->alive() && hud->touchPause(e);
-    });
+    self->own(bus.on<SetHudVisible>(self->callback(&Hud::setHudVisible)));
+    self->own(bus.on<SetPauseVisible>(self->callback(&Hud::setPauseVisible)));
+    self->own(bus.on<ChangePlayerHealth>(self->callback(&Hud::changePlayerHealth)));
+    self->own(bus.on<SetCombo>(self->callback(&Hud::setCombo)));
+    self->own(bus.on<SetTime>(self->callback(&Hud::setTime)));
+    self->own(bus.on<SetScore>(self->callback(&Hud::setScore)));
+    self->own(bus.on<SetAnimalCount>(self->callback(&Hud::setAnimalCount)));
+    self->pauseArea->addEventListener(
+        "touch",
+        self->callback<Hud>([](Hud& hud, tessomar::DisplayEvent& e) { return hud.touchPause(e); }));
     return self;
 }
 
@@ -120,15 +113,15 @@ bool Hud::touchPause(const tessomar::DisplayEvent& e) {
     std::erase_if(pausingEvents, [&](const auto& entry) {
         return input.touchSerial(entry.first) != entry.second;
     });
-    if (e.phase == "began") {
+    if (e.phase == platform::TouchPhase::Began) {
         pausingEvents[e.id] = input.touchSerial(e.id);
         return false;
     }
-    if (e.phase == "cancelled") {
+    if (e.phase == platform::TouchPhase::Cancelled) {
         pausingEvents.erase(e.id);
         return false;
     }
-    if (e.phase != "ended" || !pausingEvents.erase(e.id)) return false;
+    if (e.phase != platform::TouchPhase::Ended || !pausingEvents.erase(e.id)) return false;
     tessomar::Sound::create("button_tap");
     tessomar::ctx().bus.send(tessomar::RequirePause{.status = true});
     return true;
@@ -160,7 +153,6 @@ void Hud::setAnimalCount(const SetAnimalCount& e) {
 void Hud::onDestroy() {
     if (pauseSlide_) pauseSlide_->cancel();
     pauseSlide_.reset();
-    subscriptions_.clear();
     if (speedCounter && speedCounter->alive()) speedCounter->destroy();
     for (const std::shared_ptr<tessomar::Object>& part :
          std::initializer_list<std::shared_ptr<tessomar::Object>>{

@@ -91,7 +91,6 @@ private:
 
     std::shared_ptr<platform::Group> group_;
     std::shared_ptr<tnt::TntTransition> pauseSlide_;
-    std::vector<tessomar::Subscription> subscriptions_;
 };
 
 }  // namespace pb

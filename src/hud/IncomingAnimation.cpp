@@ -1,6 +1,7 @@
 #include "hud/IncomingAnimation.h"
 
 #include "App.h"
+#include "game/MusicPlayer.h"
 #include "hud/Fader.h"
 #include "platform/Assets.h"
 #include "tessomar/Context.h"
@@ -28,26 +29,21 @@ std::shared_ptr<const tessomar::Timeline> incomingTimeline() {
     return timeline;
 }
 
-double progressOf(const tessomar::TimelineCall& call) {
-    return call.progress.value_or(1);
-}
-
 }  // namespace
 
 std::shared_ptr<IncomingAnimation> IncomingAnimation::create(const Options& o) {
     auto self = make<IncomingAnimation>();
     auto& a = app();
-    auto* layer = &a.groups["tutorial"];
+    auto* layer = &a.groups[pb::Layer::Tutorial];
     self->animalName = o.animal;
-    self->onAnimationEnd_ = o.onAnimationEnd;
-    self->fader = Fader::create({.group = layer});
-    self->background = tessomar::Sprite::create({.spriteSet = "incoming",
-                                                 .animation = "background",
-                                                 .group = layer,
-                                                 .position = {145, 95},
-                                                 .scale = 0,
-                                                 .visible = false});
-    self->animal = tessomar::Sprite::create(
+    self->fader = self->own(Fader::create({.group = layer}));
+    self->background = self->own(tessomar::Sprite::create({.spriteSet = "incoming",
+                                                           .animation = "background",
+                                                           .group = layer,
+                                                           .position = {145, 95},
+                                                           .scale = 0,
+                                                           .visible = false}));
+    self->animal = self->own(tessomar::Sprite::create(
         {.spriteSet = o.animal,
          .animation = "idle",
          .group = layer,
@@ -55,35 +51,32 @@ std::shared_ptr<IncomingAnimation> IncomingAnimation::create(const Options& o) {
          .rotation = -10,
          .visible = false,
          .mask = tessomar::Sprite::Mask{
-             .image = (platform::assetRoot() / a.config.paths.maskPath("cut")).string()}});
-    self->sign = tessomar::Sprite::create({.spriteSet = "sign",
-                                           .animation = "danger",
-                                           .group = layer,
-                                           .position = {198, 93.5},
-                                           .scale = 0,
-                                           .rotation = 20,
-                                           .visible = false});
-    self->bush = tessomar::Sprite::create({.spriteSet = "incoming",
-                                           .animation = "bush",
-                                           .group = layer,
-                                           .position = {160, 125},
-                                           .scale = 0,
-                                           .visible = false});
-    self->title = Text::create({.style = "orangeRed",
-                                .text = tessomar::translate("incomingBoss"),
-                                .group = layer,
-                                .position = vec2{160, 130},
-                                .size = 28,
-                                .rotation = -5,
-                                .opacity = 0,
-                                .fixSize = true});
+             .image = (platform::assetRoot() / a.config.paths.maskPath("cut")).string()}}));
+    self->sign = self->own(tessomar::Sprite::create({.spriteSet = "sign",
+                                                     .animation = "danger",
+                                                     .group = layer,
+                                                     .position = {198, 93.5},
+                                                     .scale = 0,
+                                                     .rotation = 20,
+                                                     .visible = false}));
+    self->bush = self->own(tessomar::Sprite::create({.spriteSet = "incoming",
+                                                     .animation = "bush",
+                                                     .group = layer,
+                                                     .position = {160, 125},
+                                                     .scale = 0,
+                                                     .visible = false}));
+    self->title = self->own(Text::create({.style = "orangeRed",
+                                          .text = tessomar::translate("incomingBoss"),
+                                          .group = layer,
+                                          .position = vec2{160, 130},
+                                          .size = 28,
+                                          .rotation = -5,
+                                          .opacity = 0,
+                                          .fixSize = true}));
     self->fader->fadeOut({.to = 0.2, .duration = 0.2});
-    self->timeline_ =
-        tessomar::TimelinePlayer::create({.timeline = incomingTimeline(), .target = self});
-    self->timeline_->play();
-    IncomingAnimation* raw = self.get();
-    self->frame_ = tessomar::ctx().bus.on<tessomar::EnterFrame>(
-        [raw](const tessomar::EnterFrame& e) { raw->timeline_->enterFrame(e.dt); });
+    self->play(incomingTimeline(), 0, o.onAnimationEnd);
+    // Quiet for the entrance: the boss level starts its own music.
+    MusicPlayer::stop();
     return self;
 }
 
@@ -95,7 +88,7 @@ const tessomar::ActionTable& IncomingAnimation::actions() const {
         {"narrator", &IncomingAnimation::narrator},
         {"showBackground", &IncomingAnimation::showBackground},
         {"showSign", &IncomingAnimation::showSign},
-        {"callback", &IncomingAnimation::callback},
+        {"callback", &IncomingAnimation::callOwner},
         {"fadeIn", &IncomingAnimation::fadeIn},
     });
     return table;
@@ -143,25 +136,8 @@ void IncomingAnimation::showSign(const tessomar::TimelineCall& call) {
     sign->setPosition(tessomar::Utils::interpolateLinear(vec2{190, 120}, vec2{198, 93.5}, p));
 }
 
-void IncomingAnimation::callback(const tessomar::TimelineCall&) {
-    // A copy: the owner may destroy the animation from it.
-    auto end = onAnimationEnd_;
-    if (end) end();
-}
-
 void IncomingAnimation::fadeIn(const tessomar::TimelineCall&) {
     fader->fadeIn();
-}
-
-void IncomingAnimation::onDestroy() {
-    frame_.reset();
-    if (timeline_ && timeline_->alive()) timeline_->destroy();
-    for (auto* s : {&background, &animal, &sign, &bush})
-        if (*s && (*s)->alive()) (*s)->destroy();
-    if (title && title->alive()) title->destroy();
-    if (fader && fader->alive()) fader->destroy();
-    onAnimationEnd_ = nullptr;
-    Object::onDestroy();
 }
 
 }  // namespace pb

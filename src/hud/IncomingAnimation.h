@@ -4,26 +4,18 @@
 #include <memory>
 #include <string>
 
-#include "hud/WoodText.h"
-#include "tessomar/Actions.h"
-#include "tessomar/EventBus.h"
-#include "tessomar/Object.h"
+#include "hud/TimelineAnnouncement.h"
 #include "tessomar/Sprite.h"
-#include "tessomar/TimelinePlayer.h"
 
 namespace pb {
 
-class Fader;
-
 // "Incoming boss": the game dims, a bush pops up, the title fades in, the boss
 // rises out of the bush with its cry, a spinning burst and a danger sign
-// appear, the narrator announces it, and at 2 s its owner is called back. It
-// follows the frame event, so it plays on during a pause, and keeps its last
+// appear, the narrator announces it, and at 2 s its owner is called back. The
+// music stops as it begins. It plays on during a pause and keeps its last
 // picture until its owner destroys it.
-class IncomingAnimation : public tessomar::Object, public tessomar::Actionable {
+class IncomingAnimation : public TimelineAnnouncement {
 public:
-    using Text = WoodText;
-
     struct Options {
         std::string animal;  // the boss: its sprite set, and the prefix of its "_spawn" cry
         std::function<void()> onAnimationEnd;
@@ -38,23 +30,13 @@ public:
     void narrator(const tessomar::TimelineCall& call);
     void showBackground(const tessomar::TimelineCall& call);
     void showSign(const tessomar::TimelineCall& call);
-    void callback(const tessomar::TimelineCall& call);
     void fadeIn(const tessomar::TimelineCall& call);
 
     std::string animalName;
-    std::shared_ptr<Fader> fader;
     std::shared_ptr<tessomar::Sprite> background, animal, sign, bush;
-    std::shared_ptr<Text> title;
-    const tessomar::TimelinePlayer& timeline() const { return *timeline_; }
 
 protected:
     const tessomar::ActionTable& actions() const override;
-    void onDestroy() override;
-
-private:
-    std::function<void()> onAnimationEnd_;
-    std::shared_ptr<tessomar::TimelinePlayer> timeline_;
-    tessomar::Subscription frame_;
 };
 
 }  // namespace pb

@@ -16,7 +16,7 @@ std::shared_ptr<Slider> Slider::create(const Options& o) {
     self->group_ = platform::Group::create();
     self->group_->x = o.position.x;
     self->group_->y = o.position.y;
-    app().groups["menu"].insert(self->group_);
+    app().groups[Layer::Menu].insert(self->group_);
     self->bar_ = tessomar::Sprite::create(
         {.spriteSet = "slider", .animation = "bar", .group = self->group_.get(), .anchor = "cl"});
     self->knob_ = tessomar::Sprite::create(
@@ -43,10 +43,11 @@ double Slider::valueAt(double x) const {
 }
 
 bool Slider::onTouch(const tessomar::DisplayEvent& e) {
-    if (e.phase == "began") {
+    if (e.phase == platform::TouchPhase::Began) {
         bar_->setFocus(e.id);
         tessomar::Sound::create("badge_detach");
-    } else if (e.phase == "ended" || e.phase == "cancelled") {
+    } else if (e.phase == platform::TouchPhase::Ended ||
+               e.phase == platform::TouchPhase::Cancelled) {
         bar_->releaseFocus(e.id);
     }
     const double v = valueAt(e.x);

@@ -63,7 +63,7 @@ std::shared_ptr<SmallButton> SmallButton::create(const Options& o) {
     self->group_->y = o.position.y;
     self->group_->alpha = o.visible ? 1 : 0;
     self->group_->xScale = self->group_->yScale = o.scale;
-    (o.group ? *o.group : app().groups["menu"]).insert(self->group_);
+    (o.group ? *o.group : app().groups[Layer::Menu]).insert(self->group_);
 
     auto* group = self->group_.get();
     self->background_ = tessomar::Sprite::create(
@@ -113,11 +113,11 @@ const tessomar::ActionTable& SmallButton::actions() const {
 
 bool SmallButton::onTouch(const tessomar::DisplayEvent& e) {
     if (!enabled_ || !visible_ || (once_ && tapped_)) return false;
-    if (e.phase == "began") {
+    if (e.phase == platform::TouchPhase::Began) {
         touches_.began(e.id);
         return false;
     }
-    if (e.phase == "ended" && touches_.ended(e.id)) {
+    if (e.phase == platform::TouchPhase::Ended && touches_.ended(e.id)) {
         applyPressEffects();
         startPress();
         return true;

@@ -34,7 +34,7 @@ std::shared_ptr<tessomar::ParticleEmitter> starBurst(const std::string& type, ve
     return tessomar::ParticleEmitter::create({.name = "yellowClearStars",
                                               .position = at,
                                               .particles = {{type, {.rate = 8, .ignoreFps = true}}},
-                                              .group = &app().groups["hud"],
+                                              .group = &app().groups[pb::Layer::Hud],
                                               .createSubGroup = true,
                                               .autoStart = false,
                                               .oneShotEmission = true});
@@ -45,33 +45,27 @@ std::shared_ptr<tessomar::ParticleEmitter> starBurst(const std::string& type, ve
 std::shared_ptr<StageClear> StageClear::create(const Options& o) {
     auto self = make<StageClear>();
     auto& a = app();
-    auto* hud = &a.groups["hud"];
+    auto* hud = &a.groups[pb::Layer::Hud];
     self->levelType = o.levelType;
-    self->onStageClearEnd_ = o.onStageClearEnd;
-    self->fader = Fader::create({.group = &a.groups["night"]});
-    self->yellowStars = starBurst("yellowStars", {179, 56.5});
-    self->pinkStars = starBurst("pinkStars", {133, 64});
-    self->avatar = Dovu::create({.position = vec2{155, 110},
-                                 .group = hud,
-                                 .ground = "rainbow",
-                                 .body = "weapons",
-                                 .head = "success",
-                                 .visible = false});
+    self->fader = self->own(Fader::create({.group = &a.groups[pb::Layer::Night]}));
+    self->yellowStars = self->own(starBurst("yellowStars", {179, 56.5}));
+    self->pinkStars = self->own(starBurst("pinkStars", {133, 64}));
+    self->avatar = self->own(Dovu::create({.position = vec2{155, 110},
+                                           .group = hud,
+                                           .ground = "rainbow",
+                                           .body = "weapons",
+                                           .head = "success",
+                                           .visible = false}));
     // Unseen before it rises, from below its resting place.
-    self->title = Text::create({.style = "orangeRed",
-                                .text = o.text,
-                                .group = hud,
-                                .position = kTitleStart,
-                                .size = 24,
-                                .rotation = -5,
-                                .opacity = 0,
-                                .fixSize = true});
-    self->timeline_ = tessomar::TimelinePlayer::create(
-        {.timeline = clearTimeline(), .target = self, .delay = o.delay});
-    self->timeline_->play();
-    StageClear* raw = self.get();
-    self->frame_ = tessomar::ctx().bus.on<tessomar::EnterFrame>(
-        [raw](const tessomar::EnterFrame& e) { raw->timeline_->enterFrame(e.dt); });
+    self->title = self->own(Text::create({.style = "orangeRed",
+                                          .text = o.text,
+                                          .group = hud,
+                                          .position = kTitleStart,
+                                          .size = 24,
+                                          .rotation = -5,
+                                          .opacity = 0,
+                                          .fixSize = true}));
+    self->play(clearTimeline(), o.delay, o.onStageClearEnd);
     return self;
 }
 
@@ -83,7 +77,7 @@ const tessomar::ActionTable& StageClear::actions() const {
         {"bounceRainbow", &StageClear::bounceRainbow},
         {"emitYellowStars", &StageClear::emitYellowStars},
         {"emitPinkStars", &StageClear::emitPinkStars},
-        {"showScore", &StageClear::showScore},
+        {"showScore", &StageClear::callOwner},
     });
     return table;
 }
@@ -105,20 +99,20 @@ void StageClear::playSound(const tessomar::TimelineCall&) {
 }
 
 void StageClear::showText(const tessomar::TimelineCall& call) {
-    const double p = call.progress.value_or(1);
+    const double p = progressOf(call);
     title->setOpacity(p);
     title->setPosition(tessomar::Utils::interpolateLinear(kTitleStart, kTitle, p));
 }
 
 void StageClear::showRainbow(const tessomar::TimelineCall& call) {
     if (call.firstFrame) avatar->show();
-    const double p = call.progress.value_or(1);
+    const double p = progressOf(call);
     avatar->setScale(tessomar::Utils::interpolateLinear(0.05, 1.25, p));
     avatar->setPosition(tessomar::Utils::interpolateLinear(vec2{155, 110}, vec2{155, 65}, p));
 }
 
 void StageClear::bounceRainbow(const tessomar::TimelineCall& call) {
-    const double p = call.progress.value_or(1);
+    const double p = progressOf(call);
     avatar->setScale(tessomar::Utils::interpolateLinear(1.25, 1.0, p));
     avatar->setPosition(tessomar::Utils::interpolateLinear(vec2{155, 65}, vec2{155, 75}, p));
 }
@@ -129,23 +123,6 @@ void StageClear::emitYellowStars(const tessomar::TimelineCall&) {
 
 void StageClear::emitPinkStars(const tessomar::TimelineCall&) {
     pinkStars->start();
-}
-
-void StageClear::showScore(const tessomar::TimelineCall&) {
-    auto end = onStageClearEnd_;
-    if (end) end();
-}
-
-void StageClear::onDestroy() {
-    frame_.reset();
-    if (timeline_ && timeline_->alive()) timeline_->destroy();
-    if (title && title->alive()) title->destroy();
-    if (avatar && avatar->alive()) avatar->destroy();
-    for (auto* e : {&yellowStars, &pinkStars})
-        if (*e && (*e)->alive()) (*e)->destroy();
-    if (fader && fader->alive()) fader->destroy();
-    onStageClearEnd_ = nullptr;
-    Object::onDestroy();
 }
 
 }  // namespace pb

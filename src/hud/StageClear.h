@@ -4,26 +4,19 @@
 #include <memory>
 #include <string>
 
-#include "hud/WoodText.h"
-#include "tessomar/Actions.h"
-#include "tessomar/EventBus.h"
-#include "tessomar/Object.h"
+#include "hud/TimelineAnnouncement.h"
 #include "tessomar/ParticleEmitter.h"
-#include "tessomar/TimelinePlayer.h"
 
 namespace pb {
 
 class Dovu;
-class Fader;
 
 // The stage-cleared banner: after its delay the jingle plays and the game
 // dims, the title rises into place, the avatar pops up on its rainbow, stars
 // burst three times, and at 2.25 s its owner is called back (to open the
 // result window). It follows the frame event and plays on during a pause.
-class StageClear : public tessomar::Object, public tessomar::Actionable {
+class StageClear : public TimelineAnnouncement {
 public:
-    using Text = WoodText;
-
     struct Options {
         std::string text;
         std::string levelType =
@@ -46,23 +39,13 @@ public:
     void bounceRainbow(const tessomar::TimelineCall& call);
     void emitYellowStars(const tessomar::TimelineCall& call);
     void emitPinkStars(const tessomar::TimelineCall& call);
-    void showScore(const tessomar::TimelineCall& call);
 
     std::string levelType;
-    std::shared_ptr<Fader> fader;
     std::shared_ptr<tessomar::ParticleEmitter> yellowStars, pinkStars;
     std::shared_ptr<Dovu> avatar;
-    std::shared_ptr<Text> title;
-    const tessomar::TimelinePlayer& timeline() const { return *timeline_; }
 
 protected:
     const tessomar::ActionTable& actions() const override;
-    void onDestroy() override;
-
-private:
-    std::function<void()> onStageClearEnd_;
-    std::shared_ptr<tessomar::TimelinePlayer> timeline_;
-    tessomar::Subscription frame_;
 };
 
 }  // namespace pb

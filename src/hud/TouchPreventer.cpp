@@ -21,7 +21,7 @@ std::shared_ptr<TouchPreventer> TouchPreventer::create() {
     self->shield_->addEventListener(
         "touch", self->callback<TouchPreventer>(
                      [](TouchPreventer& t, platform::DisplayEvent&) { return t.prevent_; }));
-    if (auto* layer = hasApp() ? app().groups.get("securityTouch") : nullptr)
+    if (auto* layer = hasApp() ? app().groups.get(Layer::SecurityTouch) : nullptr)
         layer->insert(self->shield_);
     self->own(tessomar::ctx().bus.on<PreventTouch>(self->callback<TouchPreventer>(
         [](TouchPreventer& t, const PreventTouch& e) { t.onPreventTouch(e.status); })));

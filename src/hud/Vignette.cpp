@@ -10,7 +10,7 @@ std::shared_ptr<Vignette> Vignette::create(const Options& o) {
     auto self = make<Vignette>();
     const auto& screen = app().config.hud.screen;
     self->group_ = platform::Group::create();
-    app().groups["vignette"].insert(self->group_);
+    app().groups[Layer::Vignette].insert(self->group_);
     struct Band {
         const char* anchor;
         tessomar::vec2 position;

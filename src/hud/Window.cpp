@@ -11,7 +11,7 @@ namespace pb {
 void Window::super(const Options& o) {
     options_ = o;
     const auto& screen = app().config.hud.screen;
-    auto& parent = parentGroup ? *parentGroup : app().groups["windows"];
+    auto& parent = parentGroup ? *parentGroup : app().groups[Layer::Windows];
     overlayGroup_ = platform::Group::create();
     group = platform::Group::create();
     parent.insert(overlayGroup_);
@@ -39,7 +39,10 @@ void Window::super(const Options& o) {
     if (visible) show();
     fader_->fadeOut({.to = fadeOpacity.value_or(1)});
     // Touches on the panel stop there.
-    window->addEventListener("touch", [](tessomar::DisplayEvent&) { return true; });
+    window->addEventListener("touch", [weak](tessomar::DisplayEvent& e) {
+        if (auto self = weak.lock(); self && self->alive()) self->onPanelTouch(e);
+        return true;
+    });
     window->addEventListener("tap", [](tessomar::DisplayEvent&) { return true; });
 }
 

@@ -62,6 +62,9 @@ protected:
     // Hooks: the panel became idle; hiding starts.
     virtual void onFullyVisible() {}
     virtual void onHide() {}
+    // Every phase of every touch on the panel (not on what lies above it, such
+    // as its buttons); the panel keeps the touch from what lies below.
+    virtual void onPanelTouch(const tessomar::DisplayEvent&) {}
     void onDestroy() override;
 
 private:

@@ -101,6 +101,11 @@ std::shared_ptr<WoodText> WoodText::create(const Options& o) {
 }
 
 void WoodText::setText(const Value& value) {
+    if (pendingText_) {
+        // Still hidden since its creation: the new text waits for the first show.
+        pendingText_ = value.text;
+        return;
+    }
     const auto pieces = splitLines(value.text);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (i < lines_.size()) {

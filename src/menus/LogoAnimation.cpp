@@ -46,7 +46,7 @@ std::shared_ptr<LogoAnimation> LogoAnimation::create() {
     self->group_ = platform::Group::create();
     self->group_->x = platform::kContentWidth / 2;
     self->group_->y = platform::kContentHeight / 2;
-    app().groups["hud"].insert(self->group_);
+    app().groups[Layer::Hud].insert(self->group_);
     self->name_ = tessomar::Sprite::create({.spriteSet = "quillori",
                                             .animation = "text",
                                             .group = self->group_.get(),

@@ -47,7 +47,7 @@ std::shared_ptr<ModalWindow> ModalWindow::create(const Options& o) {
     auto& fw = tessomar::ctx();
     const auto& screen = app().config.hud.screen;
     self->phone_ = screen.isPhone;
-    auto& layer = app().groups["windows"];
+    auto& layer = app().groups[Layer::Windows];
     self->overlayGroup_ = platform::Group::create();
     self->group_ = platform::Group::create();
     layer.insert(self->overlayGroup_);
@@ -141,7 +141,8 @@ void ModalWindow::show() {
 }
 
 bool ModalWindow::key(platform::KeyEvent& e) {
-    if (e.keyName != "back" || e.phase != "up" || e.caught) return false;
+    if (e.keyName != platform::Key::Back || e.phase != platform::KeyPhase::Up || e.caught)
+        return false;
     tessomar::ctx().utils.print("[Back] ModalWindow.Back: Do back action");
     e.caught = true;
     const auto keep = shared_from_this();

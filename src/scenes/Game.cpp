@@ -57,8 +57,8 @@ void Game::onFrame(const tessomar::EnterFrame& e) {
 }
 
 bool Game::onKey(platform::KeyEvent& key) {
-    if (key.keyName != "back") return false;
-    if (key.phase != "up" || key.caught) return true;
+    if (key.keyName != platform::Key::Back) return false;
+    if (key.phase != platform::KeyPhase::Up || key.caught) return true;
     if (gameMode_ && gameMode_->alive() && gameMode_->back()) {
         key.caught = true;
     } else if (!pause_.paused()) {

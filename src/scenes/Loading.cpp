@@ -73,7 +73,7 @@ std::shared_ptr<Scene> Loading::create(const LoadingOptions&) {
     backdrop->x = backdrop->y = -32;
     backdrop->fill.colour = {1, 1, 1, 1};
     backdrop->name = "loadingBackdrop";
-    app().groups["background"].insert(0, backdrop);
+    app().groups[Layer::Background].insert(0, backdrop);
 
     fw.utils.print("[Loading] Setup sprites");
     setupSprites();
@@ -231,7 +231,7 @@ void Loading::gotoNextScene() {
 
 void Loading::layBorders() {
     const auto& viewport = tessomar::ctx().platform.stage().viewport;
-    auto& borders = app().groups["borders"];
+    auto& borders = app().groups[pb::Layer::Borders];
     const auto strip = [&borders](double x, double y, double rotation) {
         tessomar::Sprite::create({.spriteSet = "screen",
                                   .animation = "border",
@@ -252,7 +252,8 @@ void Loading::layBorders() {
 }
 
 bool Loading::onKey(platform::KeyEvent& key) {
-    if (key.keyName != "back" || key.phase != "up" || key.caught) return false;
+    if (key.keyName != platform::Key::Back || key.phase != platform::KeyPhase::Up || key.caught)
+        return false;
     key.caught = true;
     tessomar::ctx().utils.print("[Back] Loading.Back: Quit game");
     tessomar::ctx().platform.requestExit();

@@ -17,7 +17,7 @@ std::shared_ptr<PlaceholderScene> PlaceholderScene::create(const Options& option
     auto self = make<PlaceholderScene>();
     self->options_ = options;
     self->group_ = platform::Group::create();
-    app().groups["menu"].insert(self->group_);
+    app().groups[pb::Layer::Menu].insert(self->group_);
     const double cx = platform::kContentWidth / 2;
     self->texts_.push_back(tessomar::Text::create({.text = options.title,
                                                    .size = 16,
@@ -63,7 +63,9 @@ void PlaceholderScene::choose(std::size_t index) {
 }
 
 bool PlaceholderScene::onKey(platform::KeyEvent& key) {
-    if (key.keyName != "back" || key.phase != "up" || key.caught || !options_.back) return false;
+    if (key.keyName != platform::Key::Back || key.phase != platform::KeyPhase::Up || key.caught ||
+        !options_.back)
+        return false;
     key.caught = true;
     tessomar::ctx().utils.print("[Back] " + options_.title + ".Back: " + options_.backLabel);
     if (!chosen_) {

@@ -12,7 +12,7 @@ std::shared_ptr<ArmadilloTears> ArmadilloTears::create(const Options& o) {
             tessomar::ParticleEmitter::create({.name = "armadilloTears",
                                                .loop = true,
                                                .particles = {{"armadilloTears", {.rate = 20}}},
-                                               .group = &effects::layer("blood"),
+                                               .group = &effects::layer(Layer::Blood),
                                                .autoStart = false}));
     self->becomeRogue();
     return self;

@@ -76,7 +76,7 @@ void ChainsawHit::start(const StartOptions& o) {
     group_->x = o.position.x;
     group_->y = o.position.y;
     group_->rotation = o.rotation;
-    effects::layer("blood").insert(group_);
+    effects::layer(Layer::Blood).insert(group_);
     auto self = sharedSelf<ChainsawHit>();
     for (int k = 0; k < 3; ++k) {
         sparks_.push_back(tessomar::Sprite::create(
@@ -98,7 +98,7 @@ void ChainsawHit::start(const StartOptions& o) {
                                                .rotation = o.rotation,
                                                .loop = true,
                                                .particles = {{type, {.rate = rate}}},
-                                               .group = &effects::layer("blood")}));
+                                               .group = &effects::layer(Layer::Blood)}));
 }
 
 void ChainsawHit::updatePosition(const tessomar::vec2& hit, const tessomar::vec2& animalPosition,

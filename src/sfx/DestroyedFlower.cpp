@@ -9,7 +9,7 @@ std::weak_ptr<DestroyedFlower> DestroyedFlower::create(const Options& o) {
     self->sprite_ = self->own(
         tessomar::Sprite::create({.spriteSet = "flower",
                                   .animation = "destroy",
-                                  .group = o.group ? o.group : &effects::layer("attachments"),
+                                  .group = o.group ? o.group : &effects::layer(Layer::Attachments),
                                   .position = o.position}));
     effects::endWithAnimation(*self->sprite_, self);
     self->becomeRogue();

@@ -7,8 +7,8 @@
 
 namespace pb::effects {
 
-platform::Group& layer(std::string_view name) {
-    return app().groups[name];
+platform::Group& layer(Layer layer) {
+    return app().groups[layer];
 }
 
 void playPanned(const std::string& key, const tessomar::vec2& position) {
@@ -43,7 +43,7 @@ std::string maskFile(const std::string& name) {
 
 void endWithAnimation(tessomar::Sprite& sprite, std::weak_ptr<tessomar::Object> effect) {
     sprite.addEventListener("tessomarSprite", [effect](tessomar::DisplayEvent& e) {
-        if (e.phase != "ended") return false;
+        if (e.spritePhase != platform::SpritePhase::Ended) return false;
         if (auto owner = effect.lock(); owner && owner->alive()) owner->destroy();
         return false;
     });

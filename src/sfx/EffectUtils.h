@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "Groups.h"
 #include "platform/Display.h"
 #include "tessomar/Object.h"
 #include "tessomar/ParticleEmitter.h"
@@ -13,7 +14,7 @@
 namespace pb::effects {
 
 // The display layer of that name.
-platform::Group& layer(std::string_view name);
+platform::Group& layer(Layer layer);
 // Plays a catalogue sound panned by where it happens on the screen.
 void playPanned(const std::string& key, const tessomar::vec2& position);
 // Uniform draws from the platform's generator: a whole number, both ends
@@ -28,7 +29,7 @@ double livingAnimalBlood();
 // for a one-shot burst); its particles live on.
 struct BurstOptions {
     std::string name;
-    std::string_view layer = "blood";
+    Layer layer = Layer::Blood;
     tessomar::vec2 position{0, 0};
     double rotation = 0;
     tessomar::ParticleEntries particles;

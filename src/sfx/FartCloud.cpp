@@ -43,7 +43,7 @@ std::weak_ptr<FartCloud> FartCloud::create() {
     self->baseRotation_ = static_cast<double>(effects::randomInt(1, 360));
     self->sprite_ = self->own(tessomar::Sprite::create({.spriteSet = "fart",
                                                         .animation = "cloud",
-                                                        .group = &effects::layer("fartClouds"),
+                                                        .group = &effects::layer(Layer::FartClouds),
                                                         .position = self->basePosition_,
                                                         .rotation = self->baseRotation_,
                                                         .opacity = 0}));

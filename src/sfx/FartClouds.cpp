@@ -13,7 +13,7 @@ std::shared_ptr<FartClouds> FartClouds::create(const Options& o) {
     self->group_->x = o.position.x;
     self->group_->y = o.position.y;
     self->group_->rotation = o.rotation;
-    platform::Group& parent = o.parent ? *o.parent : effects::layer("level");
+    platform::Group& parent = o.parent ? *o.parent : effects::layer(Layer::Level);
     // Removed at the end unless its parent has removed it already.
     if (o.insertAbove)
         parent.insert(self->own(self->group_));

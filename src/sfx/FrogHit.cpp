@@ -49,7 +49,7 @@ std::array<tessomar::vec2, 2> FrogHit::pulls(const std::array<tessomar::vec2, 2>
 std::weak_ptr<FrogHit> FrogHit::create(const Options& o) {
     auto self = make<FrogHit>();
     self->position_ = o.position;
-    platform::Group& group = o.group ? *o.group : effects::layer("deadAnimals");
+    platform::Group& group = o.group ? *o.group : effects::layer(Layer::DeadAnimals);
     self->entrails_ = self->own(tessomar::Sprite::create({.spriteSet = "frog",
                                                           .animation = "entrails",
                                                           .group = &group,
@@ -83,7 +83,7 @@ std::weak_ptr<FrogHit> FrogHit::create(const Options& o) {
                     .position = o.position,
                     .particles = {{"blood", {.rate = 100, .duration = 0.05}}}});
     effects::burst({.name = "frogFirstBlood",
-                    .layer = "splatter",
+                    .layer = Layer::Splatter,
                     .position = o.position,
                     .particles = {{"bloodSplatter", {.rate = 75, .duration = 0.1}}}});
     self->becomeRogue();

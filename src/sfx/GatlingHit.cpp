@@ -8,8 +8,9 @@ namespace pb {
 void GatlingHit::create(const Options& o) {
     for (int i = 0; i < 3; ++i) {
         const tessomar::vec2 spread{effects::randomReal(-15, 15), effects::randomReal(-15, 15)};
-        Impact::create(
-            {.position = o.position + spread, .group = &effects::layer("gestures"), .scale = 0.5});
+        Impact::create({.position = o.position + spread,
+                        .group = &effects::layer(Layer::Gestures),
+                        .scale = 0.5});
     }
     if (o.noBlood) return;
     const double b = o.blood;
@@ -19,7 +20,7 @@ void GatlingHit::create(const Options& o) {
                                   {"organs", {.rate = 10 * b, .duration = 0.1}},
                                   {"feathers", {.rate = 20 * b, .duration = 0.1}}}});
     effects::burst({.name = "gatling",
-                    .layer = "splatter",
+                    .layer = Layer::Splatter,
                     .position = o.position,
                     .particles = {{"bloodSplatter", {.rate = 20 * b, .duration = 0.1}}}});
 }

@@ -11,7 +11,7 @@ double HammerHit::bloodQuantity(const Options& o) {
 }
 
 void HammerHit::create(const Options& o) {
-    Impact::create({.position = o.position, .group = &effects::layer("gestures")});
+    Impact::create({.position = o.position, .group = &effects::layer(Layer::Gestures)});
     if (o.noBlood) return;
     const double q = bloodQuantity(o);
     effects::burst({.name = "hammer",
@@ -19,7 +19,7 @@ void HammerHit::create(const Options& o) {
                     .particles = {{"blood", {.rate = 100 * q, .duration = 0.1}},
                                   {"organs", {.rate = 20 * q, .duration = 0.1}}}});
     effects::burst({.name = "hammerSplatters",
-                    .layer = "splatter",
+                    .layer = Layer::Splatter,
                     .position = o.position,
                     .particles = {{"bloodSplatter", {.rate = 50 * q, .duration = 0.1}}}});
 }

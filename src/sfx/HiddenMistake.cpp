@@ -10,7 +10,7 @@ std::weak_ptr<HiddenMistake> HiddenMistake::create(const Options& o) {
     if (vibrate) tessomar::ctx().platform.vibrate();
     auto self = make<HiddenMistake>();
     const std::string set = o.lcdHandheld ? "lcd_mistake" : "mistake";
-    auto& layer = effects::layer("mistakes");
+    auto& layer = effects::layer(Layer::Mistakes);
     self->hidden_ = self->own(tessomar::Sprite::create(
         {.spriteSet = set, .animation = "hidden", .group = &layer, .position = o.position}));
     self->astonishment_ = self->own(tessomar::Sprite::create({.spriteSet = set,

@@ -25,13 +25,13 @@ std::weak_ptr<MachineSingleExplosion> MachineSingleExplosion::create(const Optio
     self->sprite_ = self->own(
         tessomar::Sprite::create({.spriteSet = "machine_effect",
                                   .animation = "explode",
-                                  .group = &effects::layer("explosion"),
+                                  .group = &effects::layer(Layer::Explosion),
                                   .toBack = true,
                                   .position = o.position,
                                   .scale = 0.2 * o.scale,
                                   .rotation = static_cast<double>(effects::randomInt(1, 360))}));
     effects::burst({.name = "machineExplosion",
-                    .layer = "explosionParts",
+                    .layer = Layer::ExplosionParts,
                     .position = o.position,
                     .particles = {{"machineParts", {.rate = 50, .duration = 0.2}}}});
     tessomar::Sound::create(o.scale > 0.75 ? "machine_explosion_big" : "machine_explosion_small");

@@ -23,7 +23,7 @@ std::weak_ptr<Nope> Nope::create(const Options& o) {
     self->group_->x = o.position.x;
     self->group_->y = o.position.y - 20;
     self->group_->rotation = o.rotation;
-    effects::layer("hud").insert(self->own(self->group_));
+    effects::layer(Layer::Hud).insert(self->own(self->group_));
     self->spinner_ = platform::Group::create();
     self->group_->insert(self->spinner_);
     // The fixed English word of the decoy, not a language key.

@@ -38,7 +38,7 @@ std::shared_ptr<const tessomar::Timeline> hangingTimeline() {
 std::weak_ptr<RopeHanging> RopeHanging::create(const Options& o) {
     auto self = make<RopeHanging>();
     const auto& skunk = app().config.game.skunk;
-    platform::Group* group = o.parentGroup ? o.parentGroup : &effects::layer("deadAnimals");
+    platform::Group* group = o.parentGroup ? o.parentGroup : &effects::layer(Layer::DeadAnimals);
     self->point_ = o.position + skunk.hangingOfsset;
     self->rotation_ = o.rotation;
     self->rope_ = self->own(
@@ -71,7 +71,7 @@ std::weak_ptr<RopeHanging> RopeHanging::create(const Options& o) {
                     .particles = {{"mouthBlood", {.rate = 100, .duration = 0.1}},
                                   {"mouthOrgans", {.rate = 10, .duration = 0.1}}}});
     effects::burst({.name = "skunkMouthSplatter",
-                    .layer = "splatter",
+                    .layer = Layer::Splatter,
                     .position = o.position + tessomar::vec2{8, 25},
                     .rotation = 180,
                     .particles = {{"bloodSplatterClose", {.rate = 25, .duration = 0.1}}}});
@@ -120,7 +120,7 @@ void RopeHanging::explode(const tessomar::TimelineCall&) {
     skunk_->play("explode");
     tessomar::Sound::create("blood_splash");
     effects::burst({.name = "skunkEyeExplosion",
-                    .layer = "splatter",
+                    .layer = Layer::Splatter,
                     .position = point_ + tessomar::vec2{0, -8},
                     .particles = {{"bloodSplatter", {.rate = 50, .duration = 0.2}}}});
     for (const auto& eye : kEyes) {
@@ -133,7 +133,7 @@ void RopeHanging::explode(const tessomar::TimelineCall&) {
              .position = point_ + eye,
              .rotation = 180,
              .particles = {{"eyesBleedBlood", {.rate = 15, .duration = 1}}},
-             .group = &effects::layer("blood"),
+             .group = &effects::layer(Layer::Blood),
              .follow =
                  tessomar::ParticleEmitter::Follow{
                      .target = &skunk_->getDisplayObject(), .rotation = 180, .offset = eye},

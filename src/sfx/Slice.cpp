@@ -8,7 +8,7 @@ std::weak_ptr<Slice> Slice::create(const Options& o) {
     auto self = make<Slice>();
     self->sprite_ = self->own(tessomar::Sprite::create({.spriteSet = "slice",
                                                         .animation = "valid",
-                                                        .group = &effects::layer("gestures"),
+                                                        .group = &effects::layer(Layer::Gestures),
                                                         .position = o.gesture.middle(),
                                                         .rotation = o.gesture.angle}));
     effects::endWithAnimation(*self->sprite_, self);

@@ -65,7 +65,7 @@ std::weak_ptr<SliceHit> SliceHit::create(const Options& o) {
         const std::string set = o.spriteSet.empty() && o.sprite ? o.sprite->spriteSet : o.spriteSet;
         auto& halves = halvesOfLastSlice();
         halves.clear();
-        platform::Group& group = o.group ? *o.group : effects::layer("deadAnimals");
+        platform::Group& group = o.group ? *o.group : effects::layer(Layer::DeadAnimals);
         for (int i = 0; i < 2; ++i) {
             std::shared_ptr<tessomar::Sprite> half;
             if (i == 0 && o.sprite) {
@@ -134,13 +134,13 @@ std::weak_ptr<SliceHit> SliceHit::create(const Options& o) {
              .rotation = g.bloodRotation[i],
              .particles = {{"sliceHitBlood", {.rate = 40 * q, .duration = kBloodTime}},
                            {"blood", {.rate = 30 * q, .duration = kBloodTime}}},
-             .group = &effects::layer("blood")})));
+             .group = &effects::layer(Layer::Blood)})));
     self->emitters_.push_back(self->own(tessomar::ParticleEmitter::create(
         {.name = "sliceSplatter",
          .position = g.bloodStart,
          .rotation = g.splatterRotation,
          .particles = {{"sliceBloodSplatter", {.rate = 60 * q, .duration = kBloodTime}}},
-         .group = &effects::layer("splatter")})));
+         .group = &effects::layer(Layer::Splatter)})));
     self->own(tessomar::ctx().bus.on<tessomar::EnterFrame>(self->callback<SliceHit>(
         [](SliceHit& s, const tessomar::EnterFrame& f) { s.carryBlood(f.dt); })));
     self->becomeRogue();

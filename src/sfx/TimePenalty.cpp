@@ -18,7 +18,7 @@ std::weak_ptr<TimePenalty> TimePenalty::create(const Options& o) {
     auto self = make<TimePenalty>();
     self->text_ = self->own(WoodText::create({.style = o.time > 0 ? "red" : "green",
                                               .text = label(o.time),
-                                              .group = &effects::layer("hud"),
+                                              .group = &effects::layer(Layer::Hud),
                                               .position = kPlace,
                                               .anchor = "cl"}));
     const tessomar::vec2 to =

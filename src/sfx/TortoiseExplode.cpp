@@ -10,7 +10,7 @@ void TortoiseExplode::create(const Options& o) {
                     .particles = {{"blood", {.rate = 125, .duration = 0.1}},
                                   {"organs", {.rate = 20, .duration = 0.1}}}});
     effects::burst({.name = "tortoiseExplosion",
-                    .layer = "splatter",
+                    .layer = Layer::Splatter,
                     .position = o.position,
                     .particles = {{"bloodSplatter", {.rate = 75, .duration = 0.1}}}});
 }

@@ -22,7 +22,7 @@ struct Routing : ::testing::Test {
         r->y = y;
         r->name = name;
         r->addEventListener("touch", [this, name, keeps](DisplayEvent& e) {
-            heard.push_back(name + ":" + e.phase);
+            heard.push_back(name + ":" + std::string(platform::nameOf(e.phase)));
             return keeps;
         });
         stage.insert(r);
@@ -53,7 +53,7 @@ TEST_F(Routing, FocusKeepsAMovedTouchWithItsObject) {
     auto slider = box(50, 50, 10, "slider", false);
     box(150, 50, 10, "other", true);
     slider->addEventListener("touch", [this, raw = slider.get()](DisplayEvent& e) {
-        if (e.phase == "began") input.setFocus(raw, e.id);
+        if (e.phase == platform::TouchPhase::Began) input.setFocus(raw, e.id);
         return true;
     });
     const auto id = input.touchBegan({50, 50});
@@ -119,7 +119,7 @@ TEST_F(Routing, TapsComeWhenAFingerLiftsNearWhereItWentDown) {
 TEST_F(Routing, EveryTouchGetsAFreshId) {
     std::vector<std::uint64_t> ids;
     auto runtime = input.addRuntimeListener("touch", [&](DisplayEvent& e) {
-        if (e.phase == "began") ids.push_back(e.id);
+        if (e.phase == platform::TouchPhase::Began) ids.push_back(e.id);
         return false;
     });
     for (int i = 0; i < 3; ++i) input.touchEnded(input.touchBegan({10, 10}), {10, 10});
@@ -133,7 +133,7 @@ TEST_F(Routing, BackKeyGoesNewestFirstAndEachSeesWhetherItWasCaught) {
     std::vector<std::string> order;
     auto act = [&](const std::string& who) {
         return [&order, who](KeyEvent& e) {
-            if (e.phase != "up") return false;
+            if (e.phase != platform::KeyPhase::Up) return false;
             order.push_back(who + (e.caught ? "(caught)" : ""));
             if (e.caught) return false;
             e.caught = true;
@@ -142,7 +142,7 @@ TEST_F(Routing, BackKeyGoesNewestFirstAndEachSeesWhetherItWasCaught) {
     };
     auto scene = input.addKeyListener(act("scene"));
     auto window = input.addKeyListener(act("window"));
-    input.pressKey("back");
+    input.pressKey(platform::Key::Back);
     rt.frames(1);
     EXPECT_EQ(order, (std::vector<std::string>{"window", "scene(caught)"}));
     EXPECT_TRUE(input.lastKeyHandled());
@@ -150,7 +150,7 @@ TEST_F(Routing, BackKeyGoesNewestFirstAndEachSeesWhetherItWasCaught) {
     // A removed listener hears nothing more.
     order.clear();
     window.reset();
-    input.pressKey("back");
+    input.pressKey(platform::Key::Back);
     rt.frames(1);
     EXPECT_EQ(order, (std::vector<std::string>{"scene"}));
 }
@@ -158,7 +158,7 @@ TEST_F(Routing, BackKeyGoesNewestFirstAndEachSeesWhetherItWasCaught) {
 TEST_F(Routing, ARemovedFocusObjectGetsNothingMore) {
     auto slider = box(50, 50, 10, "slider", false);
     slider->addEventListener("touch", [this, raw = slider.get()](DisplayEvent& e) {
-        if (e.phase == "began") input.setFocus(raw, e.id);
+        if (e.phase == platform::TouchPhase::Began) input.setFocus(raw, e.id);
         return true;
     });
     const auto id = input.touchBegan({50, 50});

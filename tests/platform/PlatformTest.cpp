@@ -26,8 +26,10 @@ TEST(Platform, PhasesRunInTheirFixedOrderWhateverTheRegistrationOrder) {
     auto h3 = p.addFrameHook(P::Draw, [&](double) { order.push_back("draw"); });
     auto h4 = p.addFrameHook(P::Timers, [&](double) { order.push_back("timers"); });
     auto h5 = p.addFrameHook(P::Sprites, [&](double) { order.push_back("sprites"); });
-    auto h6 = p.addSystemListener([&](const platform::SystemEvent& e) { order.push_back(e.type); });
-    p.postSystemEvent("applicationSuspend");
+    auto h6 = p.addSystemListener([&](const platform::SystemEvent& e) {
+        order.push_back(std::string(platform::nameOf(e.type)));
+    });
+    p.postSystemEvent(platform::SystemEventType::ApplicationSuspend);
     p.step();
     EXPECT_EQ(order, (std::vector<std::string>{"applicationSuspend", "timers", "tweens", "sprites",
                                                "enterFrame", "draw"}));
@@ -69,11 +71,14 @@ TEST(Platform, HooksAddedOrRemovedDuringAFrameTakeEffectSafely) {
 TEST(Platform, RunDeliversStartFirstAndExitLastAfterTheFrameCount) {
     auto options = headless();
     options.frames = 5;
-    options.scheduledSystemEvents = {{2, "applicationSuspend"}, {3, "applicationResume"}};
+    options.scheduledSystemEvents = {{2, platform::SystemEventType::ApplicationSuspend},
+                                     {3, platform::SystemEventType::ApplicationResume}};
     platform::Platform p(options);
     std::vector<std::string> events;
     int frames = 0;
-    auto l = p.addSystemListener([&](const platform::SystemEvent& e) { events.push_back(e.type); });
+    auto l = p.addSystemListener([&](const platform::SystemEvent& e) {
+        events.push_back(std::string(platform::nameOf(e.type)));
+    });
     auto h = p.addFrameHook(platform::FramePhase::EnterFrame, [&](double) { ++frames; });
     EXPECT_EQ(p.run(), 0);
     EXPECT_EQ(frames, 5);
@@ -83,10 +88,12 @@ TEST(Platform, RunDeliversStartFirstAndExitLastAfterTheFrameCount) {
 
 TEST(Platform, ExitRequestedByAnEventEndsTheRun) {
     auto options = headless();
-    options.scheduledSystemEvents = {{3, "applicationExit"}};
+    options.scheduledSystemEvents = {{3, platform::SystemEventType::ApplicationExit}};
     platform::Platform p(options);
     std::vector<std::string> events;
-    auto l = p.addSystemListener([&](const platform::SystemEvent& e) { events.push_back(e.type); });
+    auto l = p.addSystemListener([&](const platform::SystemEvent& e) {
+        events.push_back(std::string(platform::nameOf(e.type)));
+    });
     EXPECT_EQ(p.run(), 0);
     EXPECT_EQ(p.frameCount(), 4);
     EXPECT_EQ(events.back(), "applicationExit");

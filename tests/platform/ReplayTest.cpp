@@ -29,16 +29,17 @@ protected:
         std::vector<std::string> lines;
         explicit Heard(Platform& p) : platform(p) {
             touches = p.input().addRuntimeListener("touch", [this](DisplayEvent& e) {
-                note("touch " + e.phase + " " + std::to_string(e.id) + " " + std::to_string(e.x) +
-                     "," + std::to_string(e.y));
+                note("touch " + std::string(platform::nameOf(e.phase)) + " " +
+                     std::to_string(e.id) + " " + std::to_string(e.x) + "," + std::to_string(e.y));
                 return false;
             });
             keys = p.input().addKeyListener([this](KeyEvent& e) {
-                note("key " + e.keyName + " " + e.phase);
+                note("key " + std::string(platform::nameOf(e.keyName)) + " " +
+                     std::string(platform::nameOf(e.phase)));
                 return false;
             });
-            system =
-                p.addSystemListener([this](const SystemEvent& e) { note("system " + e.type); });
+            system = p.addSystemListener(
+                [this](const SystemEvent& e) { note("system " + std::string(nameOf(e.type))); });
         }
         void note(const std::string& what) {
             lines.push_back("f" + std::to_string(platform.frameCount()) + " " + what);
@@ -67,20 +68,21 @@ TEST_F(ReplayFiles, APlayedBackRunHearsWhatTheRecordedRunHeard) {
         auto& p = rt.platform();
         Heard heard(p);
         auto& input = p.input();
-        p.postSystemEvent("applicationStart");  // every run sends it itself
+        p.postSystemEvent(
+            platform::SystemEventType::ApplicationStart);  // every run sends it itself
         p.step();
         const auto a = input.touchBegan({10, 20});
         const auto b = input.touchBegan({300.25, -12.5});  // outside the content area
         p.step();
         input.touchMoved(a, {14.125, 22});
-        input.pressKey("back");
+        input.pressKey(platform::Key::Back);
         input.touchCancelled(b);
-        p.postSystemEvent("applicationSuspend");
+        p.postSystemEvent(platform::SystemEventType::ApplicationSuspend);
         p.step();
-        p.step();                                // a frame without input is left out
-        input.queueTouch("began", {50, 50}, a);  // a reused id
+        p.step();  // a frame without input is left out
+        input.queueTouch(platform::TouchPhase::Began, {50, 50}, a);  // a reused id
         input.touchEnded(a, {51, 50});
-        p.postSystemEvent("applicationResume");
+        p.postSystemEvent(platform::SystemEventType::ApplicationResume);
         p.step();
         p.step();
         recorded = heard.lines;
@@ -103,7 +105,7 @@ TEST_F(ReplayFiles, APlayedBackRunHearsWhatTheRecordedRunHeard) {
     EXPECT_TRUE(p.replayError().empty()) << p.replayError();
     EXPECT_EQ(p.options().frames, 6) << "a replay stops where the recording ended";
     Heard heard(p);
-    p.postSystemEvent("applicationStart");
+    p.postSystemEvent(platform::SystemEventType::ApplicationStart);
     for (int i = 0; i < 6; ++i) p.step();
     EXPECT_EQ(heard.lines, recorded);
     for (double draw : recordedDraws) EXPECT_EQ(p.random(), draw);
@@ -118,7 +120,8 @@ TEST_F(ReplayFiles, ARecordingCutShortEndsAfterItsLastFrame) {
     EXPECT_EQ(script->seed, 7u);
     EXPECT_EQ(script->endFrame, 5);
     ASSERT_EQ(script->frames.size(), 1u);
-    EXPECT_EQ(script->frames[0].systemEvents, std::vector<std::string>{"applicationSuspend"});
+    EXPECT_EQ(script->frames[0].systemEvents,
+              std::vector<SystemEventType>{SystemEventType::ApplicationSuspend});
 }
 
 TEST_F(ReplayFiles, ABadFileIsOneErrorNamingTheFileTheLineAndTheValue) {
@@ -144,6 +147,10 @@ TEST_F(ReplayFiles, ABadFileIsOneErrorNamingTheFileTheLineAndTheValue) {
          " line 2: \"y\" of a touch must be a number"},
         {header + "{\"frame\": 1, \"input\": [{\"key\": \"back\", \"phase\": \"held\"}]}\n",
          " line 2: \"phase\" of a key must be down or up, got \"held\""},
+        {header + "{\"frame\": 1, \"input\": [{\"key\": \"menu\", \"phase\": \"up\"}]}\n",
+         " line 2: \"key\" must be a key name, got \"menu\""},
+        {header + "{\"frame\": 1, \"system\": [\"applicationNap\"]}\n",
+         " line 2: \"system\" must be a list of event names, got \"applicationNap\""},
         {header + "{\"frame\": 1, \"input\": [{\"mouse\": 1}]}\n",
          " line 2: an \"input\" entry needs \"touch\" or \"key\""},
         {header + "{\"frame\": 3, \"end\": true}\n{\"frame\": 4}\n",

@@ -73,7 +73,7 @@ struct SpriteObjectTest : ::testing::Test {
     void SetUp() override {
         p.step(0);
         sprite->addEventListener("sprite", [this](platform::DisplayEvent& e) {
-            notices.push_back({p.millis(), e.phase, e.frame});
+            notices.push_back({p.millis(), std::string(platform::nameOf(e.spritePhase)), e.frame});
             return false;
         });
     }
@@ -140,7 +140,7 @@ TEST_F(SpriteObjectTest, ListenerThatDestroysItsSpriteStopsTheNotices) {
     sprite->setSequence("walk");
     sprite->play();
     sprite->addEventListener("sprite", [this](platform::DisplayEvent& e) {
-        if (e.phase == "next") {
+        if (e.spritePhase == platform::SpritePhase::Next) {
             sprite->pause();
             sprite.reset();  // the last owner lets go inside the notice
         }

@@ -19,7 +19,7 @@ protected:
         auto r = platform::RectShape::create(10, 10);
         r->x = 100;
         r->y = 50;
-        rt.app().groups["deadAnimals"].insert(r);
+        rt.app().groups[pb::Layer::DeadAnimals].insert(r);
         return r;
     }
 };

@@ -82,7 +82,7 @@ private:
         }
         platform_ = std::make_unique<platform::Platform>(o);
         main_ = std::make_unique<pb::Main>(*platform_);
-        platform_->postSystemEvent("applicationStart");
+        platform_->postSystemEvent(platform::SystemEventType::ApplicationStart);
         ++starts_;
         ++result_.counts["start"];
     }
@@ -161,18 +161,18 @@ private:
             }
         }
         if (chance(0.004)) {
-            input().pressKey("back");
+            input().pressKey();
             ++result_.counts["back"];
         }
         if (!suspended_ && chance(0.002)) {
-            platform_->postSystemEvent("applicationSuspend");
+            platform_->postSystemEvent(platform::SystemEventType::ApplicationSuspend);
             suspended_ = true;
             ++result_.counts["suspend"];
         } else if (suspended_ && chance(0.05)) {
-            platform_->postSystemEvent("applicationResume");
+            platform_->postSystemEvent(platform::SystemEventType::ApplicationResume);
             suspended_ = false;
         }
-        if (chance(0.0005)) platform_->postSystemEvent("memoryWarning");
+        if (chance(0.0005)) platform_->postSystemEvent(platform::SystemEventType::MemoryWarning);
     }
 
     void check() {

@@ -145,12 +145,12 @@ TEST_F(GameSceneTest, TheBackKeyPausesUnlessTheModeUsesItAndNeverLeavesTheGame) 
     auto& game = start();
     rt.fw().bus.send(pb::LevelStarted{});
     mode->usesBack = true;
-    rt.platform().input().pressKey("back");
+    rt.platform().input().pressKey();
     rt.frames(1);
     EXPECT_FALSE(game.paused());
     mode->usesBack = false;
     rt.takeLines();
-    rt.platform().input().pressKey("back");
+    rt.platform().input().pressKey();
     rt.frames(1);
     EXPECT_TRUE(game.paused());
     EXPECT_EQ(rt.takeLines().front(), "[Back] Game.Back: Pause game");
@@ -158,7 +158,7 @@ TEST_F(GameSceneTest, TheBackKeyPausesUnlessTheModeUsesItAndNeverLeavesTheGame) 
     // Between levels the key still counts as caught and pauses nothing.
     game.pauseMenu()->unpause();
     rt.fw().bus.send(pb::LevelStopped{.status = "finish"});
-    rt.platform().input().pressKey("back");
+    rt.platform().input().pressKey();
     rt.frames(1);
     EXPECT_FALSE(game.paused());
     EXPECT_TRUE(rt.platform().input().lastKeyHandled());

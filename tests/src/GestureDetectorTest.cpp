@@ -83,7 +83,7 @@ TEST(GestureDetector, ANewFingerUnderAnOldTouchIdEndsTheOldGestureFirst) {
     auto began = [&](double x) {
         platform::DisplayEvent e;
         e.name = "touch";
-        e.phase = "began";
+        e.phase = platform::TouchPhase::Began;
         e.x = x;
         e.y = 100;
         e.id = 77;
@@ -161,7 +161,7 @@ TEST(GestureDetector, NoNewFingerUnderAnOldTouchIdWhenEndingTheOldOneStoppedTheG
         stage.detector->gesture(finger)->addListener(hook);
         stage.take();
         // The platform hands out the id again while the finger is still down.
-        stage.rt.platform().input().queueTouch("began", {200, 100}, finger);
+        stage.rt.platform().input().queueTouch(platform::TouchPhase::Began, {200, 100}, finger);
         stage.frames(1);
         EXPECT_EQ(hook->ended, 1) << what;
         EXPECT_TRUE(stage.take().empty()) << what << ": no gesture starts";

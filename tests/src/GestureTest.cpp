@@ -308,7 +308,7 @@ TEST(GestureHold, AHeldTortoiseTurnsTheGestureIntoAPushWithoutAMiss) {
         [&](const pb::GestureStarted& e) { gesture = e.gesture; });
     auto finger = stage.down(100, 100);
     stage.frames(24);
-    EXPECT_EQ(gesture->type(), "push");
+    EXPECT_EQ(gesture->type(), pb::GestureType::Push);
     stage.frames(16);
     stage.up(finger, 100, 100);
     stage.frames(1);
@@ -559,7 +559,7 @@ TEST_F(LoneGesture, APausedFrameChangesNothing) {
     gesture->enterFrame({0, 0.5, true});
     EXPECT_EQ(gesture->frameCount(), 0);
     EXPECT_EQ(gesture->totalDuration(), 0);
-    EXPECT_EQ(gesture->type(), "tap");
+    EXPECT_EQ(gesture->type(), pb::GestureType::Tap);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ struct Start {
     }
     // Runs until Loading has gone (at most `limit` frames); the frames it took.
     int run(int limit = 900) {
-        rt->platform().postSystemEvent("applicationStart");
+        rt->platform().postSystemEvent(platform::SystemEventType::ApplicationStart);
         for (int f = 1; f <= limit; ++f) {
             rt->frames(1);
             collect();
@@ -133,7 +133,7 @@ TEST(LoadingEnd, BorderStripsLieOnlyWhereTheScreenIsLargerThanTheContent) {
         Start start({.device = device});
         ASSERT_GT(start.run(), 0);
         start.rt->frames(20);  // through the fade-out: Loading is destroyed
-        EXPECT_EQ(start.app().groups["borders"].numChildren(), c.strips)
+        EXPECT_EQ(start.app().groups[pb::Layer::Borders].numChildren(), c.strips)
             << c.width << " x " << c.height;
         EXPECT_FALSE(start.has("[Platform] Back key not handled: leave the application"));
     }

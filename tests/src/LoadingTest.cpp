@@ -23,7 +23,7 @@ protected:
     pb::Main main{rt.platform()};
 
     pb::Loading& start() {
-        rt.platform().postSystemEvent("applicationStart");
+        rt.platform().postSystemEvent(platform::SystemEventType::ApplicationStart);
         rt.frames(1);
         auto* loading = dynamic_cast<pb::Loading*>(main.app().sceneSwitcher->current());
         EXPECT_NE(loading, nullptr);
@@ -39,7 +39,7 @@ TEST_F(LoadingTest, SetsUpTheCataloguesAndTheLogoAtCreation) {
     EXPECT_TRUE(tessomar::Sprite::isLoaded("quillori"));
     ASSERT_NE(loading.logo(), nullptr);
     EXPECT_EQ(loading.logo()->name().opacity, 0) << "the logo waits for the fade-in";
-    auto& background = main.app().groups["background"];
+    auto& background = main.app().groups[pb::Layer::Background];
     ASSERT_GE(background.numChildren(), 1u);
     EXPECT_EQ(background.child(0)->name, "loadingBackdrop");
     EXPECT_EQ(background.child(0)->contentBounds().xMin, -32);
@@ -79,7 +79,7 @@ TEST_F(LoadingTest, PreloadsOnePhasePerFrameAfterTheLogoHasPlayed) {
 TEST_F(LoadingTest, TheBackKeyQuitsTheGame) {
     start();
     rt.takeLines();
-    rt.platform().input().pressKey("back");
+    rt.platform().input().pressKey(platform::Key::Back);
     rt.frames(1);
     EXPECT_TRUE(has(rt.takeLines(), "[Back] Loading.Back: Quit game"));
     EXPECT_TRUE(rt.platform().exitRequested());

@@ -169,7 +169,7 @@ private:
     };
     struct TouchSeen {
         std::uint64_t id = 0;
-        std::string phase;
+        platform::TouchPhase phase = platform::TouchPhase::Began;
     };
 
     void listen();
@@ -378,7 +378,7 @@ void Monkey::listen() {
         note(gestureName(g) + " started at " + num(g.firstPoint().x) + "," + num(g.firstPoint().y));
         count("gestureStarted");
         if (!g.alive() || g.cancelled()) fail(gestureName(g) + " started cancelled or destroyed");
-        if (touch_.id != g.eventId() || touch_.phase != "began")
+        if (touch_.id != g.eventId() || touch_.phase != platform::TouchPhase::Began)
             fail(gestureName(g) + " started without its finger coming down");
         if (auto d = g.parent();
             !d || !d->alive() || !d->enabled() || d->paused() || d->gamePaused())
@@ -394,14 +394,15 @@ void Monkey::listen() {
     }));
     subs.push_back(bus.on<pb::SwipeDetected>([this](const pb::SwipeDetected& e) {
         const auto& g = *e.gesture;
-        note(gestureName(g) + " swipe " + (g.type() == "swipe" ? "final" : "partial") + " " +
-             num(g.angle()));
+        note(gestureName(g) + " swipe " +
+             (g.type() == pb::GestureType::Swipe ? "final" : "partial") + " " + num(g.angle()));
         count("swipeDetected");
         checkAnnouncement(g, "swipe");
     }));
     subs.push_back(bus.on<pb::GestureMissed>([this](const pb::GestureMissed& e) {
         const auto& g = *e.gesture;
-        note(gestureName(g) + " missed " + g.type() + (e.noDamage ? " noDamage" : ""));
+        note(gestureName(g) + " missed " + std::string(platform::nameOf(g.type())) +
+             (e.noDamage ? " noDamage" : ""));
         count("gestureMissed");
         checkAnnouncement(g, "miss");
         if (animalMisses > 0) return;  // a countered slice is the animal's miss
@@ -410,7 +411,7 @@ void Monkey::listen() {
             fail(gestureName(g) + " sent a second gestureMissed");
     }));
     subs.push_back(bus.on<pb::Mistake>([this](const pb::Mistake& e) {
-        note("mistake " + e.type + (e.noDamage ? " noDamage" : ""));
+        note("mistake " + std::string(platform::nameOf(e.type)) + (e.noDamage ? " noDamage" : ""));
         count("mistake");
     }));
     subs.push_back(bus.on<pb::ChangePlayerHealth>([this](const pb::ChangePlayerHealth& e) {
@@ -422,7 +423,7 @@ void Monkey::listen() {
                  std::to_string(e.playerHealth) + " minus " + std::to_string(e.damage));
     }));
     subs.push_back(bus.on<pb::PlayerHurt>([this](const pb::PlayerHurt& e) {
-        note("hurt " + e.type);
+        note("hurt " + std::string(platform::nameOf(e.type)));
         count("playerHurt");
     }));
     subs.push_back(bus.on<pb::PlayerDied>([this](const pb::PlayerDied&) {
@@ -578,7 +579,8 @@ void Monkey::levelDice() {
         auto a =
             animals_[static_cast<std::size_t>(worldInt(0, static_cast<long>(animals_.size()) - 1))];
         note("escape " + std::to_string(a->id()));
-        if (a->hp > 0 && world(0.5)) tessomar::ctx().bus.send(pb::Mistake{"hidden", false});
+        if (a->hp > 0 && world(0.5))
+            tessomar::ctx().bus.send(pb::Mistake{pb::MistakeType::Hidden, false});
         a->destroy();
     }
     for (auto& a : animals_) {
@@ -588,7 +590,7 @@ void Monkey::levelDice() {
         if (a->alive() && a->flying && (at.x < -40 || at.x > 360 || at.y < -40 || at.y > 240)) {
             // A flyer that left the screen escaped.
             note("flew off " + std::to_string(a->id()));
-            if (a->hp > 0) tessomar::ctx().bus.send(pb::Mistake{"hidden", false});
+            if (a->hp > 0) tessomar::ctx().bus.send(pb::Mistake{pb::MistakeType::Hidden, false});
             a->destroy();
         }
     }
@@ -630,7 +632,9 @@ void Monkey::levelDice() {
     if (world(0.01)) bus.send(pb::Heal{world(0.5)});
     if (player_ && world(0.003)) player_->addHP(static_cast<int>(worldInt(-12, 12)));
     if (player_ && player_->health <= 0 && world(0.05)) player_->addHP(player_->maxHealth());
-    if (world(0.002)) bus.send(pb::Mistake{world(0.5) ? "machine" : "wolf", world(0.2)});
+    if (world(0.002))
+        bus.send(
+            pb::Mistake{world(0.5) ? pb::MistakeType::Machine : pb::MistakeType::Wolf, world(0.2)});
     if (world(0.001)) {
         note("new player");
         player_->destroy();
@@ -794,7 +798,7 @@ void Monkey::handActs() {
             std::erase_if(fingers_, [&](const Finger& o) { return o.id == f.id; });
         }
         if (f.id)
-            input.queueTouch("began", {f.at.x, f.at.y}, f.id);
+            input.queueTouch(platform::TouchPhase::Began, {f.at.x, f.at.y}, f.id);
         else
             f.id = input.touchBegan({f.at.x, f.at.y});
         const double r = handReal(0, 1);
@@ -838,17 +842,17 @@ void Monkey::handActs() {
             handInt(0, static_cast<long>(liftedIds_.size()) - 1))];
         if (std::none_of(fingers_.begin(), fingers_.end(),
                          [&](const Finger& f) { return f.id == id; }))
-            input.queueTouch(hand(0.5) ? "moved" : "ended", {handReal(0, 320), handReal(0, 200)},
-                             id);
+            input.queueTouch(hand(0.5) ? platform::TouchPhase::Moved : platform::TouchPhase::Ended,
+                             {handReal(0, 320), handReal(0, 200)}, id);
     }
     if (!suspended_ && hand(0.003)) {
-        rt_.platform().postSystemEvent("applicationSuspend");
+        rt_.platform().postSystemEvent(platform::SystemEventType::ApplicationSuspend);
         suspended_ = true;
     } else if (suspended_ && hand(0.05)) {
-        rt_.platform().postSystemEvent("applicationResume");
+        rt_.platform().postSystemEvent(platform::SystemEventType::ApplicationResume);
         suspended_ = false;
     }
-    if (hand(0.003)) input.pressKey("back");
+    if (hand(0.003)) input.pressKey(platform::Key::Back);
 }
 
 // --- the rules --------------------------------------------------------------
@@ -858,15 +862,17 @@ std::string Monkey::where() const {
 }
 
 void Monkey::touchSeen(const platform::DisplayEvent& e) {
-    note("touch " + e.phase + " " + std::to_string(e.id) + " " + num(e.x) + "," + num(e.y));
+    note("touch " + std::string(platform::nameOf(e.phase)) + " " + std::to_string(e.id) + " " +
+         num(e.x) + "," + num(e.y));
     touch_ = {e.id, e.phase};
     auto old = detector_ && detector_->alive() ? detector_->gesture(e.id) : nullptr;
-    if (e.phase == "began") {
+    if (e.phase == platform::TouchPhase::Began) {
         // The detector ends the gesture that still holds this id.
         if (old) cancelledFromOutside(old);
         fingersDown_.insert(e.id);
-    } else if (e.phase == "ended" || e.phase == "cancelled") {
-        if (e.phase == "cancelled" && old) cancelledFromOutside(old);
+    } else if (e.phase == platform::TouchPhase::Ended ||
+               e.phase == platform::TouchPhase::Cancelled) {
+        if (e.phase == platform::TouchPhase::Cancelled && old) cancelledFromOutside(old);
         fingersDown_.erase(e.id);
     }
 }
@@ -903,7 +909,8 @@ void Monkey::checkAnnouncement(const Gesture& g, const std::string& what) {
     if (g.cancelled()) {
         // Only a swipe its own rules called a stray jump at the release is still judged.
         const bool strayAtRelease = what == "miss" && touch_.id == g.eventId() &&
-                                    touch_.phase == "ended" && g.swipeAnnounced();
+                                    touch_.phase == platform::TouchPhase::Ended &&
+                                    g.swipeAnnounced();
         if (!strayAtRelease) fail(name + " announced a " + what + " after it was cancelled");
     }
     if (auto d = g.parent(); !d || !d->alive() || !d->enabled() || d->paused() || d->gamePaused())

@@ -54,36 +54,36 @@ TEST(ParticleScreenshot, BloodLeavesAndStarsFromTheGeneratedSheets) {
          .rotation = 180,
          .loop = true,
          .particles = {{"greenLeafScreen", {.rate = 6}}, {"yellowLeafScreen", {.rate = 3}}},
-         .group = &groups["level"]});
+         .group = &groups[pb::Layer::Level]});
     auto tree = ParticleEmitter::create({.position = {285, 40},
                                          .rotation = -140,
                                          .loop = true,
                                          .particles = {{"orangeLeafTree", {.rate = 5}}},
-                                         .group = &groups["level"]});
+                                         .group = &groups[pb::Layer::Level]});
     rt.frames(8 * 60);
 
     // A kill on the left, a geyser in the middle, stars on the right.
     auto kill =
         ParticleEmitter::create({.position = {70, 120},
                                  .particles = {{"blood", {.rate = 120}}, {"organs", {.rate = 25}}},
-                                 .group = &groups["blood"],
+                                 .group = &groups[pb::Layer::Blood],
                                  .autoDestroy = true,
                                  .oneShotEmission = true});
     auto splatter = ParticleEmitter::create({.position = {70, 150},
                                              .particles = {{"bloodSplatter", {.rate = 30}}},
-                                             .group = &groups["splatter"],
+                                             .group = &groups[pb::Layer::Splatter],
                                              .autoDestroy = true,
                                              .oneShotEmission = true});
     auto geyser = ParticleEmitter::create({.position = {150, 190},
                                            .rotation = 15,
                                            .particles = {{"bearBloodGeyser", {.rate = 150}}},
-                                           .group = &groups["blood"]});
+                                           .group = &groups[pb::Layer::Blood]});
     auto stars =
         ParticleEmitter::create({.position = {240, 120},
                                  .particles = {{"yellowStars", {.rate = 12, .ignoreFps = true}},
                                                {"pinkStars", {.rate = 12, .ignoreFps = true}},
                                                {"comboStars", {.rate = 12, .ignoreFps = true}}},
-                                 .group = &groups["hud"],
+                                 .group = &groups[pb::Layer::Hud],
                                  .oneShotEmission = true});
     // Tapped flowers along the top, each bursting in its own colour.
     std::vector<std::shared_ptr<ParticleEmitter>> flowers;
@@ -92,7 +92,7 @@ TEST(ParticleScreenshot, BloodLeavesAndStarsFromTheGeneratedSheets) {
         flowers.push_back(
             ParticleEmitter::create({.position = {x, 40},
                                      .particles = {{petal, {.rate = 100, .duration = 0.1}}},
-                                     .group = &groups["level"],
+                                     .group = &groups[pb::Layer::Level],
                                      .autoDestroy = true}));
         x += 45;
     }

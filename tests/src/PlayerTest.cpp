@@ -25,8 +25,9 @@ protected:
     std::shared_ptr<pb::Player> make(const std::string& mode = "arcade") {
         auto& bus = rt.fw().bus;
         subs.clear();
-        subs.push_back(bus.on<pb::PlayerHurt>(
-            [this](const pb::PlayerHurt& e) { trace.push_back("hurt " + e.type); }));
+        subs.push_back(bus.on<pb::PlayerHurt>([this](const pb::PlayerHurt& e) {
+            trace.push_back("hurt " + std::string(platform::nameOf(e.type)));
+        }));
         subs.push_back(bus.on<pb::PlayerDied>([this](const pb::PlayerDied& e) {
             trace.push_back(std::string("died") + (e.player ? "" : " without player"));
         }));
@@ -41,7 +42,7 @@ protected:
              .say = [this](const std::string& id) { trace.push_back("say " + id); }});
     }
     void mistake(const std::string& type = "missedtap", bool noDamage = false) {
-        rt.fw().bus.send(pb::Mistake{type, noDamage});
+        rt.fw().bus.send(pb::Mistake{platform::parseName<pb::MistakeType>(type, "test"), noDamage});
     }
     Trace take() {
         auto out = std::move(trace);
@@ -188,7 +189,7 @@ TEST(PlayerSounds, TheHeartAndTheNarratorComeFromTheCatalogue) {
     auto player = pb::Player::create();
     rt.fw().bus.send(pb::Heal{});
     EXPECT_TRUE(tessomar::Sound::isLoaded("score_heart"));
-    rt.fw().bus.send(pb::Mistake{"missedtap", false});
+    rt.fw().bus.send(pb::Mistake{pb::MistakeType::MissedTap, false});
     EXPECT_EQ(pb::Narrator::speaking(), 1);
     EXPECT_TRUE(tessomar::Sound::isLoaded("narrator_mistake"));
 }

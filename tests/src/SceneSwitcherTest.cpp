@@ -130,13 +130,13 @@ TEST_F(SceneSwitcherTest, TheBackKeyIsSwallowedOnlyWhileAnUnbindingSceneFadesOut
         pb::SceneSwitcher::gotoScene(c.first);
         run.frames(30);
         pb::SceneSwitcher::gotoScene(B);
-        run.platform().input().pressKey("back");
+        run.platform().input().pressKey();
         run.frames(1);
         EXPECT_EQ(run.platform().input().lastKeyHandled(), c.swallowed);
         EXPECT_EQ(run.platform().exitRequested(), !c.swallowed);
         // Once the fade-out ended, keys are no longer swallowed.
         run.frames(30);
-        run.platform().input().pressKey("back");
+        run.platform().input().pressKey();
         run.frames(1);
         EXPECT_FALSE(run.platform().input().lastKeyHandled());
     }

@@ -154,7 +154,7 @@ TEST(FramerateRegulator, ShowsOneMeterHowEverOftenItIsAskedFor) {
     pbtest::TestRuntime rt;
     rt.app().groups.create(rt.platform().stage());
     auto regulator = pb::FramerateRegulator::create();
-    auto& debug = rt.app().groups["debug"];
+    auto& debug = rt.app().groups[pb::Layer::Debug];
     const auto before = debug.numChildren();
     rt.fw().bus.send(pb::SetFpsVisible{true});
     rt.fw().bus.send(pb::SetFpsVisible{true});

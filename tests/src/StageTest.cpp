@@ -113,7 +113,7 @@ TEST(Environment, BuildsInContentOrderWithLookupsById) {
     StageHarness h;
     h.items.add("sun", [](const pb::Node&, platform::Group&) { return nullptr; });
     auto stage = h.build();
-    auto& level = h.rt.app().groups["level"];
+    auto& level = h.rt.app().groups[pb::Layer::Level];
     ASSERT_EQ(stage->spawnPoints.size(), 3u);
     ASSERT_EQ(level.numChildren(), 7u);
     EXPECT_EQ(level.child(0).get(), &stage->images[0]->getDisplayGroup());
@@ -362,7 +362,7 @@ TEST(Environment, SkipStateMachine) {
         h.stage = stage;
         ASSERT_TRUE(stage->skipButton);
         EXPECT_FALSE(stage->skipButtonShown());
-        EXPECT_EQ(stage->skipButton->displayGroup().parent(), &h.rt.app().groups["hud"]);
+        EXPECT_EQ(stage->skipButton->displayGroup().parent(), &h.rt.app().groups[pb::Layer::Hud]);
         std::size_t back = 0;
         for (const Step step : c.steps) {
             switch (step) {
@@ -397,7 +397,7 @@ TEST(Environment, SkipStateMachine) {
 TEST(Environment, CavernZoomEndsZoomedAndStandsStillInAPause) {
     StageHarness h;
     auto stage = h.build();
-    auto& level = h.rt.app().groups["level"];
+    auto& level = h.rt.app().groups[pb::Layer::Level];
     int ends = 0;
     stage->zoomOnCavern([&ends] { ++ends; });
     h.seconds(1);

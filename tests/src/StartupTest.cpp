@@ -80,7 +80,7 @@ TEST(Startup, CreatesTheLayersAndWaitsForTheApplicationStart) {
     EXPECT_EQ(rt.platform().stage().child(26)->name, "securityTouch");
     EXPECT_FALSE(pb::SceneSwitcher::getSceneName().has_value()) << "nothing shows before start";
     rt.takeLines();
-    rt.platform().postSystemEvent("applicationStart");
+    rt.platform().postSystemEvent(platform::SystemEventType::ApplicationStart);
     rt.frames(1);
     const auto lines = rt.takeLines();
     ASSERT_GE(lines.size(), 2u);
@@ -95,12 +95,12 @@ TEST(Startup, SuspendBlocksTouchAndAsksForAPauseResumeGivesTouchBackThreeFramesL
     std::vector<tessomar::RequirePause> pauses;
     auto sub = tessomar::ctx().bus.on<tessomar::RequirePause>(
         [&](const tessomar::RequirePause& e) { pauses.push_back(e); });
-    rt.platform().postSystemEvent("applicationStart");
+    rt.platform().postSystemEvent(platform::SystemEventType::ApplicationStart);
     rt.frames(2);
     rt.takeLines();
     auto& blocker = *main.app().touchPreventer;
 
-    rt.platform().postSystemEvent("applicationSuspend");
+    rt.platform().postSystemEvent(platform::SystemEventType::ApplicationSuspend);
     rt.frames(1);
     EXPECT_EQ(rt.takeLines(), (std::vector<std::string>{"[System] applicationSuspend",
                                                         "[TouchPreventer] Prevent touch"}));
@@ -109,7 +109,7 @@ TEST(Startup, SuspendBlocksTouchAndAsksForAPauseResumeGivesTouchBackThreeFramesL
     EXPECT_TRUE(pauses[0].system);
     EXPECT_TRUE(blocker.preventing());
 
-    rt.platform().postSystemEvent("applicationResume");
+    rt.platform().postSystemEvent(platform::SystemEventType::ApplicationResume);
     rt.frames(1);
     ASSERT_EQ(pauses.size(), 2u);
     EXPECT_FALSE(pauses[1].status);
@@ -123,22 +123,17 @@ TEST(Startup, SuspendBlocksTouchAndAsksForAPauseResumeGivesTouchBackThreeFramesL
                                                         "[TouchPreventer] Restore touch"}));
 
     // A second suspend within the release window keeps touches blocked.
-    rt.platform().postSystemEvent("applicationResume");
+    rt.platform().postSystemEvent(platform::SystemEventType::ApplicationResume);
     rt.frames(2);
-    rt.platform().postSystemEvent("applicationSuspend");
+    rt.platform().postSystemEvent(platform::SystemEventType::ApplicationSuspend);
     rt.frames(5);
     EXPECT_TRUE(blocker.preventing());
-
-    rt.platform().postSystemEvent("somethingElse");
-    rt.takeLines();
-    rt.frames(1);
-    EXPECT_EQ(rt.takeLines(), std::vector<std::string>{"[System] somethingElse"});
 }
 
 TEST(Startup, ExitTearsDownTheSceneAndTheLayers) {
     pbtest::TestRuntime rt(bare());
     pb::Main main(rt.platform());
-    rt.platform().postSystemEvent("applicationStart");
+    rt.platform().postSystemEvent(platform::SystemEventType::ApplicationStart);
     rt.frames(2);
     rt.takeLines();
     ASSERT_TRUE(tessomar::Sprite::isLoaded("quillori"));
@@ -166,7 +161,8 @@ TEST(Startup, CommandLine) {
     EXPECT_EQ(ok->platform.device.profileName, "phone");
     EXPECT_EQ(ok->platform.seed, 7u);
     ASSERT_EQ(ok->platform.scheduledSystemEvents.size(), 1u);
-    EXPECT_EQ(ok->platform.scheduledSystemEvents[0].second, "applicationSuspend");
+    EXPECT_EQ(ok->platform.scheduledSystemEvents[0].second,
+              platform::SystemEventType::ApplicationSuspend);
     EXPECT_EQ(ok->platform.recordFile, "in.jsonl");
     EXPECT_EQ(ok->platform.replayFile, "out.jsonl");
 
@@ -175,6 +171,7 @@ TEST(Startup, CommandLine) {
                                                        {"--frames", "-1"},
                                                        {"--device", "toaster"},
                                                        {"--system-event", "soon"},
+                                                       {"--system-event", "10:somethingElse"},
                                                        {"--record"},
                                                        {"--replay"},
                                                        {"--bogus"}};

@@ -111,7 +111,8 @@ void TestAnimal::mistakeHit(Gesture& gesture) {
         bus.send(pb::GestureMissed{shared(gesture), true});
     } else {
         gesture.addHit(HitType::Tap);
-        if (options_.consequence == Consequence::Mistake) bus.send(pb::Mistake{type, false});
+        if (options_.consequence == Consequence::Mistake)
+            bus.send(pb::Mistake{platform::parseName<pb::MistakeType>(type, "test animal"), false});
     }
 }
 
@@ -356,17 +357,19 @@ GestureStage::GestureStage(platform::DeviceProfile device)
     }));
     subscriptions_.push_back(bus.on<pb::SwipeDetected>([this](const pb::SwipeDetected& e) {
         const auto& g = *e.gesture;
-        const bool final = g.type() == "swipe" && g.swipeAnnounced();
+        const bool final = g.type() == pb::GestureType::Swipe && g.swipeAnnounced();
         trace.push_back(fingerOf(g) + " swipe " + (final ? "final" : "partial") + " f" +
                         std::to_string(g.frameCount()) + " a" +
                         std::to_string(std::lround(g.angle())));
     }));
     subscriptions_.push_back(bus.on<pb::GestureMissed>([this](const pb::GestureMissed& e) {
-        trace.push_back(fingerOf(*e.gesture) + " missed " + e.gesture->type() +
+        trace.push_back(fingerOf(*e.gesture) + " missed " +
+                        std::string(platform::nameOf(e.gesture->type())) +
                         (e.noDamage ? " noDamage" : ""));
     }));
     subscriptions_.push_back(bus.on<pb::Mistake>([this](const pb::Mistake& e) {
-        trace.push_back("mistake " + e.type + (e.noDamage ? " noDamage" : ""));
+        trace.push_back("mistake " + std::string(platform::nameOf(e.type)) +
+                        (e.noDamage ? " noDamage" : ""));
     }));
     subscriptions_.push_back(bus.on<pb::UnlockBadge>(
         [this](const pb::UnlockBadge& e) { trace.push_back("badge " + e.id); }));

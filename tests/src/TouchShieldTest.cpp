@@ -19,10 +19,10 @@ protected:
         button->x = 100;
         button->y = 100;
         button->addEventListener("touch", [this](platform::DisplayEvent& e) {
-            heard.push_back(e.phase);
+            heard.push_back(std::string(platform::nameOf(e.phase)));
             return true;
         });
-        rt.app().groups["menu"].insert(button);
+        rt.app().groups[pb::Layer::Menu].insert(button);
     }
     void tap() {
         auto& input = rt.platform().input();
@@ -57,7 +57,7 @@ TEST_F(TouchShieldTest, AFaderCatchesTouchesOnlyWhenAskedAndWhileItShows) {
     std::vector<std::string> faderHeard;
     auto fader =
         pb::Fader::create({.faded = true, .onFaderTouch = [&](const platform::DisplayEvent& e) {
-                               faderHeard.push_back(e.phase);
+                               faderHeard.push_back(std::string(platform::nameOf(e.phase)));
                            }});
     tap();
     EXPECT_EQ(faderHeard, (std::vector<std::string>{"began", "ended"}));

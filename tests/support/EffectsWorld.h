@@ -46,7 +46,8 @@ struct EffectsWorld : ::testing::Test {
         tessomar::Sprite::tearDown();
     }
 
-    platform::Group& layer(const char* name) { return rt.app().groups[name]; }
+    platform::Group& layer(pb::Layer layer) { return rt.app().groups[layer]; }
+    platform::Group& layer(const char* name) { return *rt.app().groups.byName(name); }
     void frames(int n) { rt.frames(n); }
     void seconds(double s) { rt.frames(static_cast<int>(std::lround(s * 60))); }
     void purge() { rt.fw().bus.send(pb::PurgeRogueElements{}); }

@@ -109,7 +109,7 @@ TEST_F(Wrappers, TouchListenersSeeTheWrapperAndTrueStopsTheTouch) {
 
 TEST_F(Wrappers, DispatchEventGoesToListenersInOrderUntilOneReturnsTrue) {
     auto r = Rectangle::create({.width = 10, .height = 10});
-    DisplayEvent e{.name = "tessomarSprite", .phase = "ended"};
+    DisplayEvent e{.name = "tessomarSprite", .spritePhase = platform::SpritePhase::Ended};
     EXPECT_FALSE(r->dispatchEvent(e));
     std::vector<int> order;
     r->addEventListener("tessomarSprite", [&](DisplayEvent&) { return order.push_back(1), false; });

@@ -213,7 +213,7 @@ TEST(LoggerMemory, PurgesAtMostOnceInFifteenSeconds) {
     auto logger = tessomar::Logger::create({});
     const auto warnings = [&](int frame) {
         rt.frames(frame - static_cast<int>(rt.platform().frameCount()));
-        rt.platform().postSystemEvent("memoryWarning");
+        rt.platform().postSystemEvent(platform::SystemEventType::MemoryWarning);
         rt.frames(1);
         const auto lines = rt.takeLines();
         return std::count(lines.begin(), lines.end(), "[Memory Warning] Collect garbage");

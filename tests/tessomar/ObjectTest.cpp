@@ -216,7 +216,7 @@ TEST(ObjectModel, ReleaseOrderIsTheReverseOfHandingOverAndCoversEveryKind) {
     EXPECT_FALSE(tween.active());
     EXPECT_TRUE(tnt->shouldRemove());
     EXPECT_EQ(node->parent(), nullptr);
-    p.input().pressKey("back");
+    p.input().pressKey(platform::Key::Back);
     rt.frames(100);
     EXPECT_EQ(log.size(), 3u) << "no key, no tnt timer after destroy";
 }
@@ -232,7 +232,7 @@ TEST(ObjectModel, LateCallbacksDoNothingOnceTheObjectIsGone) {
     owner->destroy();
     log.clear();
     late(Ping{});
-    platform::KeyEvent event{"back", "down"};
+    platform::KeyEvent event{platform::Key::Back, platform::KeyPhase::Down};
     EXPECT_FALSE(key(event)) << "a dead listener keeps nothing";
     EXPECT_TRUE(log.empty());
     owner.reset();

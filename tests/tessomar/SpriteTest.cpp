@@ -117,7 +117,8 @@ struct SpriteTest : ::testing::Test {
     void listen(Sprite& s) {
         s.addEventListener("tessomarSprite", [this, &s](tessomar::DisplayEvent& e) {
             EXPECT_EQ(e.target, &s);
-            notices.push_back({rt.platform().millis() - base, e.phase, e.frame});
+            notices.push_back({rt.platform().millis() - base,
+                               std::string(platform::nameOf(e.spritePhase)), e.frame});
             return false;
         });
     }

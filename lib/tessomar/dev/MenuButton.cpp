@@ -55,7 +55,8 @@ std::shared_ptr<MenuButton> MenuButton::create(const Options& o) {
     std::weak_ptr<MenuButton> weak = self;
     self->touch_ = self->background_->addEventListener("touch", [weak](DisplayEvent& e) {
         auto button = weak.lock();
-        if (button && button->alive() && e.phase == "ended" && button->action_) {
+        if (button && button->alive() && e.phase == platform::TouchPhase::Ended &&
+            button->action_) {
             // A copy: an action that closes its window destroys the button, and
             // with it the stored action, while it still runs.
             const auto action = button->action_;

@@ -23,8 +23,8 @@ bool ProxyListener::dispatch(DisplayEvent& event) {
 
 namespace {
 DisplayEvent fromPlatform(const platform::DisplayEvent& e, EventAttacher* target) {
-    return {e.name, e.phase, e.x,       e.y,     e.xStart, e.yStart,
-            e.id,   e.time,  e.numTaps, e.frame, target,   e.target};
+    return {e.name, e.phase, e.spritePhase, e.x,     e.y,    e.xStart, e.yStart,
+            e.id,   e.time,  e.numTaps,     e.frame, target, e.target};
 }
 }  // namespace
 

@@ -14,8 +14,9 @@ class EventAttacher;
 // What a wrapper's listener receives: the platform's event, with the wrapper
 // (not the platform object) as its target.
 struct DisplayEvent {
-    std::string name;   // "touch", "tap", "sprite", "tessomarSprite"
-    std::string phase;  // touch: "began", "moved", "ended", "cancelled"
+    std::string name;  // "touch", "tap", "sprite", "tessomarSprite"
+    platform::TouchPhase phase = platform::TouchPhase::Began;          // "touch" and "tap"
+    platform::SpritePhase spritePhase = platform::SpritePhase::Began;  // "sprite", "tessomarSprite"
     double x = 0, y = 0;
     double xStart = 0, yStart = 0;
     std::uint64_t id = 0;  // the touch

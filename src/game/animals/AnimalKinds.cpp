@@ -1,6 +1,11 @@
 #include "game/animals/AnimalKinds.h"
 
 #include "game/animals/AnimalInterface.h"
+#include "game/animals/Fox.h"
+#include "game/animals/Porcupine.h"
+#include "game/animals/Rabbit.h"
+#include "game/animals/Raccoon.h"
+#include "game/animals/Wolf.h"
 #include "tessomar/Context.h"
 
 namespace pb {
@@ -11,6 +16,11 @@ const AnimalKinds& AnimalKinds::game() {
     // "wildboar", "armadillo", "armadilloOverheat", "snake", "bear".
     static const AnimalKinds kinds = [] {
         AnimalKinds k;
+        k.add("fox", [](const AnimalOptions& o) { return Fox::create(o); });
+        k.add("rabbit", [](const AnimalOptions& o) { return Rabbit::create(o); });
+        k.add("raccoon", [](const AnimalOptions& o) { return Raccoon::create(o); });
+        k.add("porcupine", [](const AnimalOptions& o) { return Porcupine::create(o); });
+        k.add("wolf", [](const AnimalOptions& o) { return Wolf::create(o); });
         return k;
     }();
     return kinds;

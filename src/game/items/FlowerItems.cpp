@@ -18,7 +18,7 @@ using items::uniform;
 namespace {
 
 void impact(const tessomar::vec2& position) {
-    Impact::create({.position = position, .group = &app().groups["gestures"], .scale = 0.5});
+    Impact::create({.position = position, .group = &app().groups[Layer::Gestures], .scale = 0.5});
 }
 
 }  // namespace

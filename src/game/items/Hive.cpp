@@ -27,7 +27,7 @@ std::shared_ptr<Hive> Hive::create(const Options& o) {
     self->group_ = platform::Group::create();
     self->group_->x = o.position.x;
     self->group_->y = o.position.y;
-    app().groups["hives"].insert(self->group_);
+    app().groups[Layer::Hives].insert(self->group_);
     self->sprite_ = tessomar::Sprite::create(
         {.spriteSet = "hive", .animation = "idle", .group = self->group_.get()});
     self->bees_ = Bees::create({.group = self->group_.get()});

@@ -23,12 +23,11 @@ std::shared_ptr<ZoomingSprite> ZoomingSprite::create(const Options& o) {
     self->super(o.sprite);
     self->zoom = o.zoom;
     // A period shorter than the pulse cuts it off when the period starts over.
-    self->timeline_ = tessomar::TimelinePlayer::create(
-        {.timeline = pulseTimeline(), .target = self, .loop = true, .duration = o.period});
+    self->timeline_ = self->own(tessomar::TimelinePlayer::create(
+        {.timeline = pulseTimeline(), .target = self, .loop = true, .duration = o.period}));
     self->timeline_->play();
-    ZoomingSprite* raw = self.get();
-    self->frame_ = tessomar::ctx().bus.on<tessomar::EnterFrame>(
-        [raw](const tessomar::EnterFrame& e) { raw->timeline_->enterFrame(e.dt); });
+    self->own(tessomar::ctx().bus.on<tessomar::EnterFrame>(self->callback<ZoomingSprite>(
+        [](ZoomingSprite& z, const tessomar::EnterFrame& e) { z.timeline_->enterFrame(e.dt); })));
     return self;
 }
 
@@ -46,12 +45,6 @@ void ZoomingSprite::grow(const tessomar::TimelineCall& call) {
 
 void ZoomingSprite::shrink(const tessomar::TimelineCall& call) {
     setScale(1 + (zoom - 1) * (1 - call.progress.value_or(1)));
-}
-
-void ZoomingSprite::onDestroy() {
-    frame_.reset();
-    if (timeline_ && timeline_->alive()) timeline_->destroy();
-    Sprite::onDestroy();
 }
 
 }  // namespace pb

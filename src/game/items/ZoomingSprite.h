@@ -31,11 +31,9 @@ public:
 
 protected:
     const tessomar::ActionTable& actions() const override;
-    void onDestroy() override;
 
 private:
     std::shared_ptr<tessomar::TimelinePlayer> timeline_;
-    tessomar::Subscription frame_;
 };
 
 }  // namespace pb

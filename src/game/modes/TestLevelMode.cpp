@@ -11,7 +11,7 @@ namespace pb {
 std::shared_ptr<GameMode> TestLevelMode::create(const GameOptions& options) {
     auto self = make<TestLevelMode>();
     self->field_ = platform::Group::create();
-    app().groups["level"].insert(self->field_);
+    app().groups[pb::Layer::Level].insert(self->field_);
     auto grass = platform::RectShape::create(platform::kContentWidth, 60);
     grass->x = platform::kContentWidth / 2;
     grass->y = platform::kContentHeight - 30;

@@ -29,7 +29,7 @@ struct AvatarFixture : ::testing::Test {
     }
     void TearDown() override { tessomar::Sprite::tearDown(); }
 
-    platform::Group& layer() { return rt.app().groups["level"]; }
+    platform::Group& layer() { return rt.app().groups[pb::Layer::Level]; }
     void frame(double dt) {
         time += dt;
         rt.fw().bus.send(tessomar::EnterFrame{time, dt});

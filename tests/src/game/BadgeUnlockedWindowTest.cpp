@@ -56,7 +56,7 @@ TEST(BadgeUnlockedWindowPicture, OverALevel) {
     rt.app().groups.create(rt.platform().stage());
     rt.fw().lang = tessomar::Lang::create({.id = "en", .roots = {pbtest::sourceDir()}});
     pbtest::useBuildTreeAssets();
-    auto fixture = pb::showFixture("badges", rt.app().groups["level"]);
+    auto fixture = pb::showFixture("badges", rt.app().groups[pb::Layer::Level]);
     ASSERT_TRUE(fixture);
     rt.frames(60 * 3);
     std::string error;

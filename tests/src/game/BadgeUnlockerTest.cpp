@@ -165,29 +165,29 @@ TEST_F(BadgeUnlockerTest, TheDeveloperModeRecordsNothingUnlessTestUnlockIsOn) {
 
 TEST_F(BadgeUnlockerTest, MistakesResetTheRunCountersOfAnArcadeRun) {
     struct Case {
-        std::string type;
+        pb::MistakeType type;
         double noMiss, noEscape, noMistake;
         bool noEscapeFlag, noPorcupinesFlag;
     };
-    for (const auto& c :
-         {Case{"hidden", 5, 0, 0, false, true}, Case{"missedtap", 0, 5, 0, true, true},
-          Case{"porcupine", 0, 5, 0, true, false}}) {
+    for (const auto& c : {Case{pb::MistakeType::Hidden, 5, 0, 0, false, true},
+                          Case{pb::MistakeType::MissedTap, 0, 5, 0, true, true},
+                          Case{pb::MistakeType::Porcupine, 0, 5, 0, true, false}}) {
         send(pb::StartGame{.mode = "arcade"});
         level([&] {
             kill("fox", 5);
             send(pb::Mistake{.type = c.type});
         });
-        EXPECT_EQ(progress("no_miss"), c.noMiss) << c.type;
-        EXPECT_EQ(progress("no_escape"), c.noEscape) << c.type;
-        EXPECT_EQ(progress("no_mistake"), c.noMistake) << c.type;
-        EXPECT_EQ(unlocker->noEscape(), c.noEscapeFlag) << c.type;
-        EXPECT_EQ(unlocker->noPorcupines(), c.noPorcupinesFlag) << c.type;
+        EXPECT_EQ(progress("no_miss"), c.noMiss) << platform::nameOf(c.type);
+        EXPECT_EQ(progress("no_escape"), c.noEscape) << platform::nameOf(c.type);
+        EXPECT_EQ(progress("no_mistake"), c.noMistake) << platform::nameOf(c.type);
+        EXPECT_EQ(unlocker->noEscape(), c.noEscapeFlag) << platform::nameOf(c.type);
+        EXPECT_EQ(unlocker->noPorcupines(), c.noPorcupinesFlag) << platform::nameOf(c.type);
     }
     // A speedrun neither counts nor resets them.
     send(pb::StartGame{.mode = "speedrun"});
     level([&] {
         kill("fox");
-        send(pb::Mistake{.type = "hidden"});
+        send(pb::Mistake{.type = pb::MistakeType::Hidden});
     });
     EXPECT_EQ(progress("no_mistake"), 0);
     EXPECT_EQ(progress("no_miss"), 0);
@@ -269,14 +269,14 @@ TEST_F(BadgeUnlockerTest, EndGameAsATable) {
     };
     const std::vector<Case> cases = {
         {"hard with a continue",
-         {.mode = "arcade", .difficulty = "hard", .continues = 1},
+         {.mode = "arcade", .difficulty = pb::Difficulty::Hard, .continues = 1},
          {"arcade_hard", "rabbit"},
          true,
          true,
          false,
          {"new_challenger", "arcade_hard_continue", "arcade_no_escape"}},
         {"hard without a continue",
-         {.mode = "arcade", .difficulty = "hard", .continues = 0},
+         {.mode = "arcade", .difficulty = pb::Difficulty::Hard, .continues = 0},
          {"arcade_hard", "rabbit", "arcade_perfect"},
          true,
          false,
@@ -284,14 +284,14 @@ TEST_F(BadgeUnlockerTest, EndGameAsATable) {
          {"new_challenger", "arcade_hard_continue", "arcade_hard", "foreveralone", "nope",
           "ravelgon", "arcade_hearts", "arcade_porcupine"}},
         {"easy without a continue",
-         {.mode = "arcade", .difficulty = "easy", .continues = 0},
+         {.mode = "arcade", .difficulty = pb::Difficulty::Easy, .continues = 0},
          {"arcade_hard"},
          true,
          true,
          true,
          {"new_challenger", "arcade_easy_continue", "arcade_easy"}},
         {"nightmare, a heart lost",
-         {.mode = "arcade", .difficulty = "nightmare", .continues = 0},
+         {.mode = "arcade", .difficulty = pb::Difficulty::Nightmare, .continues = 0},
          {},
          false,
          true,
@@ -299,7 +299,7 @@ TEST_F(BadgeUnlockerTest, EndGameAsATable) {
          {"new_challenger", "arcade_nightmare_continue", "arcade_nightmare", "arcade_no_escape",
           "arcade_porcupine"}},
         {"a speedrun badge equipped",
-         {.mode = "arcade", .difficulty = "hard", .continues = 0},
+         {.mode = "arcade", .difficulty = pb::Difficulty::Hard, .continues = 0},
          {"speedrun_warp"},
          true,
          true,
@@ -335,8 +335,8 @@ TEST_F(BadgeUnlockerTest, EndGameAsATable) {
         send(pb::StartGame{.mode = c.end.mode});
         send(pb::LevelStarted{});
         if (!c.allHearts) send(pb::LevelScore{.difficulty = c.end.difficulty, .hearts = 2});
-        if (!c.noEscape) send(pb::Mistake{.type = "hidden"});
-        if (!c.noPorcupines) send(pb::Mistake{.type = "porcupine"});
+        if (!c.noEscape) send(pb::Mistake{.type = pb::MistakeType::Hidden});
+        if (!c.noPorcupines) send(pb::Mistake{.type = pb::MistakeType::Porcupine});
         send(pb::LevelStopped{.status = "finish"});
         for (const auto& key : {"week", "month"}) unlocker->badgesData()[key]["unlocked"] = true;
         const auto before = queue().size();
@@ -349,10 +349,13 @@ TEST_F(BadgeUnlockerTest, EndGameAsATable) {
 }
 
 TEST_F(BadgeUnlockerTest, LevelScoresAndRunStatistics) {
-    send(pb::LevelScore{
-        .levelId = 4, .difficulty = "hard", .kills = 9, .speedKills = 9, .hearts = 3});
+    send(pb::LevelScore{.levelId = 4,
+                        .difficulty = pb::Difficulty::Hard,
+                        .kills = 9,
+                        .speedKills = 9,
+                        .hearts = 3});
     send(pb::LevelScore{.levelId = 5,
-                        .difficulty = "easy",
+                        .difficulty = pb::Difficulty::Easy,
                         .kills = 9,
                         .speedKills = 9,
                         .perfect = true,
@@ -360,7 +363,7 @@ TEST_F(BadgeUnlockerTest, LevelScoresAndRunStatistics) {
     EXPECT_TRUE(queue().empty());
     EXPECT_TRUE(unlocker->allHearts());
     send(pb::LevelScore{.levelId = 5,
-                        .difficulty = "nightmare",
+                        .difficulty = pb::Difficulty::Nightmare,
                         .kills = 9,
                         .speedKills = 9,
                         .perfect = true,
@@ -458,7 +461,7 @@ TEST_F(BadgeUnlockerTest, TheRunFlagsAreSavedAndRestoredWithASavedRun) {
     send(pb::StartGame{.mode = "arcade"});
     level([&] {
         kill("fox", 7);
-        send(pb::Mistake{.type = "porcupine"});
+        send(pb::Mistake{.type = pb::MistakeType::Porcupine});
         kill("fox", 2);
     });
     send(pb::LevelScore{.hearts = 1});

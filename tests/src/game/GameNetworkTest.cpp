@@ -265,7 +265,7 @@ TEST_F(Leaderboards, OnEachPlatform) {
         {"iPhone OS", false, {}, false, "gameCenterConnectionNeeded", 0},
         {"Linux", false, {}, false, "gameCenterConnectionNeeded", 0},
     };
-    auto& windows = rt.app().groups["windows"];
+    auto& windows = rt.app().groups[pb::Layer::Windows];
     for (const auto& c : cases) {
         auto& services = platformNamed(c.platform, c.accepted);
         services.replies["init"] = c.init;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/Dovu.h"
+#include "game/MusicPlayer.h"
 #include "hud/Fader.h"
 #include "hud/GameOverAnimation.h"
 #include "hud/IncomingAnimation.h"
@@ -56,7 +57,10 @@ struct Announcements : ::testing::Test {
 
 TEST_F(Announcements, TheBossIntroPlaysItsTimelineAndCallsBackOnceAtTwoSeconds) {
     pb::Narrator::mute();
+    pb::MusicPlayer::play("music_arcade_spring");
+    ASSERT_TRUE(rt.app().music->currentName().has_value());
     auto intro = IncomingAnimation::create({.animal = "fox", .onAnimationEnd = counter()});
+    EXPECT_FALSE(rt.app().music->currentName().has_value()) << "the level's music stops";
     until(0.125);
     EXPECT_TRUE(intro->bush->isVisible);
     EXPECT_NEAR(intro->bush->scale.x, 0.5, 1e-9);
@@ -138,9 +142,9 @@ TEST_F(Announcements, TheStageClearedBannerWaitsItsDelayCelebratesAndCallsBackOn
         // The owner hands the banner over as the result window hides.
         StageClear::fadeOut(std::move(banner));
         EXPECT_EQ(banner, nullptr);
-        const auto hud = rt.app().groups["hud"].numChildren();
+        const auto hud = rt.app().groups[pb::Layer::Hud].numChildren();
         until(time + 0.5);
-        EXPECT_LT(rt.app().groups["hud"].numChildren(), hud) << "it went by itself";
+        EXPECT_LT(rt.app().groups[pb::Layer::Hud].numChildren(), hud) << "it went by itself";
     }
 }
 

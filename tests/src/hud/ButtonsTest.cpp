@@ -20,7 +20,7 @@ protected:
         return SmallButton::create(o);
     }
     std::shared_ptr<Button> wide(Button::Options o) {
-        o.group = &rt.app().groups["menu"];
+        o.group = &rt.app().groups[pb::Layer::Menu];
         o.position = {160, 150};
         o.actionPerformed = [this](Button&) { ++wideActions; };
         return Button::create(o);
@@ -121,16 +121,16 @@ TEST_F(ButtonsTest, ATouchThatEndedElsewhereIsForgottenEvenIfItsIdComesBack) {
     auto widebutton = wide({});
     // Both buttons see a touch begin and lose it when it ends off them.
     for (auto [x, y] : {std::pair{100.0, 100.0}, std::pair{160.0, 150.0}}) {
-        input().queueTouch("began", {x, y}, 77);
+        input().queueTouch(platform::TouchPhase::Began, {x, y}, 77);
         rt.frames(1);
-        input().queueTouch("ended", {300, 10}, 77);
+        input().queueTouch(platform::TouchPhase::Ended, {300, 10}, 77);
         rt.frames(1);
     }
     // The same id again, as a mouse that reused it would bring: it merely ends there.
     for (auto [x, y] : {std::pair{100.0, 100.0}, std::pair{160.0, 150.0}}) {
-        input().queueTouch("began", {300, 10}, 77);
+        input().queueTouch(platform::TouchPhase::Began, {300, 10}, 77);
         rt.frames(1);
-        input().queueTouch("ended", {x, y}, 77);
+        input().queueTouch(platform::TouchPhase::Ended, {x, y}, 77);
         rt.frames(1);
     }
     seconds(0.3);
@@ -210,13 +210,13 @@ TEST_F(ButtonsTest, AnActionMayDestroyItsButton) {
     seconds(0.3);
     EXPECT_EQ(actions, 1);
     EXPECT_FALSE(button->alive());
-    EXPECT_EQ(rt.app().groups["menu"].numChildren(), 0u);
+    EXPECT_EQ(rt.app().groups[pb::Layer::Menu].numChildren(), 0u);
 }
 
 TEST_F(ButtonsTest, AWideButtonSwitchesItselfOffAndPassesItselfToItsAction) {
     Button* pressed = nullptr;
     const auto group = rt.fw().utils.getUuid();
-    auto button = Button::create({.group = &rt.app().groups["menu"],
+    auto button = Button::create({.group = &rt.app().groups[pb::Layer::Menu],
                                   .position = {160, 150},
                                   .text = "Play",
                                   .groupId = group,
@@ -300,12 +300,15 @@ TEST_F(PhoneButtonsTest, TheMenuIconsGrowOnAPhoneUnlessKeptSmall) {
     EXPECT_EQ(ok->icon()->animation, "ok") << "only the six menu icons have a big look";
     for (auto& b : {options, kept, ok}) b->destroy();
 
-    auto wide = Button::create({.group = &rt.app().groups["menu"], .text = "Go", .isNew = true});
+    auto wide =
+        Button::create({.group = &rt.app().groups[pb::Layer::Menu], .text = "Go", .isNew = true});
     EXPECT_EQ(wide->background().animation, "big");
     EXPECT_DOUBLE_EQ(wide->label().size(), 21);
     EXPECT_EQ(wide->newIcon()->position, tessomar::vec2(55, -10));
-    auto small = Button::create(
-        {.group = &rt.app().groups["menu"], .text = "Go", .forceSmall = true, .isNew = true});
+    auto small = Button::create({.group = &rt.app().groups[pb::Layer::Menu],
+                                 .text = "Go",
+                                 .forceSmall = true,
+                                 .isNew = true});
     EXPECT_EQ(small->background().animation, "normal");
     EXPECT_DOUBLE_EQ(small->label().size(), 14);
     EXPECT_EQ(small->newIcon()->position, tessomar::vec2(45, -7));

@@ -298,14 +298,14 @@ TEST_F(HudFixture, ADestroyedGaugeLeavesNoSlideBehind) {
 
 TEST_F(HudFixture, DestroyTakesEverythingAwayAndStopsListening) {
     const auto listeners = rt.fw().bus.listenerCount<pb::SetCombo>();
-    const auto hudLayer = rt.app().groups["hud"].numChildren();
+    const auto hudLayer = rt.app().groups[pb::Layer::Hud].numChildren();
     hud = Hud::create(
         {.hearts = true, .comboTube = true, .time = true, .count = true, .speed = true});
     send(pb::SetPauseVisible{true});
     send(pb::SetComboTubeVisible{true});
     seconds(0.1);
     hud->destroy();
-    EXPECT_EQ(rt.app().groups["hud"].numChildren(), hudLayer);
+    EXPECT_EQ(rt.app().groups[pb::Layer::Hud].numChildren(), hudLayer);
     EXPECT_EQ(rt.fw().bus.listenerCount<pb::SetCombo>(), listeners);
     EXPECT_EQ(rt.fw().bus.listenerCount<pb::SetComboTubeVisible>(), 0u);
     send(pb::SetTime{1});

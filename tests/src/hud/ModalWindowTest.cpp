@@ -51,7 +51,7 @@ TEST_F(ModalWindowTest, ButtonsStackFromTheFirstPlaceForTheirNumber) {
     modal->setButtons({});
     EXPECT_TRUE(modal->buttons().empty());
     modal->destroy();
-    EXPECT_EQ(rt.app().groups["windows"].numChildren(), 0u);
+    EXPECT_EQ(rt.app().groups[pb::Layer::Windows].numChildren(), 0u);
 }
 
 TEST_F(ModalWindowTest, TheOverlayCatchesTouchesAndTheDelayedPanelShowsLater) {
@@ -59,7 +59,7 @@ TEST_F(ModalWindowTest, TheOverlayCatchesTouchesAndTheDelayedPanelShowsLater) {
     auto under = platform::RectShape::create(320, 200);
     under->anchorX = under->anchorY = 0;
     under->addEventListener("touch", [&](platform::DisplayEvent&) { return ++below, true; });
-    rt.app().groups["menu"].insert(under);
+    rt.app().groups[pb::Layer::Menu].insert(under);
     auto modal = ModalWindow::create({.delay = 0.5});
     tap(5, 5);
     EXPECT_EQ(below, 0) << "a transparent overlay catches touches at once";
@@ -135,7 +135,7 @@ TEST_F(ModalWindowTest, AConfirmationAnsweredByItsButtonsCallsBackAndGoes) {
     EXPECT_EQ(log, (std::vector<std::string>{"yes"}));
     EXPECT_TRUE(logged("[Confirm] <Yes>"));
     EXPECT_TRUE(weak.expired());
-    EXPECT_EQ(rt.app().groups["windows"].numChildren(), 0u);
+    EXPECT_EQ(rt.app().groups[pb::Layer::Windows].numChildren(), 0u);
 }
 
 TEST_F(ModalWindowTest, AMessageShowsItsLinesFromTheTopAndItsOkHidesIt) {

@@ -69,7 +69,7 @@ TEST_F(ScreenHelpersTest, TheVignetteDarkensEachEdgeOverItsWidth) {
     vignette->setOpacity(0.5);
     EXPECT_DOUBLE_EQ(vignette->group().alpha, 0.5);
     vignette->destroy();
-    EXPECT_EQ(rt.app().groups["vignette"].numChildren(), 0u);
+    EXPECT_EQ(rt.app().groups[pb::Layer::Vignette].numChildren(), 0u);
 }
 
 TEST_F(ScreenHelpersTest, TheSliderRoundsToItsStepsAndTellsEachChangeOnce) {
@@ -113,7 +113,7 @@ TEST_F(ScreenHelpersTest, TheSliderRoundsToItsStepsAndTellsEachChangeOnce) {
 
 TEST_F(ScreenHelpersTest, TheStampShrinksOntoThePanelThenShowsItsLabel) {
     auto panel = platform::Group::create();
-    rt.app().groups["windows"].insert(panel);
+    rt.app().groups[pb::Layer::Windows].insert(panel);
     auto stamp = pb::NewRecord::create({.group = panel.get()});
     EXPECT_FALSE(stamp->badge().isVisible);
     EXPECT_FALSE(stamp->text().getDisplayGroup().isVisible);

@@ -70,7 +70,7 @@ protected:
     }
     void seconds(double s) { rt.frames(static_cast<int>(s * 60 + 0.5)); }
     void backKey() {
-        input().pressKey("back");
+        input().pressKey(platform::Key::Back);
         rt.frames(1);
     }
     bool logged(const std::string& line) {

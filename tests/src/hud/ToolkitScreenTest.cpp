@@ -18,7 +18,7 @@ protected:
     explicit ToolkitScreen(platform::DeviceProfile device) : ToolkitFixture(device, 3) {}
 
     void look(const std::string& name) {
-        auto fixture = pb::showFixture("toolkit", rt.app().groups["debug"]);
+        auto fixture = pb::showFixture("toolkit", rt.app().groups[pb::Layer::Debug]);
         ASSERT_NE(fixture, nullptr);
         seconds(1);  // the stamp and the fades are done
         std::string error;
@@ -40,7 +40,7 @@ protected:
         const auto bar = at(40, 182);
         EXPECT_LT(bar.r, 140) << "the dark wooden track";
         fixture->destroy();
-        EXPECT_EQ(rt.app().groups["windows"].numChildren(), 0u);
+        EXPECT_EQ(rt.app().groups[pb::Layer::Windows].numChildren(), 0u);
     }
 };
 

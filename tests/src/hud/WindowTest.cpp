@@ -25,7 +25,7 @@ public:
                         .autoDestroy = autoDestroy};
         if (ownOverlayTouch)
             options.onFaderTouch = [&log](const platform::DisplayEvent& e) {
-                log.push_back("overlay " + e.phase);
+                log.push_back("overlay " + std::string(platform::nameOf(e.phase)));
             };
         self->super(options);
         return self;
@@ -75,7 +75,7 @@ TEST_F(WindowTest, SlidesInOvershootsSettlesAndSlidesOutWithItsCallbacksInOrder)
     EXPECT_EQ(log, (Log{"onFullyVisible", "onWindowIn", "onHide hook", "onHide callback",
                         "onWindowOut", "destroy"}));
     EXPECT_FALSE(window->alive());
-    EXPECT_EQ(rt.app().groups["windows"].numChildren(), 0u);
+    EXPECT_EQ(rt.app().groups[pb::Layer::Windows].numChildren(), 0u);
 }
 
 TEST_F(WindowTest, ASecondHideDoesNothing) {
@@ -111,7 +111,7 @@ TEST_F(WindowTest, DestroyDuringASlideEndsEverything) {
     window->destroy();
     seconds(1);
     EXPECT_EQ(log, (Log{"destroy"}));
-    EXPECT_EQ(rt.app().groups["windows"].numChildren(), 0u);
+    EXPECT_EQ(rt.app().groups[pb::Layer::Windows].numChildren(), 0u);
 
     Log hiding;
     auto second = TestWindow::create(hiding, "window", false);

@@ -13,7 +13,7 @@ using pb::WoodText;
 class WoodTextTest : public pbtest::ToolkitFixture {
 protected:
     std::shared_ptr<WoodText> label(WoodText::Options o) {
-        o.group = &rt.app().groups["menu"];
+        o.group = &rt.app().groups[pb::Layer::Menu];
         if (o.style.empty()) o.style = "light";
         return WoodText::create(o);
     }
@@ -108,6 +108,15 @@ TEST_F(WoodTextTest, HiddenLabelsBuildOnShowAndTextsComeAndGo) {
     EXPECT_EQ(t->lines()[0]->shownText(), "\u00B91234567\u00B9");
     t->destroy();
 
+    // A text set before the first show is the one shown (a row total counted up hidden).
+    auto total = label({.text = 0, .visible = false, .numeric = true});
+    total->setText(9650);
+    EXPECT_TRUE(total->lines().empty());
+    total->show();
+    ASSERT_EQ(total->lines().size(), 1u);
+    EXPECT_EQ(total->lines()[0]->shownText(), "\u00B99 650\u00B9");
+    total->destroy();
+
     auto n = label({.text = 1234567, .numeric = true});
     EXPECT_EQ(n->lines()[0]->shownText(), "\u00B91 234 567\u00B9");
     n->setScale(0);
@@ -115,7 +124,7 @@ TEST_F(WoodTextTest, HiddenLabelsBuildOnShowAndTextsComeAndGo) {
     n->setScale(tessomar::vec2(2, 0));
     EXPECT_EQ(n->scale, tessomar::vec2(2, 0.01));
     n->destroy();
-    EXPECT_EQ(rt.app().groups["menu"].numChildren(), 0u);
+    EXPECT_EQ(rt.app().groups[pb::Layer::Menu].numChildren(), 0u);
 }
 
 }  // namespace

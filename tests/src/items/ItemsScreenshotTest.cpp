@@ -13,7 +13,7 @@ TEST(ItemsScreenshot, EveryItemDrawsOnTheStage) {
     pbtest::TestRuntime rt({.imageScale = 2});
     rt.app().groups.create(rt.platform().stage());
     pb::setupSounds();  // as the game does before it shows a fixture
-    auto fixture = pb::showFixture("items", rt.app().groups["level"]);
+    auto fixture = pb::showFixture("items", rt.app().groups[pb::Layer::Level]);
     ASSERT_TRUE(fixture);
     rt.frames(150);  // clouds bob, the butterflies fly in, a hive is falling
     std::string error;

@@ -57,7 +57,7 @@ protected:
         items.push_back(item);
         return item;
     }
-    platform::Group& layer() { return stage.rt.app().groups["level"]; }
+    platform::Group& layer() { return stage.rt.app().groups[pb::Layer::Level]; }
 
     void tap(double x, double y) {
         auto f = stage.down(x, y);
@@ -336,7 +336,7 @@ TEST_F(ItemsTest, FlowerBurstsAtEachTapAndRegrowsAfterTheLast) {
     auto flower =
         add(pb::Flower::create({.group = &layer(), .position = {80, 150}, .color = "orange"}));
     // An impact lives 0.15 s in the gestures layer: seen just after each tap.
-    auto& marks = stage.rt.app().groups["gestures"];
+    auto& marks = stage.rt.app().groups[pb::Layer::Gestures];
     int impacts = 0;
     for (int i = 0; i < 3; ++i) {
         tap(80, 150);

@@ -95,7 +95,7 @@ TEST_F(CutEffects, AKillCutsTheAnimalInTwoHalvesThrownAsDebris) {
                                  .scale = 1.5});
     auto halves = SliceHit::lastHalves();
     ASSERT_EQ(halves.size(), 2u);
-    auto& deadAnimals = layer("deadAnimals");
+    auto& deadAnimals = layer(pb::Layer::DeadAnimals);
     EXPECT_EQ(deadAnimals.numChildren(), 2u);
     // Trail, blood and the halves' chunks, all rogue: 1 slice, 1 hit, 2 chunks.
     EXPECT_EQ(tracker->size(), 4u);
@@ -134,8 +134,10 @@ TEST_F(CutEffects, ASurvivorKeepsWholeAndBleedsHalf) {
 }
 
 TEST_F(CutEffects, AFoxShowsItsCutPictureAndAGivenSpriteBecomesTheFirstHalf) {
-    auto fox = tessomar::Sprite::create(
-        {.spriteSet = "fox", .animation = "idle", .group = &layer("level"), .anchor = "bc"});
+    auto fox = tessomar::Sprite::create({.spriteSet = "fox",
+                                         .animation = "idle",
+                                         .group = &layer(pb::Layer::Level),
+                                         .anchor = "bc"});
     SliceHit::create({.gesture = Stroke::between({100, 80}, {220, 120}),
                       .position = {160, 100},
                       .rotation = 10,
@@ -144,7 +146,7 @@ TEST_F(CutEffects, AFoxShowsItsCutPictureAndAGivenSpriteBecomesTheFirstHalf) {
     auto halves = SliceHit::lastHalves();
     ASSERT_EQ(halves.size(), 2u);
     EXPECT_EQ(halves[0].lock(), fox);
-    EXPECT_EQ(fox->group->parent(), &layer("deadAnimals"));
+    EXPECT_EQ(fox->group->parent(), &layer(pb::Layer::DeadAnimals));
     for (auto& h : halves) {
         auto half = h.lock();
         EXPECT_EQ(half->spriteSet, "fox");
@@ -238,7 +240,7 @@ TEST_F(CutEffects, TheFrogTearsApartTheEntrailsSwellAndBurstEvenInAPause) {
     seconds(0.3);
     // The halves: left up-left, right down-right.
     ASSERT_EQ(childrenOf("deadAnimals"), 2u);
-    const auto& left = *layer("deadAnimals").child(0);
+    const auto& left = *layer(pb::Layer::DeadAnimals).child(0);
     EXPECT_TRUE(left.isGroup());
 }
 

@@ -24,7 +24,7 @@ struct EffectsScreenshot : ::testing::Test {
         pb::setupSounds();  // as the game does before it shows a fixture
         rt.platform().particles().startAutoUpdate();
         fixture = std::dynamic_pointer_cast<pb::EffectsFixture>(
-            pb::showFixture("effects", rt.app().groups["debug"]));
+            pb::showFixture("effects", rt.app().groups[pb::Layer::Debug]));
         ASSERT_TRUE(fixture);
         rt.frames(2);
     }

@@ -19,7 +19,8 @@ struct GlitchFixture : ::testing::Test {
 };
 
 TEST_F(GlitchFixture, FlashesBrieflyOnItsOwnTimersAndStopsHidden) {
-    auto glitch = pb::Glitch::create({.group = &rt.app().groups["hud"], .position = {10, 10}});
+    auto glitch =
+        pb::Glitch::create({.group = &rt.app().groups[pb::Layer::Hud], .position = {10, 10}});
     EXPECT_FALSE(glitch->visible);
     EXPECT_FALSE(glitch->sprite->isVisible);
     int flips = 0, shownFrames = 0, longestShown = 0;

@@ -145,7 +145,7 @@ TEST_F(LastingEffects, DoubleSpeedHalvesTheDelay) {
 
 TEST_F(LastingEffects, AStoppedSkunkEndsThreeSecondsLaterAndItsGroupGoes) {
     auto skunk = pb::FartClouds::create({.position = {50, 150}, .insertAbove = true});
-    auto& level = layer("level");
+    auto& level = layer(pb::Layer::Level);
     EXPECT_EQ(level.children().back().get(), &skunk->group());
     skunk->stop();
     EXPECT_FALSE(skunk->farting());
@@ -231,11 +231,11 @@ TEST_F(LastingEffects, ARopeSwingsTheSkunkInADampedSwayAndPullsItOffTheScreen) {
 
 TEST_F(LastingEffects, ARopeTakesOverTheSkunksOwnSprite) {
     auto own = tessomar::Sprite::create(
-        {.spriteSet = "skunk", .animation = "dead", .group = &layer("level")});
+        {.spriteSet = "skunk", .animation = "dead", .group = &layer(pb::Layer::Level)});
     auto hanging = pb::RopeHanging::create(
         {.sprite = own, .position = {100, 80}, .rotation = 20, .scale = 0.8});
     EXPECT_EQ(&hanging.lock()->skunk(), own.get());
-    EXPECT_EQ(own->group->parent(), &layer("deadAnimals"));
+    EXPECT_EQ(own->group->parent(), &layer(pb::Layer::DeadAnimals));
     EXPECT_DOUBLE_EQ(own->scale.x, 0.8);
     EXPECT_EQ(own->anchor, vec2(0.648, 0.5));
     purge();

@@ -169,8 +169,8 @@ TEST_F(MistakeMarks, AHiddenMistakeStandsASecondAndASceneChangeEndsEveryMarkAtOn
 struct HitEffects : pbtest::EffectsWorld {};
 
 TEST_F(HitEffects, AnImpactShrinksFromTwiceItsSizeAndEndsAt015sEvenInAPause) {
-    auto impact =
-        pb::Impact::create({.position = {50, 50}, .group = &layer("gestures"), .scale = 2});
+    auto impact = pb::Impact::create(
+        {.position = {50, 50}, .group = &layer(pb::Layer::Gestures), .scale = 2});
     const auto& sprite = impact.lock()->sprite();
     EXPECT_DOUBLE_EQ(sprite.scale.x, 4);
     pause(true);
@@ -218,7 +218,7 @@ TEST_F(HitEffects, ALivingAnimalBleedsHalfAKillUnlessAskedForMore) {
 
 TEST_F(HitEffects, AGatlingBurstIsThreeSmallImpactsAroundThePoint) {
     pb::GatlingHit::create({.position = {160, 100}});
-    auto& gestures = layer("gestures");
+    auto& gestures = layer(pb::Layer::Gestures);
     ASSERT_EQ(gestures.numChildren(), 3u);
     for (const auto& star : gestures.children()) {
         const auto box = star->contentBounds();
@@ -292,7 +292,7 @@ TEST_F(HitEffects, NopeSpinsInGrowingAndGoesAtOneSecondEvenInAPause) {
 TEST_F(HitEffects, TheMachineBlastSwellsFadesAndStandsStillInAPause) {
     auto first = pb::MachineSingleExplosion::create({.position = {100, 100}, .scale = 0.5});
     auto second = pb::MachineSingleExplosion::create({.position = {120, 100}, .scale = 1});
-    auto& layerExplosion = layer("explosion");
+    auto& layerExplosion = layer(pb::Layer::Explosion);
     EXPECT_EQ(layerExplosion.children().front().get(), &second.lock()->sprite().getDisplayGroup())
         << "each new blast goes below the others";
     frames(1);

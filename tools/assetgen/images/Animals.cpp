@@ -45,7 +45,8 @@ Motion motionFor(const FrameJob& f) {
     const std::string& a = f.animation;
     if (starts(a, "hit") || a == "injured") {
         m.eyes = f.number <= 1 ? Eyes::Wide : Eyes::Crossed;
-        m.flash = f.number <= 1 && a != "injured";
+        // The porcupine's "hit" is its laugh, which starts wide-eyed, not struck.
+        m.flash = f.number <= 1 && a != "injured" && f.set != "porcupine";
         m.mouth = 2.5;
         m.bob = 0;
     } else if (starts(a, "dead") || a == "fall" || a == "explode") {
@@ -90,6 +91,11 @@ void face(cairo_t* cr, double ex, double ey, double spacing, double r, const Mot
           double mouthY, double mouthW, const Rgb& iris = rgb(30, 20, 20)) {
     eyePair(cr, ex, ey, spacing, r, m.eyes, iris);
     smile(cr, ex, mouthY, mouthW, m.mouth, kInk);
+}
+
+// A dead animal's tongue, hanging from the corner of its mouth.
+void tongue(cairo_t* cr, double x, double y) {
+    ellipse(cr, x, y + 1.6, 1.5, 2.2, rgb(226, 84, 104), 0.4);
 }
 
 void paws(cairo_t* cr, double cx, double y, double spacing, double r, const Rgb& c) {
@@ -147,11 +153,12 @@ void rabbit(cairo_t* cr, double, double, const Motion& m, const Rgb& fur = rgb(1
     ellipse(cr, 25, 53, 7, 6, kWhite, 0.5);
     paws(cr, 25, 58, 11, 3.8, lighter(fur, 0.2));
     const double hy = 33 + b;
-    // Long ears, a touch apart, pink inside.
+    const bool dead = m.anim == "dead";
+    // Long ears, a touch apart, pink inside; limp once it is dead.
     for (int side = -1; side <= 1; side += 2) {
         Saved s(cr);
         cairo_translate(cr, 25 + side * 5, hy - 10);
-        cairo_rotate(cr, side * (0.12 + 0.05 * std::sin(m.phase * 2 * M_PI)));
+        cairo_rotate(cr, side * (dead ? 0.75 : 0.12 + 0.05 * std::sin(m.phase * 2 * M_PI)));
         ellipse(cr, 0, -10, 4.2, 12, fur, 0.8);
         ellipsePath(cr, 0, -10, 2.2, 9);
         fillOnly(cr, kPink);
@@ -163,6 +170,7 @@ void rabbit(cairo_t* cr, double, double, const Motion& m, const Rgb& fur = rgb(1
     cairo_rectangle(cr, 23.6, hy + 6.5, 2.8, 2.6);
     fillOutlined(cr, kWhite, 0.4);
     face(cr, 25, hy - 2, 9, 2.1, m, hy + 6.2, 4);
+    if (dead) tongue(cr, 27, hy + 8.5);
 }
 
 void raccoon(cairo_t* cr, double, double, const Motion& m) {
@@ -190,6 +198,7 @@ void raccoon(cairo_t* cr, double, double, const Motion& m) {
     ellipse(cr, 25, hy + 6, 6, 4.5, kWhite, 0.4);
     disc(cr, 25, hy + 4, 1.6, kNose);
     face(cr, 25, hy - 1, 10, 2.1, m, hy + 8, 4);
+    if (m.anim == "dead") tongue(cr, 27, hy + 9.5);
     if (m.anim == "counter") {
         // Paws up, blocking the hit.
         const double up = 4 * std::sin(m.phase * 2 * M_PI);
@@ -621,7 +630,14 @@ void posed(cairo_t* cr, const std::string& name, const KindPainter& kind, double
     const std::string& a = m.anim;
     // The bear and the hot armadillo hide in place (paws up, curled up); the others sink.
     const bool hidesInPlace = name == "bear" || name == "armadillo_heat";
-    if ((a == "hide" || a == "hidden" || a == "unhide") && !hidesInPlace) {
+    // The slice kinds' dead picture is what the cut splits in two, so it stands
+    // upright: a cut across the neck parts the head from the body.
+    const bool cutInTwo = name == "rabbit" || name == "tavrik" || name == "raccoon";
+    if (a == "dead" && cutInTwo) {
+        cairo_translate(cr, w / 2, h);
+        cairo_scale(cr, 1.04, 0.97);
+        cairo_translate(cr, -w / 2, -h);
+    } else if ((a == "hide" || a == "hidden" || a == "unhide") && !hidesInPlace) {
         double sink = a == "hidden" ? 0.7 : (a == "hide" ? 0.35 * m.number : 0.7 - 0.35 * m.number);
         cairo_translate(cr, 0, sink * h);
     } else if (starts(a, "dead") || a == "fall") {

@@ -100,12 +100,23 @@ void costume(cairo_t* cr, const FrameJob& f) {
         fillOutlined(cr, rgb(250, 190, 40), 0.5);
         ellipse(cr, cx + 2, f.h - 16, 3, 5, rgb(244, 150, 60), 0.5);
     } else if (a == "bird_wings") {
+        // Two feathered wings reaching well past the porcupine's quills, so
+        // the winged one reads as a flyer; they beat over the loop.
         const double flap = std::sin(f.phase() * 2 * M_PI);
+        const Rgb feather = rgb(60, 112, 190), tip = rgb(120, 170, 230);
         for (int side = -1; side <= 1; side += 2) {
             Saved s(cr);
-            cairo_translate(cr, f.w / 2 + side * 6, f.h / 2);
-            cairo_rotate(cr, side * (0.2 + 0.5 * flap));
-            ellipse(cr, side * 12, 0, 13, 6, rgb(60, 112, 190), 0.8);
+            cairo_translate(cr, f.w / 2 + side * 14, f.h * 0.62);
+            cairo_rotate(cr, side * (-0.25 + 0.45 * flap));
+            for (int i = 2; i >= 0; --i) {
+                Saved sf(cr);
+                cairo_rotate(cr, side * (0.28 * i - 0.2));
+                const double len = 17 - 2.5 * i;
+                ellipse(cr, side * len, 0, len, 4.2 - 0.4 * i,
+                        i == 0 ? feather : darker(feather, 0.1), 0.7);
+                ellipsePath(cr, side * (len * 1.6), 0, len * 0.35, 2.2);
+                fillOnly(cr, tip);
+            }
         }
     } else if (a == "wildboar_hat") {
         ellipse(cr, cx, f.h / 2 + 2, 9, 7, rgb(196, 132, 116), 0.8);
@@ -217,12 +228,22 @@ bool paintAttachment(cairo_t* cr, const FrameJob& f) {
             starPath(cr, 10, 10, 9, 4, 5);
             fillOutlined(cr, rgb(255, 210, 40), 0.8);
         } else {
-            // An arrow through the head: the shaft is hidden behind it in the middle.
-            line(cr, 2, 7, 14, 7, rgb(150, 100, 50), 2);
-            line(cr, 26, 7, 34, 7, rgb(150, 100, 50), 2);
-            trianglePath(cr, 34, 3, 40, 7, 34, 11);
-            fillOutlined(cr, rgb(170, 170, 180), 0.6);
-            trianglePath(cr, 0, 3, 5, 7, 0, 11);
+            // The way a slice must go, pointing down the image: the raccoon
+            // turns it to its direction minus 90 degrees.
+            const double cx = f.w / 2;
+            cairo_move_to(cr, cx - 2, 2);
+            cairo_line_to(cr, cx + 2, 2);
+            cairo_line_to(cr, cx + 2, f.h - 11);
+            cairo_line_to(cr, cx + 5.8, f.h - 11);
+            cairo_line_to(cr, cx, f.h - 1);
+            cairo_line_to(cr, cx - 5.8, f.h - 11);
+            cairo_line_to(cr, cx - 2, f.h - 11);
+            cairo_close_path(cr);
+            fillOutlined(cr, rgb(255, 214, 48), rgb(150, 60, 20), 1.2);
+            // Red fletching at the tail.
+            trianglePath(cr, cx - 5.5, 1, cx, 8, cx - 1, 1);
+            fillOutlined(cr, rgb(220, 60, 60), 0.5);
+            trianglePath(cr, cx + 5.5, 1, cx, 8, cx + 1, 1);
             fillOutlined(cr, rgb(220, 60, 60), 0.5);
         }
         return true;

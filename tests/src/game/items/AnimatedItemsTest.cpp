@@ -36,7 +36,7 @@ struct AnimatedItems : ::testing::Test {
         tracker->destroy();
         tessomar::Sprite::tearDown();
     }
-    platform::Group& layer() { return rt.app().groups["level"]; }
+    platform::Group& layer() { return rt.app().groups[pb::Layer::Level]; }
     void seconds(double s) { rt.frames(static_cast<int>(std::lround(s * 60))); }
     // Frame events alone, `n` steps.
     void steps(int n) {

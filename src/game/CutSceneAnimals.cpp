@@ -1,0 +1,53 @@
+#include "game/CutSceneAnimals.h"
+
+#include "App.h"
+#include "game/Spawner.h"
+#include "game/animals/AnimalKinds.h"
+#include "game/animals/AnimalOptions.h"
+#include "tessomar/Context.h"
+
+namespace pb {
+
+std::vector<const CutSceneAnimal*> CutSceneAnimals::selected(const StageLayout& layout,
+                                                             bool secondAnimal) {
+    std::vector<const CutSceneAnimal*> out;
+    for (const auto& entry : layout.animals)
+        if (entry.oldAnimal || (entry.newAnimal && !secondAnimal) ||
+            (entry.secondNewAnimal && secondAnimal))
+            out.push_back(&entry);
+    return out;
+}
+
+void CutSceneAnimals::queue(Spawner& spawner, const StageLayout& layout, bool secondAnimal,
+                            const std::function<nlohmann::json(const std::string&)>& base,
+                            const AnimalKinds& kinds) {
+    auto& utils = tessomar::ctx().utils;
+    const auto& presets = app().config.game.animals.presets;
+    for (const CutSceneAnimal* entry : selected(layout, secondAnimal)) {
+        const auto preset = presets.find(entry->type);
+        if (preset == presets.end()) {
+            utils.softError("[CutScene] " + layout.file + ": no animal preset \"" + entry->type +
+                            "\"");
+            continue;
+        }
+        if (!kinds.has(preset->second.type)) {
+            // Until every kind is built, a cut-scene goes on without the missing ones.
+            utils.print("[CutScene] No animal kind \"" + preset->second.type +
+                        "\" yet: " + layout.id + " goes without its " + entry->type);
+            continue;
+        }
+        nlohmann::json attributes = base ? base(preset->second.type) : nlohmann::json::object();
+        AnimalOptions::layerOver(attributes, AnimalOptions::presetRecord(preset->second));
+        AnimalOptions::layerOver(attributes, entry->attributes);
+        Spawner::AnimalRequest request;
+        request.delay = entry->delay;
+        request.speed = entry->speed;
+        request.spawnPoint = entry->spawnPoint;
+        request.startingPosition = entry->startingPosition;
+        request.attributes = std::move(attributes);
+        request.autoAdd = true;
+        spawner.createAnimal(request);
+    }
+}
+
+}  // namespace pb

@@ -1,0 +1,103 @@
+#include "game/GameOverTransition.h"
+
+#include "App.h"
+#include "game/CutSceneAnimals.h"
+#include "game/FlyingDovu.h"
+#include "game/GameEvents.h"
+#include "game/Spawner.h"
+#include "game/animals/AnimalKinds.h"
+#include "hud/UiEvents.h"
+#include "menus/GameOverWindow.h"
+#include "tessomar/Context.h"
+
+namespace pb {
+
+std::shared_ptr<GameOverTransition> GameOverTransition::create(const Options& o) {
+    auto self = make<GameOverTransition>();
+    self->options = o;
+    self->skippable = true;
+    self->super({.id = o.id, .skippable = true, .layouts = o.layouts});
+
+    const AnimalKinds& kinds = o.kinds ? *o.kinds : AnimalKinds::game();
+    self->spawner = Spawner::create({.environment = self->sharedSelf<Environment>(),
+                                     .modifiers = RunModifiers{.glitch = o.glitch},
+                                     .quiet = true,
+                                     .kinds = &kinds});
+    // The same animals as the walk, even for a run without them on its walks.
+    CutSceneAnimals::queue(
+        *self->spawner, *self->definition, o.secondAnimal,
+        [](const std::string&) {
+            return nlohmann::json{{"noAutoHit", true}};
+        },
+        kinds);
+    auto& bus = tessomar::ctx().bus;
+    bus.send(SetPauseVisible{.visible = false});
+    bus.send(SetHudVisible{.visible = false});
+    return self;
+}
+
+void GameOverTransition::loadContent(const ContentEntry& entry) {
+    if (entry.type != ContentType::Avatar) {
+        Environment::loadContent(entry);
+        return;
+    }
+    if (dovu && dovu->alive()) dovu->destroy();
+    // The kick ignores where the layout puts the avatar.
+    dovu = FlyingDovu::create({.group = &layer(),
+                               .startX = 400,
+                               .endX = app().config.hud.screen.isPhone ? 125.0 : 155.0,
+                               .floorY = 160,
+                               .ceilY = 100,
+                               .glitch = options.glitch});
+    dovu->start();
+}
+
+void GameOverTransition::enterFrame(const Frame& frame) {
+    const auto keep = sharedSelf<GameOverTransition>();
+    if (auto s = spawner) s->enterFrame(frame);
+    if (!alive()) return;
+    if (!animationEnded) {
+        time += frame.dt;
+        if (time >= kDuration) skip();
+    }
+    if (alive()) Environment::enterFrame(frame);
+}
+
+// From the clock, the skip button or the back key: the first one opens the window.
+void GameOverTransition::skip() {
+    if (animationEnded) return;
+    disableSkippable();
+    animationEnded = true;
+    auto& fw = tessomar::ctx();
+    auto open = callback(&GameOverTransition::openWindow);
+    if (fw.bus.listenerCount<SaveBadges>() == 0) {
+        // No badge unlocker (a test, a fixture): nothing to show first.
+        open();
+        return;
+    }
+    fw.bus.send(SaveBadges{.callback = open});
+}
+
+void GameOverTransition::openWindow() {
+    if (window) return;
+    window = GameOverWindow::create({.type = "gameOver",
+                                     .score = options.score,
+                                     .scores = options.scores,
+                                     .difficulty = options.difficulty,
+                                     .stats = options.stats,
+                                     .level = options.level,
+                                     .continues = options.continues,
+                                     .recordRun = options.recordRun});
+}
+
+void GameOverTransition::onDestroy() {
+    if (window && window->alive()) window->destroy();
+    window.reset();
+    if (spawner && spawner->alive()) spawner->destroy();
+    spawner.reset();
+    if (dovu && dovu->alive()) dovu->destroy();
+    dovu.reset();
+    Environment::onDestroy();
+}
+
+}  // namespace pb

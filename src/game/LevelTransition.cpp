@@ -1,0 +1,170 @@
+#include "game/LevelTransition.h"
+
+#include "App.h"
+#include "game/CutSceneAnimals.h"
+#include "game/Dovu.h"
+#include "game/GameEvents.h"
+#include "game/GestureDetector.h"
+#include "game/MusicPlayer.h"
+#include "game/Spawner.h"
+#include "game/animals/AnimalKinds.h"
+#include "hud/UiEvents.h"
+#include "tessomar/Context.h"
+#include "tnt/Tnt.h"
+
+namespace pb {
+
+namespace {
+
+// The layout's `timeline` (a list the layout reader has checked to be one) as
+// timeline entries; an entry without an action or a time is said and left out.
+std::shared_ptr<const tessomar::Timeline> layoutTimeline(const StageLayout& layout) {
+    tessomar::Timeline entries;
+    const auto number = [](const nlohmann::json& e, const char* key) -> std::optional<double> {
+        const auto it = e.find(key);
+        if (it == e.end() || !it->is_number()) return std::nullopt;
+        return it->get<double>();
+    };
+    for (std::size_t i = 0; i < layout.timeline.size(); ++i) {
+        const auto& e = layout.timeline[i];
+        const auto action = e.is_object() ? e.find("action") : e.end();
+        tessomar::TimelineEntry entry;
+        if (e.is_object() && action != e.end() && action->is_string()) {
+            entry.action = action->get<std::string>();
+            entry.at = number(e, "at");
+            entry.from = number(e, "from");
+            entry.to = number(e, "to");
+            entry.parameters = e.value("parameters", nlohmann::json::object());
+        }
+        if (entry.action.empty() || (!entry.at && !entry.from)) {
+            tessomar::ctx().utils.softError("[LevelTransition] " + layout.file + ": timeline[" +
+                                            std::to_string(i) +
+                                            "] needs an action and a time (at, or from and to)");
+            continue;
+        }
+        entries.push_back(std::move(entry));
+    }
+    return tessomar::makeTimeline(std::move(entries));
+}
+
+}  // namespace
+
+std::shared_ptr<LevelTransition> LevelTransition::create(const Options& o) {
+    auto self = make<LevelTransition>();
+    self->dovuFace = o.dovuFace;
+    self->glitch = o.glitch;
+    self->oob = o.oob;
+    self->warp = o.warp;
+    self->skippable = true;
+    self->super({.id = o.id, .skippable = true, .layouts = o.layouts});
+
+    const AnimalKinds& kinds = o.kinds ? *o.kinds : AnimalKinds::game();
+    self->spawner = Spawner::create({.environment = self->sharedSelf<Environment>(),
+                                     .modifiers = RunModifiers{.glitch = o.glitch},
+                                     .quiet = true,
+                                     .kinds = &kinds});
+    const bool porcupinesDie = o.killable.porcupines;
+    if (!o.noAnimals)
+        CutSceneAnimals::queue(
+            *self->spawner, *self->definition, o.secondAnimal,
+            [porcupinesDie](const std::string& kind) {
+                return nlohmann::json{{"canDie", kind != "porcupine" || porcupinesDie},
+                                      {"doNotSendMistake", true},
+                                      {"noAutoHit", true}};
+            },
+            kinds);
+    if (!self->definition->timeline.empty() &&
+        !(self->id == "transitionEarlyFall" && (o.secondAnimal || o.noAnimals))) {
+        // The face turns sick on that screen only because of the skunk.
+        self->timeline =
+            tessomar::TimelinePlayer::create({.timeline = layoutTimeline(*self->definition),
+                                              .target = self->sharedSelf<LevelTransition>()});
+        self->timeline->play();
+    }
+    self->gestureDetector = GestureDetector::create();
+    if (!o.muteMusic) MusicPlayer::play("music_arcade_transition");
+    auto& bus = tessomar::ctx().bus;
+    bus.send(SetPauseVisible{.visible = false});
+    bus.send(SetHudVisible{.visible = false});
+    return self;
+}
+
+void LevelTransition::loadContent(const ContentEntry& entry) {
+    if (entry.type != ContentType::Avatar) {
+        Environment::loadContent(entry);
+        return;
+    }
+    if (dovu && dovu->alive()) dovu->destroy();
+    auto position = entry.avatarPosition.value_or(Vec2(10, 177));
+    auto* group = &layer();
+    if (oob) {
+        position = position + tessomar::vec2(0, -kOobRise);
+        group = &app().groups[Layer::Foreground];
+    }
+    dovu = Dovu::create({.position = position,
+                         .group = group,
+                         .reverse = warp,
+                         .body = "walking",
+                         .head = dovuFace,
+                         .glitch = glitch});
+}
+
+const tessomar::ActionTable& LevelTransition::actions() const {
+    static const tessomar::ActionTable table({{"setHead", &LevelTransition::setHead}});
+    return table;
+}
+
+void LevelTransition::setHead(const tessomar::TimelineCall& call) {
+    const auto animation = call.parameters.value("animation", std::string());
+    if (dovu && !animation.empty()) dovu->setHead(animation);
+}
+
+void LevelTransition::enterFrame(const Frame& frame) {
+    const auto keep = sharedSelf<LevelTransition>();
+    if (auto s = spawner) s->enterFrame(frame);
+    if (auto t = timeline) t->enterFrame(frame.dt);
+    if (auto d = gestureDetector) d->enterFrame(frame);
+    if (!alive()) return;
+    if (dovu) dovu->setPosition(dovu->position + tessomar::vec2(kWalkSpeed * frame.dt, 0));
+    if (!ended_ && dovu &&
+        (app().config.debug.noTransition || dovu->position.x > app().config.hud.screen.width)) {
+        disableSkippable();  // the skip button goes, the back key no longer skips
+        skip();
+    }
+    if (alive()) Environment::enterFrame(frame);
+}
+
+// From the avatar leaving, the skip button or the back key: the first one ends the walk.
+void LevelTransition::skip() {
+    if (ended_) return;
+    ended_ = true;
+    skipped = true;
+    retiredDetector_ = std::move(gestureDetector);
+    gestureDetector.reset();
+    if (retiredDetector_)
+        own(tnt::newTimer(1, callback<LevelTransition>(
+                                 [](LevelTransition& t, const auto&) { t.dropDetector(); })));
+    tessomar::ctx().bus.send(LevelTransitionEnded{});
+}
+
+void LevelTransition::dropDetector() {
+    if (retiredDetector_ && retiredDetector_->alive()) retiredDetector_->destroy();
+    retiredDetector_.reset();
+}
+
+void LevelTransition::onDestroy() {
+    MusicPlayer::stop();
+    for (auto* detector : {&gestureDetector, &retiredDetector_}) {
+        if (*detector && (*detector)->alive()) (*detector)->destroy();
+        detector->reset();
+    }
+    if (timeline && timeline->alive()) timeline->destroy();
+    timeline.reset();
+    if (spawner && spawner->alive()) spawner->destroy();
+    spawner.reset();
+    if (dovu && dovu->alive()) dovu->destroy();
+    dovu.reset();
+    Environment::onDestroy();
+}
+
+}  // namespace pb

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "game/animals/Fox.h"
+
+namespace pb {
+
+// A fox that covers itself at intervals: while covered it cannot be hurt, and a
+// tap on it is a "wolf" mistake. Its cycle: uncovered ("idle") -> "protecting"
+// (the "hide" animation, still uncovered, clocks held) -> covered -> "unprotecting"
+// ("unhide", uncovered) -> "wait" (clocks still held) -> "idle".
+class Wolf : public Fox {
+public:
+    static std::shared_ptr<Wolf> create(const AnimalOptions& options);
+
+    double protectionSpeed = 1;    // time scale of the covering animation
+    bool doNotProtect = false;     // the cycle never runs
+    bool overrideProtect = false;  // only `unprotect` and the animation ends move it
+    bool startProtected = false;
+    bool canAppearProtected = false;
+    double vulnerableDuration = 2;    // uncovered between two coverings
+    double invulnerableDuration = 1;  // covered
+    double beforeHideMinIdleTime = 0.75;
+    // "idle", "protecting", "unprotecting" or "wait".
+    std::string protectionPhase = "idle";
+    bool isProtected = false;  // covered: taps are mistakes
+    double protectionTimer = 2;
+
+    void show(const AnimalShowOptions& options) override;
+    void enterFrame(const Frame& frame) override;
+    using Fox::hit;
+    void hit(Gesture& gesture) override;
+    void hit() override { strikeWolf(nullptr); }
+    void autoHit() override;
+    // Uncovers it (the order challenge calls it with overrideProtect).
+    void unprotect();
+    void tessomarSprite(const tessomar::DisplayEvent& event) override;
+
+protected:
+    void tapDetected(const TapDetected& event) override;
+
+private:
+    void strikeWolf(Gesture* gesture);
+    void cycle(double dt);
+};
+
+}  // namespace pb

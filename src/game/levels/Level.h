@@ -1,0 +1,133 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "config/DataFile.h"
+#include "game/Frame.h"
+#include "game/RunModifiers.h"
+#include "platform/Display.h"
+#include "platform/Token.h"
+#include "tessomar/Object.h"
+#include "tessomar/math/aabb.h"
+#include "tutorials/Tutorial.h"
+
+namespace pb {
+
+class AnimalKinds;
+class Environment;
+class Gesture;
+class GestureDetector;
+class Player;
+class Scorer;
+class Spawner;
+class TutorialTable;
+struct AnimalHidden;
+struct BossHidden;
+struct GestureMissed;
+struct SetGestureMistakesEnabled;
+
+// How a level ended: won, stopped by the mode at the player's death, or
+// destroyed while it ran.
+enum class LevelStatus { Finish, GameOver, Destroy };
+const char* levelStatusName(LevelStatus status);
+
+// The base of every playable level. A game mode creates one at a time,
+// drives it with its frame and listens for "levelStopped". The level owns its
+// spawner (from creation), its gesture detector (while it runs), its lesson
+// window and its scorer. Life: lesson (or one frame's wait) -> startLevel
+// ("levelStarted") -> updateLevel every frame -> stopLevel ("levelStopped").
+// While it runs, gestures that hit nothing and animals that escape become
+// "mistake" events with their markers.
+class Level : public tessomar::Object {
+public:
+    struct Options {
+        std::shared_ptr<Player> player;
+        nlohmann::json definition;  // the level definition (or a challenge's)
+        std::optional<RunModifiers> modifiers;
+        std::shared_ptr<Environment> environment;
+        // The game's tables when absent (tests bring their own).
+        const AnimalKinds* kinds = nullptr;
+        const TutorialTable* tutorials = nullptr;
+    };
+
+    // Set by the subclass before `super`, which reads them.
+    nlohmann::json id;  // level number, challenge id, or null (the speedrun)
+    std::optional<Difficulty> difficulty;
+    nlohmann::json levelDefinition;            // kept when already set
+    std::optional<RunModifiers> ownModifiers;  // the subclass's own table
+    bool noTutorial = false;
+    bool lcdHandheld = false;
+
+    RunModifiers modifiers;
+    std::shared_ptr<Player> player;
+    std::shared_ptr<Environment> environment;
+    bool levelStarted = false;
+    double animalSpeed = 1;
+    double spawnSpeed = 1;
+    double time = 0;  // play time since the start
+    bool blockTime = false;
+    bool vulnerable = true;
+    bool gestureMistakesEnabled = true;
+
+    std::shared_ptr<Spawner> spawner;
+    std::shared_ptr<GestureDetector> gestureDetector;
+    std::shared_ptr<Tutorial> tutorial;
+    std::shared_ptr<tessomar::Object> incomingAnimation;  // boss levels
+    std::shared_ptr<Scorer> scorer;
+    tessomar::aabb screenHitBox;
+
+    // The visible screen in content units, shrunk on every side by the tolerance.
+    static tessomar::aabb screenBox(const platform::Viewport& viewport, double tolerance);
+
+    // Opens the lesson of the key, or starts on the next frame.
+    virtual void showTutorial(const std::optional<std::string>& key,
+                              const std::optional<std::string>& title = std::nullopt);
+    virtual void startLevel();
+    // Only while running; otherwise nothing.
+    virtual void stopLevel(LevelStatus status);
+    // The owner's frame, paused frames included.
+    void enterFrame(const Frame& frame);
+    // The per-frame hook of a concrete level (called only while it runs).
+    virtual void updateLevel(const Frame& frame) = 0;
+    // The definition's value of the field for the level's difficulty: the
+    // entry of the difficulty when the value is a record holding one, else
+    // the value as it stands (null when absent).
+    nlohmann::json readAttribute(std::string_view field) const;
+    // The back key: true when it sent the open lesson away.
+    bool back();
+
+    // The bus while running.
+    virtual void gestureMissed(const GestureMissed& event);
+    virtual void animalHidden(const AnimalHidden& event);
+    virtual void bossHidden(const BossHidden& event);
+    void setGestureMistakesEnabled(const SetGestureMistakesEnabled& event);
+    // The level music's completion: nothing to do.
+    void onSoundComplete() {}
+
+    std::string name() const;
+
+protected:
+    void super(const Options& options);
+    void onDestroy() override;
+
+    // An escape: the mistake and its marker.
+    void escaped(const std::shared_ptr<class AnimalInterface>& animal,
+                 const std::shared_ptr<class SpawnPoint>& spawnPoint,
+                 const tessomar::vec2& position, std::optional<double> rotation);
+
+private:
+    void startFromTimer();
+    void destroyDetector();
+    void startProfile();
+
+    const TutorialTable* tutorials_ = nullptr;
+    platform::Token gestureMissed_, animalHidden_, bossHidden_, mistakesEnabled_;
+    bool drawnBounds_ = false;
+};
+
+}  // namespace pb

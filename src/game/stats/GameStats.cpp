@@ -1,0 +1,91 @@
+#include "game/stats/GameStats.h"
+
+#include "App.h"
+#include "game/GameEvents.h"
+#include "game/animals/AnimalEvents.h"
+#include "tessomar/Context.h"
+
+namespace pb {
+
+namespace {
+
+// What a stored record must look like to be taken back: a flat record of
+// numbers and texts whose counts are numbers. The key at fault, else empty.
+std::string faultOf(const nlohmann::json& stored) {
+    if (!stored.is_object()) return "(the record itself)";
+    for (const auto& [key, value] : stored.items())
+        if (!value.is_number() && !value.is_string()) return key;
+    for (const auto& key : StatsSaver::mistakeTypes())
+        if (stored.contains(key) && !stored[key].is_number()) return key;
+    if (stored.contains("kills") && !stored["kills"].is_number()) return "kills";
+    return {};
+}
+
+}  // namespace
+
+std::shared_ptr<GameStats> GameStats::create(const Options& options) {
+    auto self = make<GameStats>();
+    auto& a = self->attributes;
+    a["screenSize"] = screenSize();
+    a["difficulty"] = options.difficulty ? std::string(difficultyName(*options.difficulty)) : "-";
+    a["firstLevel"] = options.firstLevel;
+    for (std::size_t i = 0; i < 3; ++i)
+        a["badge" + std::to_string(i + 1)] = i < options.badges.size() ? options.badges[i] : "";
+    a["kills"] = 0;
+    for (const auto& type : mistakeTypes()) a[type] = 0;
+    auto& bus = tessomar::ctx().bus;
+    self->own(bus.on<LevelStarted>(self->callback(&GameStats::levelStarted)));
+    self->own(bus.on<LevelStopped>(self->callback(&GameStats::levelStopped)));
+    self->own(bus.on<AnimalDead>(self->callback(&GameStats::animalDead)));
+    self->own(bus.on<Mistake>(self->callback(&GameStats::mistake)));
+    return self;
+}
+
+void GameStats::levelStarted(const LevelStarted&) {
+    inLevel = true;
+}
+void GameStats::levelStopped(const LevelStopped&) {
+    inLevel = false;
+}
+
+void GameStats::animalDead(const AnimalDead&) {
+    if (inLevel) add("kills");
+}
+
+void GameStats::mistake(const Mistake& event) {
+    if (inLevel) add(std::string(platform::nameOf(event.type)));
+}
+
+void GameStats::save() {
+    auto& utils = tessomar::ctx().utils;
+    utils.print("[Stats] Save game stats");
+    utils.printTable(attributes, kSaveKey);
+    auto& box = app().data();
+    box.store(kSaveKey, attributes);
+    box.save();
+}
+
+void GameStats::restore() {
+    auto& utils = tessomar::ctx().utils;
+    const auto stored = app().data().retrieve(kSaveKey);
+    utils.print("[Stats] Restore game stats");
+    if (!stored) {
+        utils.print("[Stats] No saved game stats: the record starts empty");
+    } else if (const auto fault = faultOf(*stored); !fault.empty()) {
+        utils.print("[Stats] Saved game stats unusable at \"" + fault +
+                    "\": the record starts empty");
+    } else {
+        utils.printTable(*stored, kSaveKey);
+        attributes = *stored;
+    }
+    attributes["sessionId"] = app().config.game.sessionId;
+}
+
+void GameStats::send(const SendOptions& options) {
+    attributes["levelId"] = options.levelId;
+    attributes["score"] = options.score;
+    attributes["victory"] = options.victory ? "true" : "false";
+    report("arcadeCompleted");
+}
+
+}  // namespace pb

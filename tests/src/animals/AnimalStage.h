@@ -1,0 +1,38 @@
+#pragma once
+
+// A headless stage for the real animal kinds: the fixture layout, the game's
+// kind table behind the spawner, every particle type and sound, the animals
+// sheet, and a trace of the animal and mistake events.
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "../StageHarness.h"
+#include "game/animals/Animal.h"
+
+namespace pbtest {
+
+class AnimalStage : public StageHarness {
+public:
+    explicit AnimalStage(std::uint64_t seed = 1234);
+
+    // An animal of the game's kinds put on the waiting list (spawn point 1,
+    // "left", unless the entry names another), shown on the next frame.
+    std::shared_ptr<pb::Animal> add(nlohmann::json attributes, pb::Spawner::Entry entry = {});
+    // Made, not added: it waits until a test shows it.
+    std::shared_ptr<pb::Animal> make(nlohmann::json attributes);
+
+    // "dead fox", "hidden fox @50,130", "destroyed fox", "bossHidden bear",
+    // "mistake wolf", "missed tap", as they came; forgotten afterwards.
+    Trace events();
+
+    std::shared_ptr<pb::SpawnPoint> point(int index) const;
+
+private:
+    Trace events_;
+    std::vector<tessomar::Subscription> listening_;
+};
+
+}  // namespace pbtest

@@ -1,0 +1,397 @@
+#include <gtest/gtest.h>
+
+#include "game/GameEvents.h"
+#include "game/Player.h"
+#include "game/SpawnPoint.h"
+#include "game/animals/AnimalEvents.h"
+#include "game/levels/Level.h"
+#include "hud/UiEvents.h"
+#include "src/StageHarness.h"
+#include "tnt/Tnt.h"
+#include "tutorials/TutorialTable.h"
+
+namespace {
+
+using nlohmann::json;
+using pb::Difficulty;
+using pb::Level;
+using pb::LevelStatus;
+
+// A level that only counts its frames.
+class CountingLevel : public Level {
+public:
+    struct Setup {
+        Options options;
+        std::optional<Difficulty> difficulty;
+        std::optional<std::string> tutorial;
+        bool showTutorial = true;
+    };
+    static std::shared_ptr<CountingLevel> create(const Setup& setup) {
+        auto self = make<CountingLevel>();
+        self->id = 1;
+        self->difficulty = setup.difficulty;
+        self->super(setup.options);
+        if (setup.showTutorial) self->showTutorial(setup.tutorial);
+        return self;
+    }
+    void updateLevel(const pb::Frame& frame) override {
+        ++updates;
+        if (frame.paused) ++pausedUpdates;
+    }
+    int updates = 0;
+    int pausedUpdates = 0;
+};
+
+// A lesson that goes when asked, as the real windows do once slid out.
+class FakeLesson : public pb::Tutorial {
+public:
+    static std::shared_ptr<FakeLesson> create(const Options& options) {
+        auto self = make<FakeLesson>();
+        self->options = options;
+        return self;
+    }
+    void enterFrame(const pb::Frame&) override { ++frames; }
+    void actionPerformed() override {
+        if (options.onWindowIn) options.onWindowIn();
+        if (options.onWindowOut) options.onWindowOut();
+    }
+    Options options;
+    int frames = 0;
+};
+
+// A stage, a player and a level driven as a game mode drives it.
+class LevelStage {
+public:
+    explicit LevelStage(std::uint64_t seed = 1234) : h(seed) {
+        h.detector->destroy();  // the level brings its own
+        h.build();
+        player = pb::Player::create();
+        auto& bus = h.rt.fw().bus;
+        tokens.push_back(bus.on<pb::Mistake>([this](const pb::Mistake& m) {
+            mistakes.push_back(std::string(platform::nameOf(m.type)) +
+                               (m.noDamage ? " noDamage" : ""));
+        }));
+        tokens.push_back(bus.on<pb::LevelStarted>([this](const auto&) { ++started; }));
+        tokens.push_back(bus.on<pb::LevelStopped>(
+            [this](const pb::LevelStopped& e) { stopped.push_back(e.status); }));
+        tokens.push_back(bus.on<pb::SetHudVisible>([this](const auto&) { ++hudShown; }));
+        tokens.push_back(bus.on<pb::SetPauseVisible>(
+            [this](const pb::SetPauseVisible& e) { pauseButton.push_back(e.visible); }));
+        tokens.push_back(bus.on<tessomar::EnterFrame>([this](const tessomar::EnterFrame& e) {
+            const pb::Frame frame{e.time, e.dt, h.paused};
+            if (level && level->alive()) level->enterFrame(frame);
+        }));
+        lessons.add("fox", [this](const pb::Tutorial::Options& o) {
+            lesson = FakeLesson::create(o);
+            return lesson;
+        });
+    }
+    ~LevelStage() {
+        tokens.clear();
+        if (level && level->alive()) level->destroy();
+    }
+
+    std::shared_ptr<CountingLevel> make(CountingLevel::Setup setup = {}) {
+        setup.options.player = player;
+        setup.options.environment = h.stage;
+        setup.options.kinds = &h.kinds;
+        setup.options.tutorials = &lessons;
+        if (setup.options.definition.is_null())
+            setup.options.definition = {{"name", "Fox"}, {"time", {{"easy", 13}, {"hard", 20}}}};
+        level = CountingLevel::create(setup);
+        return level;
+    }
+    // A gesture of one finger along the points, one frame a point.
+    void stroke(const std::vector<tessomar::vec2>& points) {
+        auto& input = h.rt.platform().input();
+        const auto finger = input.touchBegan({points.front().x, points.front().y});
+        h.frames(1);
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            input.touchMoved(finger, {points[i].x, points[i].y});
+            h.frames(1);
+        }
+        input.touchEnded(finger, {points.back().x, points.back().y});
+        h.frames(20);
+    }
+    // A mark's sprite lies at p, in the layer or in a group of its own there.
+    bool markAt(tessomar::vec2 p) {
+        auto at = [&](const platform::DisplayObject& o) { return o.x == p.x && o.y == p.y; };
+        for (const auto& c : h.rt.app().groups[pb::Layer::Mistakes].children()) {
+            if (!c) continue;
+            if (at(*c)) return true;
+            if (const auto* g = dynamic_cast<const platform::Group*>(c.get()))
+                for (const auto& inner : g->children())
+                    if (inner && at(*inner)) return true;
+        }
+        return false;
+    }
+    std::size_t marks() { return h.rt.app().groups[pb::Layer::Mistakes].numChildren(); }
+
+    pbtest::StageHarness h;
+    pb::TutorialTable lessons;
+    std::shared_ptr<FakeLesson> lesson;
+    std::shared_ptr<pb::Player> player;
+    std::shared_ptr<CountingLevel> level;
+    std::vector<std::string> mistakes, stopped;
+    std::vector<bool> pauseButton;
+    int started = 0, hudShown = 0;
+    std::vector<tessomar::Subscription> tokens;
+};
+
+TEST(Level, WithoutALessonItStartsOnTheNextFrameAndStopsOnce) {
+    LevelStage s;
+    // "wolf" is a lesson key whose lesson has no class here.
+    auto level = s.make({.difficulty = Difficulty::Hard, .tutorial = "wolf"});
+    EXPECT_EQ(s.hudShown, 1);
+    EXPECT_FALSE(level->levelStarted);
+    EXPECT_EQ(s.h.lines("[Level]"), (std::vector<std::string>{"[Level] No tutorial for\twolf"}));
+    s.h.frames(1);
+    s.h.frames(1);
+    ASSERT_TRUE(level->levelStarted);
+    EXPECT_EQ(s.started, 1);
+    EXPECT_EQ(s.pauseButton, std::vector<bool>{true});
+    ASSERT_TRUE(level->gestureDetector);
+    EXPECT_EQ(s.h.lines("[Level]"), (std::vector<std::string>{"[Level] Start\tFox"}));
+
+    level->stopLevel(LevelStatus::Finish);
+    level->stopLevel(LevelStatus::GameOver);
+    EXPECT_EQ(s.stopped, std::vector<std::string>{"finish"});
+    EXPECT_EQ(s.pauseButton, (std::vector<bool>{true, false}));
+    // The detector goes on the next frame, not inside the stop.
+    auto detector = level->gestureDetector;
+    ASSERT_TRUE(detector && detector->alive());
+    s.h.frames(2);
+    EXPECT_FALSE(detector->alive());
+    EXPECT_FALSE(level->gestureDetector);
+}
+
+TEST(Level, ALevelDestroyedBeforeItsDetectorTimerIsNotDestroyedTwice) {
+    LevelStage s;
+    auto level = s.make({.difficulty = Difficulty::Easy});
+    s.h.frames(2);
+    ASSERT_TRUE(level->levelStarted);
+    auto detector = level->gestureDetector;
+    level->stopLevel(LevelStatus::Finish);
+    // The mode destroys the level in the same frame; the timer must find it gone.
+    level->destroy();
+    EXPECT_FALSE(detector->alive());
+    s.h.frames(3);  // a double destroy would raise a soft error here
+    EXPECT_EQ(s.stopped, std::vector<std::string>{"finish"});
+
+    // Destroying a running level stops it with "destroy".
+    auto running = s.make({.difficulty = Difficulty::Easy});
+    s.h.frames(2);
+    running->destroy();
+    EXPECT_EQ(s.stopped, (std::vector<std::string>{"finish", "destroy"}));
+    EXPECT_FALSE(running->spawner);
+}
+
+TEST(Level, TheLessonOpensFirstAndItsGoingStartsTheLevel) {
+    LevelStage s;
+    pb::RunModifiers glitchy;
+    glitchy.glitch = true;
+    auto level = s.make({.options = {.modifiers = glitchy}, .tutorial = "fox"});
+    ASSERT_TRUE(s.lesson);
+    EXPECT_EQ(s.h.lines("[Level]"), (std::vector<std::string>{"[Level] Show tutorial\tfox"}));
+    EXPECT_EQ(s.lesson->options.levelId, json(1));
+    EXPECT_TRUE(s.lesson->options.glitch);
+    s.h.frames(5);
+    EXPECT_FALSE(level->levelStarted);
+    EXPECT_EQ(s.lesson->frames, 5);  // the level drives its lesson
+    EXPECT_TRUE(level->back());
+    EXPECT_TRUE(level->levelStarted);
+    EXPECT_FALSE(s.lesson->alive());
+    EXPECT_FALSE(level->tutorial);
+    EXPECT_FALSE(level->back());
+
+    // Under the developer switch the lesson is left out.
+    s.h.rt.app().config.debug.noTutorial = true;
+    s.lesson.reset();
+    auto plain = s.make({.tutorial = "fox"});
+    EXPECT_FALSE(s.lesson);
+    s.h.frames(2);
+    EXPECT_TRUE(plain->levelStarted);
+}
+
+TEST(Level, TimeRunsOnlyWhileRunningUnpausedAndUnblocked) {
+    LevelStage s;
+    auto level = s.make({.difficulty = Difficulty::Hard, .showTutorial = false});
+    s.h.frames(30);
+    EXPECT_EQ(level->time, 0);
+    EXPECT_EQ(level->updates, 0);
+    level->startLevel();
+    s.h.frames(60);
+    EXPECT_NEAR(level->time, 1.0, 1e-6);
+    s.h.pause(true);
+    s.h.frames(30);
+    EXPECT_NEAR(level->time, 1.0, 1e-6);
+    EXPECT_EQ(level->pausedUpdates, 30);  // paused frames still reach the level
+    s.h.pause(false);
+    level->blockTime = true;
+    s.h.frames(30);
+    EXPECT_NEAR(level->time, 1.0, 1e-6);
+    EXPECT_EQ(level->updates, 120);
+}
+
+TEST(Level, ReadAttributeResolvesOnlyTheRunsDifficulty) {
+    struct Case {
+        std::optional<Difficulty> difficulty;
+        const char* field;
+        json expected;
+    };
+    const json definition = {
+        {"name", "Fox"},
+        {"time", {{"easy", 13}, {"hard", 13}, {"nightmare", 32}}},
+        {"music", "music_arcade_spring"},
+        {"animalSpeed", {{"easy", {{"min", 0.5}, {"max", 1}}}, {"nightmare", {{"min", 2}}}}},
+        {"targets", {{"time", 20}}},
+    };
+    const Case cases[] = {
+        {Difficulty::Easy, "time", 13},
+        {Difficulty::Nightmare, "time", 32},
+        {Difficulty::Hard, "music", "music_arcade_spring"},
+        {Difficulty::Easy, "animalSpeed", {{"min", 0.5}, {"max", 1}}},
+        // A table without the run's difficulty is used whole.
+        {Difficulty::Hard, "animalSpeed", definition["animalSpeed"]},
+        {Difficulty::Hard, "targets", {{"time", 20}}},
+        // With no difficulty, always as stored.
+        {std::nullopt, "time", definition["time"]},
+        {Difficulty::Easy, "missing", nullptr},
+    };
+    LevelStage s;
+    for (const auto& c : cases) {
+        auto level = s.make({.options = {.definition = definition},
+                             .difficulty = c.difficulty,
+                             .showTutorial = false});
+        EXPECT_EQ(level->readAttribute(c.field), c.expected) << c.field;
+        level->destroy();
+    }
+}
+
+TEST(Level, TheScreenHitBoxFollowsANegativeLetterboxOrigin) {
+    LevelStage s;
+    auto& viewport = s.h.rt.platform().stage().viewport;
+    // A wide output: the content sits in the middle, the screen starts left of it.
+    viewport = platform::Viewport::letterbox(1200, 600);
+    ASSERT_LT(viewport.screenOriginX(), 0);
+    const double t = s.h.rt.app().config.game.sideScreenTolerance;
+    const double ox = viewport.screenOriginX();
+    auto level = s.make({.difficulty = Difficulty::Hard});
+    EXPECT_DOUBLE_EQ(level->screenHitBox.min.x, ox + t);
+    EXPECT_DOUBLE_EQ(level->screenHitBox.max.x, platform::kContentWidth - ox - t);
+    EXPECT_DOUBLE_EQ(level->screenHitBox.min.y, t);
+    EXPECT_DOUBLE_EQ(level->screenHitBox.max.y, platform::kContentHeight - t);
+    s.h.frames(2);
+
+    // A tap left of the content but on the screen counts; one in the margin does not.
+    s.stroke({{ox + t + 2, 100}});
+    s.stroke({{ox + t / 2, 100}});
+    EXPECT_EQ(s.mistakes, std::vector<std::string>{"missedtap"});
+    EXPECT_EQ(s.h.lines("[Gesture] Ignore"),
+              std::vector<std::string>{"[Gesture] Ignore tap: outside screen hit box"});
+}
+
+TEST(Level, MissedGesturesBecomeMistakesInsideTheScreenHitBox) {
+    struct Case {
+        const char* what;
+        Difficulty difficulty;
+        std::vector<tessomar::vec2> points;
+        std::vector<std::string> mistakes;
+        std::size_t marks;  // GestureMistake markers
+    };
+    const double t = 20;  // at least the tolerance on the test screen
+    const Case cases[] = {
+        {"tap", Difficulty::Hard, {{100, 100}}, {"missedtap"}, 1},
+        {"tap on easy", Difficulty::Easy, {{100, 100}}, {"missedtap noDamage"}, 0},
+        {"tap in the margin", Difficulty::Hard, {{t / 4, 100}}, {}, 0},
+        {"swipe from the margin inwards",
+         Difficulty::Hard,
+         {{1, 100}, {30, 100}, {60, 100}, {90, 100}},
+         {"missedswipe"},
+         1},
+        {"swipe all in the margin",
+         Difficulty::Hard,
+         {{1, 20}, {1, 60}, {1, 100}, {1, 140}},
+         {},
+         0},
+    };
+    for (const auto& c : cases) {
+        LevelStage s;
+        ASSERT_LE(s.h.rt.app().config.game.sideScreenTolerance, t);
+        s.make({.difficulty = c.difficulty});
+        s.h.frames(2);
+        s.stroke(c.points);
+        EXPECT_EQ(s.mistakes, c.mistakes) << c.what;
+        EXPECT_EQ(s.marks(), c.marks) << c.what;
+    }
+}
+
+TEST(Level, CounteredSlicesAndSwitchedOffMistakes) {
+    LevelStage s;
+    auto level = s.make({.difficulty = Difficulty::Nightmare});
+    s.h.frames(2);
+    auto& bus = s.h.rt.fw().bus;
+    // A raccoon's counter costs nothing on every difficulty.
+    auto swipe = [&] {
+        s.stroke({{100, 100}, {130, 100}, {160, 100}, {190, 100}});
+        return s.mistakes.empty() ? std::string() : s.mistakes.back();
+    };
+    EXPECT_EQ(swipe(), "missedswipe");
+    s.mistakes.clear();
+    bus.send(pb::SetGestureMistakesEnabled{.status = false});
+    swipe();
+    EXPECT_TRUE(s.mistakes.empty());
+    // Not vulnerable: nothing at all.
+    bus.send(pb::SetGestureMistakesEnabled{.status = true});
+    level->vulnerable = false;
+    swipe();
+    EXPECT_TRUE(s.mistakes.empty());
+    level->vulnerable = true;
+
+    // Events outside a run are not heard.
+    level->stopLevel(LevelStatus::Finish);
+    s.h.frames(2);
+    bus.send(pb::GestureMissed{});
+    EXPECT_TRUE(s.mistakes.empty());
+}
+
+TEST(Level, EscapesAreMistakesWithTheirMarkers) {
+    LevelStage s;
+    auto level = s.make({.difficulty = Difficulty::Hard});
+    s.h.frames(2);
+    auto& bus = s.h.rt.fw().bus;
+    auto fox = pbtest::TestGroundAnimal::create({});
+    auto porcupine = pbtest::TestGroundAnimal::create({.type = "porcupine"});
+    porcupine->canEscape = true;
+    const auto left = s.h.stage->getSpawnPoint(1);   // has a mistake pose
+    const auto plain = s.h.stage->getSpawnPoint(3);  // has none
+
+    bus.send(pb::AnimalHidden{.animal = porcupine, .spawnPoint = left});
+    EXPECT_TRUE(s.mistakes.empty());
+    EXPECT_EQ(s.marks(), 0u);
+
+    bus.send(pb::AnimalHidden{.animal = fox, .spawnPoint = left});
+    EXPECT_EQ(s.mistakes, std::vector<std::string>{"hidden"});
+    ASSERT_EQ(s.marks(), 2u);  // the marker and its astonishment mark
+    EXPECT_TRUE(s.markAt({50, 120}));
+    EXPECT_EQ(s.h.lines("[Mistake]"), std::vector<std::string>{"[Mistake] Animal hidden\tfox\t" +
+                                                               std::to_string(fox->id())});
+
+    bus.send(pb::AnimalHidden{.animal = fox, .spawnPoint = plain});
+    EXPECT_EQ(s.mistakes.size(), 2u);
+    EXPECT_EQ(s.marks(), 2u);  // no pose, no marker
+
+    // A flyer leaving the screen: the marker at the event's place.
+    bus.send(pb::AnimalHidden{.animal = fox, .position = {300, 40}, .rotation = 90});
+    EXPECT_EQ(s.marks(), 4u);
+    bus.send(pb::BossHidden{.animal = fox, .spawnPoint = plain});
+    EXPECT_EQ(s.mistakes.size(), 4u);
+
+    level->vulnerable = false;
+    bus.send(pb::AnimalHidden{.animal = fox, .spawnPoint = left});
+    EXPECT_EQ(s.mistakes.size(), 4u);
+    fox->destroy();
+    porcupine->destroy();
+}
+
+}  // namespace
