@@ -24,8 +24,7 @@ std::shared_ptr<Logger> Logger::create(const Options& options) {
     }
     std::weak_ptr<Logger> weak = self;
     self->systemEvents_ = platform.addSystemListener([weak](const platform::SystemEvent& e) {
-        if (auto logger = weak.lock();
-            logger && logger->alive() && e.type == platform::SystemEventType::MemoryWarning)
+        if (auto logger = weak.lock(); logger && logger->alive() && e.type == platform::SystemEventType::MemoryWarning)
             logger->onMemoryWarning();
     });
     self->errors_ = platform.addErrorListener([weak](const platform::UnhandledError& e) {

@@ -64,4 +64,8 @@ void Object::keep(std::unique_ptr<detail::Held> held) {
     owned_.push_back(std::move(held));
 }
 
+platform::Token Object::subscribeFrame(std::function<void(const EnterFrame&)> fn) {
+    return ctx().bus.on<EnterFrame>(std::move(fn));
+}
+
 }  // namespace tessomar

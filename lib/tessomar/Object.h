@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -10,6 +11,8 @@
 #include "platform/Token.h"
 
 namespace tessomar {
+
+struct EnterFrame;
 
 class Object;
 
@@ -175,7 +178,22 @@ protected:
         };
     }
 
+    // A frame-driven object subscribes to the frame event through this, and
+    // hands the token to `own`: `self->own(self->everyFrame(&Fader::onFrame))`.
+    // The member runs only while the object is alive.
+    template <class T>
+    [[nodiscard]] platform::Token everyFrame(void (T::*member)(const EnterFrame&)) {
+        return subscribeFrame(callback(member));
+    }
+    // The same with `fn(T& self, const EnterFrame&)`.
+    template <class T, class Fn>
+    [[nodiscard]] platform::Token everyFrame(Fn fn) {
+        return subscribeFrame(callback<T>(std::move(fn)));
+    }
+
 private:
+    platform::Token subscribeFrame(std::function<void(const EnterFrame&)> fn);
+
     template <class D>
     struct HeldOf final : detail::Held {
         D r;

@@ -1,5 +1,6 @@
 #include "config/Config.h"
 
+#include "platform/Assets.h"
 #include "platform/Display.h"
 #include "tessomar/Context.h"
 
@@ -39,6 +40,7 @@ Config loadConfig(const ConfigOptions& options) {
         config.hud = loadHud(json, file, environment);
     }
     config.paths = loadPaths(options.dataDir / "config" / "paths.json");
+    checkMaskFiles(config.paths, options.dataDir / "config" / "paths.json", platform::assetRoot());
     config.url = loadUrl(options.dataDir / "config" / "url.json");
     config.sounds = loadSoundCatalogue(options.dataDir / "config" / "sounds.json",
                                        platform.device().platformName);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "config/DataFile.h"
 #include "config/TableFile.h"
 #include "platform/Assets.h"
 #include "platform/JsonLimits.h"
@@ -47,6 +48,16 @@ std::string PathsConfig::maskPath(const std::string& name) const {
 
 PathsConfig loadPaths(const std::filesystem::path& file) {
     return parsePaths(readTableFile(file), file);
+}
+
+void checkMaskFiles(const PathsConfig& paths, const std::filesystem::path& file,
+                    const std::filesystem::path& assetRoot) {
+    for (const auto& mask : paths.masks) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(assetRoot / (paths.masksFolder + mask.file), ec))
+            throw DataError(file.string(), "masks." + mask.name,
+                            "the mask file " + (paths.masksFolder + mask.file) + " is missing");
+    }
 }
 
 PathsConfig parsePaths(const Json& root, const std::filesystem::path& file) {

@@ -29,6 +29,10 @@ struct PathsConfig {
 
 // Reads the table; a missing or malformed file throws with the file and key in the message.
 PathsConfig loadPaths(const std::filesystem::path& file);
+// Masks are made once at start-up: a mask file missing under `assetRoot` throws,
+// naming the table, the mask and the file.
+void checkMaskFiles(const PathsConfig& paths, const std::filesystem::path& file,
+                    const std::filesystem::path& assetRoot);
 // The same from the table's text already read; `file` names it in errors.
 PathsConfig parsePaths(const nlohmann::ordered_json& root, const std::filesystem::path& file);
 

@@ -264,4 +264,21 @@ RunModifiers BadgeModifiers::build(const Input& input) {
     return m;
 }
 
+bool BadgeModifiers::hasMedal(const nlohmann::json* progress, Difficulty difficulty) {
+    if (!progress || !progress->is_object()) return false;
+    const auto arcade = progress->find("arcade");
+    if (arcade == progress->end() || !arcade->is_object()) return false;
+    const auto medal = arcade->find(std::string(difficultyName(difficulty)));
+    return medal != arcade->end() && medal->is_number() && medal->get<double>() > 0;
+}
+
+RunModifiers BadgeModifiers::fromSave(Difficulty difficulty) {
+    auto& box = app().data();
+    const auto badges = box.retrieve("badges");
+    const auto progress = box.retrieve("progress");
+    return build({.badges = badges.get(),
+                  .difficulty = difficulty,
+                  .hasMedal = hasMedal(progress.get(), difficulty)});
+}
+
 }  // namespace pb

@@ -32,6 +32,10 @@ public:
     // The table before any badge: every kind's record with its defaults.
     static RunModifiers defaults(std::optional<Difficulty> difficulty);
     static RunModifiers build(const Input& input);
+    // The run's table from the save box: its "badges" record, and the medal
+    // from the difficulty's "progress" entry (above 0).
+    static RunModifiers fromSave(Difficulty difficulty);
+    static bool hasMedal(const nlohmann::json* progress, Difficulty difficulty);
     // The first three equipped badges' keys, in the fixed order.
     static std::vector<std::string> equipped(const nlohmann::json& badges);
 };

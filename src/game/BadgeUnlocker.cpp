@@ -233,8 +233,8 @@ void BadgeUnlocker::endGame(const EndGame& e) {
     unlockBadge("new_challenger");
     if (e.mode == "arcade") {
         if (equipped("speedrun_oob") || equipped("speedrun_warp")) return;
-        if (!e.difficulty || e.difficulty == Difficulty::Challenge) return;
-        const std::string d(difficultyName(*e.difficulty));
+        const auto& d = e.difficulty;
+        if (d != "easy" && d != "hard" && d != "nightmare") return;
         const bool noContinue = e.continues == 0;
         unlockBadge("arcade_" + d + "_continue");
         if (noContinue) {

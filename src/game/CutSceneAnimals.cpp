@@ -1,12 +1,24 @@
 #include "game/CutSceneAnimals.h"
 
 #include "App.h"
+#include "game/Environment.h"
 #include "game/Spawner.h"
 #include "game/animals/AnimalKinds.h"
 #include "game/animals/AnimalOptions.h"
 #include "tessomar/Context.h"
 
 namespace pb {
+
+std::shared_ptr<Spawner> CutSceneAnimals::spawner(const Request& r) {
+    const AnimalKinds& kinds = r.kinds ? *r.kinds : AnimalKinds::game();
+    auto spawner = Spawner::create({.environment = r.stage,
+                                    .modifiers = RunModifiers{.glitch = r.glitch},
+                                    .quiet = true,
+                                    .kinds = &kinds});
+    if (!r.noAnimals && r.stage->definition)
+        queue(*spawner, *r.stage->definition, r.secondAnimal, r.base, kinds);
+    return spawner;
+}
 
 std::vector<const CutSceneAnimal*> CutSceneAnimals::selected(const StageLayout& layout,
                                                              bool secondAnimal) {

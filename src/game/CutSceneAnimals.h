@@ -12,6 +12,7 @@
 namespace pb {
 
 class AnimalKinds;
+class Environment;
 class Spawner;
 
 // The animals a transition layout lists for its cut-scenes: which entries
@@ -20,6 +21,17 @@ class Spawner;
 // spawner.
 class CutSceneAnimals {
 public:
+    struct Request {
+        std::shared_ptr<Environment> stage;  // the cut-scene, with its layout
+        bool glitch = false;                 // the one run modifier of a cut-scene
+        bool secondAnimal = false;
+        bool noAnimals = false;
+        std::function<nlohmann::json(const std::string& kind)> base;
+        const AnimalKinds* kinds = nullptr;  // the game's when absent
+    };
+    // The cut-scene's own quiet spawner, with the selected animals queued.
+    static std::shared_ptr<Spawner> spawner(const Request& request);
+
     static std::vector<const CutSceneAnimal*> selected(const StageLayout& layout,
                                                        bool secondAnimal);
     // Queues each selected entry with its delay, speed, spawn point and

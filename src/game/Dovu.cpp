@@ -114,7 +114,7 @@ std::shared_ptr<Dovu> Dovu::create(const Options& o) {
                                                         .duration = 1,
                                                         .start = o.animationOffset});
     self->timeline_->play();
-    self->own(tessomar::ctx().bus.on<tessomar::EnterFrame>(self->callback(&Dovu::enterFrame)));
+    self->own(self->everyFrame(&Dovu::enterFrame));
     return self;
 }
 

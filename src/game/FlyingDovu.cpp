@@ -89,8 +89,7 @@ std::shared_ptr<FlyingDovu> FlyingDovu::create(const Options& o) {
 
     self->timeline_ =
         tessomar::TimelinePlayer::create({.timeline = flightTimeline(), .target = self});
-    self->own(
-        tessomar::ctx().bus.on<tessomar::EnterFrame>(self->callback(&FlyingDovu::enterFrame)));
+    self->own(self->everyFrame(&FlyingDovu::enterFrame));
     return self;
 }
 

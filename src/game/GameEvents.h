@@ -168,7 +168,7 @@ struct SaveGame {
     bool useContinue = false;
 };
 
-// --- Runs and the badges -----------------------------------------------------
+// --- The runs and their end ---------------------------------------------------
 
 // A run begins: "arcade" or "speedrun" (challenges send none). restoreSave:
 // a saved arcade run goes on, so the badge unlocker keeps its run flags.
@@ -178,12 +178,13 @@ struct StartGame {
     bool restoreSave = false;
 };
 
-// A run was won. Arcade: its difficulty, the continues used and the score;
-// speedrun: its time in seconds and the style of its stage ("shiny"...).
+// A run has ended with its ending. Arcade (the Credits scene sends it as the
+// ending begins): difficulty, continues used and score. Speedrun: its time in
+// seconds and the style of its stage ("shiny"...).
 struct EndGame {
     static constexpr auto name = "endGame";
-    std::string mode;
-    std::optional<Difficulty> difficulty;
+    std::string mode;  // "arcade" or "speedrun"
+    std::string difficulty;
     int continues = 0;
     long score = 0;
     double time = 0;
@@ -207,6 +208,11 @@ struct CreditsStopped {
 // A saved arcade run is being resumed: whoever saved run state restores it.
 struct RestoreSave {
     static constexpr auto name = "restoreSave";
+};
+
+// The game services took newer high scores from the player's account.
+struct HighscoresSynchronized {
+    static constexpr auto name = "highscoresSynchronized";
 };
 
 }  // namespace pb

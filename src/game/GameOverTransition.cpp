@@ -5,7 +5,6 @@
 #include "game/FlyingDovu.h"
 #include "game/GameEvents.h"
 #include "game/Spawner.h"
-#include "game/animals/AnimalKinds.h"
 #include "hud/UiEvents.h"
 #include "menus/GameOverWindow.h"
 #include "tessomar/Context.h"
@@ -18,18 +17,15 @@ std::shared_ptr<GameOverTransition> GameOverTransition::create(const Options& o)
     self->skippable = true;
     self->super({.id = o.id, .skippable = true, .layouts = o.layouts});
 
-    const AnimalKinds& kinds = o.kinds ? *o.kinds : AnimalKinds::game();
-    self->spawner = Spawner::create({.environment = self->sharedSelf<Environment>(),
-                                     .modifiers = RunModifiers{.glitch = o.glitch},
-                                     .quiet = true,
-                                     .kinds = &kinds});
     // The same animals as the walk, even for a run without them on its walks.
-    CutSceneAnimals::queue(
-        *self->spawner, *self->definition, o.secondAnimal,
-        [](const std::string&) {
-            return nlohmann::json{{"noAutoHit", true}};
-        },
-        kinds);
+    self->spawner = CutSceneAnimals::spawner({.stage = self->sharedSelf<Environment>(),
+                                              .glitch = o.glitch,
+                                              .secondAnimal = o.secondAnimal,
+                                              .base =
+                                                  [](const std::string&) {
+                                                      return nlohmann::json{{"noAutoHit", true}};
+                                                  },
+                                              .kinds = o.kinds});
     auto& bus = tessomar::ctx().bus;
     bus.send(SetPauseVisible{.visible = false});
     bus.send(SetHudVisible{.visible = false});

@@ -378,15 +378,15 @@ void Gesture::resetType() {
 }
 
 void Gesture::miss(const char* reason) {
-    if (!alive() || quiet() || missJudged_) return;
+    if (!alive() || quiet()) return;
     tessomar::ctx().utils.print(reason);
     sendMistake();
 }
 
 void Gesture::sendMistake() {
-    // One miss per gesture, however many of its rules find one.
-    if (!alive() || quiet() || missJudged_) return;
-    missJudged_ = true;
+    // The push moment, a final swipe no claim took and a reclassification each
+    // send their own miss; only the release evaluation looks at `mistakeSent_`.
+    if (!alive() || quiet()) return;
     auto keep = self();
     if (!potentialMistakes_.empty()) {
         tessomar::ctx().utils.print(

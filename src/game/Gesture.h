@@ -184,8 +184,6 @@ private:
     bool tapAnnounced_ = false;
     bool swipeAnnounced_ = false;
     bool mistakeSent_ = false;
-    // A miss was judged: sent, or taken over by a potential mistake.
-    bool missJudged_ = false;
     int swipeSentCount_ = 0;
 };
 

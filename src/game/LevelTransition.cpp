@@ -7,7 +7,6 @@
 #include "game/GestureDetector.h"
 #include "game/MusicPlayer.h"
 #include "game/Spawner.h"
-#include "game/animals/AnimalKinds.h"
 #include "hud/UiEvents.h"
 #include "tessomar/Context.h"
 #include "tnt/Tnt.h"
@@ -58,21 +57,19 @@ std::shared_ptr<LevelTransition> LevelTransition::create(const Options& o) {
     self->skippable = true;
     self->super({.id = o.id, .skippable = true, .layouts = o.layouts});
 
-    const AnimalKinds& kinds = o.kinds ? *o.kinds : AnimalKinds::game();
-    self->spawner = Spawner::create({.environment = self->sharedSelf<Environment>(),
-                                     .modifiers = RunModifiers{.glitch = o.glitch},
-                                     .quiet = true,
-                                     .kinds = &kinds});
     const bool porcupinesDie = o.killable.porcupines;
-    if (!o.noAnimals)
-        CutSceneAnimals::queue(
-            *self->spawner, *self->definition, o.secondAnimal,
-            [porcupinesDie](const std::string& kind) {
-                return nlohmann::json{{"canDie", kind != "porcupine" || porcupinesDie},
-                                      {"doNotSendMistake", true},
-                                      {"noAutoHit", true}};
-            },
-            kinds);
+    self->spawner = CutSceneAnimals::spawner(
+        {.stage = self->sharedSelf<Environment>(),
+         .glitch = o.glitch,
+         .secondAnimal = o.secondAnimal,
+         .noAnimals = o.noAnimals,
+         .base =
+             [porcupinesDie](const std::string& kind) {
+                 return nlohmann::json{{"canDie", kind != "porcupine" || porcupinesDie},
+                                       {"doNotSendMistake", true},
+                                       {"noAutoHit", true}};
+             },
+         .kinds = o.kinds});
     if (!self->definition->timeline.empty() &&
         !(self->id == "transitionEarlyFall" && (o.secondAnimal || o.noAnimals))) {
         // The face turns sick on that screen only because of the skunk.

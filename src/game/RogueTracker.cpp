@@ -18,8 +18,8 @@ std::shared_ptr<RogueTracker> RogueTracker::create() {
         [](RogueTracker& t, const PurgeRogueElements&) { t.purge(); })));
     self->own(bus.on<GamePause>(self->callback<RogueTracker>(
         [](RogueTracker& t, const GamePause& e) { t.paused_ = e.status; })));
-    self->own(bus.on<tessomar::EnterFrame>(self->callback<RogueTracker>(
-        [](RogueTracker& t, const tessomar::EnterFrame& e) { t.drive(e.time, e.dt); })));
+    self->own(self->everyFrame<RogueTracker>(
+        [](RogueTracker& t, const tessomar::EnterFrame& e) { t.drive(e.time, e.dt); }));
     return self;
 }
 

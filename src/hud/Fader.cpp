@@ -38,8 +38,8 @@ std::shared_ptr<Fader> Fader::create(const Options& options) {
         layer->insert(self->rect_);
     self->show();
     self->own(self->rect_);
-    self->own(tessomar::ctx().bus.on<tessomar::EnterFrame>(self->callback<Fader>(
-        [](Fader& fader, const tessomar::EnterFrame& e) { fader.onFrame(e.dt); })));
+    self->own(self->everyFrame<Fader>(
+        [](Fader& fader, const tessomar::EnterFrame& e) { fader.onFrame(e.dt); }));
     return self;
 }
 

@@ -46,8 +46,7 @@ bool Slider::onTouch(const tessomar::DisplayEvent& e) {
     if (e.phase == platform::TouchPhase::Began) {
         bar_->setFocus(e.id);
         tessomar::Sound::create("badge_detach");
-    } else if (e.phase == platform::TouchPhase::Ended ||
-               e.phase == platform::TouchPhase::Cancelled) {
+    } else if (e.phase == platform::TouchPhase::Ended || e.phase == platform::TouchPhase::Cancelled) {
         bar_->releaseFocus(e.id);
     }
     const double v = valueAt(e.x);

@@ -11,10 +11,10 @@ void TimelineAnnouncement::play(std::shared_ptr<const tessomar::Timeline> timeli
                                                       .target = sharedSelf<TimelineAnnouncement>(),
                                                       .delay = delay}));
     timeline_->play();
-    own(tessomar::ctx().bus.on<tessomar::EnterFrame>(
-        callback<TimelineAnnouncement>([](TimelineAnnouncement& a, const tessomar::EnterFrame& e) {
+    own(everyFrame<TimelineAnnouncement>(
+        [](TimelineAnnouncement& a, const tessomar::EnterFrame& e) {
             a.timeline_->enterFrame(e.dt);
-        })));
+        }));
 }
 
 void TimelineAnnouncement::callOwner(const tessomar::TimelineCall&) {

@@ -40,8 +40,8 @@ void TouchPreventer::onPreventTouch(bool status) {
     }
     delay_ = 3;
     if (!frame_.active())
-        frame_ = fw.bus.on<tessomar::EnterFrame>(callback<TouchPreventer>(
-            [](TouchPreventer& t, const tessomar::EnterFrame&) { t.onFrame(); }));
+        frame_ = everyFrame<TouchPreventer>(
+            [](TouchPreventer& t, const tessomar::EnterFrame&) { t.onFrame(); });
 }
 
 void TouchPreventer::onFrame() {

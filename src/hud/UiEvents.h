@@ -82,4 +82,12 @@ struct SetCounterSpeedValue {
     double value = 0;
 };
 
+// The challenge grid: a tapped tile locks every tile until its window goes.
+struct LockChallenges {
+    static constexpr auto name = "lockChallenges";
+};
+struct UnlockChallenges {
+    static constexpr auto name = "unlockChallenges";
+};
+
 }  // namespace pb

@@ -59,10 +59,10 @@ std::shared_ptr<LogoAnimation> LogoAnimation::create() {
                                                          .group = self->group_.get(),
                                                          .position = r.rest,
                                                          .opacity = 0}));
-    self->frame_ = fw.bus.on<tessomar::EnterFrame>(
-        self->callback<LogoAnimation>([](LogoAnimation& logo, const tessomar::EnterFrame& e) {
+    self->frame_ =
+        self->everyFrame<LogoAnimation>([](LogoAnimation& logo, const tessomar::EnterFrame& e) {
             if (logo.player_) logo.player_->enterFrame(e.dt);
-        }));
+        });
     return self;
 }
 

@@ -38,7 +38,7 @@ std::shared_ptr<Scene> Game::create(const GameOptions& options, const GameModeFa
     fw.platform.particles().wake();
 
     auto& bus = fw.bus;
-    self->subscriptions_.push_back(bus.on<tessomar::EnterFrame>(self->callback(&Game::onFrame)));
+    self->subscriptions_.push_back(self->everyFrame(&Game::onFrame));
     self->subscriptions_.push_back(bus.on<tessomar::RequirePause>(self->callback<Game>(
         [](Game& g, const tessomar::RequirePause& e) { g.pause_.request(e); })));
     self->subscriptions_.push_back(bus.on<LevelStarted>(

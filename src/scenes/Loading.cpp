@@ -82,8 +82,8 @@ std::shared_ptr<Scene> Loading::create(const LoadingOptions&) {
     tessomar::Sprite::loadSheet("quillori");
     self->logo_ = LogoAnimation::create();
 
-    self->frame_ = fw.bus.on<tessomar::EnterFrame>(self->callback<Loading>(
-        [](Loading& loading, const tessomar::EnterFrame&) { loading.onFrame(); }));
+    self->frame_ = self->everyFrame<Loading>(
+        [](Loading& loading, const tessomar::EnterFrame&) { loading.onFrame(); });
     self->key_ = fw.platform.input().addKeyListener(self->callback(&Loading::onKey));
     self->startSignIn();
     return self;

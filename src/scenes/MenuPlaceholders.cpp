@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "App.h"
+#include "game/GameEvents.h"
 #include "game/MusicPlayer.h"
 #include "scenes/PlaceholderScene.h"
 #include "scenes/SceneSwitcher.h"
@@ -31,17 +32,6 @@ void gotoTarget(SceneId target) {
 }
 
 }  // namespace
-
-std::shared_ptr<Scene> createTitlePlaceholder(const TitleOptions&) {
-    MusicPlayer::play("music_menu");
-    return PlaceholderScene::create(
-        {.title = "Title",
-         .choices = {{"Play (test level)",
-                      [] { SceneSwitcher::gotoScene(GameOptions{.mode = GameModeId::Test}); }},
-                     {"Options", [] { SceneSwitcher::gotoScene(OptionsSceneOptions{}); }}},
-         .back = [] { tessomar::ctx().platform.requestExit(); },
-         .backLabel = "Quit game"});
-}
 
 std::shared_ptr<Scene> createLanguagePlaceholder(const LanguageOptions& options) {
     MusicPlayer::play("music_menu");
@@ -99,6 +89,63 @@ std::shared_ptr<Scene> createOptionsPlaceholder(const OptionsSceneOptions& optio
                       [] { SceneSwitcher::gotoScene(AvatarOptions{.target = SceneId::Options}); }}},
          .back = [target = options.target] { gotoTarget(target); },
          .backLabel = "Leave"});
+}
+
+namespace {
+
+std::shared_ptr<Scene> backToTitle(const std::string& title, bool secondButtons) {
+    MusicPlayer::play("music_menu");
+    const auto back = [secondButtons] {
+        SceneSwitcher::gotoScene(TitleOptions{.showSecondButtons = secondButtons});
+    };
+    return PlaceholderScene::create({.title = title,
+                                     .choices = {{"Back to the title", back}},
+                                     .back = back,
+                                     .backLabel = "Return to title"});
+}
+
+}  // namespace
+
+std::shared_ptr<Scene> createBadgesPlaceholder(const BadgesOptions& options) {
+    MusicPlayer::play("music_menu");
+    const auto back = [target = options.target] {
+        if (target == SceneId::Title)
+            SceneSwitcher::gotoScene(TitleOptions{});
+        else
+            gotoTarget(target);
+    };
+    return PlaceholderScene::create(
+        {.title = "Badges", .choices = {{"Leave", back}}, .back = back, .backLabel = "Leave"});
+}
+
+std::shared_ptr<Scene> createSpeedrunPlaceholder(const SpeedrunOptions&) {
+    return backToTitle("Speedrun", true);
+}
+
+std::shared_ptr<Scene> createChallengesPlaceholder(const ChallengesOptions&) {
+    return backToTitle("Challenges", true);
+}
+
+std::shared_ptr<Scene> createDebugMenuPlaceholder(const DebugMenuOptions&) {
+    return backToTitle("DebugMenu", false);
+}
+
+std::shared_ptr<Scene> createSandboxPlaceholder(const SandboxOptions&) {
+    return backToTitle("Sandbox", false);
+}
+
+std::shared_ptr<Scene> createCreditsPlaceholder(const CreditsOptions& options) {
+    tessomar::ctx().bus.send(EndGame{.mode = "arcade",
+                                     .difficulty = options.difficulty,
+                                     .continues = options.continues,
+                                     .score = options.score});
+    MusicPlayer::play("music_menu");
+    const auto leave = [] { SceneSwitcher::gotoScene(TitleOptions{.showSecondButtons = true}); };
+    return PlaceholderScene::create(
+        {.title = "Credits",
+         .choices = {{"The end: " + std::to_string(options.score) + " points", leave}},
+         .back = leave,
+         .backLabel = "Return to title"});
 }
 
 }  // namespace pb

@@ -8,9 +8,17 @@ namespace pb {
 
 // Placeholders of the menu scenes that later issues build: each shows its
 // name and goes on to its target (or back) on a tap or the back key.
-std::shared_ptr<Scene> createTitlePlaceholder(const TitleOptions& options);
 std::shared_ptr<Scene> createLanguagePlaceholder(const LanguageOptions& options);
 std::shared_ptr<Scene> createAvatarPlaceholder(const AvatarOptions& options);
 std::shared_ptr<Scene> createOptionsPlaceholder(const OptionsSceneOptions& options);
+// The mode menus, the badges, the developer menu and the sandbox lead back to
+// the title (or the screen that opened them).
+std::shared_ptr<Scene> createBadgesPlaceholder(const BadgesOptions& options);
+std::shared_ptr<Scene> createSpeedrunPlaceholder(const SpeedrunOptions& options);
+std::shared_ptr<Scene> createChallengesPlaceholder(const ChallengesOptions& options);
+std::shared_ptr<Scene> createDebugMenuPlaceholder(const DebugMenuOptions& options);
+std::shared_ptr<Scene> createSandboxPlaceholder(const SandboxOptions& options);
+// The ending: it reports the finished run ("endGame") and goes on to the title.
+std::shared_ptr<Scene> createCreditsPlaceholder(const CreditsOptions& options);
 
 }  // namespace pb

@@ -63,9 +63,7 @@ void PlaceholderScene::choose(std::size_t index) {
 }
 
 bool PlaceholderScene::onKey(platform::KeyEvent& key) {
-    if (key.keyName != platform::Key::Back || key.phase != platform::KeyPhase::Up || key.caught ||
-        !options_.back)
-        return false;
+    if (key.keyName != platform::Key::Back || key.phase != platform::KeyPhase::Up || key.caught || !options_.back) return false;
     key.caught = true;
     tessomar::ctx().utils.print("[Back] " + options_.title + ".Back: " + options_.backLabel);
     if (!chosen_) {

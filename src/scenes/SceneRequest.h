@@ -1,9 +1,12 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include <nlohmann/json.hpp>
 
 namespace pb {
 
@@ -73,6 +76,9 @@ struct CreditsOptions {
     int continues = 0;
     bool glitch = false;
     bool noAnimals = false;
+    int firstLevel = 1;
+    nlohmann::json stats = nlohmann::json::object();  // the run statistics' attributes
+    std::map<int, long> scores;                       // level id -> the level's total
 };
 struct TextCreditsOptions {
     static constexpr SceneId scene = SceneId::TextCredits;

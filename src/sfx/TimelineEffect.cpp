@@ -10,8 +10,8 @@ void TimelineEffect::playTimeline(std::shared_ptr<const tessomar::Timeline> time
         {.timeline = std::move(timeline), .target = sharedSelf<TimelineEffect>()}));
     player_->play();
     if (clock != Clock::FrameEvent) return;
-    own(tessomar::ctx().bus.on<tessomar::EnterFrame>(callback<TimelineEffect>(
-        [](TimelineEffect& e, const tessomar::EnterFrame& f) { e.player_->enterFrame(f.dt); })));
+    own(everyFrame<TimelineEffect>(
+        [](TimelineEffect& e, const tessomar::EnterFrame& f) { e.player_->enterFrame(f.dt); }));
 }
 
 void TimelineEffect::enterFrame(const Frame& frame) {

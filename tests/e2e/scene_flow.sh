@@ -25,17 +25,19 @@ suspend() { printf '{"frame": %d, "system": ["%s"]}\n' "$1" "$2"; }
   fail "first start showed: $(shown "$e2e_tmp/first.txt")"
 grep -qx "\[Language\] <French>" "$e2e_tmp/first.txt" || fail "no language chosen"
 
-# Second start: the stored language goes straight to the title; then the test
-# level, a suspend and a resume (the pause menu stays), the back key resumes.
+# Second start: the stored language goes straight to the title, whose
+# developer jump opens the test level; a suspend and a resume (the pause menu
+# stays), the back key resumes.
+echo '{"testAnimals": true}' >"$e2e_tmp/test-animals.json"
 {
   echo '{"replay": 1, "seed": 4}'
-  tap 200 160 80 1
   suspend 300 applicationSuspend
   suspend 320 applicationResume
   back 400
   echo '{"frame": 460, "end": true}'
 } >"$e2e_tmp/second.jsonl"
-"$POUNCEBERRY_BINARY" --data-dir "$data" --replay "$e2e_tmp/second.jsonl" >"$e2e_tmp/second.txt" 2>&1 ||
+"$POUNCEBERRY_BINARY" --data-dir "$data" --replay "$e2e_tmp/second.jsonl" \
+  --debug-switches "$e2e_tmp/test-animals.json" >"$e2e_tmp/second.txt" 2>&1 ||
   fail "second start: exit code $?"
 [ "$(shown "$e2e_tmp/second.txt")" = "Loading Title Game " ] ||
   fail "second start showed: $(shown "$e2e_tmp/second.txt")"
@@ -43,16 +45,18 @@ pauses=$(grep -E "^\[(Game\] Pause game event|Pause\] )" "$e2e_tmp/second.txt" |
 [ "$pauses" = "[Game] Pause game event true|[Pause] Open pause menu|[Pause] Main|[Pause] Main: <Resume>|[Game] Pause game event false|" ] ||
   fail "pause: $pauses"
 
-# Exit while the title fades out towards the options: the title goes once,
-# the options never show, nothing is destroyed twice.
+# Exit while the title fades out towards the options (a touch opens the menu,
+# then the options button): the title goes once, the options never show,
+# nothing is destroyed twice.
 {
   echo '{"replay": 1, "seed": 5}'
-  tap 200 160 104 1
-  echo '{"frame": 206, "end": true}'
+  tap 250 100 150 1
+  tap 270 220 158 2
+  echo '{"frame": 285, "end": true}'
 } >"$e2e_tmp/exit.jsonl"
 "$POUNCEBERRY_BINARY" --data-dir "$data" --replay "$e2e_tmp/exit.jsonl" >"$e2e_tmp/exit.txt" 2>&1 ||
   fail "exit run: exit code $?"
-grep -qx "\[Title\] <Options>" "$e2e_tmp/exit.txt" || fail "options not asked for"
+grep -qx "\[Title\] Show options" "$e2e_tmp/exit.txt" || fail "options not asked for"
 grep -q "Show scene Options" "$e2e_tmp/exit.txt" && fail "options shown after the exit"
 grep -q "Fake  Destroy" "$e2e_tmp/exit.txt" && fail "a scene was destroyed twice"
 

@@ -6,6 +6,6 @@
 #include "fuzz/TableFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    pbfuzz::feedDataLoaders(std::string_view(reinterpret_cast<const char*>(data), size));
+    (void)pbfuzz::feedDataLoaders(std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }

@@ -128,14 +128,14 @@ void feedTextFormatter(std::string_view text) {
 }
 
 // A replay that loads is in frame order and ends where a run can count to.
-void feedReplay(std::string_view text) {
+bool feedReplay(std::string_view text) {
     std::istringstream in{std::string(text)};
     std::string error;
     const auto script = platform::ReplayScript::parse(in, "fuzz/replay.jsonl", error);
     if (!script) {
         if (error.rfind("fuzz/replay.jsonl", 0) != 0) finding("an error without the file");
         if (error.size() > 400) finding("an error that echoes its input");
-        return;
+        return false;
     }
     long last = -1;
     for (const auto& frame : script->frames) {
@@ -143,17 +143,21 @@ void feedReplay(std::string_view text) {
         last = frame.frame;
     }
     if (script->endFrame <= last || script->endFrame > INT_MAX) finding("a bad end frame");
+    return true;
 }
 
-void feedSprites(std::string_view text) {
+bool feedSprites(std::string_view text) {
     try {
         tessomar::SpriteCatalogue::parse(std::string(text), "fuzz/sprites.json");
+        return true;
     } catch (const tessomar::CatalogueError& e) {
         if (std::string_view(e.what()).size() > 600) finding("an error that echoes its input");
+        return false;
     }
 }
 
-void feedSounds(const nlohmann::ordered_json& table) {
+bool feedSounds(const nlohmann::ordered_json& table) {
+    bool loaded = true;
     for (const char* platformName : {"Android", "iPhone OS"}) {
         try {
             const auto catalogue = tessomar::SoundCatalogue::fromJson(
@@ -165,11 +169,13 @@ void feedSounds(const nlohmann::ordered_json& table) {
                         finding("a sound file outside the sounds folder");
         } catch (const tessomar::SoundCatalogueError& e) {
             if (std::string_view(e.what()).size() > 600) finding("an error that echoes its input");
+            loaded = false;
         }
     }
+    return loaded;
 }
 
-void feedPaths(const nlohmann::ordered_json& table, const std::string& file) {
+bool feedPaths(const nlohmann::ordered_json& table, const std::string& file) {
     const auto paths = pb::parsePaths(table, file);
     for (const auto& [path, separator] : {std::pair{paths.spritesheet.texture, '/'},
                                           {paths.spritesheet.data, '.'},
@@ -177,29 +183,36 @@ void feedPaths(const nlohmann::ordered_json& table, const std::string& file) {
                                           {paths.masksFolder, '/'}})
         if (!platform::relativePathProblem(path, separator).empty())
             finding("a path outside the asset folder: " + path);
+    return true;
 }
 
 }  // namespace
 
-void feedDataLoaders(std::string_view input) {
+bool feedDataLoaders(std::string_view input) {
     const auto lineEnd = input.find('\n');
-    if (lineEnd == std::string_view::npos) return;
+    if (lineEnd == std::string_view::npos) return false;
     const std::string_view loader = input.substr(0, lineEnd);
     const std::string_view text = input.substr(lineEnd + 1);
     // Readers of their own text, before any table parse.
-    if (loader == "text") return feedTextFormatter(text);
+    if (loader == "text") {
+        feedTextFormatter(text);
+        return true;
+    }
     if (loader == "replay") return feedReplay(text);
     if (loader == "sprites") return feedSprites(text);
-    if (loader == "boxfile") return feedBoxFile(text);
+    if (loader == "boxfile") {
+        feedBoxFile(text);
+        return true;
+    }
     static const std::set<std::string_view> kTables = {
         "sounds", "particles", "paths", "debug", "switches", "game", "hud", "badges", "save"};
-    if (!kTables.count(loader)) return;  // the file name must not come from the input
+    if (!kTables.count(loader)) return false;  // the file name must not come from the input
     const std::string file = "fuzz/" + std::string(loader) + ".json";
     try {
         if (loader == "sounds") return feedSounds(pb::parseOrderedTable(text, file));
         if (loader == "particles") {
             pb::parseParticles(pb::parseOrderedTable(text, file), file);
-            return;
+            return true;
         }
         if (loader == "paths") return feedPaths(pb::parseOrderedTable(text, file), file);
         const nlohmann::json table = pb::parseTable(text, file);
@@ -218,9 +231,11 @@ void feedDataLoaders(std::string_view input) {
         } else if (loader == "save") {
             feedSaveBox(table);
         }
+        return true;
     } catch (const pb::DataError& e) {
         // The expected end of bad data: start-up reports it and stops.
         if (std::string_view(e.what()).size() > 600) finding("an error that echoes its input");
+        return false;
     }
 }
 

@@ -11,7 +11,8 @@ namespace pbfuzz {
 // "boxfile": "key<TAB>value" rows of a real box file), or "text" for the
 // language text formatter; the rest is the text. Bad data must end in an error
 // naming the file (and short), a repaired save box or a text shown as it is;
-// anything else escapes as a finding.
-void feedDataLoaders(std::string_view input);
+// anything else escapes as a finding. Answers whether what it read loaded
+// (false when it was refused, or names no reader).
+bool feedDataLoaders(std::string_view input);
 
 }  // namespace pbfuzz

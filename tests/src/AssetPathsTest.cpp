@@ -76,6 +76,27 @@ TEST(AssetPaths, ABadMaskEntryIsNamedByItsKey) {
     }
 }
 
+// Masks are made at start-up: a named file that is not there stops it, by key and file.
+TEST(AssetPaths, AMissingMaskFileStopsTheLoadNamingIt) {
+    TempFile table(R"({"spritesheet": {"texture": "a/", "data": "a."}, "sounds": "s/",
+                    "masksFolder": "runtimedata/graphics/sfx/",
+                    "masks": {"cut": "mask_cut.png", "gone": "mask_gone.png"}})");
+    const auto paths = pb::loadPaths(table.path());
+    const auto root = pbtest::buildDir();
+    try {
+        pb::checkMaskFiles(paths, table.path(), root);
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(
+            std::string(e.what()),
+            table.path().string() +
+                ": masks.gone: the mask file runtimedata/graphics/sfx/mask_gone.png is missing");
+    }
+    // The shipped table's masks are all drawn.
+    const auto shipped = sourceDir() / "runtimedata/config/paths.json";
+    EXPECT_NO_THROW(pb::checkMaskFiles(pb::loadPaths(shipped), shipped, root));
+}
+
 TEST(AssetPaths, APathThatWouldLeaveTheAssetFolderIsRefusedByItsKey) {
     const auto table = [](const std::string& texture, const std::string& data,
                           const std::string& sounds) {

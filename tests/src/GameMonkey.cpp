@@ -7,15 +7,18 @@
 #include <sstream>
 
 #include "hud/Button.h"
+#include "hud/SmallButton.h"
 #include "main.h"
 #include "menus/ModalWindow.h"
 #include "menus/PauseMenu.h"
 #include "platform/Input.h"
 #include "platform/Particles.h"
 #include "platform/Platform.h"
+#include "scenes/Arcade.h"
 #include "scenes/Game.h"
 #include "scenes/PlaceholderScene.h"
 #include "scenes/SceneSwitcher.h"
+#include "scenes/Title.h"
 #include "support/TestRuntime.h"
 #include "tnt/Tnt.h"
 
@@ -82,6 +85,12 @@ private:
         }
         platform_ = std::make_unique<platform::Platform>(o);
         main_ = std::make_unique<pb::Main>(*platform_);
+        main_->setFixture(run_.fixture);
+        // Odd seeds play the test level through the title's developer jump, so
+        // a level is under the fingers until arcade levels exist.
+        if (run_.seed % 2 == 1 && run_.fixture.empty() && run_.recordFile.empty() &&
+            run_.replayFile.empty())
+            main_->app().config.debug.testAnimals = true;
         platform_->postSystemEvent(platform::SystemEventType::ApplicationStart);
         ++starts_;
         ++result_.counts["start"];
@@ -127,6 +136,31 @@ private:
             const auto i = static_cast<std::size_t>(uniform(0, double(menu->choiceCount())));
             tapAt(menu->choicePoint(std::min(i, menu->choiceCount() - 1)));
             ++result_.counts["choice"];
+        }
+        if (auto* title = dynamic_cast<pb::Title*>(scene); title && chance(0.03)) {
+            std::vector<platform::Point> at;
+            for (auto* b : {title->playButton(), title->arcadeButton(), title->speedrunButton(),
+                            title->challengesButton()})
+                if (b) at.push_back(b->displayGroup().localToContent({0, 0}));
+            for (const char* name : {"leaderboards", "badges", "rate", "options", "close", "back"})
+                if (auto* b = title->smallButton(name))
+                    at.push_back(b->displayGroup().localToContent({0, 0}));
+            if (!at.empty()) {
+                tapAt(at[static_cast<std::size_t>(uniform(0, double(at.size()) - 0.001))]);
+                ++result_.counts["menuButton"];
+            }
+        }
+        if (auto* arcade = dynamic_cast<pb::Arcade*>(scene); arcade && chance(0.03)) {
+            std::vector<platform::Point> at;
+            for (const char* d : pb::Arcade::kDifficulties)
+                if (auto* b = arcade->row(d))
+                    at.push_back(b->displayGroup().localToContent({0, 0}));
+            for (auto* b : {arcade->badgesButton(), arcade->backButton()})
+                if (b) at.push_back(b->displayGroup().localToContent({0, 0}));
+            if (!at.empty()) {
+                tapAt(at[static_cast<std::size_t>(uniform(0, double(at.size()) - 0.001))]);
+                ++result_.counts["menuButton"];
+            }
         }
         if (auto* game = dynamic_cast<pb::Game*>(scene)) {
             ++result_.counts["gameFrame"];

@@ -27,6 +27,8 @@ struct GameMonkeyRun {
     platform::DeviceProfile device = platform::DeviceProfile::tablet();
     std::filesystem::path recordFile;
     std::filesystem::path replayFile;
+    // Set: the game starts on that developer fixture (`--fixture NAME`) instead.
+    std::string fixture;
 };
 
 struct GameMonkeyResult {

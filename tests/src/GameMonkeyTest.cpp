@@ -53,6 +53,21 @@ TEST(GameMonkey, SeededRunsThroughTheWholeGame) {
         EXPECT_GT(total[what], 0) << what;
 }
 
+// The hand over the animals fixture: ground animals of every kind come out,
+// are struck, tapped and swiped, die and fade, and the game quits and starts again.
+TEST(GameMonkey, OverTheAnimalsFixture) {
+    for (auto seed : seeds({4})) {
+        const auto result =
+            runGameMonkey({.seed = seed, .frames = frames(1800), .fixture = "animals"});
+        expectNoFailure(result);
+        EXPECT_GT(result.counts.at("tap"), 0);
+        const auto deaths = std::count_if(
+            result.trace.begin(), result.trace.end(),
+            [](const auto& l) { return l.find("[Spawner] Dead ") != std::string::npos; });
+        EXPECT_GT(deaths, 5);
+    }
+}
+
 TEST(GameMonkey, ARecordedRunPlaysBackToTheSameTrace) {
     const auto dir = pbtest::makeTempDir("pb-game-monkey-replay");
     const auto file = dir / "run.jsonl";

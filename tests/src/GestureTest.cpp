@@ -286,18 +286,22 @@ TEST(GestureSwipe, APauseDuringTheReleaseLeavesNothingToJudge) {
     EXPECT_TRUE(stage.lines("[Mistake]").empty());
 }
 
-TEST(GestureMiss, OneGestureSendsOneMiss) {
+// A finger held still, then dragged on empty ground: the push moment and the
+// final swipe each miss; the release, having seen a miss, adds none.
+TEST(GestureMiss, APushThenASwipeOnEmptyGroundMissTwiceAndTheReleaseNotAgain) {
     GestureStage stage;
     auto finger = stage.down(100, 100);
-    stage.frames(25);  // a push on empty ground: the miss
+    stage.frames(25);  // a push on empty ground: the first miss
     stage.move(finger, 130, 100);
-    stage.frames(2);  // a final swipe with nothing under it
+    stage.frames(2);  // a final swipe with nothing under it: the second
     stage.up(finger, 130, 100);
     stage.frames(1);
-    EXPECT_EQ(stage.take(), (Trace{"t1 started", "t1 tap f6", "t1 missed push",
-                                   "t1 swipe partial f25 a0", "t1 swipe final f26 a0"}));
+    EXPECT_EQ(stage.take(),
+              (Trace{"t1 started", "t1 tap f6", "t1 missed push", "t1 swipe partial f25 a0",
+                     "t1 swipe final f26 a0", "t1 missed swipe"}));
     EXPECT_EQ(stage.lines("[Mistake]"),
-              (std::vector<std::string>{"[Mistake] Push detected but no hit recorded"}));
+              (std::vector<std::string>{"[Mistake] Push detected but no hit recorded",
+                                        "[Mistake] Swipe detected but no hit recorded"}));
 }
 
 TEST(GestureHold, AHeldTortoiseTurnsTheGestureIntoAPushWithoutAMiss) {
@@ -537,7 +541,6 @@ TEST_F(LoneGesture, ThePotentialMistakeWithTheHighestSwipeNumberIsTaken) {
     gesture->registerPotentialMistake(raccoon, "missedRaccoon");
     gesture->registerPotentialMistake(other, "missedRaccoon");
     gesture->sendMistake();
-    gesture->sendMistake();  // judged once
     EXPECT_EQ(trace, (Trace{"raccoon mistake t0"}));
     EXPECT_FALSE(gesture->mistakeSent());
 }

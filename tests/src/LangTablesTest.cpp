@@ -62,9 +62,11 @@ const std::vector<std::string> kChallenges = {
     "protected_wolf", "super_bird",     "frog",     "boss_rush",
     "team",           "gesture",        "bat",      "machine_instructions"};
 
-// The avatars' names are the same in these languages, so their tables leave them to English.
+// The avatars' names are the same in these languages, so their tables leave them to English;
+// the sign-in failure exists only in English and French, the others show the English text.
 const std::set<std::string> kNamesLeftToEnglish = {"dovu", "zidid"};
 bool mayLack(std::string_view code, const std::string& key) {
+    if (key == "cannotConnectGPlus") return code != "en" && code != "fr";
     return (code == "de" || code == "es" || code == "fr" || code == "pt") &&
            kNamesLeftToEnglish.count(key);
 }

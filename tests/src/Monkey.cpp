@@ -153,14 +153,11 @@ public:
     void heardContinued(std::uint64_t listener, const Gesture& gesture);
     void heardEnded(std::uint64_t listener, const Gesture& gesture);
     void died(const TestAnimal& animal);
-    // An animal sends "gestureMissed" for the gesture (a countered slice).
-    int animalMisses = 0;
 
 private:
     struct GestureRecord {
         std::weak_ptr<Gesture> gesture;
         std::uint64_t eventId = 0;
-        int ownMisses = 0;
         std::set<std::uint64_t> ended;  // listeners that heard "gestureEnded"
     };
     struct RogueRecord {
@@ -257,9 +254,7 @@ public:
         misbehave("hit");
     }
     void mistakeHit(Gesture& gesture) override {
-        ++monkey_->animalMisses;
         Base::mistakeHit(gesture);
-        --monkey_->animalMisses;
         misbehave("mistakeHit");
     }
     void gestureContinued(Gesture& gesture) override {
@@ -384,7 +379,7 @@ void Monkey::listen() {
             !d || !d->alive() || !d->enabled() || d->paused() || d->gamePaused())
             fail(gestureName(g) + " started while its detector takes no gestures");
         checkCounts(g, "at its start");
-        gestures_[g.id()] = {e.gesture, g.eventId(), 0, {}};
+        gestures_[g.id()] = {e.gesture, g.eventId(), {}};
         if (world(0.7)) e.gesture->addListener(spy_);
     }));
     subs.push_back(bus.on<pb::TapDetected>([this](const pb::TapDetected& e) {
@@ -405,10 +400,8 @@ void Monkey::listen() {
              (e.noDamage ? " noDamage" : ""));
         count("gestureMissed");
         checkAnnouncement(g, "miss");
-        if (animalMisses > 0) return;  // a countered slice is the animal's miss
-        auto it = gestures_.find(g.id());
-        if (it != gestures_.end() && ++it->second.ownMisses > 1)
-            fail(gestureName(g) + " sent a second gestureMissed");
+        // One gesture may miss more than once: the push moment, a final swipe
+        // and each reclassification send their own (the unit tests pin which).
     }));
     subs.push_back(bus.on<pb::Mistake>([this](const pb::Mistake& e) {
         note("mistake " + std::string(platform::nameOf(e.type)) + (e.noDamage ? " noDamage" : ""));

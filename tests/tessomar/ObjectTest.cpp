@@ -221,6 +221,33 @@ TEST(ObjectModel, ReleaseOrderIsTheReverseOfHandingOverAndCoversEveryKind) {
     EXPECT_EQ(log.size(), 3u) << "no key, no tnt timer after destroy";
 }
 
+// A frame-driven object: its own frame member, subscribed through the one helper.
+class Ticker : public tessomar::Object {
+public:
+    static std::shared_ptr<Ticker> create() {
+        auto self = make<Ticker>();
+        self->own(self->everyFrame(&Ticker::onFrame));
+        return self;
+    }
+    int ticks = 0;
+
+private:
+    void onFrame(const tessomar::EnterFrame&) { ++ticks; }
+};
+
+TEST(ObjectModel, AFrameDrivenObjectTicksUntilItIsDestroyed) {
+    pbtest::TestRuntime rt;
+    auto ticker = Ticker::create();
+    rt.frames(1);
+    const int first = ticker->ticks;
+    rt.frames(3);
+    EXPECT_EQ(ticker->ticks, first + 3);
+    ticker->destroy();
+    rt.frames(3);
+    EXPECT_EQ(ticker->ticks, first + 3);
+    EXPECT_EQ(ticker->ownedCount(), 0u);
+}
+
 TEST(ObjectModel, LateCallbacksDoNothingOnceTheObjectIsGone) {
     pbtest::TestRuntime rt;
     std::vector<std::string> log;

@@ -26,8 +26,8 @@ std::shared_ptr<ZoomingSprite> ZoomingSprite::create(const Options& o) {
     self->timeline_ = self->own(tessomar::TimelinePlayer::create(
         {.timeline = pulseTimeline(), .target = self, .loop = true, .duration = o.period}));
     self->timeline_->play();
-    self->own(tessomar::ctx().bus.on<tessomar::EnterFrame>(self->callback<ZoomingSprite>(
-        [](ZoomingSprite& z, const tessomar::EnterFrame& e) { z.timeline_->enterFrame(e.dt); })));
+    self->own(self->everyFrame<ZoomingSprite>(
+        [](ZoomingSprite& z, const tessomar::EnterFrame& e) { z.timeline_->enterFrame(e.dt); }));
     return self;
 }
 

@@ -9,6 +9,7 @@
 #include "game/Player.h"
 #include "game/animals/AnimalEvents.h"
 #include "game/animals/AnimalInterface.h"
+#include "game/scorers/ArcadeScoreTable.h"
 #include "hud/UiEvents.h"
 #include "tessomar/Context.h"
 #include "tessomar/ParticleEmitter.h"
@@ -213,6 +214,10 @@ ScoreTableOptions ArcadeScorer::scoreTableOptions(const ScoreTableRequest& reque
                              .extraHeart = modifiers.heart.extra,
                              .onHide = request.onHide,
                              .onWindowOut = request.onWindowOut};
+}
+
+std::shared_ptr<ArcadeScoreTable> ArcadeScorer::createScoreTable(const ScoreTableRequest& request) {
+    return ArcadeScoreTable::create(scoreTableOptions(request));
 }
 
 }  // namespace pb

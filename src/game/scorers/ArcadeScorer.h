@@ -12,6 +12,7 @@
 
 namespace pb {
 
+class ArcadeScoreTable;
 class Player;
 struct AnimalDead;
 struct Mistake;
@@ -78,6 +79,8 @@ public:
     // Works out the level's final score, sends "levelScore" and gives what
     // the result table shows.
     ScoreTableOptions scoreTableOptions(const ScoreTableRequest& request);
+    // The same, and the result table made from it.
+    std::shared_ptr<ArcadeScoreTable> createScoreTable(const ScoreTableRequest& request);
 
     // The bus events.
     void animalDead(const AnimalDead& event);

@@ -13,21 +13,12 @@
 #include "game/animals/Animal.h"
 #include "game/animals/AnimalEvents.h"
 #include "scenes/Loading.h"
+#include "support/Pictures.h"
 #include "support/TestRuntime.h"
 
 namespace {
 
-// Not one flat colour: the stage and its animals are there.
-int differingSamples(const platform::Pixels& px) {
-    const auto first = px.at(5, 5);
-    int differing = 0;
-    for (int y = 0; y < px.height; y += 17)
-        for (int x = 0; x < px.width; x += 17) {
-            const auto c = px.at(x, y);
-            differing += (c.r != first.r || c.g != first.g || c.b != first.b);
-        }
-    return differing;
-}
+using pbtest::differingSamples;
 
 TEST(AnimalsFixture, EveryKindComesOutIsStruckAndDies) {
     pbtest::TestRuntime rt({.imageScale = 2});

@@ -26,18 +26,22 @@ TEST(FuzzCorpus, EveryInputEndsInADataErrorOrALoadedTable) {
         if (!entry.is_regular_file()) continue;
         ++inputs;
         const auto input = readFile(entry.path());
-        EXPECT_NO_THROW(pbfuzz::feedDataLoaders(input)) << entry.path();
+        EXPECT_NO_THROW((void)pbfuzz::feedDataLoaders(input)) << entry.path();
     }
     EXPECT_GT(inputs, 0) << "no corpus under " << corpus;
 }
 
-// The shipped tables themselves, as the fuzzer's seeds.
+// The shipped tables themselves, as the fuzzer's seeds: each must load, not
+// merely end in a clean refusal.
 TEST(FuzzCorpus, TheShippedTablesLoadThroughTheFuzzEntry) {
-    for (const char* name : {"debug", "game", "hud", "badges"}) {
+    for (const char* name :
+         {"debug", "game", "hud", "badges", "particles", "paths", "sounds", "sprites"}) {
         const auto text = readFile(std::filesystem::path(pb::sourceTreeDir()) / "runtimedata" /
                                    "config" / (std::string(name) + ".json"));
-        EXPECT_NO_THROW(pbfuzz::feedDataLoaders(std::string(name) + "\n" + text)) << name;
+        EXPECT_TRUE(pbfuzz::feedDataLoaders(std::string(name) + "\n" + text)) << name;
     }
+    // A refused table answers so.
+    EXPECT_FALSE(pbfuzz::feedDataLoaders("game\n{\"gesture\": 3}"));
 }
 
 }  // namespace

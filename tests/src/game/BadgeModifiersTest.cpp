@@ -226,6 +226,25 @@ TEST_F(Badges, OutOfBoundsAndWarpNeedTheDifficultysMedal) {
     }
 }
 
+TEST_F(Badges, TheRunReadsTheSavedBadgesAndTheDifficultysMedal) {
+    auto& box = rt.app().data();
+    box.store("badges", badgesRecord({"speedrun_warp", "fox"}));
+    box.store("progress", {{"arcade", {{"easy", 0}, {"hard", 2}, {"nightmare", 0}}}});
+    const auto hard = BadgeModifiers::fromSave(Difficulty::Hard);
+    EXPECT_TRUE(hard.transitions.warp);
+    EXPECT_TRUE(hard.kind("fox")->flag("autoHide", false));
+    EXPECT_FALSE(BadgeModifiers::fromSave(Difficulty::Easy).transitions.warp);
+    for (const nlohmann::json& broken : {nlohmann::json("gold"), nlohmann::json({{"arcade", 3}}),
+                                         nlohmann::json({{"arcade", {{"hard", "gold"}}}})}) {
+        SCOPED_TRACE(broken.dump());
+        box.store("progress", broken);
+        EXPECT_FALSE(BadgeModifiers::fromSave(Difficulty::Hard).transitions.warp);
+    }
+    box.erase("progress");
+    box.erase("badges");
+    EXPECT_EQ(BadgeModifiers::fromSave(Difficulty::Hard).score.bonus, 0);
+}
+
 TEST_F(Badges, OnlyTheFirstThreeInTheFixedBadgeOrderCount) {
     // Alphabetically the record would give arcade_perfect, bird, credits.
     const auto record = badgesRecord({"week", "credits", "bird", "arcade_perfect"});

@@ -269,14 +269,14 @@ TEST_F(BadgeUnlockerTest, EndGameAsATable) {
     };
     const std::vector<Case> cases = {
         {"hard with a continue",
-         {.mode = "arcade", .difficulty = pb::Difficulty::Hard, .continues = 1},
+         {.mode = "arcade", .difficulty = "hard", .continues = 1},
          {"arcade_hard", "rabbit"},
          true,
          true,
          false,
          {"new_challenger", "arcade_hard_continue", "arcade_no_escape"}},
         {"hard without a continue",
-         {.mode = "arcade", .difficulty = pb::Difficulty::Hard, .continues = 0},
+         {.mode = "arcade", .difficulty = "hard", .continues = 0},
          {"arcade_hard", "rabbit", "arcade_perfect"},
          true,
          false,
@@ -284,14 +284,14 @@ TEST_F(BadgeUnlockerTest, EndGameAsATable) {
          {"new_challenger", "arcade_hard_continue", "arcade_hard", "foreveralone", "nope",
           "ravelgon", "arcade_hearts", "arcade_porcupine"}},
         {"easy without a continue",
-         {.mode = "arcade", .difficulty = pb::Difficulty::Easy, .continues = 0},
+         {.mode = "arcade", .difficulty = "easy", .continues = 0},
          {"arcade_hard"},
          true,
          true,
          true,
          {"new_challenger", "arcade_easy_continue", "arcade_easy"}},
         {"nightmare, a heart lost",
-         {.mode = "arcade", .difficulty = pb::Difficulty::Nightmare, .continues = 0},
+         {.mode = "arcade", .difficulty = "nightmare", .continues = 0},
          {},
          false,
          true,
@@ -299,7 +299,7 @@ TEST_F(BadgeUnlockerTest, EndGameAsATable) {
          {"new_challenger", "arcade_nightmare_continue", "arcade_nightmare", "arcade_no_escape",
           "arcade_porcupine"}},
         {"a speedrun badge equipped",
-         {.mode = "arcade", .difficulty = pb::Difficulty::Hard, .continues = 0},
+         {.mode = "arcade", .difficulty = "hard", .continues = 0},
          {"speedrun_warp"},
          true,
          true,
@@ -334,7 +334,7 @@ TEST_F(BadgeUnlockerTest, EndGameAsATable) {
         equip(c.equipped);
         send(pb::StartGame{.mode = c.end.mode});
         send(pb::LevelStarted{});
-        if (!c.allHearts) send(pb::LevelScore{.difficulty = c.end.difficulty, .hearts = 2});
+        if (!c.allHearts) send(pb::LevelScore{.difficulty = pb::difficultyFromName(c.end.difficulty), .hearts = 2});
         if (!c.noEscape) send(pb::Mistake{.type = pb::MistakeType::Hidden});
         if (!c.noPorcupines) send(pb::Mistake{.type = pb::MistakeType::Porcupine});
         send(pb::LevelStopped{.status = "finish"});

@@ -20,6 +20,7 @@
 #include "scenes/Loading.h"
 #include "sfx/Narrator.h"
 #include "support/Paths.h"
+#include "support/Pictures.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Lang.h"
 #include "tessomar/Sound.h"
@@ -30,17 +31,7 @@ namespace {
 
 using Screen = pb::ResultsFixture::Screen;
 
-// Not one flat colour.
-int differingSamples(const platform::Pixels& px) {
-    const auto first = px.at(5, 5);
-    int differing = 0;
-    for (int y = 0; y < px.height; y += 17)
-        for (int x = 0; x < px.width; x += 17) {
-            const auto c = px.at(x, y);
-            differing += (c.r != first.r || c.g != first.g || c.b != first.b);
-        }
-    return differing;
-}
+using pbtest::differingSamples;
 
 class BetweenLevelsPicture : public ::testing::TestWithParam<const char*> {
 protected:

@@ -5,6 +5,8 @@
 #include <cairo.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace assetgen {
 
@@ -24,6 +26,17 @@ struct FrameJob {
     struct Edges {
         bool left = true, top = true, right = true, bottom = true;
     } bleed;
+    // Scenery drawn after spawn points, in frame units: where an animal waits
+    // before its slide and the ground its cut-off bottom stands in once out
+    // (to be covered), and its body out there (to be kept clear, save where
+    // that same animal waits: that stays covered).
+    using Polygon = std::vector<std::pair<double, double>>;
+    struct Clear {
+        Polygon body, waiting;
+        bool operator==(const Clear&) const = default;
+    };
+    std::vector<Polygon> covers;
+    std::vector<Clear> clears;
 
     // 0 at the first image, 1 at the last.
     double progress() const { return count > 1 && number > 0 ? (number - 1.0) / (count - 1.0) : 0; }

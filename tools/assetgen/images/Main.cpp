@@ -63,7 +63,9 @@ Sheet collect(const tessomar::SheetDef& def, const Placements& placements) {
             int highest = anim.frames.empty()
                               ? anim.frameCount
                               : *std::max_element(anim.frames.begin(), anim.frames.end());
-            const FrameSize size = frameSize(def.name, set.name, anim.name);
+            const auto fit = placements.fit(def.name, set.name, anim.name,
+                                            frameSize(def.name, set.name, anim.name));
+            const FrameSize size = fit.size;
             for (const auto& suffix : anim.suffixes()) {
                 const std::string base = tessomar::frameBaseName(set.name, anim.name, suffix);
                 for (const auto& name : tessomar::imageNames(base, rule)) {
@@ -78,6 +80,8 @@ Sheet collect(const tessomar::SheetDef& def, const Placements& placements) {
                     job.w = size.w;
                     job.h = size.h;
                     job.bleed = placements.edges(def.name, set.name, anim.name, size.w, size.h);
+                    job.covers = fit.covers;
+                    job.clears = fit.clears;
                     sheet.frames.push_back({job});
                 }
             }

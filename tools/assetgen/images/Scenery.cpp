@@ -250,11 +250,105 @@ void lightning(cairo_t* cr, double w, double h) {
 
 }  // namespace
 
+namespace {
+
+void polygonPath(cairo_t* cr, const FrameJob::Polygon& poly) {
+    cairo_new_path(cr);
+    for (const auto& [x, y] : poly) cairo_line_to(cr, x, y);
+    cairo_close_path(cr);
+}
+
+// Takes the image away where an animal that is out must stay in view, with
+// rounded corners so the gap reads as a parting in the leaves.
+void keepClear(cairo_t* cr, const FrameJob& f, const FrameJob::Clear& c) {
+    Saved saved(cr);
+    if (c.waiting.size() > 2) {
+        cairo_rectangle(cr, -1, -1, f.w + 2, f.h + 2);
+        for (const auto& [x, y] : c.waiting) cairo_line_to(cr, x, y);
+        cairo_close_path(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_clip(cr);
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    polygonPath(cr, c.body);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, 6);
+    cairo_fill_preserve(cr);
+    cairo_stroke(cr);
+}
+
+// A clump of the image's own stuff (leaves, rock, water plants) over where an
+// animal waits before its slide, its top along the animal's bottom edge once out.
+void coverClump(cairo_t* cr, const FrameJob::Polygon& poly, const Season& s, bool stone,
+                unsigned seed) {
+    const Rgb body = stone ? (s.cave ? rgb(90, 80, 90) : rgb(150, 145, 140)) : s.leafDark;
+    const Rgb top = stone ? lighter(body, 0.15) : s.leaf;
+    // Rounded all round, then lumpy: a scalloped rim, lighter bumps inside it.
+    {
+        Saved saved(cr);
+        polygonPath(cr, poly);
+        setColour(cr, body);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_width(cr, 8);
+        cairo_fill_preserve(cr);
+        cairo_stroke(cr);
+    }
+    double cx = 0, cy = 0;
+    for (const auto& [x, y] : poly) cx += x / poly.size(), cy += y / poly.size();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const auto [x0, y0] = poly[i];
+            const auto [x1, y1] = poly[(i + 1) % poly.size()];
+            const int n = std::max(1, int(std::hypot(x1 - x0, y1 - y0) / 7));
+            for (int k = 0; k < n; ++k) {
+                const double t = (k + 0.5) / n;
+                double x = x0 + (x1 - x0) * t, y = y0 + (y1 - y0) * t;
+                const double r = 4 + 1.5 * hash01(seed + i * 31 + k);
+                if (pass == 1) x += (cx - x) * 0.12, y += (cy - y) * 0.12 + 1;
+                disc(cr, x, y, pass ? r - 1.5 : r, pass ? top : body);
+            }
+        }
+    }
+    if (stone) {
+        polygonPath(cr, poly);
+        strokeOnly(cr, darker(body, 0.35), 1);
+    } else if (s.snow) {
+        for (std::size_t i = 0; i < poly.size(); ++i)
+            disc(cr, poly[i].first, poly[i].second - 2, 3, rgb(250, 252, 255));
+    } else if (!s.cave) {
+        for (int i = 0; i < 6; ++i) {
+            const auto& [x, y] = poly[(seed + i * 3) % poly.size()];
+            disc(cr, x + (cx - x) * 0.3, y + (cy - y) * 0.3, 1.6, s.accent);
+        }
+    }
+}
+
+bool paintLook(cairo_t* cr, const FrameJob& f, const Season& s);
+
+}  // namespace
+
 bool paintScenery(cairo_t* cr, const FrameJob& f) {
     const bool scenerySheet = f.sheet.rfind("stage", 0) == 0 || f.sheet.rfind("transition", 0) == 0;
     if (!scenerySheet) return false;
     if (f.set != "stage" && f.set != "transition" && f.set.rfind("stage_", 0) != 0) return false;
     const Season s = seasonOf(f.sheet, f.set);
+    {
+        Saved saved(cr);
+        if (!paintLook(cr, f, s)) return false;
+    }
+    unsigned seed = 0;
+    for (char c : f.sheet + f.animation) seed = seed * 31 + static_cast<unsigned char>(c);
+    const bool stone = s.cave || has(f.animation, "rock") || has(f.animation, "ruin");
+    for (const auto& c : f.covers) coverClump(cr, c, s, stone, seed++);
+    // An animal that is out stays in view, even where a neighbour waits.
+    for (const auto& c : f.clears) keepClear(cr, f, c);
+    return true;
+}
+
+namespace {
+
+// The image itself, as its season draws it.
+bool paintLook(cairo_t* cr, const FrameJob& f, const Season& s) {
     const std::string& a = f.animation;
     const double w = f.w, h = f.h;
     unsigned seed = 0;
@@ -310,7 +404,7 @@ bool paintScenery(cairo_t* cr, const FrameJob& f) {
         ellipsePath(cr, w * 0.6, h * 0.75, w * 0.55, h * 0.7);
         fillOutlined(cr, rgb(150, 160, 175), 1.5);
         ellipsePath(cr, w * 0.62, h * 0.9, w * 0.33, h * 0.4);
-        fillOnly(cr, rgb(20, 20, 30));
+        fillOnly(cr, rgb(6, 6, 10));
         ellipsePath(cr, w * 0.5, h * 0.1, w * 0.5, h * 0.12);
         fillOnly(cr, rgb(250, 252, 255));
     } else if (a == "cavern_snow" || a == "twig") {
@@ -368,5 +462,7 @@ bool paintScenery(cairo_t* cr, const FrameJob& f) {
     }
     return true;
 }
+
+}  // namespace
 
 }  // namespace assetgen

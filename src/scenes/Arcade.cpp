@@ -1,0 +1,261 @@
+#include "scenes/Arcade.h"
+
+#include "App.h"
+#include "game/FuzzletGameNetwork.h"
+#include "game/GameEvents.h"
+#include "game/MusicPlayer.h"
+#include "hud/Button.h"
+#include "hud/SmallButton.h"
+#include "hud/UiEvents.h"
+#include "hud/WoodText.h"
+#include "menus/MessageWindow.h"
+#include "menus/ResumeSavedGameWindow.h"
+#include "scenes/SceneSwitcher.h"
+#include "scenes/TitleProgress.h"
+#include "sfx/Narrator.h"
+#include "tessomar/Context.h"
+#include "tessomar/Lang.h"
+#include "tessomar/Sprite.h"
+#include "tutorials/UnlockTutorial.h"
+
+namespace pb {
+
+namespace {
+
+using tessomar::vec2;
+
+nlohmann::json recordOf(const std::string& key) {
+    const auto record = app().data().retrieve(key);
+    return record && record->is_object() ? *record : nlohmann::json::object();
+}
+
+const nlohmann::json& sub(const nlohmann::json& record, const std::string& key) {
+    static const nlohmann::json none = nlohmann::json::object();
+    if (!record.is_object()) return none;
+    const auto it = record.find(key);
+    return it == record.end() ? none : *it;
+}
+
+// The rows stand from top to bottom under the title.
+constexpr double kFirstRowY = 96, kRowStep = 31;
+
+}  // namespace
+
+std::shared_ptr<Scene> Arcade::create(const ArcadeOptions&) {
+    auto self = make<Arcade>();
+    self->build();
+    return self;
+}
+
+bool Arcade::rowLocked(const std::string& difficulty, const nlohmann::json& badges,
+                       bool unlockModes) {
+    return difficulty == "nightmare" && !badgeUnlocked(badges, "arcade_hard_continue") &&
+           !unlockModes;
+}
+
+nlohmann::json Arcade::startParameters(const std::string& difficulty, long bestScore,
+                                       const nlohmann::json& badges) {
+    nlohmann::json parameters = {{"difficulty", difficulty}, {"bestScore", bestScore}};
+    const auto& equipped = sub(badges, "equipped");
+    for (int slot = 0; slot < 3; ++slot) {
+        std::string key;
+        if (equipped.is_array() && slot < static_cast<int>(equipped.size()) &&
+            equipped[slot].is_string())
+            key = equipped[slot].get<std::string>();
+        parameters["badge" + std::to_string(slot + 1)] = key;
+    }
+    return parameters;
+}
+
+Button* Arcade::row(const std::string& difficulty) const {
+    const auto it = rows_.find(difficulty);
+    return it == rows_.end() ? nullptr : it->second.get();
+}
+
+WoodText* Arcade::score(const std::string& difficulty) const {
+    const auto it = scores_.find(difficulty);
+    return it == scores_.end() ? nullptr : it->second.get();
+}
+
+void Arcade::build() {
+    auto& fw = tessomar::ctx();
+    auto& game = app();
+    fw.bus.send(tessomar::LogEvent{.id = "arcadeScene"});
+    groupId_ = fw.utils.getUuid();
+    phone_ = game.config.hud.screen.isPhone;
+    MusicPlayer::play("music_menu");
+
+    highscores_ = recordOf("highscores");
+    arcadeMedals_ = sub(recordOf("progress"), "arcade");
+    badgesRecord_ = recordOf("badges");
+    const auto& equipped = sub(badgesRecord_, "equipped");
+    muteNarrator_ = equipped.is_array() &&
+                    std::find(equipped.begin(), equipped.end(), "week") != equipped.end();
+
+    background_ = tessomar::Sprite::create({.spriteSet = "background",
+                                            .animation = "page",
+                                            .group = &game.groups[Layer::Background],
+                                            .anchor = "tl"});
+    // Phones have no room for the logo: it stands above the screen.
+    logo_ = tessomar::Sprite::create({.spriteSet = "logo",
+                                      .animation = "medium",
+                                      .group = &game.groups[Layer::Menu],
+                                      .anchor = "tc",
+                                      .position = {160, phone_ ? -80.0 : 0.0}});
+    title_ = WoodText::create({.style = "orangeRed",
+                               .text = tessomar::translate("arcade"),
+                               .group = &game.groups[Layer::Menu],
+                               .position = vec2(160, phone_ ? 30 : 70),
+                               .size = 20});
+
+    for (int i = 0; i < 3; ++i) createRow(kDifficulties[i], i);
+
+    const double bottom = phone_ ? 172 : 182;
+    const double smallScale = phone_ ? 1 : game.config.hud.buttons.tabletScale;
+    leaderboards_ = SmallButton::create(
+        {.position = {phone_ ? 130.0 : 143.0, bottom},
+         .animation = game.config.game.isAndroid ? "leaderboards_android" : "leaderboards",
+         .scale = smallScale,
+         .groupId = groupId_,
+         .actionPerformed = [] {
+             tessomar::ctx().utils.print("[Arcade] Show Leaderboards");
+             app().gameNetwork().showLeaderboards();
+         }});
+    badges_ =
+        SmallButton::create({.position = {phone_ ? 190.0 : 177.0, bottom},
+                             .animation = "badges",
+                             .scale = smallScale,
+                             .hasNew = anyNewBadge(badgesRecord_),
+                             .groupId = groupId_,
+                             .actionPerformed = [] {
+                                 tessomar::ctx().utils.print("[Arcade] View badges");
+                                 SceneSwitcher::gotoScene(BadgesOptions{.target = SceneId::Arcade});
+                             }});
+    back_ =
+        SmallButton::create({.position = {22, 22},
+                             .animation = "back",
+                             .groupId = groupId_,
+                             .disableOtherButtonsOnClick = groupId_,
+                             .actionPerformed = [] {
+                                 tessomar::ctx().utils.print("[Arcade] Return to title");
+                                 SceneSwitcher::gotoScene(TitleOptions{.showSecondButtons = true});
+                             }});
+
+    if (game.data().has("savedGame")) {
+        fw.utils.print("[Save] Saved game found");
+        window_ = ResumeSavedGameWindow::create(
+            {.onClose = callback<Arcade>([](Arcade& a) { a.window_.reset(); })});
+    }
+    key_ = fw.platform.input().addKeyListener(callback(&Arcade::key));
+    synchronized_ = fw.bus.on<HighscoresSynchronized>(callback<Arcade>(
+        [](Arcade& a, const HighscoresSynchronized&) { a.highscoresSynchronized(); }));
+}
+
+void Arcade::createRow(const std::string& difficulty, int index) {
+    const bool locked = rowLocked(difficulty, badgesRecord_, app().config.debug.unlockModes);
+    const long best = static_cast<long>(recordNumber(sub(highscores_, difficulty), "score"));
+    const int medal = static_cast<int>(recordNumber(arcadeMedals_, difficulty));
+    const double y = phone_ ? 62 + 36 * index : kFirstRowY + kRowStep * index;
+    auto& menu = app().groups[Layer::Menu];
+    // Tablets: the button left of centre, laurels and score right of it;
+    // phones: laurels and score left of a larger button.
+    const vec2 buttonAt = phone_ ? vec2(215, y) : vec2(120, y);
+    const vec2 laurelsAt = phone_ ? vec2(100, y) : vec2(208, y);
+    const vec2 scoreAt = phone_ ? vec2(84, y) : vec2(222, y);
+    rows_[difficulty] = Button::create(
+        {.group = &menu,
+         .position = buttonAt,
+         .text = tessomar::translate(difficulty),
+         .size = phone_ ? 11.0 : 14.0,
+         .locked = locked,
+         .isNew = !locked && best == 0,
+         .medal = locked ? 0 : medal,
+         .groupId = groupId_,
+         .disableOtherButtonsOnClick = groupId_,
+         .actionPerformed = callback<Arcade>(
+             [difficulty, locked](Arcade& a, Button&) { a.tapRow(difficulty, locked); })});
+    laurels_[difficulty] = tessomar::Sprite::create(
+        {.spriteSet = "icon", .animation = "laurels", .group = &menu, .position = laurelsAt});
+    scores_[difficulty] = WoodText::create({.style = "orangeRed",
+                                            .text = best,
+                                            .group = &menu,
+                                            .position = scoreAt,
+                                            .size = 14,
+                                            .anchor = phone_ ? "cr" : "cl",
+                                            .numeric = true});
+}
+
+void Arcade::tapRow(const std::string& difficulty, bool locked) {
+    auto& fw = tessomar::ctx();
+    if (locked) {
+        if (tutorial_) return;
+        tutorial_ = UnlockTutorial::create(
+            {.title = tessomar::translate("arcade"),
+             .requirement = tessomar::translate("hard"),
+             .locked = tessomar::translate("nightmare"),
+             .onWindowOut = callback<Arcade>([](Arcade& a) { a.closeTutorial(); })});
+        return;
+    }
+    MusicPlayer::stop();
+    if (!muteNarrator_) Narrator::say("arcade_" + difficulty);
+    const long best = static_cast<long>(recordNumber(sub(highscores_, difficulty), "score"));
+    fw.bus.send(tessomar::LogEvent{.id = "arcadeStarted",
+                                   .parameters = startParameters(difficulty, best, badgesRecord_)});
+    SceneSwitcher::gotoScene(GameOptions{.mode = GameModeId::Arcade, .difficulty = difficulty});
+}
+
+void Arcade::closeTutorial() {
+    if (tutorial_ && tutorial_->alive()) tutorial_->destroy();
+    tutorial_.reset();
+    tessomar::ctx().bus.send(EnableButtons{groupId_});
+}
+
+void Arcade::highscoresSynchronized() {
+    closeTutorial();
+    if (message_ && message_->alive()) message_->destroy();
+    message_ = MessageWindow::create({.text = tessomar::translate("highscoresSynchronizedMessage"),
+                                      .onHide = [] { SceneSwitcher::gotoScene(ArcadeOptions{}); }});
+}
+
+bool Arcade::key(platform::KeyEvent& key) {
+    if (key.keyName != platform::Key::Back || key.phase != platform::KeyPhase::Up || key.caught) return false;
+    auto& fw = tessomar::ctx();
+    if ((tutorial_ && tutorial_->alive()) || (message_ && message_->alive())) {
+        fw.utils.print("[Back] Arcade.Back: Hide tutorial");
+        if (tutorial_ && tutorial_->alive())
+            tutorial_->actionPerformed();
+        else
+            message_->hide();
+    } else {
+        fw.utils.print("[Back] Arcade.Back: Return to title");
+        SceneSwitcher::gotoScene(TitleOptions{.showSecondButtons = true});
+    }
+    key.caught = true;
+    return true;
+}
+
+void Arcade::unbindEvents() {
+    key_.reset();
+    synchronized_.reset();
+}
+
+void Arcade::onDestroy() {
+    unbindEvents();
+    for (auto& [d, text] : scores_)
+        if (text->alive()) text->destroy();
+    for (auto& [d, sprite] : laurels_)
+        if (sprite->alive()) sprite->destroy();
+    for (auto& [d, button] : rows_)
+        if (button->alive()) button->destroy();
+    for (auto* button : {leaderboards_.get(), badges_.get(), back_.get()})
+        if (button && button->alive()) button->destroy();
+    if (tutorial_ && tutorial_->alive()) tutorial_->destroy();
+    if (message_ && message_->alive()) message_->destroy();
+    if (window_ && window_->alive()) window_->destroy();
+    if (title_ && title_->alive()) title_->destroy();
+    for (auto* sprite : {logo_.get(), background_.get()})
+        if (sprite && sprite->alive()) sprite->destroy();
+    Scene::onDestroy();
+}
+
+}  // namespace pb

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "hud/WoodText.h"
+#include "menus/ResumeSavedGameWindow.h"
+#include "scenes/Arcade.h"
+#include "scenes/Title.h"
+#include "src/scenes/MenuRun.h"
+#include "tutorials/UnlockTutorial.h"
+
+namespace {
+
+using nlohmann::json;
+using pbtest::badgesWith;
+using pbtest::MenuRun;
+
+pb::Arcade* openArcade(MenuRun& run) {
+    if (!run.runTo(pb::SceneId::Title)) return nullptr;
+    pb::SceneSwitcher::gotoScene(pb::ArcadeOptions{});
+    if (!run.runTo(pb::SceneId::Arcade)) return nullptr;
+    return run.sceneAs<pb::Arcade>();
+}
+
+TEST(ArcadeScene, AFreshSaveShowsNewRowsAndALockedNightmare) {
+    MenuRun run;
+    auto* arcade = openArcade(run);
+    ASSERT_NE(arcade, nullptr);
+    EXPECT_TRUE(run.logEvent("arcadeScene"));
+    for (const char* d : {"easy", "hard"}) {
+        EXPECT_FALSE(arcade->row(d)->isLocked()) << d;
+        EXPECT_NE(arcade->row(d)->newIcon(), nullptr) << d;
+    }
+    auto* nightmare = arcade->row("nightmare");
+    EXPECT_TRUE(nightmare->isLocked());
+    EXPECT_EQ(nightmare->newIcon(), nullptr);
+    EXPECT_EQ(nightmare->medal(), nullptr);
+    EXPECT_EQ(arcade->resumeWindow(), nullptr);
+}
+
+TEST(ArcadeScene, RecordsShowAsMedalsScoresAndAnOpenNightmare) {
+    MenuRun run(
+        {.records = {{"badges", badgesWith({"arcade_hard_continue"})},
+                     {"progress",
+                      {{"arcade", {{"easy", 2}, {"hard", 0}, {"nightmare", 0}}}, {"speedrun", 0}}},
+                     {"highscores",
+                      {{"easy", {{"score", 412000}}},
+                       {"hard", {{"score", 5}}},
+                       {"nightmare", {{"score", 0}}}}}}});
+    auto* arcade = openArcade(run);
+    ASSERT_NE(arcade, nullptr);
+    EXPECT_FALSE(arcade->row("nightmare")->isLocked());
+    EXPECT_NE(arcade->row("nightmare")->newIcon(), nullptr);
+    EXPECT_NE(arcade->row("easy")->medal(), nullptr);
+    EXPECT_EQ(arcade->row("easy")->newIcon(), nullptr);
+    EXPECT_EQ(arcade->row("hard")->medal(), nullptr);
+}
+
+TEST(ArcadeScene, ALockedNightmareExplainsItselfThenTheBackKeyLeaves) {
+    MenuRun run;
+    auto* arcade = openArcade(run);
+    ASSERT_NE(arcade, nullptr);
+    run.press(*arcade->row("nightmare"));
+    ASSERT_NE(arcade->unlockWindow(), nullptr);
+    EXPECT_FALSE(arcade->row("easy")->enabled());
+    run.seconds(0.6);
+    run.backKey();
+    EXPECT_TRUE(run.logged("[Back] Arcade.Back: Hide tutorial"));
+    run.seconds(0.6);
+    EXPECT_EQ(arcade->unlockWindow(), nullptr);
+    EXPECT_TRUE(arcade->row("easy")->enabled());
+    EXPECT_EQ(pb::SceneSwitcher::getSceneName(), pb::SceneId::Arcade);
+    run.backKey();
+    EXPECT_TRUE(run.logged("[Back] Arcade.Back: Return to title"));
+    ASSERT_TRUE(run.runTo(pb::SceneId::Title));
+    run.seconds(0.3);
+    EXPECT_TRUE(run.sceneAs<pb::Title>()->secondButtonsShown());
+}
+
+TEST(ArcadeScene, AStartedDifficultyReportsItsEquippedBadges) {
+    const auto p = pb::Arcade::startParameters("hard", 1200, badgesWith({"fox"}, {"fox"}));
+    EXPECT_EQ(p["difficulty"], "hard");
+    EXPECT_EQ(p["bestScore"], 1200);
+    EXPECT_EQ(p["badge1"], "fox");
+    EXPECT_EQ(p["badge2"], "");
+    EXPECT_EQ(p["badge3"], "");
+    MenuRun run({.records = {{"badges", badgesWith({"week"}, {"week"})}}});
+    auto* arcade = openArcade(run);
+    ASSERT_NE(arcade, nullptr);
+    run.press(*arcade->row("easy"));
+    const auto* started = run.logEvent("arcadeStarted");
+    ASSERT_TRUE(started);
+    EXPECT_EQ(started->parameters["badge1"], "week");
+    EXPECT_EQ(started->parameters["difficulty"], "easy");
+    EXPECT_TRUE(run.runTo(pb::SceneId::Game));
+}
+
+TEST(ArcadeScene, ASavedRunOpensTheResumeWindow) {
+    MenuRun run({.records = {{"savedGame", {{"difficulty", "easy"}, {"level", 3}}}}});
+    auto* arcade = openArcade(run);
+    ASSERT_NE(arcade, nullptr);
+    EXPECT_TRUE(run.logged("[Save] Saved game found"));
+    EXPECT_NE(arcade->resumeWindow(), nullptr);
+}
+
+}  // namespace
