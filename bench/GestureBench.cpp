@@ -15,6 +15,7 @@
 #include "game/Gesture.h"
 #include "game/GestureDetector.h"
 #include "game/GestureTarget.h"
+#include "game/animals/Rabbit.h"
 #include "platform/Input.h"
 #include "platform/Platform.h"
 #include "tessomar/Context.h"
@@ -52,7 +53,7 @@ public:
                 auto t = weak.lock();
                 const auto cut =
                     t->box.collideLine(e.gesture->firstPoint(), e.gesture->lastPoint());
-                if (cut.collides) e.gesture->registerSwipe(t, "rabbit", cut);
+                if (cut.collides) e.gesture->registerSwipe(t, pb::Rabbit::kSwipePriority, cut);
             }));
         }
         return self;

@@ -18,7 +18,8 @@ class Spawner;
 // ended: the avatar is kicked in from the right and lands dead while the
 // layout's animals look on (they cannot be touched). After 3.5 s, or when
 // skipped, the badges are saved and the game-over window opens over the scene.
-// The arcade mode destroys it when the player continues, restarts or quits.
+// The arcade mode destroys it when the player continues, restarts or quits,
+// and drives it (enterFrame) until then.
 class GameOverTransition : public Environment {
 public:
     struct Options {

@@ -26,31 +26,13 @@ bool beyond(double time, double limit) {
 // The partial swipes cut the longest swipe into this many steps.
 constexpr int kSwipeSteps = 5;
 
-struct NamedPriority {
-    std::string_view name;
-    int priority;
-};
-constexpr NamedPriority kTapPriorities[] = {
-    {"bird", 8},     {"flyingPorcupine", 7}, {"fox", 6},           {"wolf", 6},
-    {"wildboar", 6}, {"bigButton", 5},       {"button", 5},        {"deadBird", 4},
-    {"tortoise", 3}, {"porcupine", 2},       {"protectedWolf", 2}, {"decor", 1},
-};
-constexpr NamedPriority kSwipePriorities[] = {
-    {"bat", 5}, {"rabbit", 4}, {"raccoon", 4}, {"missedRaccoon", 3}, {"hive", 2}, {"porcupine", 1},
-};
-
-template <std::size_t N>
-std::optional<int> lookUp(const NamedPriority (&table)[N], std::string_view name) {
-    for (const auto& entry : table)
-        if (entry.name == name) return entry.priority;
-    return std::nullopt;
-}
-
-int priorityOrSoftError(std::optional<int> priority, const char* kind, std::string_view name) {
-    if (!priority)
-        tessomar::ctx().utils.softError(std::string("[Gesture] Unknown ") + kind +
-                                        " priority: " + std::string(name));
-    return priority.value_or(0);
+// A claim with a priority of the other kind counts for nothing.
+int priorityOrSoftError(const ClaimPriority& priority, ClaimKind kind) {
+    if (priority.kind == kind) return priority.number;
+    tessomar::ctx().utils.softError(std::string("[Gesture] Unknown ") +
+                                    (kind == ClaimKind::Tap ? "tap" : "swipe") +
+                                    " priority: " + std::string(priority.name));
+    return 0;
 }
 
 bool live(const std::shared_ptr<GestureTarget>& item) {
@@ -62,14 +44,6 @@ double squared(double d) {
 }
 
 }  // namespace
-
-std::optional<int> tapPriority(std::string_view name) {
-    return lookUp(kTapPriorities, name);
-}
-
-std::optional<int> swipePriority(std::string_view name) {
-    return lookUp(kSwipePriorities, name);
-}
 
 std::shared_ptr<Gesture> Gesture::create(const Options& options) {
     auto self = make<Gesture>();
@@ -277,24 +251,24 @@ void Gesture::strayOrMissedSwipe() {
 
 // --- claims and hits --------------------------------------------------------
 
-void Gesture::registerTap(std::shared_ptr<GestureTarget> item, std::string_view priority) {
-    const int number = priorityOrSoftError(tapPriority(priority), "tap", priority);
+void Gesture::registerTap(std::shared_ptr<GestureTarget> item, const ClaimPriority& priority) {
+    const int number = priorityOrSoftError(priority, ClaimKind::Tap);
     if (!live(item)) return;
     tapItems_.push_back({std::move(item), number});
 }
 
-void Gesture::registerSwipe(std::shared_ptr<GestureTarget> item, std::string_view priority,
+void Gesture::registerSwipe(std::shared_ptr<GestureTarget> item, const ClaimPriority& priority,
                             const tessomar::CollisionRecord& collision) {
-    const int number = priorityOrSoftError(swipePriority(priority), "swipe", priority);
+    const int number = priorityOrSoftError(priority, ClaimKind::Swipe);
     if (!live(item)) return;
-    const bool mistake = priority == "porcupine" || priority == "missedRaccoon";
+    const bool mistake = priority.kind == ClaimKind::Swipe && priority.mistake;
     swipeItems_.push_back({std::move(item), number, mistake, collision.distance});
 }
 
 void Gesture::registerPotentialMistake(std::shared_ptr<GestureTarget> item,
-                                       std::string_view priority) {
+                                       const ClaimPriority& priority) {
     // A ground porcupine claims taps, but as a mistake it ranks by its swipe number.
-    const int number = priorityOrSoftError(swipePriority(priority), "swipe", priority);
+    const int number = priorityOrSoftError(priority, ClaimKind::Swipe);
     if (!live(item)) return;
     potentialMistakes_.push_back({std::move(item), number});
 }

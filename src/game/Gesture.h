@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/ClaimPriority.h"
 #include "game/Frame.h"
 #include "game/GestureTarget.h"
 #include "platform/Display.h"
@@ -49,10 +50,6 @@ inline const char* hitTypeName(HitType type) {
     return platform::nameOf(type).data();
 }
 
-// Claim priorities: a higher number wins. Nothing for a name that is not one.
-std::optional<int> tapPriority(std::string_view name);
-std::optional<int> swipePriority(std::string_view name);
-
 // What one finger does from touch-down to release. It measures distance and
 // time, classifies itself as "tap", "swipe" or "push", announces itself on the
 // bus, and hits the claimants that registered during an announcement.
@@ -75,12 +72,15 @@ public:
     bool touch(const platform::DisplayEvent& event);
     void enterFrame(const Frame& frame);
 
-    // Claims, made while the announcement of their kind is being sent.
-    void registerTap(std::shared_ptr<GestureTarget> item, std::string_view priority);
-    void registerSwipe(std::shared_ptr<GestureTarget> item, std::string_view priority,
+    // Claims, made while the announcement of their kind is being sent, with the
+    // priority the claimant's kind declares (a tap one for a tap claim, a swipe
+    // one for the others).
+    void registerTap(std::shared_ptr<GestureTarget> item, const ClaimPriority& priority);
+    void registerSwipe(std::shared_ptr<GestureTarget> item, const ClaimPriority& priority,
                        const tessomar::CollisionRecord& collision);
-    // Ranked by the swipe numbers of their names, whatever gesture they claimed.
-    void registerPotentialMistake(std::shared_ptr<GestureTarget> item, std::string_view priority);
+    // Ranked by their swipe priorities, whatever gesture they claimed.
+    void registerPotentialMistake(std::shared_ptr<GestureTarget> item,
+                                  const ClaimPriority& priority);
 
     void addHit(HitType type);
     // Gives a hit back; counts never drop below zero.

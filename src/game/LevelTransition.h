@@ -19,7 +19,9 @@ class Spawner;
 // from left to right while the animals its layout names pop out, and the
 // player may kill them for fun (nothing counts). It ends once, with
 // "levelTransitionEnded", when the avatar has left the screen or the player
-// skipped; the mode then fades out and destroys it.
+// skipped; the mode then fades out and destroys it. Owner-driven: the mode
+// calls enterFrame, which drives the spawner, the timeline, the gestures and
+// the stage's spawn points and items.
 class LevelTransition : public Environment, public tessomar::Actionable {
 public:
     struct Killable {

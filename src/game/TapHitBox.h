@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "game/ClaimPriority.h"
 #include "game/GestureTarget.h"
 #include "game/RogueElement.h"
 #include "tessomar/EventBus.h"
@@ -17,19 +18,22 @@ namespace pb {
 // misses. A rogue element until its timer ends it.
 class TapHitBox : public RogueElement, public GestureTarget {
 public:
+    // What a killed bird leaves behind.
+    static constexpr ClaimPriority kDeadBirdPriority = ClaimPriority::tap("deadBird", 4);
+
     struct Options {
         tessomar::vec2 position;  // the centre
         double width = 0;
         double height = 0;
         double rotation = 0;  // degrees
-        std::string priority = "deadBird";
+        ClaimPriority priority = kDeadBirdPriority;
         double duration = 0;  // seconds
         // Scales the height only, as the dead bird's box is drawn.
         double hitBoxSize = 1;
     };
     static std::shared_ptr<TapHitBox> create(const Options& options);
 
-    const std::string& priority() const { return priority_; }
+    const ClaimPriority& priority() const { return priority_; }
     const tessomar::obb& hitBox() const { return hitBox_; }
 
     std::uint64_t targetId() const override { return id(); }
@@ -43,7 +47,7 @@ protected:
 private:
     void tapDetected(Gesture& gesture);
 
-    std::string priority_;
+    ClaimPriority priority_;
     tessomar::obb hitBox_;
     std::shared_ptr<tnt::TntTimer> timer_;
     tessomar::Subscription taps_;

@@ -155,8 +155,8 @@ std::shared_ptr<GameOverWindow> GameOverWindow::create(const Options& o) {
                              .actionPerformed = self->callback(&GameOverWindow::actionPerformed)}));
     self->reveal_.push_back({.action = "showButtons", .at = self->t_ + 0.5});
 
-    self->own(tessomar::ctx().bus.on<tessomar::EnterFrame>(self->callback<GameOverWindow>(
-        [](GameOverWindow& w, const tessomar::EnterFrame& e) { w.enterFrame(e.dt); })));
+    self->own(self->everyFrame<GameOverWindow>(
+        [](GameOverWindow& w, const tessomar::EnterFrame& e) { w.enterFrame(e.dt); }));
     return self;
 }
 

@@ -26,7 +26,8 @@ class WoodText;
 // shows the avatar, the run's figures row by row with the medal won and the
 // next target, the new-record stamp, and an OK button. After a game over, OK
 // opens the end menu: continue and save, or restart, and quit. The cut-scene
-// that opens it owns it.
+// that opens it owns it; it is frame-driven (its reveal and stamp run on the
+// frame event).
 class GameOverWindow : public Window, public tessomar::Actionable {
 public:
     struct Options {

@@ -23,16 +23,17 @@ namespace {
 using pb::HitType;
 using pbtest::GestureStage;
 using pbtest::Trace;
+namespace claims = pbtest::claims;
 
 pbtest::TestAnimal::Options fox(double x, double y) {
-    return {.name = "fox", .position = {x, y}, .tapPriority = "fox"};
+    return {.name = "fox", .position = {x, y}, .tapPriority = claims::kFox};
 }
 
 pbtest::TestAnimal::Options holder() {
     return {.name = "tortoise",
             .type = "tortoise",
             .position = {100, 100},
-            .tapPriority = "tortoise",
+            .tapPriority = claims::kTortoise,
             .holds = HitType::Push,
             .givesBackTap = true};
 }
@@ -286,7 +287,7 @@ protected:
                                 .position = {100, 50},
                                 .width = 20,
                                 .height = 20,
-                                .tapPriority = "bird"},
+                                .tapPriority = claims::kBird},
                      .velocity = {30, 0}});
         auto finger = stage.down(101, 50);
         stage.frames(6);

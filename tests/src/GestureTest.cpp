@@ -15,9 +15,10 @@ namespace {
 using pb::HitType;
 using pbtest::GestureStage;
 using pbtest::Trace;
+namespace claims = pbtest::claims;
 
 pbtest::TestAnimal::Options fox(double x, double y, const std::string& name = "fox") {
-    return {.name = name, .type = "fox", .position = {x, y}, .tapPriority = "fox"};
+    return {.name = name, .type = "fox", .position = {x, y}, .tapPriority = claims::kFox};
 }
 
 pbtest::TestAnimal::Options rabbit(double x, double width, const std::string& name = "rabbit") {
@@ -26,14 +27,14 @@ pbtest::TestAnimal::Options rabbit(double x, double width, const std::string& na
             .position = {x, 100},
             .width = width,
             .height = 40,
-            .swipePriority = "rabbit"};
+            .swipePriority = claims::kRabbit};
 }
 
 pbtest::TestAnimal::Options tortoise(int framesToKill = 40) {
     return {.name = "tortoise",
             .type = "tortoise",
             .position = {100, 100},
-            .tapPriority = "tortoise",
+            .tapPriority = claims::kTortoise,
             .holds = HitType::Push,
             .holdFramesToKill = framesToKill,
             .givesBackTap = true};
@@ -191,7 +192,7 @@ TEST(GestureSwipe, DirectCutsWinAndShortCutsOnlyCountAlone) {
                                            .position = {x, 100},
                                            .width = 10,
                                            .height = 40,
-                                           .swipePriority = "bat"};
+                                           .swipePriority = claims::kBat};
     };
     const Case cases[] = {
         {"rabbit cut by 40, bat by 10", {rabbit(60, 40), bat(110)}, {"rabbit hit t1"}},
@@ -357,7 +358,7 @@ TEST(GestureClaims, TheHighestPriorityThenTheNearestClaimantIsHit) {
         std::string hit;
     };
     auto bird = pbtest::TestAnimal::Options{
-        .name = "bird", .type = "bird", .position = {100, 100}, .tapPriority = "bird"};
+        .name = "bird", .type = "bird", .position = {100, 100}, .tapPriority = claims::kBird};
     const Case cases[] = {
         {"bird over fox", {fox(100, 100), bird}, 100, "bird"},
         {"fox over bird", {bird, fox(100, 100)}, 100, "bird"},
@@ -370,8 +371,8 @@ TEST(GestureClaims, TheHighestPriorityThenTheNearestClaimantIsHit) {
          {pbtest::TestAnimal::Options{.name = "porcupine",
                                       .type = "porcupine",
                                       .position = {100, 100},
-                                      .tapPriority = "porcupine",
-                                      .mistakePriority = "porcupine"},
+                                      .tapPriority = claims::kPorcupine,
+                                      .mistakePriority = claims::kPorcupineSwipe},
           fox(110, 100)},
          100,
          "fox"},
@@ -387,13 +388,71 @@ TEST(GestureClaims, TheHighestPriorityThenTheNearestClaimantIsHit) {
     }
 }
 
+// Kinds the game does not have, declaring their priorities next to their class
+// as every kind does: the gesture knows nothing of them.
+struct Mole {
+    static constexpr pb::ClaimPriority kTapPriority = pb::ClaimPriority::tap("mole", 9);
+};
+struct Bramble {
+    static constexpr pb::ClaimPriority kSwipePriority =
+        pb::ClaimPriority::mistakeSwipe("bramble", 6);
+};
+struct Hedge {
+    static constexpr pb::ClaimPriority kSwipePriority = pb::ClaimPriority::swipe("hedge", 6);
+};
+
+TEST(GestureClaims, ANewKindClaimsWithThePriorityItDeclares) {
+    GestureStage stage;
+    stage.ground(
+        {.name = "bird", .type = "bird", .position = {100, 100}, .tapPriority = claims::kBird});
+    stage.ground({.name = "mole",
+                  .type = "mole",
+                  .position = {100, 100},
+                  .tapPriority = Mole::kTapPriority});
+    stage.down(100, 100);
+    stage.frames(6);
+    EXPECT_EQ(stage.take(), (Trace{"t1 started", "t1 tap f6", "mole hit t1", "mole dead"}));
+}
+
+TEST(GestureClaims, ASwipeKindDeclaresWhetherItsClaimIsAMistake) {
+    struct Case {
+        pb::ClaimPriority priority;
+        Trace hits;
+    };
+    const Case cases[] = {
+        // A mistake claim counts only when nothing was cut through.
+        {Bramble::kSwipePriority, {"rabbit hit t1", "rabbit dead"}},
+        {Hedge::kSwipePriority, {"rabbit hit t1", "rabbit dead", "thorns hit t1", "thorns dead"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.priority.name));
+        GestureStage stage;
+        stage.ground(rabbit(100, 40));
+        stage.ground({.name = "thorns",
+                      .type = std::string(c.priority.name),
+                      .position = {200, 100},
+                      .width = 40,
+                      .height = 40,
+                      .swipePriority = c.priority});
+        auto finger = stage.down(40, 100);
+        stage.frames(1);
+        stage.move(finger, 260, 100);
+        stage.frames(1);
+        stage.up(finger, 260, 100);
+        stage.frames(1);
+        auto trace = stage.take();
+        std::erase_if(trace, [](const std::string& l) { return l.starts_with("t1 "); });
+        EXPECT_EQ(trace, c.hits);
+    }
+}
+
 pbtest::TestAnimal::Options porcupine() {
     return {.name = "porcupine",
             .type = "porcupine",
             .position = {100, 100},
-            .tapPriority = "porcupine",
-            .swipePriority = "porcupine",
-            .mistakePriority = "porcupine",
+            .tapPriority = claims::kPorcupine,
+            .swipePriority = claims::kPorcupineSwipe,
+            .mistakePriority = claims::kPorcupineSwipe,
             .consequence = pbtest::Consequence::Mistake};
 }
 
@@ -437,8 +496,8 @@ TEST(GestureClaims, TheRaccoonsCounterIsAMissThatCostsNoHealth) {
                   .position = {100, 100},
                   .width = 40,
                   .height = 40,
-                  .swipePriority = "missedRaccoon",
-                  .mistakePriority = "missedRaccoon",
+                  .swipePriority = claims::kMissedRaccoon,
+                  .mistakePriority = claims::kMissedRaccoon,
                   .consequence = pbtest::Consequence::CounteredSlice,
                   .mistakeAtOnce = true});
     auto finger = stage.down(60, 100);
@@ -520,26 +579,31 @@ TEST_F(LoneGesture, GivingBackAHitNeverCountedIsASoftError) {
     EXPECT_EQ(gesture->hitCount(), 1);
 }
 
-TEST_F(LoneGesture, AnUnknownPriorityNameIsASoftError) {
+TEST_F(LoneGesture, APriorityOfTheOtherKindIsASoftError) {
     auto animal = pbtest::TestGroundAnimal::create(fox(100, 100));
-    EXPECT_THROW(gesture->registerTap(animal, "rabbit"), tessomar::SoftError);
-    EXPECT_THROW(gesture->registerPotentialMistake(animal, "fox"), tessomar::SoftError);
+    try {
+        gesture->registerTap(animal, claims::kRabbit);
+        FAIL() << "no soft error";
+    } catch (const tessomar::SoftError& e) {
+        EXPECT_STREQ(e.what(), "[Gesture] Unknown tap priority: rabbit");
+    }
+    EXPECT_THROW(gesture->registerPotentialMistake(animal, claims::kFox), tessomar::SoftError);
 }
 
 TEST_F(LoneGesture, ThePotentialMistakeWithTheHighestSwipeNumberIsTaken) {
     pbtest::Trace trace;
-    auto make = [&](const char* name, const char* priority) {
+    auto make = [&](const char* name, const pb::ClaimPriority& priority) {
         return pbtest::TestGroundAnimal::create({.name = name,
                                                  .mistakePriority = priority,
                                                  .consequence = pbtest::Consequence::None,
                                                  .trace = &trace});
     };
-    auto porcupine = make("porcupine", "porcupine");
-    auto raccoon = make("raccoon", "missedRaccoon");
-    auto other = make("other", "missedRaccoon");
-    gesture->registerPotentialMistake(porcupine, "porcupine");
-    gesture->registerPotentialMistake(raccoon, "missedRaccoon");
-    gesture->registerPotentialMistake(other, "missedRaccoon");
+    auto porcupine = make("porcupine", claims::kPorcupineSwipe);
+    auto raccoon = make("raccoon", claims::kMissedRaccoon);
+    auto other = make("other", claims::kMissedRaccoon);
+    gesture->registerPotentialMistake(porcupine, claims::kPorcupineSwipe);
+    gesture->registerPotentialMistake(raccoon, claims::kMissedRaccoon);
+    gesture->registerPotentialMistake(other, claims::kMissedRaccoon);
     gesture->sendMistake();
     EXPECT_EQ(trace, (Trace{"raccoon mistake t0"}));
     EXPECT_FALSE(gesture->mistakeSent());
@@ -548,9 +612,9 @@ TEST_F(LoneGesture, ThePotentialMistakeWithTheHighestSwipeNumberIsTaken) {
 TEST_F(LoneGesture, ADestroyedClaimantIsLeftOut) {
     pbtest::Trace trace;
     auto gone = pbtest::TestGroundAnimal::create(
-        {.name = "gone", .position = {100, 100}, .tapPriority = "bird", .trace = &trace});
+        {.name = "gone", .position = {100, 100}, .tapPriority = claims::kBird, .trace = &trace});
     auto stays = pbtest::TestGroundAnimal::create(
-        {.name = "stays", .position = {100, 100}, .tapPriority = "fox", .trace = &trace});
+        {.name = "stays", .position = {100, 100}, .tapPriority = claims::kFox, .trace = &trace});
     auto sub = rt.fw().bus.on<pb::TapDetected>([&](const pb::TapDetected&) { gone->destroy(); });
     gesture->addListener(gone);
     for (int i = 0; i < 6; ++i) gesture->enterFrame({0, 1.0 / 60, false});

@@ -461,43 +461,44 @@ void Monkey::spawn() {
         case 0:
         case 1:
         case 13:
-            o.type = "fox", o.tapPriority = "fox";
+            o.type = "fox", o.tapPriority = claims::kFox;
             break;
         case 2:
-            o.type = "wolf", o.tapPriority = world(0.5) ? "wolf" : "wildboar";
+            o.type = "wolf", o.tapPriority = world(0.5) ? claims::kWolf : claims::kWildboar;
             break;
         case 3:
-            o.type = "decor", o.tapPriority = "decor", o.health = 1000;
+            o.type = "decor", o.tapPriority = claims::kDecor, o.health = 1000;
             break;
         case 4:
-            o.type = "bird", o.tapPriority = "bird", flyer = true;
+            o.type = "bird", o.tapPriority = claims::kBird, flyer = true;
             break;
         case 5:
-            o.type = "bat", o.swipePriority = "bat", flyer = true;
+            o.type = "bat", o.swipePriority = claims::kBat, flyer = true;
             break;
         case 6:
         case 14:
-            o.type = "rabbit", o.swipePriority = "rabbit";
+            o.type = "rabbit", o.swipePriority = claims::kRabbit;
             break;
         case 7:
-            o.type = "raccoon", o.swipePriority = "raccoon";
+            o.type = "raccoon", o.swipePriority = claims::kRaccoon;
             if (world(0.5)) {  // swiped against its arrow
-                o.swipePriority = o.mistakePriority = "missedRaccoon";
+                o.swipePriority = o.mistakePriority = claims::kMissedRaccoon;
                 o.consequence = Consequence::CounteredSlice;
                 o.mistakeAtOnce = world(0.5);
             }
             break;
         case 8:
-            o.type = "porcupine", o.tapPriority = "porcupine", o.swipePriority = "porcupine";
-            o.mistakePriority = "porcupine", o.consequence = Consequence::Mistake;
+            o.type = "porcupine", o.tapPriority = claims::kPorcupine,
+            o.swipePriority = claims::kPorcupineSwipe;
+            o.mistakePriority = claims::kPorcupineSwipe, o.consequence = Consequence::Mistake;
             break;
         case 9:
-            o.type = "porcupine", o.tapPriority = "flyingPorcupine", flyer = true;
-            o.mistakePriority = "porcupine", o.consequence = Consequence::Mistake;
+            o.type = "porcupine", o.tapPriority = claims::kFlyingPorcupine, flyer = true;
+            o.mistakePriority = claims::kPorcupineSwipe, o.consequence = Consequence::Mistake;
             o.mistakeAtOnce = true;
             break;
         case 10:
-            o.type = "tortoise", o.tapPriority = "tortoise", o.holds = HitType::Push;
+            o.type = "tortoise", o.tapPriority = claims::kTortoise, o.holds = HitType::Push;
             o.givesBackTap = true;
             o.holdFramesToKill = world(0.5) ? 0 : static_cast<int>(worldInt(20, 80));
             break;
@@ -534,8 +535,8 @@ void Monkey::spawn() {
 void Monkey::row(const TestAnimal::Options& first) {
     for (int i = 1; i <= 2; ++i) {
         auto o = first;
-        o.type = "rabbit", o.tapPriority.clear(), o.swipePriority = "rabbit";
-        o.mistakePriority.clear(), o.holds.reset(), o.health = 1;
+        o.type = "rabbit", o.tapPriority.reset(), o.swipePriority = claims::kRabbit;
+        o.mistakePriority.reset(), o.holds.reset(), o.health = 1;
         o.position = first.position + vec2{35.0 * i, 0};
         o.name = o.type + std::to_string(++spawned_);
         note("spawn " + o.name + " in a row");

@@ -55,19 +55,19 @@ void TestAnimal::note(const std::string& line) {
 }
 
 void TestAnimal::tapDetected(Gesture& gesture) {
-    if (!claimable() || options_.tapPriority.empty()) return;
+    if (!claimable() || !options_.tapPriority) return;
     if (ignoredTap_.lock().get() == &gesture) {
         ignoredTap_.reset();
         return;
     }
     if (hitBox.containsPoint(gesture.firstPoint()))
-        gesture.registerTap(self(), options_.tapPriority);
+        gesture.registerTap(self(), *options_.tapPriority);
 }
 
 void TestAnimal::swipeDetected(Gesture& gesture) {
-    if (!claimable() || options_.swipePriority.empty()) return;
+    if (!claimable() || !options_.swipePriority) return;
     const auto cut = hitBox.collideLine(gesture.firstPoint(), gesture.lastPoint());
-    if (cut.collides) gesture.registerSwipe(self(), options_.swipePriority, cut);
+    if (cut.collides) gesture.registerSwipe(self(), *options_.swipePriority, cut);
 }
 
 void TestAnimal::gestureStarted(Gesture& gesture) {
@@ -81,18 +81,18 @@ void TestAnimal::gestureStarted(Gesture& gesture) {
 }
 
 void TestAnimal::hit(Gesture& gesture) {
-    if (!options_.mistakePriority.empty()) {
+    if (options_.mistakePriority) {
         // Touching it is the mistake; it only says so if nothing else was hit.
         if (options_.mistakeAtOnce && !gesture.hasHitsForType(HitType::Big)) {
             mistakeHit(gesture);
         } else {
             note("claims mistake " + fingerOf(gesture));
-            gesture.registerPotentialMistake(self(), options_.mistakePriority);
+            gesture.registerPotentialMistake(self(), *options_.mistakePriority);
         }
         return;
     }
     note("hit " + fingerOf(gesture));
-    const bool sliced = !options_.swipePriority.empty();
+    const bool sliced = options_.swipePriority.has_value();
     gesture.addHit(sliced ? HitType::Swipe : HitType::Tap);
     // Only a tap on the gesture it holds is given back with the hold.
     if (!sliced && held_.lock().get() == &gesture) countedTap_ = true;
@@ -290,7 +290,7 @@ void TestFlyer::die(const pb::AnimalDieOptions& options) {
                            .width = hitBox.getWidth(),
                            .height = hitBox.getHeight(),
                            .rotation = hitBox.rotation,
-                           .priority = "deadBird",
+                           .priority = pb::TapHitBox::kDeadBirdPriority,
                            .duration = deadBoxDuration_});
     if (gone) destroy();  // a flyer's body falls away as debris of its own
 }
@@ -306,10 +306,12 @@ pb::AnimalKinds testKinds(Trace* trace) {
         a.vulnerable = false;  // a ground animal opens once it is out
         a.doNotHide = o.doNotHide;
         a.trace = trace;
-        if (o.type == "fox" || o.type == "wolf") a.tapPriority = o.type;
-        if (o.type == "rabbit") a.swipePriority = "rabbit";
+        if (o.type == "fox") a.tapPriority = claims::kFox;
+        if (o.type == "wolf") a.tapPriority = claims::kWolf;
+        if (o.type == "rabbit") a.swipePriority = claims::kRabbit;
         if (o.type == "porcupine") {
-            a.tapPriority = a.swipePriority = a.mistakePriority = "porcupine";
+            a.tapPriority = claims::kPorcupine;
+            a.swipePriority = a.mistakePriority = claims::kPorcupineSwipe;
             a.consequence = Consequence::Mistake;
         }
         return a;
@@ -325,8 +327,8 @@ pb::AnimalKinds testKinds(Trace* trace) {
     auto flyer = [options](const pb::AnimalOptions& o) -> std::shared_ptr<pb::AnimalInterface> {
         auto a = options(o);
         a.vulnerable = true;
-        if (o.type == "bird") a.tapPriority = "bird";
-        if (o.type == "bat") a.swipePriority = "bat";
+        if (o.type == "bird") a.tapPriority = claims::kBird;
+        if (o.type == "bat") a.swipePriority = claims::kBat;
         auto f = TestFlyer::create({.animal = a, .velocity = {o.get("velocityX", -60.0), 0}});
         f->points = o.points.value_or(0);
         return f;

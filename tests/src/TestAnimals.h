@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ClaimPriority.h"
 #include "game/Frame.h"
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
@@ -18,6 +19,11 @@
 #include "game/GestureTarget.h"
 #include "game/animals/AnimalInterface.h"
 #include "game/animals/AnimalKinds.h"
+#include "game/animals/Fox.h"
+#include "game/animals/Porcupine.h"
+#include "game/animals/Raccoon.h"
+#include "game/animals/Wolf.h"
+#include "game/items/DecorItem.h"
 #include "support/TestRuntime.h"
 #include "tessomar/EventBus.h"
 #include "tessomar/Object.h"
@@ -26,6 +32,26 @@
 namespace pbtest {
 
 using Trace = std::vector<std::string>;
+
+// The claim priorities the stand-ins claim with: those the real kinds declare,
+// and those of the kinds that have no class yet, declared here as such a kind
+// will declare its own.
+namespace claims {
+using pb::ClaimPriority;
+inline constexpr ClaimPriority kFox = pb::Fox::kTapPriority;
+inline constexpr ClaimPriority kWolf = pb::Wolf::kTapPriority;
+inline constexpr ClaimPriority kPorcupine = pb::Porcupine::kTapPriority;
+inline constexpr ClaimPriority kFlyingPorcupine = pb::Porcupine::kFlyingTapPriority;
+inline constexpr ClaimPriority kPorcupineSwipe = pb::Porcupine::kSwipePriority;
+inline constexpr ClaimPriority kRabbit = pb::Rabbit::kSwipePriority;
+inline constexpr ClaimPriority kRaccoon = pb::Raccoon::kSwipePriority;
+inline constexpr ClaimPriority kMissedRaccoon = pb::Raccoon::kMissedSwipePriority;
+inline constexpr ClaimPriority kDecor = pb::DecorItem::kTapPriority;
+inline constexpr ClaimPriority kBird = ClaimPriority::tap("bird", 8);
+inline constexpr ClaimPriority kWildboar = ClaimPriority::tap("wildboar", 6);
+inline constexpr ClaimPriority kTortoise = ClaimPriority::tap("tortoise", 3);
+inline constexpr ClaimPriority kBat = ClaimPriority::swipe("bat", 5);
+}  // namespace claims
 
 // "t1": the gesture by its finger.
 std::string fingerOf(const pb::Gesture& gesture);
@@ -47,11 +73,11 @@ public:
         double height = 30;
         int health = 1;
         bool vulnerable = true;
-        std::string tapPriority;    // empty: no tap claims
-        std::string swipePriority;  // empty: no swipe claims
+        std::optional<pb::ClaimPriority> tapPriority;    // none: no tap claims
+        std::optional<pb::ClaimPriority> swipePriority;  // none: no swipe claims
         // Set: its hit only registers this potential mistake (a porcupine, a
         // raccoon slashed against its arrow).
-        std::string mistakePriority;
+        std::optional<pb::ClaimPriority> mistakePriority;
         Consequence consequence = Consequence::None;
         // Its mistake needs no other claim to lose against (a flying porcupine,
         // a raccoon slashed against its arrow): unless the gesture holds a big
@@ -79,7 +105,7 @@ public:
     void die(const pb::AnimalDieOptions& options = {}) override;
     using pb::AnimalInterface::hit;
     void hit(pb::Gesture& gesture) override;
-    bool takesMistakes() const override { return !options_.mistakePriority.empty(); }
+    bool takesMistakes() const override { return options_.mistakePriority.has_value(); }
     void mistakeHit(pb::Gesture& gesture) override;
     void gestureContinued(pb::Gesture& gesture) override;
     void gestureEnded(pb::Gesture& gesture) override;

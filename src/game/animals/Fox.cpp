@@ -27,7 +27,7 @@ void Fox::init(const AnimalOptions& options) {
 void Fox::tapDetected(const TapDetected& event) {
     auto& gesture = *event.gesture;
     if (vulnerable && hp > 0 && collide(gesture.firstPoint()))
-        gesture.registerTap(sharedSelf<Fox>(), "fox");
+        gesture.registerTap(sharedSelf<Fox>(), kTapPriority);
 }
 
 void Fox::hit(Gesture& gesture) {

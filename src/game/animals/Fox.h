@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/ClaimPriority.h"
 #include "game/animals/RectangleAnimal.h"
 
 namespace pb {
@@ -15,6 +16,8 @@ struct TapDetected;
 // sprite set "quobble", with that set's box; it still sounds like a fox.
 class Fox : public RectangleAnimal {
 public:
+    static constexpr ClaimPriority kTapPriority = ClaimPriority::tap("fox", 6);
+
     static std::shared_ptr<Fox> create(const AnimalOptions& options);
 
     using AnimalInterface::hit;

@@ -141,14 +141,15 @@ void Porcupine::show(const AnimalShowOptions& options) {
 void Porcupine::tapDetected(const TapDetected& event) {
     auto& gesture = *event.gesture;
     if (hp > 0 && vulnerable && collide(gesture.firstPoint()))
-        gesture.registerTap(sharedSelf<Porcupine>(), flying ? "flyingPorcupine" : "porcupine");
+        gesture.registerTap(sharedSelf<Porcupine>(), flying ? kFlyingTapPriority : kTapPriority);
 }
 
 void Porcupine::swipeDetected(const SwipeDetected& event) {
     auto& gesture = *event.gesture;
     if (hp <= 0 || !vulnerable) return;
     const auto collision = hitBox.collideLine(gesture.firstPoint(), gesture.lastPoint());
-    if (collision.collides) gesture.registerSwipe(sharedSelf<Porcupine>(), "porcupine", collision);
+    if (collision.collides)
+        gesture.registerSwipe(sharedSelf<Porcupine>(), kSwipePriority, collision);
 }
 
 void Porcupine::hit(Gesture& gesture) {
@@ -156,7 +157,7 @@ void Porcupine::hit(Gesture& gesture) {
     if (flying && !gesture.hasHitsForType(HitType::Big))
         mistakeHit(gesture);
     else
-        gesture.registerPotentialMistake(sharedSelf<Porcupine>(), "porcupine");
+        gesture.registerPotentialMistake(sharedSelf<Porcupine>(), kSwipePriority);
 }
 
 // --- the punishment ------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ClaimPriority.h"
 #include "game/animals/RectangleAnimal.h"
 
 namespace pb {
@@ -24,6 +25,11 @@ struct TapDetected;
 // drops).
 class Porcupine : public RectangleAnimal {
 public:
+    static constexpr ClaimPriority kTapPriority = ClaimPriority::tap("porcupine", 2);
+    static constexpr ClaimPriority kFlyingTapPriority = ClaimPriority::tap("flyingPorcupine", 7);
+    // A slice on it is a mistake; so is the potential mistake it leaves on a tap.
+    static constexpr ClaimPriority kSwipePriority = ClaimPriority::mistakeSwipe("porcupine", 1);
+
     static std::shared_ptr<Porcupine> create(const AnimalOptions& options);
 
     // Winged porcupines alive, in the whole game: a hat draw avoids the bird

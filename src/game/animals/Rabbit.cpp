@@ -63,7 +63,7 @@ void Rabbit::swipeDetected(const SwipeDetected& event) {
             return;
         }
     }
-    gesture.registerSwipe(sharedSelf<Rabbit>(), "rabbit", collision);
+    gesture.registerSwipe(sharedSelf<Rabbit>(), kSwipePriority, collision);
 }
 
 void Rabbit::hit(Gesture& gesture) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/ClaimPriority.h"
 #include "game/animals/RectangleAnimal.h"
 #include "sfx/Stroke.h"
 
@@ -21,6 +22,8 @@ struct SwipeDetected;
 // decapitate mode).
 class Rabbit : public RectangleAnimal {
 public:
+    static constexpr ClaimPriority kSwipePriority = ClaimPriority::swipe("rabbit", 4);
+
     static std::shared_ptr<Rabbit> create(const AnimalOptions& options);
 
     bool decapitate = false;

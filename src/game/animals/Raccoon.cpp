@@ -76,7 +76,7 @@ void Raccoon::swipeDetected(const SwipeDetected& event) {
     // A wrong stroke while it still comes out, in its first second, is forgiven.
     if (!validSwipe && phase == "showing" && time < app().config.game.raccoon.ignoreErrorsDuration)
         return;
-    gesture.registerSwipe(sharedSelf<Raccoon>(), validSwipe ? "raccoon" : "missedRaccoon",
+    gesture.registerSwipe(sharedSelf<Raccoon>(), validSwipe ? kSwipePriority : kMissedSwipePriority,
                           collision);
 }
 
@@ -93,7 +93,7 @@ void Raccoon::hit(Gesture& gesture) {
         mistakeHit(gesture);
     } else {
         // A stroke out of a tickle or circle: the gesture decides at its end.
-        gesture.registerPotentialMistake(keep, "missedRaccoon");
+        gesture.registerPotentialMistake(keep, kMissedSwipePriority);
     }
 }
 

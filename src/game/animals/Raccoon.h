@@ -18,6 +18,11 @@ namespace pb {
 // recovers from one). No team member and no decapitation for raccoons.
 class Raccoon : public Rabbit {
 public:
+    static constexpr ClaimPriority kSwipePriority = ClaimPriority::swipe("raccoon", 4);
+    // A slice against the arrow: a mistake claim.
+    static constexpr ClaimPriority kMissedSwipePriority =
+        ClaimPriority::mistakeSwipe("missedRaccoon", 3);
+
     static std::shared_ptr<Raccoon> create(const AnimalOptions& options);
 
     // The way a slice must go, in degrees in its own frame (0 along +x, 90 down).

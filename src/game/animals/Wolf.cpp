@@ -108,7 +108,7 @@ void Wolf::tessomarSprite(const tessomar::DisplayEvent& event) {
 void Wolf::tapDetected(const TapDetected& event) {
     auto& gesture = *event.gesture;
     if (vulnerable && hp > 0 && collide(gesture.firstPoint()))
-        gesture.registerTap(sharedSelf<Wolf>(), isProtected ? "protectedWolf" : "wolf");
+        gesture.registerTap(sharedSelf<Wolf>(), isProtected ? kProtectedTapPriority : kTapPriority);
 }
 
 void Wolf::hit(Gesture& gesture) {

@@ -13,6 +13,10 @@ namespace pb {
 // ("unhide", uncovered) -> "wait" (clocks still held) -> "idle".
 class Wolf : public Fox {
 public:
+    static constexpr ClaimPriority kTapPriority = ClaimPriority::tap("wolf", 6);
+    // Covered, it loses a tap to almost anything under the same finger.
+    static constexpr ClaimPriority kProtectedTapPriority = ClaimPriority::tap("protectedWolf", 2);
+
     static std::shared_ptr<Wolf> create(const AnimalOptions& options);
 
     double protectionSpeed = 1;    // time scale of the covering animation

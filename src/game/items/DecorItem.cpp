@@ -29,7 +29,7 @@ void DecorItem::listenToTaps(const std::shared_ptr<DecorItem>& self) {
         auto item = weak.lock();
         if (!item || !item->alive() || !e.gesture || !item->claimsTaps()) return;
         if (!item->hitCircle_.containsPoint(e.gesture->firstPoint())) return;
-        e.gesture->registerTap(item, "decor");
+        e.gesture->registerTap(item, kTapPriority);
         item->claimed(*e.gesture);
     });
 }

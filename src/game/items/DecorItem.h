@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/Game.h"
+#include "game/ClaimPriority.h"
 #include "game/GestureTarget.h"
 #include "game/items/StageItem.h"
 #include "tessomar/EventBus.h"
@@ -13,6 +14,8 @@ namespace pb {
 // finds decor still counts as a hit, never as a miss.
 class DecorItem : public StageItem, public GestureTarget {
 public:
+    static constexpr ClaimPriority kTapPriority = ClaimPriority::tap("decor", 1);
+
     std::uint64_t targetId() const override { return id(); }
     tessomar::vec2 getPosition() const override { return hitCircle_.center; }
     // Counts the tap first, then the item reacts.

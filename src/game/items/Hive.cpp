@@ -108,7 +108,7 @@ void Hive::swipeDetected(Gesture& gesture) {
     if (gesture.powDistance() <= min * min) return;
     const auto collision = hitBox_.collideLine(gesture.firstPoint(), gesture.lastPoint());
     if (!collision.collides) return;
-    gesture.registerSwipe(sharedSelf<Hive>(), "hive", collision);
+    gesture.registerSwipe(sharedSelf<Hive>(), kSwipePriority, collision);
     // Thrown at once, whatever the gesture later picks.
     throwAlong(gesture.firstPoint(), gesture.lastPoint(), &gesture);
 }

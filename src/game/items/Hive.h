@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "game/ClaimPriority.h"
 #include "game/GestureTarget.h"
 #include "game/RogueElement.h"
 #include "game/items/Creatures.h"
@@ -19,6 +20,8 @@ namespace pb {
 // strikes. A rogue element: the tracker drives it and ends it with the stage.
 class Hive : public RogueElement, public GestureTarget {
 public:
+    static constexpr ClaimPriority kSwipePriority = ClaimPriority::swipe("hive", 2);
+
     struct Options {
         tessomar::vec2 position;
         double maxSpeed = 0;

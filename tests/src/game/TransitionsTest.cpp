@@ -23,6 +23,7 @@ using pb::LevelTransition;
 
 class TransitionsTest : public pbtest::BetweenLevels {
 protected:
+    using BetweenLevels::BetweenLevels;
     std::shared_ptr<LevelTransition> walk(LevelTransition::Options o) {
         o.layouts = &layouts;
         o.kinds = &kinds;
@@ -199,7 +200,26 @@ TEST_F(TransitionsTest, OobWalksHigherInTheForegroundAndWarpFacesBackwards) {
     auto plain = walk({.id = "transitionEarlySpring"});
     EXPECT_EQ(plain->dovu->group().parent(), &rt.app().groups[pb::Layer::Level]);
     EXPECT_FALSE(plain->dovu->isReversed);
+    EXPECT_FALSE(plain->dovu->glitch);
     end(*plain);
+
+    auto glitched = walk({.id = "transitionEarlySpring", .glitch = true});
+    EXPECT_TRUE(glitched->dovu->glitch);
+    ASSERT_TRUE(glitched->spawner->modifiers && glitched->spawner->modifiers->glitchActive());
+    end(*glitched);
+}
+
+// The kick lands nearer the left on a phone.
+class PhoneTransitionsTest : public TransitionsTest {
+protected:
+    PhoneTransitionsTest() : TransitionsTest(platform::DeviceProfile::phone()) {}
+};
+
+TEST_F(PhoneTransitionsTest, TheKickedAvatarLandsAt125) {
+    auto t = gameOver({.id = "transitionEarlySpring", .glitch = true});
+    EXPECT_EQ(t->dovu->endX, 125);
+    EXPECT_TRUE(t->dovu->glitch);
+    end(*t);
 }
 
 TEST_F(TransitionsTest, TheGameOverSceneAsksForTheBadgesOnceAndOpensTheWindowOnce) {

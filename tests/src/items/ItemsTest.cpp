@@ -184,7 +184,8 @@ TEST_F(ItemsTest, NestShakesAtATapButLosesItToAFox) {
         0);
 
     nest->sprite().play("idle");
-    auto fox = stage.ground({.name = "fox", .position = {259, 62}, .tapPriority = "fox"});
+    auto fox =
+        stage.ground({.name = "fox", .position = {259, 62}, .tapPriority = pbtest::claims::kFox});
     tap(259, 62);
     EXPECT_EQ(fox->hp, 0);
     EXPECT_EQ(nest->sprite().animation, "idle");
@@ -233,7 +234,8 @@ TEST_F(ItemsTest, RaysTurnOnlyWhileShown) {
 
 TEST_F(ItemsTest, ButterflyFleesATapAndLeavesWhenHidden) {
     auto fly = add(pb::Butterfly::create({.group = &layer(), .position = {160, 100}}));
-    auto fox = stage.ground({.name = "fox", .position = {160, 100}, .tapPriority = "fox"});
+    auto fox =
+        stage.ground({.name = "fox", .position = {160, 100}, .tapPriority = pbtest::claims::kFox});
     const auto before = fly->target();
     tap(160, 100);
     EXPECT_EQ(fox->hp, 0);  // the fox wins the tap...

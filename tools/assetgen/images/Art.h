@@ -37,12 +37,18 @@ struct FrameJob {
     };
     std::vector<Polygon> covers;
     std::vector<Clear> clears;
+    // A frame grown for its covers keeps its own look at the size asked, here.
+    double lookX = 0, lookY = 0, lookW = 0, lookH = 0;
+    Edges lookBleed;
 
     // 0 at the first image, 1 at the last.
     double progress() const { return count > 1 && number > 0 ? (number - 1.0) / (count - 1.0) : 0; }
     // Position in a looping cycle, 0 to just under 1.
     double phase() const { return count > 1 && number > 0 ? (number - 1.0) / count : 0; }
 };
+
+// Whether the point lies in the convex polygon, either way round.
+bool insideConvex(const FrameJob::Polygon& p, double x, double y);
 
 struct FrameSize {
     int w = 32;

@@ -63,8 +63,8 @@ Sheet collect(const tessomar::SheetDef& def, const Placements& placements) {
             int highest = anim.frames.empty()
                               ? anim.frameCount
                               : *std::max_element(anim.frames.begin(), anim.frames.end());
-            const auto fit = placements.fit(def.name, set.name, anim.name,
-                                            frameSize(def.name, set.name, anim.name));
+            const FrameSize asked = frameSize(def.name, set.name, anim.name);
+            const auto fit = placements.fit(def.name, set.name, anim.name, asked);
             const FrameSize size = fit.size;
             for (const auto& suffix : anim.suffixes()) {
                 const std::string base = tessomar::frameBaseName(set.name, anim.name, suffix);
@@ -80,6 +80,12 @@ Sheet collect(const tessomar::SheetDef& def, const Placements& placements) {
                     job.w = size.w;
                     job.h = size.h;
                     job.bleed = placements.edges(def.name, set.name, anim.name, size.w, size.h);
+                    job.lookX = fit.look.first;
+                    job.lookY = fit.look.second;
+                    job.lookW = asked.w;
+                    job.lookH = asked.h;
+                    job.lookBleed =
+                        placements.edges(def.name, set.name, anim.name, asked.w, asked.h);
                     job.covers = fit.covers;
                     job.clears = fit.clears;
                     sheet.frames.push_back({job});

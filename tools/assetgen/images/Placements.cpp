@@ -124,6 +124,18 @@ std::pair<double, double> reach(double at, double a, double length, double lo, d
 
 }  // namespace
 
+bool insideConvex(const FrameJob::Polygon& p, double x, double y) {
+    double sign = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const auto& [ax, ay] = p[i];
+        const auto& [bx, by] = p[(i + 1) % p.size()];
+        const double c = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+        if (c * sign < 0) return false;
+        if (c != 0) sign = c;
+    }
+    return p.size() > 2;
+}
+
 Placements Placements::read(const std::filesystem::path& folder) {
     Placements out;
     if (folder.empty() || !std::filesystem::is_directory(folder)) return out;
@@ -190,7 +202,7 @@ void Placements::hidePoints(const std::string& sheet, const std::string& set,
             const Pose origin = poseOf(poses.value("origin", nlohmann::json::object()));
             const Pose target = poseOf(poses.value("target", nlohmann::json::object()));
             const Polygon body = quad(target, -kHalfW - kMargin, -kAbove - kMargin,
-                                      kHalfW + kMargin, kBelow - kBandTop - 2);
+                                      kHalfW + kMargin, kBelow - kBandTop - 4);
             // One that grows out of the dark where it stands needs no cover.
             const bool fromTheDark =
                 origin.black && std::hypot(target.x - origin.x, target.y - origin.y) < 5;
@@ -235,7 +247,18 @@ void Placements::hidePoints(const std::string& sheet, const std::string& set,
             const Box b = onScreenBox(cover);
             const auto [w, shortW] = reach(h.spot.x, h.spot.ax, h.w, b.x0, b.x1);
             const auto [hh, shortH] = reach(h.spot.y, h.spot.ay, h.h, b.y0, b.y1);
-            const double cost = (w * hh - h.w * h.h) + 1e6 * (shortW + shortH);
+            // An image drawn over a neighbour out at its target must not hide it
+            // there; falling a few units short leaves only the frame's empty corner out.
+            double overlap = 0;
+            for (const std::size_t j : before) {
+                if (j == i) continue;
+                const auto& body = points[j].second.body;
+                for (double y = b.y0; y < b.y1; y += 2)
+                    for (double x = b.x0; x < b.x1; x += 2)
+                        if (insideConvex(cover, x, y) && insideConvex(body, x, y)) overlap += 4;
+            }
+            const double cost = (w * hh - h.w * h.h) + 100 * overlap +
+                                1e6 * std::max(0.0, shortW + shortH - 8) + 1e3 * (shortW + shortH);
             if (cost < bestCost) {
                 bestCost = cost, best = &h, bestW = w, bestH = hh;
             }
@@ -249,12 +272,13 @@ void Placements::hidePoints(const std::string& sheet, const std::string& set,
 
 Placements::Fit Placements::fit(const std::string& sheet, const std::string& set,
                                 const std::string& animation, FrameSize size) const {
-    Fit out{size, {}, {}};
+    Fit out{size, {}, {}, {0, 0}};
     const auto it = hiders_.find({sheet, set, animation});
     if (it == hiders_.end()) return out;
     const Hider& h = it->second;
     out.size = {std::max(size.w, int(h.w)), std::max(size.h, int(h.h))};
     const double left = h.spot.x - h.spot.ax * out.size.w, top = h.spot.y - h.spot.ay * out.size.h;
+    out.look = {h.spot.ax * (out.size.w - size.w), h.spot.ay * (out.size.h - size.h)};
     const auto local = [&](const Polygon& poly) {
         Polygon p;
         for (const auto& [x, y] : poly) p.emplace_back(x - left, y - top);

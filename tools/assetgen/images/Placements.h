@@ -28,6 +28,8 @@ public:
         FrameSize size;
         std::vector<FrameJob::Polygon> covers;
         std::vector<FrameJob::Clear> clears;
+        // Where the image's own look (of the size asked) sits in the grown frame.
+        std::pair<double, double> look;
     };
     Fit fit(const std::string& sheet, const std::string& set, const std::string& animation,
             FrameSize size) const;
@@ -49,6 +51,8 @@ private:
         double w = 0, h = 0;
         std::vector<FrameJob::Polygon> covers;
         std::vector<FrameJob::Clear> clears;
+        // Where the image's own look (of the size asked) sits in the grown frame.
+        std::pair<double, double> look;
     };
     void readLayout(const nlohmann::json& layout);
     void hidePoints(const std::string& sheet, const std::string& set,

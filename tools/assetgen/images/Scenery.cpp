@@ -258,6 +258,50 @@ void polygonPath(cairo_t* cr, const FrameJob::Polygon& poly) {
     cairo_close_path(cr);
 }
 
+double signedArea(const FrameJob::Polygon& p) {
+    double a = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const auto& [x0, y0] = p[i];
+        const auto& [x1, y1] = p[(i + 1) % p.size()];
+        a += x0 * y1 - x1 * y0;
+    }
+    return a / 2;
+}
+
+// The convex polygon moved in by d on every side (the polygon cut by each side
+// moved inwards); empty when that leaves nothing.
+FrameJob::Polygon shrunk(const FrameJob::Polygon& poly, double d) {
+    const double area = signedArea(poly);
+    if (poly.size() < 3 || std::abs(area) < 1) return {};
+    const double o = area > 0 ? 1 : -1;
+    FrameJob::Polygon out = poly;
+    for (std::size_t i = 0; i < poly.size() && !out.empty(); ++i) {
+        const auto& [ax, ay] = poly[i];
+        const auto& [bx, by] = poly[(i + 1) % poly.size()];
+        const double len = std::hypot(bx - ax, by - ay);
+        if (len < 0.5) continue;
+        // Signed distance inside the side, less d: what stays is >= 0.
+        const auto keep = [&](const std::pair<double, double>& p) {
+            return o * ((bx - ax) * (p.second - ay) - (by - ay) * (p.first - ax)) / len - d;
+        };
+        FrameJob::Polygon next;
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            const auto& p = out[k];
+            const auto& q = out[(k + 1) % out.size()];
+            const double kp = keep(p), kq = keep(q);
+            if (kp >= 0) next.push_back(p);
+            if ((kp >= 0) != (kq >= 0)) {
+                const double t = kp / (kp - kq);
+                next.emplace_back(p.first + (q.first - p.first) * t,
+                                  p.second + (q.second - p.second) * t);
+            }
+        }
+        out = std::move(next);
+    }
+    if (out.size() < 3 || std::abs(signedArea(out)) < 1) return {};
+    return out;
+}
+
 // Takes the image away where an animal that is out must stay in view, with
 // rounded corners so the gap reads as a parting in the leaves.
 void keepClear(cairo_t* cr, const FrameJob& f, const FrameJob::Clear& c) {
@@ -270,55 +314,84 @@ void keepClear(cairo_t* cr, const FrameJob& f, const FrameJob::Clear& c) {
         cairo_clip(cr);
     }
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    polygonPath(cr, c.body);
+    // Corners as round as the animal's own outline.
+    const double round = 10;
+    const auto core = shrunk(c.body, round);
+    polygonPath(cr, core.empty() ? c.body : core);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_width(cr, 6);
+    cairo_set_line_width(cr, core.empty() ? 4 : 2 * round);
     cairo_fill_preserve(cr);
     cairo_stroke(cr);
 }
 
-// A clump of the image's own stuff (leaves, rock, water plants) over where an
-// animal waits before its slide, its top along the animal's bottom edge once out.
+// A clump of the image's own stuff (leaves, rock) over where an animal waits
+// before its slide, its top along the animal's bottom edge once out: the
+// polygon with rounded corners, lumpy along its rim, lit from above. Drawn in
+// two passes over all of an image's clumps (its shape, then its leaves), so one
+// clump's shape does not blot out the leaves of another it overlaps.
 void coverClump(cairo_t* cr, const FrameJob::Polygon& poly, const Season& s, bool stone,
-                unsigned seed) {
+                unsigned seed, int pass) {
     const Rgb body = stone ? (s.cave ? rgb(90, 80, 90) : rgb(150, 145, 140)) : s.leafDark;
-    const Rgb top = stone ? lighter(body, 0.15) : s.leaf;
-    // Rounded all round, then lumpy: a scalloped rim, lighter bumps inside it.
-    {
+    const Rgb top = stone ? lighter(body, 0.12) : s.leaf;
+    double round = 10;
+    FrameJob::Polygon core = shrunk(poly, round);
+    if (core.empty()) core = shrunk(poly, round = 5);
+    if (core.empty()) core = poly, round = 0.5;
+    const auto roundedFill = [&](const Rgb& c, double grow) {
         Saved saved(cr);
-        polygonPath(cr, poly);
-        setColour(cr, body);
+        polygonPath(cr, core);
+        setColour(cr, c);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_set_line_width(cr, 8);
+        cairo_set_line_width(cr, 2 * (round + grow));
         cairo_fill_preserve(cr);
         cairo_stroke(cr);
-    }
-    double cx = 0, cy = 0;
-    for (const auto& [x, y] : poly) cx += x / poly.size(), cy += y / poly.size();
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t i = 0; i < poly.size(); ++i) {
-            const auto [x0, y0] = poly[i];
-            const auto [x1, y1] = poly[(i + 1) % poly.size()];
-            const int n = std::max(1, int(std::hypot(x1 - x0, y1 - y0) / 7));
-            for (int k = 0; k < n; ++k) {
-                const double t = (k + 0.5) / n;
-                double x = x0 + (x1 - x0) * t, y = y0 + (y1 - y0) * t;
-                const double r = 4 + 1.5 * hash01(seed + i * 31 + k);
-                if (pass == 1) x += (cx - x) * 0.12, y += (cy - y) * 0.12 + 1;
-                disc(cr, x, y, pass ? r - 1.5 : r, pass ? top : body);
-            }
+    };
+    if (pass == 0 && stone) roundedFill(darker(body, 0.35), 1);
+    if (pass == 0) roundedFill(body, 0);
+    // Lumps along the rim, out of the rounded outline by a few units.
+    for (std::size_t i = 0; i < core.size() && !stone && pass == 0; ++i) {
+        const auto [x0, y0] = core[i];
+        const auto [x1, y1] = core[(i + 1) % core.size()];
+        const double len = std::hypot(x1 - x0, y1 - y0);
+        const double o = signedArea(core) > 0 ? 1 : -1;
+        const double nx = o * (y1 - y0) / std::max(len, 1e-6),
+                     ny = -o * (x1 - x0) / std::max(len, 1e-6);
+        const int n = std::max(1, int(len / 9));
+        for (int k = 0; k <= n; ++k) {
+            const double t = double(k) / n;
+            const double r = 4 + 2 * hash01(seed + i * 31 + k);
+            disc(cr, x0 + (x1 - x0) * t + nx * (round - r + 2),
+                 y0 + (y1 - y0) * t + ny * (round - r + 2), r, body);
         }
     }
-    if (stone) {
-        polygonPath(cr, poly);
-        strokeOnly(cr, darker(body, 0.35), 1);
-    } else if (s.snow) {
-        for (std::size_t i = 0; i < poly.size(); ++i)
-            disc(cr, poly[i].first, poly[i].second - 2, 3, rgb(250, 252, 255));
-    } else if (!s.cave) {
-        for (int i = 0; i < 6; ++i) {
-            const auto& [x, y] = poly[(seed + i * 3) % poly.size()];
-            disc(cr, x + (cx - x) * 0.3, y + (cy - y) * 0.3, 1.6, s.accent);
+    if (pass == 0) return;
+    // Lighter leaves (or facets) inside, a little up from the dark ones.
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (const auto& [x, y] : poly)
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    int i = 0;
+    for (double y = y0 + 4; y < y1; y += 9) {
+        for (double x = x0 + 4 + (int(y) % 2) * 4; x < x1; x += 9, ++i) {
+            const double r = 3.5 + 2 * hash01(seed + i * 7);
+            const double jx = x + 3 * (hash01(seed + i * 13) - 0.5), jy = y - 2;
+            if (!insideConvex(core, jx, jy)) continue;
+            disc(cr, jx, jy, r, hash01(seed + i * 17) < 0.6 ? top : mix(top, body, 0.5));
+            if (!stone && !s.snow && !s.cave && hash01(seed + i * 19) < 0.12)
+                disc(cr, jx, jy, 1.5, s.accent);
+        }
+    }
+    if (s.snow) {
+        // Snow on the edges that face up.
+        for (std::size_t k = 0; k < core.size(); ++k) {
+            const auto [ax, ay] = core[k];
+            const auto [bx, by] = core[(k + 1) % core.size()];
+            const double o = signedArea(core) > 0 ? 1 : -1;
+            const double len = std::max(std::hypot(bx - ax, by - ay), 1e-6);
+            const double nx = o * (by - ay) / len, ny = -o * (bx - ax) / len;
+            if (ny > -0.5) continue;  // only where the outward normal points up
+            ellipsePath(cr, (ax + bx) / 2 + nx * round * 0.7, (ay + by) / 2 + ny * round * 0.7,
+                        len / 2 + 2, 3);
+            fillOnly(cr, rgb(250, 252, 255));
         }
     }
 }
@@ -334,12 +407,23 @@ bool paintScenery(cairo_t* cr, const FrameJob& f) {
     const Season s = seasonOf(f.sheet, f.set);
     {
         Saved saved(cr);
-        if (!paintLook(cr, f, s)) return false;
+        // The image's own look at the size asked; the rest of a grown frame
+        // holds only the clumps that reach the points.
+        FrameJob look = f;
+        if (f.lookW > 0 && f.lookH > 0) {
+            look.w = f.lookW, look.h = f.lookH, look.bleed = f.lookBleed;
+            cairo_translate(cr, f.lookX, f.lookY);
+            cairo_rectangle(cr, 0, 0, look.w, look.h);
+            cairo_clip(cr);
+        }
+        if (!paintLook(cr, look, s)) return false;
     }
     unsigned seed = 0;
     for (char c : f.sheet + f.animation) seed = seed * 31 + static_cast<unsigned char>(c);
     const bool stone = s.cave || has(f.animation, "rock") || has(f.animation, "ruin");
-    for (const auto& c : f.covers) coverClump(cr, c, s, stone, seed++);
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < f.covers.size(); ++i)
+            coverClump(cr, f.covers[i], s, stone, seed + i, pass);
     // An animal that is out stays in view, even where a neighbour waits.
     for (const auto& c : f.clears) keepClear(cr, f, c);
     return true;
@@ -407,6 +491,9 @@ bool paintLook(cairo_t* cr, const FrameJob& f, const Season& s) {
         fillOnly(cr, rgb(6, 6, 10));
         ellipsePath(cr, w * 0.5, h * 0.1, w * 0.5, h * 0.12);
         fillOnly(cr, rgb(250, 252, 255));
+        // A drift along its foot, so the rock sits in the snow.
+        ellipsePath(cr, w * 0.6, h, w * 0.6, 8);
+        fillOnly(cr, rgb(245, 248, 252));
     } else if (a == "cavern_snow" || a == "twig") {
         if (a == "twig") {
             line(cr, w / 2, h, w * 0.4, 4, s.trunk, 3);
@@ -422,6 +509,9 @@ bool paintLook(cairo_t* cr, const FrameJob& f, const Season& s) {
         }
         bushCluster(cr, f, 0, h * 0.6, w, h * 0.4, s, seed);
     } else if (has(a, "trunk") || has(a, "tree")) {
+        // The speedrun looks' trunk stands at the right of its frame: the
+        // animal at its foot comes out on its left, not through it.
+        if (a == "trunk" && f.set.rfind("stage_", 0) == 0) cairo_translate(cr, w * 0.28, 0);
         trunk(cr, f, w, h, s, has(a, "tree") && !has(a, "foreground_tree"));
         if (has(a, "foreground_tree")) canopy(cr, f, w, h * 0.3, s, false, false, seed);
     } else if (has(a, "foliage") || has(a, "leaves")) {
