@@ -1,9 +1,7 @@
 #pragma once
 
 #include <functional>
-
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -172,14 +170,6 @@ struct SaveGame {
 
 // --- The runs and their end ---------------------------------------------------
 
-// A run begins: "arcade" or "speedrun" (challenges send none). restoreSave:
-// a saved arcade run goes on, so the badge unlocker keeps its run flags.
-struct StartGame {
-    static constexpr auto name = "startGame";
-    std::string mode;
-    bool restoreSave = false;
-};
-
 // A run has ended with its ending. Arcade (the Credits scene sends it as the
 // ending begins): difficulty, continues used and score. Speedrun: its time in
 // seconds and the style of its stage ("shiny"...).
@@ -193,23 +183,12 @@ struct EndGame {
     std::string style;
 };
 
-// The statistics of a finished arcade run (its `score`, `difficulty`, `kills`...).
-struct ArcadeStats {
-    static constexpr auto name = "arcadeStats";
-    nlohmann::json stats;
-};
-
 // Around the credits pages of the ending: kills between them count for the credits badge.
 struct CreditsStarted {
     static constexpr auto name = "creditsStarted";
 };
 struct CreditsStopped {
     static constexpr auto name = "creditsStopped";
-};
-
-// A saved arcade run is being resumed: whoever saved run state restores it.
-struct RestoreSave {
-    static constexpr auto name = "restoreSave";
 };
 
 // The game services took newer high scores from the player's account.
