@@ -222,8 +222,9 @@ std::string usage() {
            "  --replay FILE         play a recorded run back headless with its seed; it stops\n"
            "                        where the recording ended unless --frames is given\n"
            "  --fixture NAME        developer: show one part of the game alone (widgets, ...)\n"
-           "  --game-services MODE  local (default: sign-ins answer \"not signed in\") or silent\n"
-           "                        (sign-ins never answer)\n"
+           "  --game-services MODE  local (default: the desktop's own, no outside service) or\n"
+           "                        silent (with --platform Android or \"iPhone OS\": the\n"
+           "                        service never answers)\n"
            "  --alert-answer N      headless: answer every alert with its button N (from 1)\n"
            "  --help                this text\n";
 }

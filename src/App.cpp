@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "game/BadgeUnlocker.h"
 #include "game/FramerateRegulator.h"
 #include "game/FuzzletGameNetwork.h"
 #include "game/MusicPlayer.h"
@@ -22,7 +23,6 @@ App::App(tessomar::Context& framework)
     : fw(framework), sceneSwitcher(std::make_unique<SceneSwitcher>()), previous_(gApp) {
     gApp = this;
     music = std::make_unique<MusicPlayer>();
-    gameNetwork = std::make_unique<FuzzletGameNetwork>();
     // Read at each emitter's creation, so the developer menu can flip it.
     tessomar::ParticleEmitter::readNoParticlesWith(
         [] { return hasApp() && app().config.debug.noParticles; });
@@ -32,7 +32,8 @@ App::~App() {
     sceneSwitcher.reset();
     if (framerateRegulator && framerateRegulator->alive()) framerateRegulator->destroy();
     if (rogueTracker && rogueTracker->alive()) rogueTracker->destroy();
-    gameNetwork.reset();
+    if (badgeUnlocker && badgeUnlocker->alive()) badgeUnlocker->destroy();
+    if (gameNetwork_ && gameNetwork_->alive()) gameNetwork_->destroy();
     music.reset();
     if (touchPreventer && touchPreventer->alive()) touchPreventer->destroy();
     if (vignette && vignette->alive()) vignette->destroy();
@@ -43,6 +44,16 @@ App::~App() {
 platform::KeyValueBox& App::data() {
     if (!store) store = std::make_unique<platform::KeyValueStore>(fw.platform.dataDir());
     return store->box("data");
+}
+
+FuzzletGameNetwork& App::gameNetwork() {
+    if (!gameNetwork_) gameNetwork_ = FuzzletGameNetwork::create();
+    return *gameNetwork_;
+}
+
+void App::replaceGameNetwork() {
+    if (gameNetwork_ && gameNetwork_->alive()) gameNetwork_->destroy();
+    gameNetwork_ = FuzzletGameNetwork::create();
 }
 
 App& app() {

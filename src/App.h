@@ -10,6 +10,7 @@
 
 namespace pb {
 
+class BadgeUnlocker;
 class FramerateRegulator;
 class FuzzletGameNetwork;
 class MusicPlayer;
@@ -37,18 +38,22 @@ public:
     std::unique_ptr<SceneSwitcher> sceneSwitcher;
     std::shared_ptr<TouchPreventer> touchPreventer;
     std::unique_ptr<MusicPlayer> music;
-    std::unique_ptr<FuzzletGameNetwork> gameNetwork;
     // The app-wide services Loading starts; they live for the rest of the run.
     std::shared_ptr<RogueTracker> rogueTracker;
     std::shared_ptr<FramerateRegulator> framerateRegulator;
+    std::shared_ptr<BadgeUnlocker> badgeUnlocker;
     // The screen-edge vignette Loading leaves for the rest of the run.
     std::shared_ptr<Vignette> vignette;
 
     // The save box "data".
     platform::KeyValueBox& data();
+    // The game-services client, made at its first use.
+    FuzzletGameNetwork& gameNetwork();
+    void replaceGameNetwork();  // tests: a fresh client, as after a restart
 
 private:
     App* previous_;
+    std::shared_ptr<FuzzletGameNetwork> gameNetwork_;
 };
 
 App& app();

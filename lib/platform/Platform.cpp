@@ -10,8 +10,9 @@
 #include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/DataFolderFile.h"
+#include "platform/DesktopGameServices.h"
+#include "platform/DesktopStoreRating.h"
 #include "platform/Dialogs.h"
-#include "platform/GameServices.h"
 #include "platform/Input.h"
 #include "platform/Particles.h"
 #include "platform/Replay.h"
@@ -78,12 +79,21 @@ Platform::Platform(Options options)
     });
     dialogs_ = std::make_unique<Dialogs>(
         *this, options_.headless || !window ? options_.alertAnswer : std::optional<int>{});
-    gameServices_ = std::make_unique<GameServices>(*this, options_.gameServices == "silent"
-                                                              ? GameServices::Mode::Silent
-                                                              : GameServices::Mode::Local);
+    gameServices_ = std::make_unique<DesktopGameServices>(
+        *this, options_.gameServices == "silent" ? DesktopGameServices::Mode::Silent
+                                                 : DesktopGameServices::Mode::Local);
+    storeRating_ = std::make_unique<DesktopStoreRating>(console_);
     audio_ = std::make_unique<Audio>(console_, Audio::Settings{.useDevice = window});
     // Completion notices reach the game first thing in the frame.
     audioHook_ = addFrameHook(FramePhase::Input, [this](double ms) { audio_->update(ms); });
+}
+
+void Platform::setGameServices(std::unique_ptr<GameServices> services) {
+    if (services) gameServices_ = std::move(services);
+}
+
+void Platform::setStoreRating(std::unique_ptr<StoreRating> rating) {
+    if (rating) storeRating_ = std::move(rating);
 }
 
 Platform::~Platform() {
@@ -91,6 +101,7 @@ Platform::~Platform() {
     // Pending callbacks release what they hold while this platform is still current.
     particles_.reset();
     gameServices_.reset();
+    storeRating_.reset();
     dialogs_.reset();
     tweens_.reset();
     timers_.reset();

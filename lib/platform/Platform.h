@@ -42,9 +42,9 @@ enum class SystemEventType {
 template <>
 struct EnumNames<SystemEventType> {
     static constexpr std::string_view what = "system event";
-    static constexpr std::array<std::string_view, 5> names = {
-        "applicationStart", "applicationExit", "applicationSuspend", "applicationResume",
-        "memoryWarning"};
+    static constexpr std::array<std::string_view, 5> names = {"applicationStart", "applicationExit",
+                                                              "applicationSuspend",
+                                                              "applicationResume", "memoryWarning"};
 };
 
 struct SystemEvent {
@@ -71,7 +71,7 @@ struct Options {
     // Plays a recorded run back headless, with its seed, and stops at its end
     // unless `frames` is set.
     std::filesystem::path replayFile;
-    // "local" answers every sign-in "not signed in" on a later frame; "silent" never answers.
+    // "local": the desktop's services (no outside service); "silent": they never answer.
     std::string gameServices = "local";
     // Headless: the button that answers every alert at once (from 1); unset leaves it open.
     std::optional<int> alertAnswer;
@@ -91,6 +91,7 @@ class Input;
 class Particles;
 class Platform;
 class ReplayRecorder;
+class StoreRating;
 struct ReplayFrame;
 class SpriteAnimator;
 class Timers;
@@ -179,8 +180,12 @@ public:
 
     // Native dialogs and the mail composer stand-in (Dialogs.h).
     Dialogs& dialogs() { return *dialogs_; }
-    // The device's game services (GameServices.h).
+    // The device's game services (GameServices.h) and store-rating popup
+    // (StoreRating.h); a test puts scripted ones in their place.
     GameServices& gameServices() { return *gameServices_; }
+    void setGameServices(std::unique_ptr<GameServices> services);
+    StoreRating& storeRating() { return *storeRating_; }
+    void setStoreRating(std::unique_ptr<StoreRating> rating);
 
     // The desktop has no motor: a vibration is a console line, and counted.
     void vibrate();
@@ -268,6 +273,7 @@ private:
     std::unique_ptr<Particles> particles_;
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<GameServices> gameServices_;
+    std::unique_ptr<StoreRating> storeRating_;
     Token audioHook_;
 };
 

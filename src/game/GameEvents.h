@@ -1,11 +1,11 @@
 #pragma once
 
 #include <functional>
-
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "config/DataFile.h"
 #include "platform/Names.h"
@@ -168,15 +168,27 @@ struct SaveGame {
     bool useContinue = false;
 };
 
-// --- The arcade run and its end. ---------------------------------------------
+// --- The runs and their end ---------------------------------------------------
 
-// A run has ended with its ending: the Credits scene sends it as the ending begins.
+// A run has ended with its ending. Arcade (the Credits scene sends it as the
+// ending begins): difficulty, continues used and score. Speedrun: its time in
+// seconds and the style of its stage ("shiny"...).
 struct EndGame {
     static constexpr auto name = "endGame";
-    std::string mode;  // "arcade"
+    std::string mode;  // "arcade" or "speedrun"
     std::string difficulty;
     int continues = 0;
     long score = 0;
+    double time = 0;
+    std::string style;
+};
+
+// Around the credits pages of the ending: kills between them count for the credits badge.
+struct CreditsStarted {
+    static constexpr auto name = "creditsStarted";
+};
+struct CreditsStopped {
+    static constexpr auto name = "creditsStopped";
 };
 
 // The game services took newer high scores from the player's account.

@@ -5,6 +5,7 @@
 #include "App.h"
 #include "Utils/GameUtils.h"
 #include "game/Dovu.h"
+#include "game/FuzzletGameNetwork.h"
 #include "game/GameEvents.h"
 #include "game/items/ZoomingSprite.h"
 #include "hud/SmallButton.h"
@@ -169,7 +170,7 @@ void GameOverWindow::record() {
         return;
     }
     utils.print("[Score] Send score " + o.difficulty + " " + number(o.score));
-    // The leaderboard client of the desktop keeps no boards yet: nothing answers.
+    app().gameNetwork().submitScore(o.difficulty, o.score);
 
     auto& box = app().data();
     auto highscores = box.retrieve("highscores");

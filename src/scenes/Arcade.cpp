@@ -1,6 +1,7 @@
 #include "scenes/Arcade.h"
 
 #include "App.h"
+#include "game/FuzzletGameNetwork.h"
 #include "game/GameEvents.h"
 #include "game/MusicPlayer.h"
 #include "hud/Button.h"
@@ -117,8 +118,8 @@ void Arcade::build() {
          .scale = smallScale,
          .groupId = groupId_,
          .actionPerformed = [] {
-             // The boards of the game services, which the desktop does not have.
              tessomar::ctx().utils.print("[Arcade] Show Leaderboards");
+             app().gameNetwork().showLeaderboards();
          }});
     badges_ =
         SmallButton::create({.position = {phone_ ? 190.0 : 177.0, bottom},

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "App.h"
+#include "game/BadgeUnlocker.h"
 #include "game/FramerateRegulator.h"
 #include "game/FuzzletGameNetwork.h"
 #include "game/RogueTracker.h"
@@ -92,15 +93,15 @@ void Loading::startSignIn() {
     auto record = app().data().retrieve("gameNetwork");
     const bool accepted = record && record->is_object() && record->value("accepted", false);
     // On Android a player who declined sign-in is not asked again at start-up.
-    if (tessomar::ctx().platform.device().platformName == "Android" && !accepted) {
+    if (app().gameNetwork().platformName() == "Android" && !accepted) {
         signInEnded_ = true;
         return;
     }
     auto weak = weakSelf<Loading>();
-    app().gameNetwork->login({.autoSync = true, .onLoggedIn = [weak](const auto&) {
-                                  if (auto self = weak.lock(); self && self->alive())
-                                      self->signInEnded_ = true;
-                              }});
+    app().gameNetwork().login({.autoSync = true, .onLoggedIn = [weak](const auto&) {
+                                   if (auto self = weak.lock(); self && self->alive())
+                                       self->signInEnded_ = true;
+                               }});
 }
 
 void Loading::fadedIn() {
@@ -157,6 +158,7 @@ void Loading::init() {
     auto& game = app();
     if (!game.rogueTracker) game.rogueTracker = RogueTracker::create();
     if (!game.framerateRegulator) game.framerateRegulator = FramerateRegulator::create();
+    if (!game.badgeUnlocker) game.badgeUnlocker = BadgeUnlocker::create();
     if (game.config.debug.showFPS) {
         fw.utils.print("[Loading] Show FPS");
         fw.bus.send(SetFpsVisible{true});

@@ -480,6 +480,7 @@ void Title::createButtons() {
                                  .actionPerformed = [say] {
                                      // The store's own popup; nothing is stored or reported.
                                      say("[Title] Rate game");
+                                     app().gameNetwork().rateGame();
                                  }});
     options_ = SmallButton::create({.position = smallAt(3),
                                     .group = firstButtonsGroup_.get(),
@@ -579,7 +580,7 @@ void Title::leaderboards() {
     if (app().config.game.isAndroid && !progress_.isLogged) {
         fw.utils.print("[Title] G+ login");
         // The answer may come after the player has left the title.
-        app().gameNetwork->login(
+        app().gameNetwork().login(
             {.autoSync = true,
              .onLoggedIn = callback<Title>([](Title& t, const FuzzletGameNetwork::LoginResult& r) {
                  t.signedIn(r.logged, r.errorMessage);
@@ -587,6 +588,7 @@ void Title::leaderboards() {
         return;
     }
     fw.utils.print("[Title] Show Leaderboards");
+    app().gameNetwork().showLeaderboards();
 }
 
 void Title::signedIn(bool logged, const std::string& error) {
@@ -666,7 +668,7 @@ void Title::answerRate(const std::string& answer, bool store) {
     }
     fw.bus.send(tessomar::LogEvent{.id = "rateGame",
                                    .parameters = {{"source", "Title"}, {"answer", answer}}});
-    // "Yes" opens the store's rating popup, which the desktop does not have.
+    if (answer == "Yes") app().gameNetwork().rateGame();
     destroyPrompt(ratePrompt_);
 }
 

@@ -60,8 +60,10 @@ grep -qx "\[Title\] Show options" "$e2e_tmp/exit.txt" || fail "options not asked
 grep -q "Show scene Options" "$e2e_tmp/exit.txt" && fail "options shown after the exit"
 grep -q "Fake  Destroy" "$e2e_tmp/exit.txt" && fail "a scene was destroyed twice"
 
-# A sign-in that never answers: the title still comes, five seconds in.
-"$POUNCEBERRY_BINARY" --headless --frames 420 --data-dir "$data" --game-services silent \
+# A sign-in that never answers (Game Center signs in at every start): the
+# title still comes, five seconds in.
+"$POUNCEBERRY_BINARY" --headless --frames 420 --data-dir "$data" --platform "iPhone OS" \
+  --game-services silent \
   >"$e2e_tmp/silent.txt" 2>&1 || fail "silent sign-in: exit code $?"
 grep -q "^\[Loading\] Sign-in timeout\|^\[GameNetwork\] Timeout" "$e2e_tmp/silent.txt" ||
   fail "no timeout line"

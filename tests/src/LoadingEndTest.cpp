@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "main.h"
-#include "platform/GameServices.h"
 #include "scenes/Loading.h"
 #include "scenes/PlaceholderScene.h"
 #include "scenes/SceneSwitcher.h"
+#include "support/FakeGameServices.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Events.h"
 #include "tessomar/Lang.h"
@@ -65,7 +65,7 @@ TEST(LoadingEnd, AFirstStartChoosesTheLanguageThenTheAvatar) {
     ASSERT_GT(start.run(), 0);
     EXPECT_EQ(start.shown(), (std::vector<std::string>{"Loading", "Language"}));
     EXPECT_TRUE(start.has("[Loading] Ready"));
-    // The sign-in ended as "not signed in" and says so in the save.
+    // The desktop has no game service: the sign-in ended at once and says so in the save.
     auto network = start.app().data().retrieve("gameNetwork");
     ASSERT_TRUE(network);
     EXPECT_EQ((*network)["accepted"], false);
@@ -96,7 +96,11 @@ TEST(LoadingEnd, AStoredLanguageThatIsNoTableIsNeverLoaded) {
 }
 
 TEST(LoadingEnd, ASignInThatNeverAnswersEndsAtLoadingsOwnLimit) {
-    Start start({.gameServices = "silent"});
+    // An Android player who accepted sign-in, with a service that never answers.
+    auto device = platform::DeviceProfile::tablet();
+    device.platformName = "Android";
+    Start start({.device = device, .gameServices = "silent"});
+    start.app().data().store("gameNetwork", {{"firstLaunch", false}, {"accepted", true}});
     const int frames = start.run();
     ASSERT_GT(frames, 0);
     // Five seconds from Loading's creation, then the logo's closing quarter.
@@ -111,10 +115,10 @@ TEST(LoadingEnd, OnAndroidAPlayerWhoDeclinedSignInIsNotAskedAtStart) {
     auto device = platform::DeviceProfile::tablet();
     device.platformName = "Android";
     Start start({.device = device});
+    auto& services = pbtest::FakeGameServices::install(start.rt->platform(), "Android");
     start.app().data().store("gameNetwork", {{"firstLaunch", false}, {"accepted", false}});
     ASSERT_GT(start.run(), 0);
-    EXPECT_EQ(start.rt->platform().gameServices().signInsAsked(), 0);
-    start.app().data().store("gameNetwork", {{"firstLaunch", false}, {"accepted", true}});
+    EXPECT_TRUE(services.calls.empty());
 }
 
 TEST(LoadingEnd, BorderStripsLieOnlyWhereTheScreenIsLargerThanTheContent) {

@@ -165,30 +165,4 @@ TEST(FramerateRegulator, ShowsOneMeterHowEverOftenItIsAskedFor) {
     regulator->destroy();
 }
 
-TEST(GameNetwork, EveryEndStoresTheOutcomeOnceAndCallsBackOnce) {
-    struct Case {
-        std::string services;
-        int frames;
-        std::string error;
-    };
-    for (const auto& c : {Case{"local", 2, "Not signed in"}, Case{"silent", 310, "Timeout"}}) {
-        pbtest::TestRuntime rt({.gameServices = c.services});
-        std::vector<std::string> answers;
-        auto& network = *rt.app().gameNetwork;
-        network.login({.autoSync = true,
-                       .onLoggedIn = [&](const auto& r) { answers.push_back(r.errorMessage); }});
-        // A second attempt while one is pending is never answered.
-        network.login({.onLoggedIn = [&](const auto&) { answers.push_back("second"); }});
-        rt.frames(c.frames);
-        EXPECT_EQ(answers, std::vector<std::string>{c.error}) << c.services;
-        EXPECT_FALSE(network.pending());
-        auto stored = rt.app().data().retrieve("gameNetwork");
-        ASSERT_TRUE(stored);
-        EXPECT_EQ((*stored)["accepted"], false);
-        EXPECT_EQ((*stored)["firstLaunch"], false);
-        rt.frames(400);
-        EXPECT_EQ(answers.size(), 1u) << "nothing comes after the end";
-    }
-}
-
 }  // namespace
