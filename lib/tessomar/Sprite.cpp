@@ -290,11 +290,11 @@ std::shared_ptr<Sprite> Sprite::create(const Options& options) {
 }
 
 void Sprite::super(const Options& o) {
-    spriteSet = o.spriteSet;
+    spriteSet_ = o.spriteSet;
     autoHide = o.autoHide;
     autoDestroy = o.autoDestroy;
-    loopCount = 0;
-    timescale = o.timescale;
+    loopCount_ = 0;
+    timescale_ = o.timescale;
     // The set first: an unknown set stops here, before anything is on the screen.
     set_ = lookupSet(spriteSet);
     animationOptions = &set_->animationOptions;
@@ -324,8 +324,8 @@ void Sprite::super(const Options& o) {
 }
 
 void Sprite::updateSize() {
-    width = image_->width();
-    height = image_->height();
+    width_ = image_->width();
+    height_ = image_->height();
 }
 
 void Sprite::play() {
@@ -341,7 +341,7 @@ void Sprite::play(const std::string& name, const PlayOptions& o) {
 }
 
 void Sprite::start(const std::optional<std::string>& name, const PlayOptions& o) {
-    animation = name;
+    animation_ = name;
     resume();
     if (name) {
         const auto it = set_->animationOptions.find(*name);
@@ -363,8 +363,8 @@ void Sprite::start(const std::optional<std::string>& name, const PlayOptions& o)
         }
     }
     image_->play();
-    isAnimating = true;
-    loopCount = 0;
+    isAnimating_ = true;
+    loopCount_ = 0;
     updateSize();
     if (o.autoDestroy) autoDestroy = true;
     autoHideOnce = o.autoHide;
@@ -385,7 +385,7 @@ void Sprite::pause() {
     // A second pause keeps what the first one found, so resume still plays.
     if (paused_) return;
     paused_ = true;
-    isAnimating = image_->isPlaying();
+    isAnimating_ = image_->isPlaying();
     image_->pause();
 }
 
@@ -422,7 +422,7 @@ void Sprite::sprite(const platform::DisplayEvent& e) {
         notice = SpritePhase::Began;
     }
     if (e.spritePhase == SpritePhase::Loop || wrapped) {
-        ++loopCount;
+        ++loopCount_;
         const int passes = currentAnimationOptions ? currentAnimationOptions->loopCount : 0;
         if (passes == 0 || loopCount < passes) {
             notice = SpritePhase::Loop;
@@ -440,7 +440,7 @@ void Sprite::sprite(const platform::DisplayEvent& e) {
         }
     }
     // After "ended" the frame on show is the pass's last one, and so is lastFrame.
-    lastFrame = notice == SpritePhase::Ended ? image_->frame() : frame;
+    lastFrame_ = notice == SpritePhase::Ended ? image_->frame() : frame;
     if (!notice) return;
     notify(*notice);
     if (alive() && (notice == SpritePhase::Next || notice == SpritePhase::Loop))

@@ -149,19 +149,32 @@ public:
     platform::SpriteObject& image() { return *image_; }
     const SpriteSetRecord& spriteSetRecord() const { return *set_; }
 
-    std::string spriteSet;
+protected:
+    // What the image plays, kept by the operations above.
+    std::string spriteSet_;
+    std::optional<std::string> animation_;
+    int loopCount_ = 0;
+    int lastFrame_ = 0;
+    bool isAnimating_ = false;
+    double width_ = 0, height_ = 0;
+    double timescale_ = 1;
+
+public:
+    // Read-only views of it: a write would change nothing, so it does not compile.
+    const std::string& spriteSet = spriteSet_;
     // The name given to the latest play; none when it had none.
-    std::optional<std::string> animation;
+    const std::optional<std::string>& animation = animation_;
+    const int& loopCount = loopCount_;
+    const int& lastFrame = lastFrame_;
+    const bool& isAnimating = isAnimating_;
+    const double& width = width_;
+    const double& height = height_;
+    const double& timescale = timescale_;
     const std::map<std::string, AnimationOptions>* animationOptions = nullptr;
     const AnimationOptions* currentAnimationOptions = nullptr;
     bool autoHide = false;
     bool autoDestroy = false;
     bool autoHideOnce = false;
-    int loopCount = 0;
-    int lastFrame = 0;
-    bool isAnimating = false;
-    double width = 0, height = 0;
-    double timescale = 1;
     std::map<std::string, std::shared_ptr<Sprite>> attachments;
     int attachmentsCount = 0;
     vec2 attachmentPositionFactor{0.5, 0.5};

@@ -1,5 +1,6 @@
 #include "tessomar/Text.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "tessomar/Context.h"
@@ -73,6 +74,32 @@ void Text::setText(const std::string& text, bool raw) {
     }
     textObject_->setText(shown);
     for (auto& s : shadows) s->setText(shown, true);
+    if (width > 0) breakShadowsLikeFront();
+}
+
+// A copy in the outline font runs wider than the front and may wrap where
+// the front does not, standing a line above it: such a copy takes the front's
+// lines, in a box just wide enough for them.
+void Text::breakShadowsLikeFront() {
+    const auto& front = textObject_->layout().lines;
+    for (auto& s : shadows) {
+        auto& copy = *s->textObject_;
+        copy.setBox(std::max(0.0, width), std::max(0.0, height));
+        const auto& own = copy.layout().lines;
+        if (std::equal(own.begin(), own.end(), front.begin(), front.end(),
+                       [](const auto& a, const auto& b) { return a.text == b.text; }))
+            continue;
+        std::string rows;
+        double widest = width;
+        for (const auto& line : front) {
+            if (!rows.empty()) rows += '\n';
+            rows += line.text;
+            widest = std::max(
+                widest, platform::TextMeasure::lineWidth(copy.layout().face, size, line.text));
+        }
+        copy.setBox(widest + 1, std::max(0.0, height));
+        copy.setText(rows);
+    }
 }
 
 void Text::setSize(double s) {
@@ -82,7 +109,7 @@ void Text::setSize(double s) {
 }
 
 void Text::setPosition(const vec2& p) {
-    position = p;
+    position_ = p;
     auto& moved = group ? static_cast<platform::DisplayObject&>(*group) : *displayObject_;
     moved.x = p.x;
     moved.y = p.y;

@@ -70,6 +70,8 @@ protected:
     void onDestroy() override;
 
 private:
+    void breakShadowsLikeFront();
+
     std::shared_ptr<platform::TextObject> textObject_;
 };
 

@@ -9,6 +9,7 @@
 #include "game/MusicPlayer.h"
 #include "game/Spawner.h"
 #include "game/animals/AnimalKinds.h"
+#include "game/stats/StatsSaver.h"
 #include "game/items/AmbientItems.h"
 #include "hud/Button.h"
 #include "hud/SmallButton.h"
@@ -722,7 +723,10 @@ void Title::enterFrame(const tessomar::EnterFrame& frame) {
 void Title::runDeveloperJumps() {
     auto& debug = app().config.debug;
     const auto jump = debug.takeTitleJump();
-    if (!jump) return;
+    if (!jump) {
+        StatsSaver::sendStoredStats();
+        return;
+    }
     tessomar::ctx().utils.print(jump->logLine);
     const Fades instant{.fadeOut = false};
     if (jump->name == "showSandbox") {

@@ -24,7 +24,9 @@ void useBuildTreeAssets() {
     setenv("POUNCEBERRY_ASSETS", pb::buildTreeDir(), 0);
 }
 
-TestRuntime::TestRuntime(const Options& options) : dataDir_(makeTempDir("pb-test")) {
+TestRuntime::TestRuntime(const Options& options)
+    : dataDir_(options.dataDir.empty() ? makeTempDir("pb-test") : options.dataDir),
+      ownDataDir_(options.dataDir.empty()) {
     useBuildTreeAssets();
     platform::Options po;
     po.headless = true;
@@ -56,7 +58,7 @@ TestRuntime::~TestRuntime() {
     context_.reset();
     platform_.reset();
     std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
+    if (ownDataDir_) std::filesystem::remove_all(dataDir_, ec);
 }
 
 std::vector<std::string> TestRuntime::takeLines() {

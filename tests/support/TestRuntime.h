@@ -31,6 +31,9 @@ public:
         std::filesystem::path replayFile;    // a recorded run's input (and seed), played back
         std::string gameServices = "local";  // "silent": sign-ins never answer
         std::optional<int> alertAnswer;      // answers every alert with that button
+        // A folder of the caller's, kept afterwards (a game started again on
+        // its save); unset: a fresh one, removed at the end.
+        std::filesystem::path dataDir;
     };
     TestRuntime() : TestRuntime(Options{}) {}
     explicit TestRuntime(const Options& options);
@@ -52,6 +55,7 @@ public:
 
 private:
     std::filesystem::path dataDir_;
+    bool ownDataDir_ = true;
     std::ostringstream console_;
     std::unique_ptr<platform::Platform> platform_;
     std::unique_ptr<tessomar::Context> context_;

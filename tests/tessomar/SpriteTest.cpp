@@ -15,8 +15,10 @@
 #include "platform/Renderer.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Context.h"
+#include "tessomar/Rectangle.h"
 #include "tessomar/Sprite.h"
 #include "tessomar/SpriteFixture.h"
+#include "tessomar/Text.h"
 
 namespace {
 
@@ -143,6 +145,25 @@ struct SpriteTest : ::testing::Test {
 struct SpriteOnDevice : SpriteTest {
     SpriteOnDevice() : SpriteTest(platform::RunMode::Device) {}
 };
+
+// What a wrapper shows is read through its fields and changed through its setters
+// only: a write to a field would move nothing on the screen, so it does not compile.
+template <class W, class V>
+concept WritablePosition = requires(W& w, V v) {
+    w.position = v;
+};
+template <class W>
+concept WritableAnimation = requires(W& w) {
+    w.animation = std::string("idle");
+};
+template <class W>
+concept WritableRotation = requires(W& w) {
+    w.rotation = 1.0;
+};
+static_assert(!WritablePosition<tessomar::Sprite, tessomar::vec2>);
+static_assert(!WritablePosition<tessomar::Text, tessomar::vec2>);
+static_assert(!WritableRotation<tessomar::Rectangle>);
+static_assert(!WritableAnimation<tessomar::Sprite>);
 
 TEST_F(SpriteTest, SheetLoadsAndUnloadsOnceWithItsLogLines) {
     Sprite::loadSheet("critters");

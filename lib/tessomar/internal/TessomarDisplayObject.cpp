@@ -86,37 +86,37 @@ void TessomarDisplayObject::setAnchor(const Anchor& a) {
         ctx().utils.softError("Unknown anchor " + std::get<std::string>(a.value));
         return;
     }
-    anchor = *f;
-    displayObject_->anchorX = anchor.x;
-    displayObject_->anchorY = anchor.y;
+    anchor_ = *f;
+    displayObject_->anchorX = anchor_.x;
+    displayObject_->anchorY = anchor_.y;
 }
 
 void TessomarDisplayObject::setPosition(const vec2& p) {
-    position = p;
+    position_ = p;
     displayObject_->x = p.x;
     displayObject_->y = p.y;
 }
 
 void TessomarDisplayObject::move(const vec2& offset) {
-    setPosition(position + offset);
+    setPosition(position_ + offset);
 }
 
 void TessomarDisplayObject::setRotation(double degrees) {
-    rotation = degrees;
+    rotation_ = degrees;
     displayObject_->rotation = degrees;
 }
 
 void TessomarDisplayObject::rotate(double degrees) {
-    setRotation(rotation + degrees);
+    setRotation(rotation_ + degrees);
 }
 
 void TessomarDisplayObject::setOpacity(double o) {
-    opacity = std::clamp(o, 0.0, 1.0);
-    getDisplayGroup().alpha = opacity;
+    opacity_ = std::clamp(o, 0.0, 1.0);
+    getDisplayGroup().alpha = opacity_;
 }
 
 void TessomarDisplayObject::setVisible(bool visible) {
-    isVisible = visible;
+    isVisible_ = visible;
     getDisplayGroup().isVisible = visible;
 }
 
@@ -129,15 +129,15 @@ void TessomarDisplayObject::hide() {
 }
 
 void TessomarDisplayObject::setScale(const Scale& s) {
-    scale = {s.value.x == 0 ? 0.01 : s.value.x, s.value.y == 0 ? 0.01 : s.value.y};
-    displayObject_->xScale = scale.x;
-    displayObject_->yScale = scale.y;
+    scale_ = {s.value.x == 0 ? 0.01 : s.value.x, s.value.y == 0 ? 0.01 : s.value.y};
+    displayObject_->xScale = scale_.x;
+    displayObject_->yScale = scale_.y;
 }
 
 void TessomarDisplayObject::setColor(const Colour& c) {
-    color = c;
-    if (!color.a) color.a = 255;
-    displayObject_->fill = platform::Paint{toRgba(color), std::nullopt};
+    color_ = c;
+    if (!color_.a) color_.a = 255;
+    displayObject_->fill = platform::Paint{toRgba(color_), std::nullopt};
 }
 
 void TessomarDisplayObject::setFocus(std::uint64_t touchId) {

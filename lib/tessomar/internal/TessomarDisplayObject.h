@@ -98,13 +98,26 @@ public:
     void releaseFocus(std::uint64_t touchId);
 
     std::shared_ptr<platform::Group> group;  // the own group, when the wrapper has one
-    vec2 anchor{0.5, 0.5};
-    vec2 position{0, 0};
-    vec2 scale{1, 1};
-    double rotation = 0;
-    double opacity = 1;
-    bool isVisible = true;
-    Colour color{255, 255, 255, 255};
+
+protected:
+    // What the display node shows, kept by the setters above.
+    vec2 anchor_{0.5, 0.5};
+    vec2 position_{0, 0};
+    vec2 scale_{1, 1};
+    double rotation_ = 0;
+    double opacity_ = 1;
+    bool isVisible_ = true;
+    Colour color_{255, 255, 255, 255};
+
+public:
+    // Read-only views of it: a write would move nothing, so it does not compile.
+    const vec2& anchor = anchor_;
+    const vec2& position = position_;
+    const vec2& scale = scale_;
+    const double& rotation = rotation_;
+    const double& opacity = opacity_;
+    const bool& isVisible = isVisible_;
+    const Colour& color = color_;
 
 protected:
     // Removes the own group and the display object from the display.

@@ -27,7 +27,7 @@ void RockingSprite::swing() {
          .onComplete = [weak](const platform::TweenTarget&, const tnt::TransitionInfo&) {
              auto self = weak.lock();
              if (!self || !self->alive()) return;
-             self->rotation = self->goingRight ? self->amplitude : -self->amplitude;
+             self->rotation_ = self->goingRight ? self->amplitude : -self->amplitude;
              self->goingRight = !self->goingRight;
              self->swing();
          }});

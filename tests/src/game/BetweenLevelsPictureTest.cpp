@@ -91,6 +91,12 @@ TEST_P(BetweenLevelsPicture, TheGameOverWindowAndItsMenu) {
     fixture->show(Screen::GameOverWindow);
     seconds(0.55 + 5.5);
     picture("game_over_window");
+    auto* window = fixture->gameOverWindow();
+    ASSERT_TRUE(window);
+    window->actionPerformed();  // OK
+    seconds(1.5);
+    ASSERT_TRUE(window->endMenu());
+    picture("game_over_end_menu");
 }
 
 TEST_P(BetweenLevelsPicture, WalksOnThreeScreens) {

@@ -128,3 +128,29 @@ TEST_F(WoodTextTest, HiddenLabelsBuildOnShowAndTextsComeAndGo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The outline font runs wider than the front: on a phone's wide button
+// "Continue (3)" filled the front's box while its border wrapped to two lines
+// and stood above it. The border copies break where the front does.
+TEST_F(WoodTextTest, TheBorderBreaksWhereTheFrontDoes) {
+    for (const char* text : {"Continue (3)", "Erase save", "Continue the saved run from here"}) {
+        for (const double size : {12.0, 18.0, 21.0}) {
+            SCOPED_TRACE(std::string(text) + " " + std::to_string(size));
+            auto t = label({.text = text, .size = size, .width = 120, .fixSize = true});
+            ASSERT_FALSE(t->lines().empty());
+            auto& line = *t->lines()[0];
+            const auto& front = line.textObject().layout().lines;
+            for (const auto& copy : line.shadows) {
+                const auto& lines = copy->textObject().layout().lines;
+                ASSERT_EQ(lines.size(), front.size());
+                for (std::size_t i = 0; i < lines.size(); ++i)
+                    EXPECT_EQ(lines[i].text, front[i].text);
+            }
+            t->destroy();
+        }
+    }
+}
+
+}  // namespace

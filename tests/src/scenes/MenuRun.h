@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +31,11 @@ public:
         std::function<void(pb::DebugConfig&)> debug;
         std::string gameServices = "local";
         std::uint64_t seed = 1234;
+        // False: a first start, which asks for the language and the avatar.
+        bool languageChosen = true;
+        bool noLoading = true;             // false: the studio logo plays
+        std::filesystem::path dataDir;     // kept, to start again on the same save
+        std::filesystem::path consoleLog;  // every console line is appended here
     };
 
     MenuRun() : MenuRun(Options{}) {}
@@ -41,9 +48,9 @@ public:
                                  .gameServices = options.gameServices});
         main = std::make_unique<pb::Main>(rt->platform());
         auto& box = app().data();
-        box.store("lang", "en");
+        if (options.languageChosen) box.store("lang", "en");
         for (const auto& [key, value] : options.records) box.store(key, value);
-        app().config.debug.noLoading = true;
+        app().config.debug.noLoading = options.noLoading;
         if (options.debug) options.debug(app().config.debug);
         events = rt->fw().bus.on<tessomar::LogEvent>(
             [this](const tessomar::LogEvent& e) { logEvents.push_back(e); });
@@ -91,7 +98,10 @@ public:
     }
 
     void collect() {
-        for (auto& l : rt->takeLines()) lines.push_back(std::move(l));
+        for (auto& l : rt->takeLines()) {
+            if (log.is_open()) log << l << "\n";
+            lines.push_back(std::move(l));
+        }
     }
     bool logged(const std::string& line) const {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -111,6 +121,8 @@ public:
         return nullptr;
     }
 
+    std::uint64_t seed = 0;
+    std::ofstream log;
     std::unique_ptr<TestRuntime> rt;
     std::unique_ptr<pb::Main> main;
     std::vector<std::string> lines;

@@ -387,8 +387,8 @@ void coverClump(cairo_t* cr, const FrameJob::Polygon& poly, const Season& s, boo
             const auto [bx, by] = core[(k + 1) % core.size()];
             const double o = signedArea(core) > 0 ? 1 : -1;
             const double len = std::max(std::hypot(bx - ax, by - ay), 1e-6);
-            if (-o * (ax - bx) / len > -0.5) continue;  // the outward normal points down
             const double nx = o * (by - ay) / len, ny = -o * (bx - ax) / len;
+            if (ny > -0.5) continue;  // only where the outward normal points up
             ellipsePath(cr, (ax + bx) / 2 + nx * round * 0.7, (ay + by) / 2 + ny * round * 0.7,
                         len / 2 + 2, 3);
             fillOnly(cr, rgb(250, 252, 255));
@@ -491,6 +491,9 @@ bool paintLook(cairo_t* cr, const FrameJob& f, const Season& s) {
         fillOnly(cr, rgb(6, 6, 10));
         ellipsePath(cr, w * 0.5, h * 0.1, w * 0.5, h * 0.12);
         fillOnly(cr, rgb(250, 252, 255));
+        // A drift along its foot, so the rock sits in the snow.
+        ellipsePath(cr, w * 0.6, h, w * 0.6, 8);
+        fillOnly(cr, rgb(245, 248, 252));
     } else if (a == "cavern_snow" || a == "twig") {
         if (a == "twig") {
             line(cr, w / 2, h, w * 0.4, 4, s.trunk, 3);
@@ -506,6 +509,9 @@ bool paintLook(cairo_t* cr, const FrameJob& f, const Season& s) {
         }
         bushCluster(cr, f, 0, h * 0.6, w, h * 0.4, s, seed);
     } else if (has(a, "trunk") || has(a, "tree")) {
+        // The speedrun looks' trunk stands at the right of its frame: the
+        // animal at its foot comes out on its left, not through it.
+        if (a == "trunk" && f.set.rfind("stage_", 0) == 0) cairo_translate(cr, w * 0.28, 0);
         trunk(cr, f, w, h, s, has(a, "tree") && !has(a, "foreground_tree"));
         if (has(a, "foreground_tree")) canopy(cr, f, w, h * 0.3, s, false, false, seed);
     } else if (has(a, "foliage") || has(a, "leaves")) {
