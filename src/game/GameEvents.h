@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -180,6 +182,29 @@ struct EndGame {
 // The game services took newer high scores from the player's account.
 struct HighscoresSynchronized {
     static constexpr auto name = "highscoresSynchronized";
+};
+
+// An arcade run begins (fresh or resumed): the badge unlocker starts its run state.
+struct StartGame {
+    static constexpr auto name = "startGame";
+    std::string mode;  // "arcade"
+    bool restoreSave = false;
+};
+
+// A saved run is resumed: the badge unlocker takes its own run state back.
+struct RestoreSave {
+    static constexpr auto name = "restoreSave";
+};
+
+// The run statistics of an arcade run as it ends (a death or the ending).
+struct ArcadeStats {
+    static constexpr auto name = "arcadeStats";
+    nlohmann::json stats = nlohmann::json::object();
+};
+
+// The player of an arcade run has died: the game-over splash begins.
+struct GameOver {
+    static constexpr auto name = "gameOver";
 };
 
 }  // namespace pb

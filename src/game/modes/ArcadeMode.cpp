@@ -1,21 +1,597 @@
 #include "game/modes/ArcadeMode.h"
 
+// The run needs the arcade level list and its level classes.
+#if __has_include("config/Levels.h") && __has_include("game/levels/SimpleLevel.h")
+
+#include "game/modes/ArcadeLevelOrder.h"
+#include "game/modes/SavedRun.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "App.h"
+#include "config/BadgeKeys.h"
+#include "config/Levels.h"
+#include "game/BadgeModifiers.h"
+#include "game/Environment.h"
+#include "game/GameEvents.h"
+#include "game/GameOverTransition.h"
+#include "game/LevelTransition.h"
+#include "game/MusicPlayer.h"
+#include "game/Player.h"
+#include "game/animals/AnimalKinds.h"
+#include "game/levels/SimpleLevel.h"
+#include "game/scorers/ArcadeScoreTable.h"
+#include "game/scorers/ArcadeScorer.h"
+#include "game/stats/GameStats.h"
+#include "hud/Fader.h"
+#include "hud/GameOverAnimation.h"
+#include "hud/Hud.h"
+#include "hud/StageClear.h"
+#include "platform/Particles.h"
+#include "scenes/SceneSwitcher.h"
+#include "scenes/ShellEvents.h"
+#include "sfx/Narrator.h"
+#include "tessomar/Context.h"
+#include "tessomar/Lang.h"
+#include "tessomar/Sound.h"
+#include "tessomar/Sprite.h"
+#include "tnt/Tnt.h"
+
+namespace pb {
+
+namespace {
+
+// The sheets of the bosses and the team, which any level may have loaded.
+const std::vector<std::string> kRunSheets = {"team", "boss", "boss2"};
+
+// The kinds a definition's animal lists name, through their presets.
+std::vector<std::string> kindsOf(const nlohmann::json& record, Difficulty difficulty) {
+    std::vector<std::string> kinds;
+    const auto& presets = app().config.game.animals.presets;
+    for (const char* field : {"animals", "start"}) {
+        if (!record.is_object() || !record.contains(field)) continue;
+        nlohmann::json list = record[field];
+        const auto name = std::string(difficultyName(difficulty));
+        if (list.is_object() && list.contains(name) && list[name].is_object()) list = list[name];
+        if (!list.is_object()) continue;
+        for (const auto& [preset, entry] : list.items()) {
+            const auto it = presets.find(preset);
+            kinds.push_back(it == presets.end() ? preset : it->second.type);
+        }
+    }
+    return kinds;
+}
+
+}  // namespace
+
+// --- Creating a run -----------------------------------------------------------------
+
+std::shared_ptr<GameMode> ArcadeMode::create(const GameOptions& options) {
+    auto self = make<ArcadeMode>();
+    self->build(options);
+    return self;
+}
+
+const LevelList& ArcadeMode::levelList() const {
+    const auto& modes = app().config.modes;
+    return testAnimals ? modes.test : modes.arcade;
+}
+
+void ArcadeMode::build(const GameOptions& options) {
+    auto& fw = tessomar::ctx();
+    auto& game = app();
+    testAnimals = options.mode == GameModeId::Test;
+    difficulty = difficultyFromName(options.difficulty).value_or(Difficulty::Hard);
+    if (difficulty == Difficulty::Challenge) difficulty = Difficulty::Hard;
+    int first = options.level.value_or(1);
+    fader_ = Fader::create({.faded = true});
+
+    const int listSize = game.config.modes.arcade.size();
+    player_ = Player::create({.mode = "arcade"});
+    maxContinues = game.config.game.player.continues;
+    if (options.restoreSave) {
+        if (!restore(listSize)) return;
+        first = levelId;
+    }
+    maxLevels =
+        testAnimals ? levelList().size() : ArcadeLevelOrder::maxLevelsOf(difficulty, listSize);
+    if (maxLevels < 1) {
+        endRun("[Arcade] No levels in the list: back to the title");
+        return;
+    }
+    const auto badgesRecord = game.data().retrieve("badges");
+    gameStats_ = GameStats::create({.difficulty = difficulty,
+                                    .firstLevel = first,
+                                    .badges = badgesRecord ? BadgeModifiers::equipped(*badgesRecord)
+                                                           : std::vector<std::string>{}});
+    if (options.restoreSave && !restoredFromGameOver_) gameStats_->restore();
+    logRecords();
+
+    modifiers = BadgeModifiers::fromSave(difficulty);
+    if (modifiers.narrator.mute) Narrator::mute();
+    maxContinues += modifiers.continues.extra;
+    tessomar::Sound::loadSounds(modifiers.sounds);
+    tessomar::Sprite::loadSheets(modifiers.sheets);
+
+    hud_ = Hud::create({.player = player_, .mode = "arcade", .hearts = true, .comboTube = true});
+    fw.bus.send(StartGame{.mode = "arcade", .restoreSave = options.restoreSave});
+
+    const bool oob = modifiers.transitions.oob, warp = modifiers.transitions.warp;
+    const int start = ArcadeLevelOrder::firstLevel(first, maxLevels, oob, warp);
+    if (options.restoreSave && start != first) {
+        // The run replays from `start`: the saved scores of those levels go.
+        std::erase_if(scores, [&](const auto& entry) { return entry.first >= start; });
+        totalScore = std::accumulate(scores.begin(), scores.end(), 0L,
+                                     [](long sum, const auto& e) { return sum + e.second; });
+    }
+
+    auto& bus = fw.bus;
+    listeners_.push_back(bus.on<LevelTransitionEnded>(callback(&ArcadeMode::levelTransitionEnded)));
+    listeners_.push_back(bus.on<LevelScore>(callback(&ArcadeMode::levelScore)));
+    listeners_.push_back(bus.on<LevelStopped>(callback(&ArcadeMode::levelStopped)));
+    listeners_.push_back(bus.on<PlayerDied>(callback(&ArcadeMode::playerDied)));
+    listeners_.push_back(bus.on<GameContinue>(callback(&ArcadeMode::gameContinue)));
+    listeners_.push_back(bus.on<SaveGame>(callback(&ArcadeMode::saveGame)));
+    loadLevel(start);
+}
+
+bool ArcadeMode::restore(int levelCount) {
+    auto& fw = tessomar::ctx();
+    auto& box = app().data();
+    const auto record = box.retrieve(SavedRun::kKey);
+    std::string why = "no saved game";
+    const auto saved = record ? SavedRun::fromJson(*record, levelCount, why) : std::nullopt;
+    if (!saved) {
+        fw.utils.print("[Arcade] Saved game unusable (" + why + "): removed");
+        box.erase(SavedRun::kKey);
+        box.save();
+        endRun("");
+        SceneSwitcher::gotoScene(ArcadeOptions{});
+        return false;
+    }
+    fw.utils.print("[Arcade] Restore game");
+    fw.utils.printTable(*record, SavedRun::kKey);
+    difficulty = saved->difficulty;
+    levelId = saved->level;
+    continuesUsed = saved->continues;
+    scores = saved->scores;
+    totalScore = saved->totalScore;
+    restoredFromGameOver_ = saved->gameOver;
+    player_->health = saved->health;
+    // The run's badges come back equipped, and only they.
+    auto badges = box.retrieve("badges");
+    if (badges && badges->is_object()) {
+        for (const auto& key : badgeKeys())
+            if (badges->contains(key) && (*badges)[key].is_object())
+                (*badges)[key]["equipped"] = false;
+        for (const auto& key : saved->badges)
+            if (badges->contains(key) && (*badges)[key].is_object())
+                (*badges)[key]["equipped"] = true;
+        (*badges)["equipped"] = saved->badges;
+        box.store("badges", *badges);
+    }
+    box.erase(SavedRun::kKey);
+    box.save();
+    fw.bus.send(RestoreSave{});
+    return true;
+}
+
+void ArcadeMode::logRecords() const {
+    auto& fw = tessomar::ctx();
+    const auto highscores = app().data().retrieve("highscores");
+    if (!highscores || !highscores->is_object()) return;
+    const auto name = std::string(difficultyName(difficulty));
+    const auto entry = highscores->value(name, nlohmann::json::object());
+    if (!entry.is_object()) return;
+    const auto lines = [&](const nlohmann::json& list) {
+        if (!list.is_array()) return;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i].is_number())
+                fw.utils.print("[Score] Level #" + std::to_string(i + 1) + ": " +
+                               std::to_string(list[i].get<long>()));
+    };
+    const auto best = entry.value("personalBest", nlohmann::json::array());
+    if (best.is_array() && !best.empty() && best[0].is_number()) {
+        fw.utils.print("[Score] Personal best");
+        lines(best);
+    }
+    fw.utils.print("[Score] Global best per level");
+    lines(entry.value("perLevel", nlohmann::json::array()));
+}
+
+// --- Levels ---------------------------------------------------------------------------
+
+nlohmann::json ArcadeMode::readAttribute(const std::string& name) const {
+    if (!definition_ || !definition_->record.is_object()) return nullptr;
+    const auto it = definition_->record.find(name);
+    if (it == definition_->record.end()) return nullptr;
+    const auto key = std::string(difficultyName(difficulty));
+    if (it->is_object() && it->contains(key)) return (*it)[key];
+    return *it;
+}
+
+void ArcadeMode::loadLevel(int id) {
+    auto& fw = tessomar::ctx();
+    if (level_ && level_->alive()) level_->destroy();
+    level_.reset();
+    if (definition_) {
+        fw.utils.print("[Level] Unload resources");
+        tessomar::Sprite::unloadSheets(definition_->unload.spritesheets);
+        tessomar::Sound::unloadSounds(definition_->unload.sounds);
+        fw.utils.print("[Level] End of unload");
+    }
+    levelId = id;
+    definition_ = levelList().level(id);
+    if (!definition_) {
+        endRun("[Arcade] No level " + std::to_string(id) + " in the list: back to the title");
+        return;
+    }
+    if (environment_ && environment_->id != definition_->environment) {
+        fader_->fadeOut({.fadeEnd = callback<ArcadeMode>([](ArcadeMode& m) {
+                             m.clearParticles();
+                             if (m.environment_ && m.environment_->alive())
+                                 m.environment_->destroy();
+                             m.environment_.reset();
+                             m.doLoadLevel(true);
+                         })});
+        return;
+    }
+    doLoadLevel(!environment_);
+}
+
+void ArcadeMode::doLoadLevel(bool newStage) {
+    auto& fw = tessomar::ctx();
+    penalties = 0;
+    fw.utils.print("[Level] Preload resources");
+    tessomar::Sprite::loadSheets(definition_->preload.spritesheets);
+    tessomar::Sound::loadSounds(definition_->preload.sounds);
+    fw.utils.print("[Level] End of preload");
+    const auto* music = definition_->music.find(difficulty);
+    if (music && *music != currentMusic) {
+        // Unloading is idempotent: the old definition's list may have named it already.
+        if (currentMusic) tessomar::Sound::unloadSound(*currentMusic);
+        tessomar::Sound::loadSound(*music);
+        currentMusic = *music;
+    }
+    own(tnt::newTimer(1, callback<ArcadeMode>([newStage](ArcadeMode& m, const tnt::TimerEvent&) {
+                          if (m.definition_->transition && newStage)
+                              m.playTransition(false);
+                          else
+                              m.playLevel();
+                      })));
+}
+
+void ArcadeMode::playTransition(bool muteMusic) {
+    std::string face = "neutral";
+    if (perfect)
+        face = "success";
+    else if (player_->health <= 5)
+        face = "fail";
+    const auto& t = modifiers.transitions;
+    if (transition_ && transition_->alive()) transition_->destroy();
+    transition_ = LevelTransition::create(
+        {.id = *definition_->transition,
+         .dovuFace = face,
+         .glitch = modifiers.glitchActive(),
+         .oob = t.oob,
+         .warp = t.warp,
+         .noAnimals = t.noAnimals,
+         .secondAnimal = levelId % 2 == 0,
+         .killable = {.porcupines = modifiers.kind("porcupine") &&
+                                    modifiers.kind("porcupine")->flag("canDie", false)},
+         .muteMusic = muteMusic});
+    fader_->fadeIn();
+}
+
+void ArcadeMode::levelTransitionEnded(const LevelTransitionEnded&) {
+    fader_->fadeOut({.fadeEnd = callback<ArcadeMode>([](ArcadeMode& m) {
+                         m.clearParticles();
+                         m.playLevel();
+                     })});
+}
+
+void ArcadeMode::playLevel() {
+    if (transition_ && transition_->alive()) transition_->destroy();
+    transition_.reset();
+    if (!environment_) environment_ = Environment::create({.id = definition_->environment});
+    if (definition_->type != LevelType::Arcade) {
+        endRun("[Arcade] Level " + std::to_string(levelId) + " (" + definition_->name +
+               "): the level type " + std::string(levelTypeName(definition_->type)) +
+               " has no class yet: back to the title");
+        return;
+    }
+    for (const auto& kind : kindsOf(definition_->record, difficulty)) {
+        if (AnimalKinds::game().has(kind)) continue;
+        endRun("[Arcade] Level " + std::to_string(levelId) + " (" + definition_->name +
+               "): the animal kind " + kind + " has no class yet: back to the title");
+        return;
+    }
+    level_ = SimpleLevel::create({.id = levelId,
+                                  .lastLevel = levelId == maxLevels,
+                                  .difficulty = difficulty,
+                                  .penalties = penalties,
+                                  .level = {.player = player_,
+                                            .definition = definition_->record,
+                                            .modifiers = modifiers,
+                                            .environment = environment_}});
+    fader_->fadeIn();
+}
+
+void ArcadeMode::levelStopped(const LevelStopped& event) {
+    if (!playerAlive || ending_) return;
+    auto scorer = std::dynamic_pointer_cast<ArcadeScorer>(event.scorer);
+    const std::string type(levelTypeName(definition_->type));
+    stageClear_ = StageClear::create(
+        {.text = tessomar::translate("stageCleared", levelId),
+         .levelType = type,
+         .onStageClearEnd = callback<ArcadeMode>([scorer](ArcadeMode& m) {
+             if (!m.definition_->scoringWindow || !scorer) {
+                 StageClear::fadeOut(std::move(m.stageClear_));
+                 m.loadNextLevel();
+                 return;
+             }
+             m.scoreTable_ = scorer->createScoreTable(
+                 {.canSave = m.levelId < m.maxLevels,
+                  .totalScore = m.totalScore,
+                  .onHide = m.callback<ArcadeMode>([](ArcadeMode& mode) {
+                      if (mode.stageClear_) StageClear::fadeOut(std::move(mode.stageClear_));
+                  }),
+                  .onWindowOut = m.callback<ArcadeMode>([](ArcadeMode& mode) {
+                      if (mode.scoreTable_ && mode.scoreTable_->alive())
+                          mode.scoreTable_->destroy();
+                      mode.scoreTable_.reset();
+                      auto next = mode.callback<ArcadeMode>([](ArcadeMode& a) { a.afterBadges(); });
+                      auto& bus = tessomar::ctx().bus;
+                      // Nobody keeps badges (a test without the unlocker): go on at once.
+                      if (bus.listenerCount<SaveBadges>() == 0)
+                          next();
+                      else
+                          bus.send(SaveBadges{.callback = next});
+                  })});
+         })});
+}
+
+void ArcadeMode::afterBadges() {
+    if (definition_->type == LevelType::Bear && difficulty != Difficulty::Easy && environment_) {
+        environment_->zoomOnCavern(callback<ArcadeMode>([](ArcadeMode& m) { m.loadNextLevel(); }));
+        return;
+    }
+    loadNextLevel();
+}
+
+void ArcadeMode::levelScore(const LevelScore& event) {
+    auto& fw = tessomar::ctx();
+    scores[levelId] = event.total;
+    totalScore += event.total;
+    perfect = event.perfect;
+    if (app().config.debug.activated) return;
+    auto& box = app().data();
+    auto highscores = box.retrieve("highscores");
+    if (!highscores || !highscores->is_object()) return;
+    auto& entry = (*highscores)[std::string(difficultyName(difficulty))];
+    if (!entry.is_object()) return;
+    auto& best = entry["personalBest"];
+    // One entry per level id, from level 1; null where a level has none.
+    if (!best.is_array()) best = nlohmann::json::array();
+    while (static_cast<int>(best.size()) < levelId) best.push_back(nullptr);
+    auto& slot = best[static_cast<std::size_t>(levelId - 1)];
+    if (slot.is_number() && slot.get<long>() >= event.total) return;
+    fw.utils.print("[Score] New Personal Best score for level " + std::to_string(levelId) + " (" +
+                   std::string(difficultyName(difficulty)) + "): " + std::to_string(event.total));
+    slot = event.total;
+    box.save();
+}
+
+void ArcadeMode::loadNextLevel() {
+    if (auto next = ArcadeLevelOrder::nextLevel(levelId, maxLevels, modifiers.transitions.oob)) {
+        loadLevel(*next);
+        return;
+    }
+    gotoCredits();
+}
+
+void ArcadeMode::gotoCredits() {
+    ending_ = true;
+    const auto stats = sendGameStats(player_->health > 0);
+    fader_->fadeOut({.fadeEnd = callback<ArcadeMode>([stats](ArcadeMode& m) {
+                         if (m.definition_) {
+                             tessomar::Sprite::unloadSheets(m.definition_->unload.spritesheets);
+                             tessomar::Sound::unloadSounds(m.definition_->unload.sounds);
+                         }
+                         CreditsOptions credits{
+                             .score = m.totalScore,
+                             .level = m.levelId,
+                             .difficulty = std::string(difficultyName(m.difficulty)),
+                             .continues = m.continuesUsed,
+                             .glitch = m.modifiers.glitchActive(),
+                             .noAnimals = m.modifiers.transitions.noAnimals};
+                         credits.stats = stats;
+                         credits.scores = m.scores;
+                         SceneSwitcher::gotoScene(credits);
+                     })});
+}
+
+nlohmann::json ArcadeMode::sendGameStats(bool victory) {
+    if (!gameStats_ || !gameStats_->alive()) return nlohmann::json::object();
+    auto stats = gameStats_->attributes;
+    gameStats_->send({.levelId = levelId, .score = totalScore, .victory = victory});
+    gameStats_.reset();
+    tessomar::ctx().bus.send(ArcadeStats{.stats = stats});
+    return stats;
+}
+
+void ArcadeMode::clearParticles() {
+    tessomar::ctx().platform.particles().clear();
+    tessomar::ctx().bus.send(PurgeRogueElements{});
+}
+
+nlohmann::json ArcadeMode::scoresJson() const {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [id, total] : scores) out[std::to_string(id)] = total;
+    return out;
+}
+
+// --- Death, continues and saving ---------------------------------------------------------
+
+void ArcadeMode::playerDied(const PlayerDied&) {
+    if (!playerAlive || ending_) return;
+    playerAlive = false;
+    if (modifiers.continues.firstNoPenalty)
+        modifiers.continues.firstNoPenalty = false;
+    else
+        ++penalties;
+    tessomar::ctx().bus.send(GameOver{});
+    gameOverAnimation_ = GameOverAnimation::create(
+        {.onAnimationEnd = callback<ArcadeMode>([](ArcadeMode& m) {
+             m.fader_->fadeOut({.fadeEnd = m.callback<ArcadeMode>([](ArcadeMode& mode) {
+                 mode.clearParticles();
+                 if (mode.gameOverAnimation_ && mode.gameOverAnimation_->alive())
+                     mode.gameOverAnimation_->destroy();
+                 mode.gameOverAnimation_.reset();
+                 const auto stats = mode.sendGameStats(false);
+                 if (mode.level_ && mode.level_->alive()) mode.level_->destroy();
+                 mode.level_.reset();
+                 if (mode.environment_) mode.environment_->flushAnimals();
+                 mode.transition_ = GameOverTransition::create(
+                     {.id =
+                          mode.definition_->transition.value_or(GameOverTransition::kDefaultLayout),
+                      .score = static_cast<double>(mode.totalScore),
+                      .level = mode.levelId,
+                      .difficulty = std::string(difficultyName(mode.difficulty)),
+                      .stats = stats,
+                      .scores = mode.scoresJson(),
+                      .secondAnimal = mode.levelId % 2 == 0,
+                      .continues = mode.maxContinues - mode.continuesUsed,
+                      .glitch = mode.modifiers.glitchActive()});
+                 mode.fader_->fadeIn();
+             })});
+         })});
+    if (level_ && level_->alive()) level_->stopLevel(LevelStatus::GameOver);
+}
+
+void ArcadeMode::gameContinue(const GameContinue&) {
+    playerAlive = true;
+    ++continuesUsed;
+    const auto badgesRecord = app().data().retrieve("badges");
+    if (gameStats_ && gameStats_->alive()) gameStats_->destroy();
+    gameStats_ = GameStats::create({.difficulty = difficulty,
+                                    .firstLevel = levelId,
+                                    .badges = badgesRecord ? BadgeModifiers::equipped(*badgesRecord)
+                                                           : std::vector<std::string>{}});
+    player_->addHP(app().config.game.player.maxHealth);
+    fader_->fadeOut({.fadeEnd = callback<ArcadeMode>([](ArcadeMode& m) {
+                         if (m.transition_ && m.transition_->alive()) m.transition_->destroy();
+                         m.transition_.reset();
+                         m.playTransition(true);
+                     })});
+}
+
+void ArcadeMode::saveGame(const SaveGame& event) {
+    auto& fw = tessomar::ctx();
+    auto& box = app().data();
+    SavedRun run;
+    run.difficulty = difficulty;
+    run.level = event.currentLevel ? levelId : levelId + 1;
+    run.health = event.useContinue ? app().config.game.player.maxHealth : player_->health;
+    run.continues = event.useContinue ? continuesUsed + 1 : continuesUsed;
+    run.scores = scores;
+    run.totalScore = totalScore;
+    run.gameOver = event.useContinue;
+    const auto badgesRecord = box.retrieve("badges");
+    if (badgesRecord && badgesRecord->is_object()) {
+        const auto equipped = badgesRecord->value("equipped", nlohmann::json::array());
+        if (equipped.is_array())
+            for (const auto& key : equipped)
+                if (key.is_string() && isBadgeKey(key.get<std::string>()) && run.badges.size() < 3)
+                    run.badges.push_back(key.get<std::string>());
+    }
+    const auto record = run.toJson();
+    fw.utils.print("[Arcade] Save game");
+    fw.utils.printTable(record, SavedRun::kKey);
+    if (!event.useContinue && gameStats_ && gameStats_->alive()) gameStats_->save();
+    box.store(SavedRun::kKey, record);
+    box.save();
+}
+
+// --- Frames, the back key and the end ------------------------------------------------------
+
+void ArcadeMode::enterFrame(const Frame& frame) {
+    if (hud_ && hud_->alive()) hud_->enterFrame(frame);
+    if (!frame.paused && environment_ && environment_->alive()) environment_->enterFrame(frame);
+    if (transition_ && transition_->alive()) transition_->enterFrame(frame);
+    if (level_ && level_->alive()) level_->enterFrame(frame);
+    if (scoreTable_ && scoreTable_->alive()) scoreTable_->enterFrame(frame);
+}
+
+bool ArcadeMode::back() {
+    if (transition_ && transition_->alive()) return transition_->back();
+    if (level_ && level_->alive()) return level_->back();
+    return false;
+}
+
+void ArcadeMode::endRun(const std::string& why) {
+    ending_ = true;
+    if (!why.empty()) tessomar::ctx().utils.print(why);
+    if (why.empty()) return;
+    SceneSwitcher::gotoScene(TitleOptions{.showSecondButtons = true});
+}
+
+void ArcadeMode::onDestroy() {
+    listeners_.clear();
+    Narrator::unmute();
+    if (gameStats_ && gameStats_->alive()) gameStats_->destroy();
+    if (scoreTable_ && scoreTable_->alive()) scoreTable_->destroy();
+    if (transition_ && transition_->alive()) transition_->destroy();
+    if (level_ && level_->alive()) level_->destroy();
+    if (environment_ && environment_->alive()) environment_->destroy();
+    if (definition_) {
+        tessomar::Sprite::unloadSheets(definition_->unload.spritesheets);
+        tessomar::Sound::unloadSounds(definition_->unload.sounds);
+    }
+    if (currentMusic) {
+        MusicPlayer::stop(0);
+        tessomar::Sound::unloadSound(*currentMusic);
+    }
+    if (stageClear_ && stageClear_->alive()) stageClear_->destroy();
+    if (gameOverAnimation_ && gameOverAnimation_->alive()) gameOverAnimation_->destroy();
+    if (hud_ && hud_->alive()) hud_->destroy();
+    if (player_ && player_->alive()) player_->destroy();
+    if (fader_ && fader_->alive()) fader_->destroy();
+    tessomar::Sprite::unloadSheets(kRunSheets);
+    GameMode::onDestroy();
+}
+
+}  // namespace pb
+
+#else
+
 #include "scenes/SceneSwitcher.h"
 #include "tessomar/Context.h"
 
 namespace pb {
 
-std::shared_ptr<GameMode> ArcadeMode::create(const GameOptions& options) {
-    auto self = make<ArcadeMode>();
-    self->options_ = options;
-    return self;
+// Until the level list and its level classes are built, a run ends at its
+// first frame with one line and goes back to the title.
+std::shared_ptr<GameMode> ArcadeMode::create(const GameOptions&) {
+    return make<ArcadeMode>();
 }
 
 void ArcadeMode::enterFrame(const Frame&) {
-    if (ended_) return;
-    ended_ = true;
+    if (ending_) return;
+    ending_ = true;
     tessomar::ctx().utils.print("[Arcade] No arcade levels yet: back to the title");
     SceneSwitcher::gotoScene(TitleOptions{.showSecondButtons = true});
 }
 
+bool ArcadeMode::back() {
+    return false;
+}
+
+void ArcadeMode::onDestroy() {
+    GameMode::onDestroy();
+}
+
 }  // namespace pb
+
+#endif

@@ -1,0 +1,208 @@
+// The arcade run in the Game scene of the whole game: its events, saving and
+// restoring, deaths with their penalties and continues, personal bests.
+#include <gtest/gtest.h>
+
+// Played once the arcade level list and its level classes are in the game.
+#if __has_include("config/Levels.h") && __has_include("game/levels/SimpleLevel.h")
+
+#include "game/GameEvents.h"
+#include "game/GameOverTransition.h"
+#include "game/Player.h"
+#include "game/levels/Level.h"
+#include "game/modes/ArcadeMode.h"
+#include "scenes/Game.h"
+#include "src/scenes/MenuRun.h"
+
+namespace {
+
+using nlohmann::json;
+using pbtest::badgesWith;
+using pbtest::MenuRun;
+
+void quick(pb::DebugConfig& d) {
+    d.activated = false;  // a player's run: records are kept
+    d.quickLevels = true;
+    d.quickLevelsDuration = 3;
+    d.noTransition = true;
+}
+
+pb::ArcadeMode* startRun(MenuRun& run, pb::GameOptions options = {.difficulty = "easy"}) {
+    if (!run.runTo(pb::SceneId::Title)) return nullptr;
+    pb::SceneSwitcher::gotoScene(options);
+    if (!run.runTo(pb::SceneId::Game)) return nullptr;
+    auto* game = run.sceneAs<pb::Game>();
+    return game ? dynamic_cast<pb::ArcadeMode*>(game->gameMode()) : nullptr;
+}
+
+json highscores() {
+    const auto d = [] {
+        return json{{"score", 0}, {"perLevel", json::array()}, {"personalBest", json::array()}};
+    };
+    return {{"easy", d()},
+            {"hard", d()},
+            {"nightmare", d()},
+            {"speedrun", 0},
+            {"challenges", json::object()}};
+}
+
+TEST(ArcadeMode, APersonalBestIsKeptOnlyWhenHigherAndNeverInDeveloperMode) {
+    MenuRun run({.debug = quick});
+    auto* mode = startRun(run);
+    ASSERT_NE(mode, nullptr);
+    auto& bus = run.app().fw.bus;
+    const auto best = [&] {
+        return (*run.app().data().retrieve("highscores"))["easy"]["personalBest"];
+    };
+    bus.send(pb::LevelScore{.levelId = 1, .total = 500});
+    run.collect();
+    EXPECT_EQ(best()[0], 500);
+    EXPECT_TRUE(run.logged("[Score] New Personal Best score for level 1 (easy): 500"));
+    bus.send(pb::LevelScore{.levelId = 1, .total = 300});
+    EXPECT_EQ(best()[0], 500);
+    EXPECT_EQ(mode->totalScore, 800);
+    EXPECT_EQ(mode->scores.at(1), 300);
+    run.app().config.debug.activated = true;
+    run.app().config.debug.testUnlock = true;
+    bus.send(pb::LevelScore{.levelId = 1, .total = 900});
+    EXPECT_EQ(best()[0], 500);
+}
+
+TEST(ArcadeMode, DeathsCostPenaltiesAndAContinueKeepsThem) {
+    MenuRun run({.debug = quick});
+    auto* mode = startRun(run);
+    ASSERT_NE(mode, nullptr);
+    run.seconds(0.5);
+    ASSERT_NE(mode->level(), nullptr);
+    int gameOvers = 0;
+    auto sub = run.app().fw.bus.on<pb::GameOver>([&](const pb::GameOver&) { ++gameOvers; });
+    auto& bus = run.app().fw.bus;
+    bus.send(pb::PlayerDied{});
+    EXPECT_FALSE(mode->playerAlive);
+    EXPECT_EQ(mode->penalties, 1);
+    EXPECT_EQ(gameOvers, 1);
+    run.seconds(3);  // the splash and the fade
+    EXPECT_NE(dynamic_cast<pb::GameOverTransition*>(mode->transition()), nullptr);
+    EXPECT_EQ(mode->level(), nullptr);
+    bus.send(pb::GameContinue{});
+    EXPECT_TRUE(mode->playerAlive);
+    EXPECT_EQ(mode->continuesUsed, 1);
+    EXPECT_EQ(mode->player()->health, run.app().config.game.player.maxHealth);
+    run.seconds(1);
+    ASSERT_NE(mode->level(), nullptr);  // the same level, again
+    EXPECT_EQ(mode->levelId, 1);
+    EXPECT_EQ(mode->penalties, 1);
+    bus.send(pb::PlayerDied{});
+    EXPECT_EQ(mode->penalties, 2);
+    EXPECT_EQ(mode->maxContinues, run.app().config.game.player.continues);
+}
+
+TEST(ArcadeMode, TheFirstDeathIsFreeWithItsBadge) {
+    MenuRun run(
+        {.records = {{"badges", badgesWith({"arcade_score"}, {"arcade_score"})}}, .debug = quick});
+    auto* mode = startRun(run);
+    ASSERT_NE(mode, nullptr);
+    run.seconds(0.5);
+    run.app().fw.bus.send(pb::PlayerDied{});
+    EXPECT_EQ(mode->penalties, 0);
+    EXPECT_FALSE(mode->modifiers.continues.firstNoPenalty);
+}
+
+TEST(ArcadeMode, SavingAtATableOrAtTheGameOverWindow) {
+    MenuRun run({.records = {{"badges", badgesWith({"fox"}, {"fox"})}}, .debug = quick});
+    auto* mode = startRun(run);
+    ASSERT_NE(mode, nullptr);
+    run.seconds(0.5);
+    mode->player()->addHP(-3);
+    auto& bus = run.app().fw.bus;
+    bus.send(pb::LevelScore{.levelId = 1, .total = 1200});
+    bus.send(pb::SaveGame{.currentLevel = false});
+    auto saved = *run.app().data().retrieve("savedGame");
+    EXPECT_EQ(saved["level"], 2);
+    EXPECT_EQ(saved["health"], 7);
+    EXPECT_EQ(saved["continues"], 0);
+    EXPECT_EQ(saved["scores"]["1"], 1200);
+    EXPECT_EQ(saved["totalScore"], 1200);
+    EXPECT_EQ(saved["badges"], json::array({"fox"}));
+    EXPECT_FALSE(saved.contains("gameOver"));
+    EXPECT_TRUE(run.app().data().has("savedGameStats"));
+    run.app().data().erase("savedGameStats");
+    bus.send(pb::SaveGame{.currentLevel = true, .useContinue = true});
+    saved = *run.app().data().retrieve("savedGame");
+    EXPECT_EQ(saved["level"], 1);
+    EXPECT_EQ(saved["health"], 10);
+    EXPECT_EQ(saved["continues"], 1);
+    EXPECT_EQ(saved["gameOver"], true);
+    EXPECT_FALSE(run.app().data().has("savedGameStats"));
+}
+
+TEST(ArcadeMode, ARestoredRunTakesBackItsLevelHealthContinuesAndBadges) {
+    const json saved = {
+        {"difficulty", "easy"},   {"level", 2},        {"health", 6},      {"continues", 1},
+        {"scores", {{"1", 900}}}, {"totalScore", 900}, {"badges", {"fox"}}};
+    MenuRun run(
+        {.records = {{"savedGame", saved}, {"badges", badgesWith({"fox", "bird"}, {"bird"})}},
+         .debug = quick});
+    auto* mode = startRun(run, {.restoreSave = true});
+    ASSERT_NE(mode, nullptr);
+    EXPECT_TRUE(run.logged("[Arcade] Restore game"));
+    EXPECT_EQ(mode->difficulty, pb::Difficulty::Easy);
+    EXPECT_EQ(mode->levelId, 2);
+    EXPECT_EQ(mode->player()->health, 6);
+    EXPECT_EQ(mode->continuesUsed, 1);
+    EXPECT_EQ(mode->totalScore, 900);
+    EXPECT_FALSE(run.app().data().has("savedGame"));
+    const auto badges = *run.app().data().retrieve("badges");
+    EXPECT_EQ(badges["equipped"], json::array({"fox"}));
+    EXPECT_EQ(badges["fox"]["equipped"], true);
+    EXPECT_EQ(badges["bird"]["equipped"], false);
+}
+
+TEST(ArcadeMode, AResumedOobRunDropsTheScoresOfTheLevelsItReplays) {
+    json scores;
+    long total = 0;
+    for (int level = 1; level <= 8; ++level) {
+        scores[std::to_string(level)] = 100 * level;
+        total += 100 * level;
+    }
+    const json saved = {{"difficulty", "hard"},
+                        {"level", 9},
+                        {"health", 10},
+                        {"continues", 0},
+                        {"scores", scores},
+                        {"totalScore", total},
+                        {"badges", {"speedrun_oob"}}};
+    MenuRun run(
+        {.records = {{"savedGame", saved},
+                     {"badges", badgesWith({"speedrun_oob"})},
+                     {"progress",
+                      {{"arcade", {{"easy", 0}, {"hard", 1}, {"nightmare", 0}}}, {"speedrun", 0}}}},
+         .debug = quick});
+    auto* mode = startRun(run, {.restoreSave = true});
+    ASSERT_NE(mode, nullptr);
+    EXPECT_TRUE(mode->modifiers.transitions.oob);
+    EXPECT_EQ(mode->levelId, 4);
+    EXPECT_EQ(mode->scores.size(), 3u);
+    EXPECT_EQ(mode->totalScore, 100 + 200 + 300);
+}
+
+TEST(ArcadeMode, ABrokenSavedRunIsRemovedAndTheMenuComesBack) {
+    MenuRun run({.records = {{"savedGame", {{"difficulty", "easy"}, {"level", 99}}}}});
+    ASSERT_TRUE(run.runTo(pb::SceneId::Title));
+    pb::SceneSwitcher::gotoScene(pb::GameOptions{.restoreSave = true});
+    ASSERT_TRUE(run.runTo(pb::SceneId::Arcade));
+    EXPECT_TRUE(run.logged("[Arcade] Saved game unusable (level 99 outside 1..15): removed"));
+    EXPECT_FALSE(run.app().data().has("savedGame"));
+}
+
+TEST(ArcadeMode, ALevelTypeWithoutItsClassEndsTheRunAtTheTitle) {
+    MenuRun run({.debug = quick});
+    auto* mode = startRun(run, {.difficulty = "hard", .level = 4});
+    ASSERT_NE(mode, nullptr);
+    ASSERT_TRUE(run.runTo(pb::SceneId::Title));
+    EXPECT_TRUE(run.logged(
+        "[Arcade] Level 4 (Wildboar): the level type boss has no class yet: back to the title"));
+}
+
+}  // namespace
+
+#endif

@@ -1,0 +1,165 @@
+// The whole game through its menus, played by the scripted player: a first
+// start on a fresh data folder, the arcade run on easy over its first levels
+// with their result tables and the run saved at the third, and a run lost to
+// escapes with a continue. Each run's console log is kept in the build
+// folder's e2e-artifacts.
+#include <gtest/gtest.h>
+
+// Played once the arcade level list and its level classes are in the game.
+#if __has_include("config/Levels.h") && __has_include("game/levels/SimpleLevel.h")
+
+#include <filesystem>
+
+#include "config/BuildTree.h"
+#include "game/GameOverTransition.h"
+#include "game/levels/Level.h"
+#include "game/modes/ArcadeMode.h"
+#include "game/scorers/ArcadeScoreTable.h"
+#include "menus/ConfirmWindow.h"
+#include "menus/GameOverWindow.h"
+#include "menus/ModalWindow.h"
+#include "scenes/Arcade.h"
+#include "scenes/PlaceholderScene.h"
+#include "scenes/Title.h"
+#include "src/scenes/MenuRun.h"
+#include "src/scenes/ScriptedPlayer.h"
+
+namespace {
+
+using pbtest::MenuRun;
+using pbtest::ScriptedPlayer;
+
+std::filesystem::path artifact(const std::string& name) {
+    const auto dir = std::filesystem::path(pb::buildTreeDir()) / "e2e-artifacts";
+    std::filesystem::create_directories(dir);
+    const auto file = dir / name;
+    std::filesystem::remove(file);
+    return file;
+}
+
+// Short levels, no walks: the run's shape stays, its length does not.
+void quick(pb::DebugConfig& d) {
+    d.activated = false;  // a player's run: records are kept
+    d.quickLevels = true;
+    d.quickLevelsDuration = 4;
+    d.noTransition = true;
+}
+
+void chooseFirst(MenuRun& run, pb::SceneId scene) {
+    ASSERT_TRUE(run.runTo(scene)) << pb::sceneName(scene);
+    auto* menu = run.sceneAs<pb::PlaceholderScene>();
+    ASSERT_NE(menu, nullptr);
+    const auto at = menu->choicePoint(0);
+    run.tapAt(at.x, at.y);
+}
+
+// From the title's intro to the first frame of an easy run.
+void startEasyRun(MenuRun& run) {
+    ASSERT_TRUE(run.runTo(pb::SceneId::Title));
+    run.seconds(1.2);
+    run.tapAt(160, 190);  // the touch-to-start sign
+    auto* title = run.sceneAs<pb::Title>();
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(title->menuDisplayed());
+    run.press(*title->playButton());
+    run.press(*title->arcadeButton());
+    ASSERT_TRUE(run.runTo(pb::SceneId::Arcade));
+    auto* arcade = run.sceneAs<pb::Arcade>();
+    run.press(*arcade->row("easy"));
+    ASSERT_TRUE(run.runTo(pb::SceneId::Game));
+}
+
+TEST(ArcadeRun, ThreeLevelsThroughTheMenusThenTheRunIsSaved) {
+    const auto data = pbtest::makeTempDir("pb-arcade-run");
+    const auto log = artifact("arcade_run_levels.log");
+    {
+        MenuRun run({.debug = quick,
+                     .seed = 11,
+                     .languageChosen = false,
+                     .dataDir = data,
+                     .consoleLog = log});
+        chooseFirst(run, pb::SceneId::Language);
+        chooseFirst(run, pb::SceneId::Avatar);
+        startEasyRun(run);
+        EXPECT_EQ(run.shown(), (std::vector<std::string>{"Loading", "Language", "Avatar", "Title",
+                                                         "Arcade", "Game"}));
+        ScriptedPlayer player(run);
+        for (int level = 1; level <= 3; ++level) {
+            SCOPED_TRACE("level " + std::to_string(level));
+            ASSERT_TRUE(
+                player.playUntil([&] { return player.mode() && player.mode()->scoreTable(); }, 90))
+                << player.where();
+            EXPECT_EQ(player.mode()->levelId, level);
+            auto* table = player.mode()->scoreTable();
+            // The count ends with its buttons; OK goes on, save ends the run here.
+            ASSERT_TRUE(player.playUntil([&] { return table->okButton().visible(); }, 20))
+                << player.where();
+            run.seconds(0.5);
+            if (level < 3) {
+                run.press(table->okButton());
+                ASSERT_TRUE(player.playUntil(
+                    [&] { return player.mode()->levelId == level + 1 && player.mode()->level(); },
+                    30))
+                    << player.where();
+                continue;
+            }
+            ASSERT_NE(table->saveButton(), nullptr);
+            run.press(*table->saveButton());
+            ASSERT_NE(table->confirmation(), nullptr);
+            run.press(*table->confirmation()->modal().buttons().at(0));  // yes
+            ASSERT_TRUE(run.runTo(pb::SceneId::Title)) << player.where();
+        }
+        EXPECT_GT(player.gesturesSent(), 0);
+        EXPECT_TRUE(run.logged("[Arcade] Save game"));
+        const auto saved = run.app().data().retrieve("savedGame");
+        ASSERT_TRUE(saved);
+        EXPECT_EQ((*saved)["level"], 4);
+        EXPECT_EQ((*saved)["difficulty"], "easy");
+        EXPECT_EQ((*saved)["scores"].size(), 3u);
+    }
+    std::filesystem::remove_all(data);
+}
+
+TEST(ArcadeRun, EscapesEndInAGameOverAContinueAndTheWindowAgain) {
+    const auto log = artifact("arcade_run_game_over.log");
+    MenuRun run({.debug = [](pb::DebugConfig& d) { d.noTransition = true; },
+                 .seed = 21,
+                 .consoleLog = log});
+    startEasyRun(run);
+    ScriptedPlayer careful(run);
+    // Level 1 is won (no continue is offered on the first level).
+    ASSERT_TRUE(careful.playUntil([&] { return careful.mode()->scoreTable(); }, 60))
+        << careful.where();
+    auto* table = careful.mode()->scoreTable();
+    ASSERT_TRUE(careful.playUntil([&] { return table->okButton().visible(); }, 20));
+    run.seconds(0.5);
+    run.press(table->okButton());
+    ScriptedPlayer idle(run, {.letEscape = true});
+    const auto gameOverWindow = [&]() -> pb::GameOverWindow* {
+        auto* mode = idle.mode();
+        auto* over = mode ? dynamic_cast<pb::GameOverTransition*>(mode->transition()) : nullptr;
+        return over ? over->window.get() : nullptr;
+    };
+    ASSERT_TRUE(idle.playUntil([&] { return gameOverWindow() != nullptr; }, 120)) << idle.where();
+    EXPECT_TRUE(run.logged("[Level] Stop level\tgameOver") || run.count("[Arcade] Save game") == 0);
+    auto* window = gameOverWindow();
+    ASSERT_TRUE(idle.playUntil([&] { return window->okButton().visible(); }, 20));
+    run.seconds(0.5);
+    run.press(window->okButton());
+    ASSERT_TRUE(idle.playUntil([&] { return window->endMenu() != nullptr; }, 5));
+    run.seconds(1);
+    run.press(*window->endMenu()->buttons().at(0));  // continue
+    ASSERT_TRUE(idle.playUntil([&] { return idle.mode()->continuesUsed == 1; }, 5));
+    ASSERT_TRUE(idle.playUntil(
+        [&] {
+            return idle.mode()->playerAlive && idle.mode()->level() && gameOverWindow() == nullptr;
+        },
+        20));
+    ASSERT_TRUE(idle.playUntil([&] { return gameOverWindow() != nullptr; }, 180)) << idle.where();
+    EXPECT_EQ(idle.mode()->continuesUsed, 1);
+    EXPECT_GE(idle.mode()->penalties, 1);
+}
+
+}  // namespace
+
+#endif

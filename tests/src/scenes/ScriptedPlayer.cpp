@@ -1,0 +1,120 @@
+#include "src/scenes/ScriptedPlayer.h"
+
+#include "game/Environment.h"
+#include "game/SpawnPoint.h"
+#include "game/Spawner.h"
+#include "game/animals/AnimalInterface.h"
+#include "game/animals/Raccoon.h"
+#include "game/animals/Wolf.h"
+#include "game/levels/Level.h"
+#include "game/modes/ArcadeMode.h"
+#include "scenes/Game.h"
+#include "src/scenes/MenuRun.h"
+
+namespace pbtest {
+
+namespace {
+
+using tessomar::vec2;
+
+// A slice: long enough to cut any box, short and quick enough to stay a swipe.
+constexpr double kSliceLength = 56;
+constexpr int kSliceFrames = 4;
+// Frames before the same animal is touched again (a hit animation plays).
+constexpr int kRetouchFrames = 20;
+
+bool isTapKind(const std::string& type) {
+    return type == "fox" || type == "wolf" || type == "bird" || type == "wildboar";
+}
+bool isSliceKind(const std::string& type) {
+    return type == "rabbit" || type == "raccoon" || type == "bat";
+}
+
+}  // namespace
+
+ScriptedPlayer::ScriptedPlayer(MenuRun& run, Options options) : run_(run), options_(options) {}
+
+pb::ArcadeMode* ScriptedPlayer::mode() const {
+    auto* game = dynamic_cast<pb::Game*>(run_.scene());
+    return game ? dynamic_cast<pb::ArcadeMode*>(game->gameMode()) : nullptr;
+}
+
+std::vector<std::shared_ptr<pb::AnimalInterface>> ScriptedPlayer::liveAnimals() const {
+    std::vector<std::shared_ptr<pb::AnimalInterface>> out;
+    auto* m = mode();
+    if (!m || !m->environment()) return out;
+    for (const auto& point : m->environment()->spawnPoints)
+        if (point->animal && point->animal->alive()) out.push_back(point->animal);
+    if (auto* level = m->level(); level && level->spawner && level->spawner->alive())
+        for (const auto& [id, flyer] : level->spawner->birds)
+            if (flyer && flyer->alive()) out.push_back(flyer);
+    return out;
+}
+
+bool ScriptedPlayer::crossesPorcupine(const vec2& a, const vec2& b) const {
+    for (const auto& animal : liveAnimals())
+        if (animal->type == "porcupine" && animal->hitArea().collideLine(a, b).collides)
+            return true;
+    return false;
+}
+
+void ScriptedPlayer::startGestures() {
+    auto* m = mode();
+    if (options_.letEscape || !m || !m->level()) return;
+    auto& input = run_.rt->platform().input();
+    for (const auto& animal : liveAnimals()) {
+        if (!animal->vulnerable || animal->hp <= 0 || animal->canEscape) continue;
+        if (auto it = lastTouched_.find(animal->id());
+            it != lastTouched_.end() && frame_ - it->second < kRetouchFrames)
+            continue;
+        if (auto* wolf = dynamic_cast<pb::Wolf*>(animal.get()); wolf && wolf->isProtected) continue;
+        const auto area = animal->hitArea();
+        Stroke stroke;
+        if (isTapKind(animal->type)) {
+            // A tap on a porcupine's box would be claimed by the animal above it.
+            if (crossesPorcupine(area.center, area.center)) continue;
+            stroke.points = {area.center, area.center};
+        } else if (isSliceKind(animal->type)) {
+            double angle = animal->rotation;
+            if (auto* raccoon = dynamic_cast<pb::Raccoon*>(animal.get()))
+                angle = raccoon->direction + raccoon->rotation;
+            const vec2 half = vec2{kSliceLength / 2, 0}.rotate(angle);
+            const vec2 from = area.center - half, to = area.center + half;
+            if (crossesPorcupine(from, to)) continue;
+            for (int i = 0; i <= kSliceFrames; ++i)
+                stroke.points.push_back(from + (to - from) * (double(i) / kSliceFrames));
+        } else {
+            continue;  // a kind the script does not know how to kill
+        }
+        stroke.finger = input.touchBegan({stroke.points[0].x, stroke.points[0].y});
+        strokes_.push_back(std::move(stroke));
+        lastTouched_[animal->id()] = frame_;
+        ++gestures_;
+    }
+}
+
+void ScriptedPlayer::advance() {
+    auto& input = run_.rt->platform().input();
+    for (auto& stroke : strokes_) {
+        const auto& p = stroke.points[stroke.next];
+        if (stroke.next + 1 == stroke.points.size())
+            input.touchEnded(stroke.finger, {p.x, p.y});
+        else
+            input.touchMoved(stroke.finger, {p.x, p.y});
+        ++stroke.next;
+    }
+    std::erase_if(strokes_, [](const Stroke& s) { return s.next >= s.points.size(); });
+}
+
+void ScriptedPlayer::frame() {
+    advance();
+    startGestures();
+    run_.frames(1);
+    ++frame_;
+}
+
+std::string ScriptedPlayer::where() const {
+    return "seed " + std::to_string(run_.seed) + ", frame " + std::to_string(frame_);
+}
+
+}  // namespace pbtest

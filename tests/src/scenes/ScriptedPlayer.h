@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tessomar/math/vec2.h"
+
+namespace pb {
+class AnimalInterface;
+class ArcadeMode;
+}  // namespace pb
+
+namespace pbtest {
+
+class MenuRun;
+
+// Plays an arcade level the way a careful player would, for the whole-game
+// tests: every frame it looks at the live animals of the running level (kind,
+// place, whether they can be hurt, whether a wolf is covered) and sends the
+// gesture that kills each through the headless input: a tap for the tap
+// animals, a slice across the slice animals (along a raccoon's arrow). It
+// never touches a porcupine, and can also let every animal go.
+class ScriptedPlayer {
+public:
+    struct Options {
+        bool letEscape = false;  // touch nothing: the animals escape
+    };
+
+    explicit ScriptedPlayer(MenuRun& run) : ScriptedPlayer(run, Options{}) {}
+    ScriptedPlayer(MenuRun& run, Options options);
+
+    // The arcade run of the Game scene on the screen, if any.
+    pb::ArcadeMode* mode() const;
+    // Starts the gestures of this frame, moves the open ones on, runs one frame.
+    void frame();
+    // Plays until `done` holds or `seconds` have passed; false on the timeout.
+    template <class Done>
+    bool playUntil(Done done, double seconds) {
+        for (int f = 0; f < static_cast<int>(seconds * 60); ++f) {
+            if (done()) return true;
+            frame();
+        }
+        return done();
+    }
+
+    int gesturesSent() const { return gestures_; }
+    // "seed S, frame F": where a failure happened.
+    std::string where() const;
+
+private:
+    struct Stroke {
+        std::uint64_t finger = 0;
+        std::vector<tessomar::vec2> points;  // the touch-down point first
+        std::size_t next = 1;
+    };
+
+    void startGestures();
+    void advance();
+    bool crossesPorcupine(const tessomar::vec2& a, const tessomar::vec2& b) const;
+    std::vector<std::shared_ptr<pb::AnimalInterface>> liveAnimals() const;
+
+    MenuRun& run_;
+    Options options_;
+    std::vector<Stroke> strokes_;
+    std::map<std::uint64_t, int> lastTouched_;  // animal id -> frame of its last gesture
+    int frame_ = 0;
+    int gestures_ = 0;
+};
+
+}  // namespace pbtest
