@@ -1,6 +1,7 @@
 #include "game/FuzzletGameNetwork.h"
 
 #include "App.h"
+#include "config/SaveData.h"
 #include "tnt/Tnt.h"
 
 namespace pb {
@@ -37,11 +38,7 @@ void FuzzletGameNetwork::end(const std::shared_ptr<Attempt>& attempt, const Logi
     if (attempt->timer) attempt->timer->cancel();
     if (attempt_ == attempt) attempt_.reset();
     auto& box = app().data();
-    auto record = box.retrieve("gameNetwork");
-    nlohmann::json network = record && record->is_object() ? *record : nlohmann::json::object();
-    network["accepted"] = result.logged;
-    network["firstLaunch"] = false;
-    box.store("gameNetwork", network);
+    SaveData(box).storeGameNetwork({.firstLaunch = false, .accepted = result.logged});
     box.save();
     if (attempt->onLoggedIn) attempt->onLoggedIn(result);
 }
