@@ -6,6 +6,7 @@
 #include "App.h"
 #include "config/BadgeKeys.h"
 #include "config/Badges.h"
+#include "config/SaveData.h"
 #include "tessomar/Context.h"
 
 namespace pb {
@@ -273,9 +274,9 @@ bool BadgeModifiers::hasMedal(const nlohmann::json* progress, Difficulty difficu
 }
 
 RunModifiers BadgeModifiers::fromSave(Difficulty difficulty) {
-    auto& box = app().data();
-    const auto badges = box.retrieve("badges");
-    const auto progress = box.retrieve("progress");
+    const SaveData save(app().data());
+    const auto badges = save.badges();
+    const auto progress = save.progress();
     return build({.badges = badges.get(),
                   .difficulty = difficulty,
                   .hasMedal = hasMedal(progress.get(), difficulty)});

@@ -1,6 +1,7 @@
 #include "game/Dovu.h"
 
 #include "App.h"
+#include "config/SaveData.h"
 #include "sfx/Glitch.h"
 #include "tessomar/Context.h"
 
@@ -45,12 +46,11 @@ bool unlocked(const nlohmann::json& badges, const char* key) {
 
 bool Dovu::savedZidid() {
     // No choice stored yet counts as Zidid, like a stored false.
-    const auto choice = app().data().retrieve("dovu");
-    return !(choice && choice->is_boolean() && choice->get<bool>());
+    return !SaveData(app().data()).dovu();
 }
 
 std::optional<std::string> Dovu::savedMedal() {
-    const auto record = app().data().retrieve("badges");
+    const auto record = SaveData(app().data()).badges();
     const nlohmann::json badges = record ? *record : nlohmann::json();
     if (app().config.debug.unlockBadges || unlocked(badges, "challenge_all")) return "gold";
     if (unlocked(badges, "challenge_silver")) return "silver";

@@ -5,6 +5,7 @@
 
 #include "App.h"
 #include "config/BadgeKeys.h"
+#include "config/SaveData.h"
 #include "menus/MessageWindow.h"
 #include "platform/Platform.h"
 #include "platform/StoreRating.h"
@@ -207,11 +208,7 @@ void FuzzletGameNetwork::end(const AttemptPtr& attempt, const LoginResult& resul
     if (attempt->timer) attempt->timer->cancel();
     if (attempt_ == attempt) attempt_.reset();
     auto& box = app().data();
-    auto record = box.retrieve("gameNetwork");
-    nlohmann::json network = record && record->is_object() ? *record : nlohmann::json::object();
-    network["accepted"] = result.logged;
-    network["firstLaunch"] = false;
-    box.store("gameNetwork", network);
+    SaveData(box).storeGameNetwork({.firstLaunch = false, .accepted = result.logged});
     box.save();
     if (attempt->onLoggedIn) attempt->onLoggedIn(result);
 }

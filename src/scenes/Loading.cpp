@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "App.h"
+#include "config/SaveData.h"
 #include "game/BadgeUnlocker.h"
 #include "game/FramerateRegulator.h"
 #include "game/FuzzletGameNetwork.h"
@@ -90,8 +91,7 @@ std::shared_ptr<Scene> Loading::create(const LoadingOptions&) {
 }
 
 void Loading::startSignIn() {
-    auto record = app().data().retrieve("gameNetwork");
-    const bool accepted = record && record->is_object() && record->value("accepted", false);
+    const bool accepted = SaveData(app().data()).gameNetwork().accepted;
     // On Android a player who declined sign-in is not asked again at start-up.
     if (app().gameNetwork().platformName() == "Android" && !accepted) {
         signInEnded_ = true;
@@ -203,7 +203,7 @@ void Loading::gotoNextScene() {
         // A switch names one of the language tables, or none is loaded.
         if (tessomar::Lang::isLanguageCode(*forced)) {
             fw.lang->load(*forced);
-            box.store("lang", *forced);
+            SaveData(box).storeLanguage(*forced);
             box.save();
             if (game.config.debug.showAvatar) {
                 fw.utils.print("[Scene] Auto-go to avatar page");
@@ -215,9 +215,8 @@ void Loading::gotoNextScene() {
         }
         fw.utils.print("[Loading] Unknown forceLanguage " + *forced);
     }
-    auto stored = box.retrieve("lang");
-    if (stored && stored->is_string()) {
-        const auto code = stored->get<std::string>();
+    if (const auto stored = SaveData(box).language()) {
+        const auto& code = *stored;
         // An edited save names no file: only the seven tables are ever read.
         if (tessomar::Lang::isLanguageCode(code)) {
             fw.lang->load(code);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "App.h"
+#include "config/SaveData.h"
 #include "game/GameEvents.h"
 #include "game/MusicPlayer.h"
 #include "scenes/PlaceholderScene.h"
@@ -43,7 +44,7 @@ std::shared_ptr<Scene> createLanguagePlaceholder(const LanguageOptions& options)
                  auto& fw = tessomar::ctx();
                  fw.lang->load(code);
                  auto& box = app().data();
-                 box.store("lang", code);
+                 SaveData(box).storeLanguage(code);
                  box.save();
                  fw.bus.send(tessomar::LogEvent{.id = "languageSelected",
                                                 .parameters = {{"language", language}}});
@@ -61,7 +62,7 @@ std::shared_ptr<Scene> createAvatarPlaceholder(const AvatarOptions& options) {
     const auto choose = [target = options.target](bool dovu) {
         return [target, dovu] {
             auto& box = app().data();
-            box.store("dovu", dovu);
+            SaveData(box).storeDovu(dovu);
             box.save();
             tessomar::ctx().bus.send(tessomar::LogEvent{
                 .id = "avatarChosen", .parameters = {{"avatar", dovu ? "Dovu" : "Zidid"}}});

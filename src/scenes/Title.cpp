@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "config/ChallengeIds.h"
+#include "config/SaveData.h"
 #include "game/AnimalsDefinition.h"
 #include "game/Dovu.h"
 #include "game/Environment.h"
@@ -9,8 +10,8 @@
 #include "game/MusicPlayer.h"
 #include "game/Spawner.h"
 #include "game/animals/AnimalKinds.h"
-#include "game/stats/StatsSaver.h"
 #include "game/items/AmbientItems.h"
+#include "game/stats/StatsSaver.h"
 #include "hud/Button.h"
 #include "hud/SmallButton.h"
 #include "hud/UiEvents.h"
@@ -611,15 +612,11 @@ void Title::signedIn(bool logged, const std::string& error) {
 // --- Prompts --------------------------------------------------------------------
 
 void Title::openPrompts() {
-    auto& box = app().data();
-    const auto flag = [&](const char* key) {
-        const auto value = box.retrieve(key);
-        return value && value->is_boolean() && value->get<bool>();
-    };
+    const SaveData save(app().data());
     const bool completed =
         progress_.easyCompleted || progress_.hardCompleted || progress_.nightmareCompleted;
-    if (!flag("challengesUnlockedWindow") && completed) openChallengesPrompt();
-    if (!flag("gameRated") && progress_.challengesCompleted >= 3) openRatePrompt();
+    if (!save.challengesUnlockedWindowShown() && completed) openChallengesPrompt();
+    if (!save.gameRated() && progress_.challengesCompleted >= 3) openRatePrompt();
 }
 
 void Title::openChallengesPrompt() {
@@ -632,7 +629,7 @@ void Title::openChallengesPrompt() {
              {.button = {.text = tessomar::translate("challenges"), .actionPerformed = [](Button&) {
                              tessomar::ctx().utils.print("[Title] Go to challenges");
                              auto& box = app().data();
-                             box.store("challengesUnlockedWindow", true);
+                             SaveData(box).storeChallengesUnlockedWindowShown();
                              box.save();
                              SceneSwitcher::gotoScene(ChallengesOptions{});
                          }}}}});
@@ -663,7 +660,7 @@ void Title::answerRate(const std::string& answer, bool store) {
     fw.utils.print("[Title] Rate game: <" + answer + ">");
     if (store) {
         auto& box = app().data();
-        box.store("gameRated", true);
+        SaveData(box).storeGameRated();
         box.save();
     }
     fw.bus.send(tessomar::LogEvent{.id = "rateGame",
@@ -739,7 +736,7 @@ void Title::runDeveloperJumps() {
                                .level = easy ? 15 : 16,
                                .difficulty = debug.defaultDifficulty,
                                .continues = 5};
-        const auto badges = app().data().retrieve("badges");
+        const auto badges = SaveData(app().data()).badges();
         if (badges && badges->is_object()) {
             const auto& equipped = badges->value("equipped", nlohmann::json::array());
             credits.noAnimals = equipped.is_array() && std::find(equipped.begin(), equipped.end(),
@@ -810,7 +807,8 @@ void Title::countCode(const tessomar::vec2& point) {
 }
 
 bool Title::key(platform::KeyEvent& key) {
-    if (key.keyName != platform::Key::Back || key.phase != platform::KeyPhase::Up || key.caught) return false;
+    if (key.keyName != platform::Key::Back || key.phase != platform::KeyPhase::Up || key.caught)
+        return false;
     // A prompt answers the key itself (its back action).
     if (promptOpen()) return false;
     auto& fw = tessomar::ctx();

@@ -5,6 +5,7 @@
 
 #include "App.h"
 #include "Groups.h"
+#include "config/SaveData.h"
 #include "game/GameEvents.h"
 #include "game/Player.h"
 #include "game/animals/AnimalEvents.h"
@@ -30,13 +31,7 @@ double perDifficulty(const PerDifficulty<double>& value, std::optional<Difficult
 // The best run's level totals on this difficulty ("highscores" perLevel).
 const nlohmann::json* bestRun(std::optional<Difficulty> difficulty) {
     if (!difficulty) return nullptr;
-    const auto highscores = app().data().retrieve("highscores");
-    if (!highscores || !highscores->is_object()) return nullptr;
-    const auto entry = highscores->find(std::string(difficultyName(*difficulty)));
-    if (entry == highscores->end() || !entry->is_object()) return nullptr;
-    const auto perLevel = entry->find("perLevel");
-    if (perLevel == entry->end() || !perLevel->is_array()) return nullptr;
-    return &*perLevel;
+    return SaveData(app().data()).bestRunLevels(*difficulty);
 }
 
 std::optional<long> levelEntry(const nlohmann::json& perLevel, int levelId) {

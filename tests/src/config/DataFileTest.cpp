@@ -3,11 +3,15 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "config/Badges.h"
 #include "config/DataFile.h"
 #include "config/Debug.h"
+#include "config/Field.h"
 #include "config/Game.h"
 #include "config/Hud.h"
 #include "support/TestRuntime.h"
@@ -83,6 +87,10 @@ TEST(DataFile, MalformedTablesNameTheFileTheKeyAndWhatWasExpected) {
          "bird.screenLimits.min", "a vector [x, y]"},
         {"game.json", kGame, [](json& j) { j["machine"]["code"]["hitBox"]["positions"][2] = "x"; },
          "machine.code.hitBox.positions[2]", "a vector"},
+        {"game.json", kGame, [](json& j) { j["machine"]["lever"]["hitBox"]["depth"] = 1; },
+         "machine.lever.hitBox.depth", "unknown key"},
+        {"game.json", kGame, [](json& j) { j["flowerAnimal"].erase("particleQuantity"); },
+         "flowerAnimal.particleQuantity", "missing (expected a number)"},
         {"hud.json", kHud, [](json& j) { j["woodText"]["dark"]["fill"]["r"] = 300; },
          "woodText.dark.fill.r", "a component from 0 to 255"},
         {"hud.json", kHud, [](json& j) { j["woodText"]["red"]["border"].erase("g"); },
@@ -118,6 +126,41 @@ TEST(DataFile, MalformedTablesNameTheFileTheKeyAndWhatWasExpected) {
             EXPECT_EQ(e.key(), c.key) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
             EXPECT_EQ(std::string(e.what()).rfind(file + ": " + c.key + ": ", 0), 0u) << e.what();
+        }
+    }
+}
+
+// A record described by its fields, read by the generic reader.
+struct Sample {
+    double speed = 0;
+    int lives = 3;
+    std::optional<std::string> label;
+    static constexpr auto fields() {
+        return std::tuple{pb::field("speed", &Sample::speed),
+                          pb::optionalAtLeast("lives", &Sample::lives, 1),
+                          pb::optionalField("label", &Sample::label)};
+    }
+};
+
+TEST(DataFile, AFieldTableReadsItsRecordWithDefaultsAndChecks) {
+    const pb::DataSource source{"sample.json"};
+    const auto read = [&](const json& j) { return pb::readTable<Sample>(j, source); };
+    const auto s = read({{"speed", 2.5}});
+    EXPECT_EQ(s.speed, 2.5);
+    EXPECT_EQ(s.lives, 3);
+    EXPECT_FALSE(s.label);
+    EXPECT_EQ(read({{"speed", 1}, {"lives", 5}, {"label", "x"}}).lives, 5);
+    const std::pair<json, std::string> bad[] = {
+        {json::object(), "sample.json: speed: missing (expected a number)"},
+        {{{"speed", 1}, {"lives", 0}}, "sample.json: lives: expected a whole number of at least 1"},
+        {{{"speed", 1}, {"colour", "red"}}, "sample.json: colour: unknown key"},
+    };
+    for (const auto& [j, message] : bad) {
+        try {
+            read(j);
+            ADD_FAILURE() << message << ": no error";
+        } catch (const pb::DataError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(message, 0), 0u) << e.what();
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "config/Badges.h"
 #include "config/DefaultSaveFile.h"
 #include "config/SaveBox.h"
+#include "config/SaveData.h"
 #include "platform/KeyValueStore.h"
 #include "support/TestRuntime.h"
 
@@ -256,6 +257,42 @@ TEST(DefaultSaveFile, EachCallGivesFreshCopies) {
     EXPECT_EQ(first.front().key, "lang");
     EXPECT_EQ(first.back().key, "badges");
     EXPECT_EQ(pb::saveDefault("savedGame"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SaveData, TheKeysReadTypedAndWrongShapesReadAsTheirDefaults) {
+    platform::KeyValueBox box("", "data");
+    pb::SaveData save(box);
+    EXPECT_FALSE(save.language());
+    EXPECT_FALSE(save.dovu());
+    EXPECT_FALSE(save.gameRated());
+    EXPECT_TRUE(save.gameNetwork().firstLaunch);
+    EXPECT_EQ(save.bestRunLevels(pb::Difficulty::Hard), nullptr);
+
+    box.store("lang", 3);
+    box.store("dovu", "yes");
+    box.store("gameNetwork", {{"accepted", "sure"}, {"firstLaunch", false}, {"kept", 1}});
+    box.store("highscores", {{"hard", {{"perLevel", {10, 20}}}}, {"easy", {{"perLevel", 5}}}});
+    EXPECT_FALSE(save.language());
+    EXPECT_FALSE(save.dovu());
+    EXPECT_FALSE(save.gameNetwork().accepted);
+    EXPECT_FALSE(save.gameNetwork().firstLaunch);
+    ASSERT_NE(save.bestRunLevels(pb::Difficulty::Hard), nullptr);
+    EXPECT_EQ(*save.bestRunLevels(pb::Difficulty::Hard), nlohmann::json({10, 20}));
+    EXPECT_EQ(save.bestRunLevels(pb::Difficulty::Easy), nullptr);
+
+    save.storeLanguage("fr");
+    save.storeDovu(true);
+    save.storeGameRated();
+    save.storeGameNetwork({.firstLaunch = false, .accepted = true});
+    EXPECT_EQ(save.language(), "fr");
+    EXPECT_TRUE(save.dovu());
+    EXPECT_TRUE(save.gameRated());
+    EXPECT_TRUE(save.gameNetwork().accepted);
+    EXPECT_EQ(box.retrieve("gameNetwork")->value("kept", 0), 1);  // the rest stays
 }
 
 }  // namespace
