@@ -99,7 +99,7 @@ void ArcadeScoreTable::build() {
                     .label = tessomar::translate("baseScore"),
                     .value = o.kills,
                     .valueSuffix = tessomar::translate("animals"),
-                    .total = o.baseScore,
+                    .total = static_cast<double>(o.baseScore),
                     .fixSuffix = true,
                     .heartContainer = o.regen,
                     .heart = o.regen && killRatio >= scoring.killsHeartTarget,
@@ -131,12 +131,12 @@ void ArcadeScoreTable::build() {
     if (o.penalties > 0)
         addRow({.row = {.id = "penalties",
                         .label = tessomar::translate("gameOverPenalties"),
-                        .total = -o.penaltyValue}});
+                        .total = -static_cast<double>(o.penaltyValue)}});
     if (o.badgeBonus > 0)
         addRow({.row = {.id = "badgeBonus",
                         .label = tessomar::translate("badgeBonus"),
                         .valueText = "+" + number(o.badgeBonus) + "%",
-                        .total = o.totalBonus},
+                        .total = static_cast<double>(o.totalBonus)},
                 .hasValue = true});
 
     // Stacked at the right, below the heart column of the first two rows. OK
