@@ -33,7 +33,7 @@ constexpr double kTotalScoreY = 136;
 
 }  // namespace
 
-struct ArcadeScoreTable::RowSpec {
+struct ArcadeScoreTable::RowPlan {
     ScoreValueRow::Options row;
     bool hasValue = false;
 };
@@ -199,9 +199,9 @@ void ArcadeScoreTable::build() {
     steps_.insert(steps_.begin(), {.action = "showTitle", .at = 0.25});
 }
 
-void ArcadeScoreTable::addRow(const RowSpec& spec) {
+void ArcadeScoreTable::addRow(const RowPlan& plan) {
     const double y = kFirstRowY + kRowSpacing * static_cast<double>(rows_.size());
-    auto options = spec.row;
+    auto options = plan.row;
     options.group = group.get();
     options.position = {4, y};
     auto row = own(ScoreValueRow::create(options));
@@ -212,11 +212,11 @@ void ArcadeScoreTable::addRow(const RowSpec& spec) {
     steps_.push_back({.action = "showValue", .at = 1.25 + 0.75 * k, .parameters = parameters});
 
     std::string value;
-    if (spec.row.valueText)
-        value = " (" + *spec.row.valueText + ")";
-    else if (spec.hasValue && spec.row.value)
-        value = " (" + number(*spec.row.value) + ")";
-    tessomar::ctx().utils.print("[Score] " + spec.row.id + value + ": " + number(spec.row.total) +
+    if (plan.row.valueText)
+        value = " (" + *plan.row.valueText + ")";
+    else if (plan.hasValue && plan.row.value)
+        value = " (" + number(*plan.row.value) + ")";
+    tessomar::ctx().utils.print("[Score] " + plan.row.id + value + ": " + number(plan.row.total) +
                                 (row->earnsHeart() ? " <3" : ""));
 }
 

@@ -77,9 +77,9 @@ protected:
     void onDestroy() override;
 
 private:
-    struct RowSpec;
+    struct RowPlan;
     void build();
-    void addRow(const RowSpec& spec);
+    void addRow(const RowPlan& plan);
     void save();
 
     Options options_;
