@@ -1,8 +1,5 @@
 #include "game/modes/ArcadeMode.h"
 
-// The run needs the arcade level list and its level classes.
-#if __has_include("config/Levels.h") && __has_include("game/levels/SimpleLevel.h")
-
 #include "game/modes/ArcadeLevelOrder.h"
 #include "game/modes/SavedRun.h"
 
@@ -564,34 +561,3 @@ void ArcadeMode::onDestroy() {
 
 }  // namespace pb
 
-#else
-
-#include "scenes/SceneSwitcher.h"
-#include "tessomar/Context.h"
-
-namespace pb {
-
-// Until the level list and its level classes are built, a run ends at its
-// first frame with one line and goes back to the title.
-std::shared_ptr<GameMode> ArcadeMode::create(const GameOptions&) {
-    return make<ArcadeMode>();
-}
-
-void ArcadeMode::enterFrame(const Frame&) {
-    if (ending_) return;
-    ending_ = true;
-    tessomar::ctx().utils.print("[Arcade] No arcade levels yet: back to the title");
-    SceneSwitcher::gotoScene(TitleOptions{.showSecondButtons = true});
-}
-
-bool ArcadeMode::back() {
-    return false;
-}
-
-void ArcadeMode::onDestroy() {
-    GameMode::onDestroy();
-}
-
-}  // namespace pb
-
-#endif

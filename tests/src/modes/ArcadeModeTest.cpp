@@ -2,9 +2,6 @@
 // restoring, deaths with their penalties and continues, personal bests.
 #include <gtest/gtest.h>
 
-// Played once the arcade level list and its level classes are in the game.
-#if __has_include("config/Levels.h") && __has_include("game/levels/SimpleLevel.h")
-
 #include "game/GameEvents.h"
 #include "game/GameOverTransition.h"
 #include "game/Player.h"
@@ -204,5 +201,3 @@ TEST(ArcadeMode, ALevelTypeWithoutItsClassEndsTheRunAtTheTitle) {
 }
 
 }  // namespace
-
-#endif

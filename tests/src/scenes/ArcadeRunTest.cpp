@@ -5,9 +5,6 @@
 // folder's e2e-artifacts.
 #include <gtest/gtest.h>
 
-// Played once the arcade level list and its level classes are in the game.
-#if __has_include("config/Levels.h") && __has_include("game/levels/SimpleLevel.h")
-
 #include <filesystem>
 
 #include "config/BuildTree.h"
@@ -161,5 +158,3 @@ TEST(ArcadeRun, EscapesEndInAGameOverAContinueAndTheWindowAgain) {
 }
 
 }  // namespace
-
-#endif
