@@ -44,6 +44,7 @@ private:
     platform::Platform& platform_;
     std::unique_ptr<struct MainState> state_;
     App* app_ = nullptr;
+    // Captures `this`: the listener is reset first thing in ~Main.
     platform::HookHandle systemListener_;
     std::string fixture_;
 };

@@ -287,6 +287,8 @@ private:
     bool frozen_ = false;
     std::optional<double> lastMs_;
     std::uint64_t rng_;
+    // Its frame hook captures `this`: the platform owns the facility, and the
+    // token goes with it, so the hook never outlives it.
     std::optional<Token> hook_;
 };
 

@@ -238,6 +238,9 @@ private:
     std::shared_ptr<Stage> stage_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<SpriteAnimator> spriteAnimator_;
+    // The platform's own hooks (and the input's default back action) capture
+    // `this` or a part it owns: each token and the input are members, so
+    // nothing of theirs runs once the platform is gone.
     Token spriteHook_;
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<Audio> audio_;

@@ -62,6 +62,8 @@ private:
 
     Platform& platform_;
     std::vector<std::shared_ptr<detail::TimerState>> timers_;
+    // Its frame hook captures `this`: the platform owns the timers, and the
+    // token goes with them, so the hook never outlives them.
     Token hook_;
     std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };

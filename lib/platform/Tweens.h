@@ -64,6 +64,8 @@ private:
 
     Platform& platform_;
     std::vector<std::shared_ptr<detail::TweenState>> tweens_;
+    // Its frame hook captures `this`: the platform owns the tweens, and the
+    // token goes with them, so the hook never outlives them.
     Token hook_;
 };
 

@@ -169,6 +169,8 @@ private:
     std::optional<double> cdpi_;
     std::uint64_t uuid_ = 0;
     double lastTick_ = 0;
+    // Its frame hook captures `this`: the framework context owns the
+    // utilities, and the token goes with them.
     platform::HookHandle frameHook_;
 };
 

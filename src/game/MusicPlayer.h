@@ -36,6 +36,10 @@ private:
 
     std::shared_ptr<tessomar::Sound> track_;
     std::optional<std::string> name_;
+    // Its handler captures `this`: the token is a member, so it goes with the
+    // player, which `App` owns for the whole run. The player is no Object on
+    // purpose: made with the App, it would draw the first ids and shift every
+    // object id a console trace shows.
     tessomar::Subscription gamePause_;
 };
 

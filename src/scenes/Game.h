@@ -47,6 +47,8 @@ private:
     GameOptions options_;
     int firstLevel_ = 1;
     std::shared_ptr<GameMode> gameMode_;
+    // Its hooks capture `this`: the pause owner is a member and calls them only
+    // inside the calls the scene makes to it, never later.
     PauseOwner pause_;
     std::shared_ptr<PauseMenu> pauseMenu_;
     std::vector<tessomar::Subscription> subscriptions_;

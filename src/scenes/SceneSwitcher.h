@@ -57,6 +57,9 @@ private:
     std::map<SceneId, SceneFactory> factories_;
     std::shared_ptr<Scene> current_;
     std::optional<SceneId> sceneName_;
+    // The fade ends capture `this`: the switcher makes the fader, only it gives
+    // the fader its fades, and ~SceneSwitcher destroys it, so no fade ends later.
+    // (No Object, for the same reason as MusicPlayer: ids.)
     std::shared_ptr<Fader> fader_;
     bool busy_ = false;
     // While a scene that unbinds its events fades out, the back key goes no further.

@@ -6,7 +6,8 @@ namespace pb {
 
 // How many misses of one kind were shown during the last 0.5 s of unpaused
 // time: a flurry of misses beyond four is silent. The pausable timers that
-// count down belong to no effect, so they run on across scene changes.
+// count down belong to no effect, so they run on across scene changes. Each
+// effect class keeps one as a function-static, so the timers' `this` outlives them.
 class MissLimit {
 public:
     static constexpr int kLimit = 4;

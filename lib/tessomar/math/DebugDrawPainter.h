@@ -23,6 +23,8 @@ private:
     platform::Platform& platform_;
     std::shared_ptr<platform::Group> group_;
     std::uint64_t painted_ = ~std::uint64_t{0};
+    // Its draw hook captures `this`: the framework context owns the painter,
+    // and the token goes with it.
     platform::HookHandle hook_;
 };
 
