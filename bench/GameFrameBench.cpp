@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchPlatform.h"
+#include "Testsprite2.h"
 #include "config/BuildTree.h"
 #include "config/Particles.h"
 #include "platform/Platform.h"
@@ -120,7 +122,6 @@ namespace {
 namespace fs = std::filesystem;
 using tessomar::vec2;
 
-constexpr int kPixelWidth = 960, kPixelHeight = 600;
 constexpr int kAnimals = 20;
 const char* const kAnimalSets[] = {"fox",  "wolf",      "rabbit", "raccoon", "tortoise",
                                    "frog", "porcupine", "skunk",  "bird",    "bat"};
@@ -160,15 +161,7 @@ struct GameScene {
     long points = 0;
 
     explicit GameScene(bool window) {
-        platform::Options o;
-        o.headless = !window;
-        o.openDataDir = false;
-        o.consoleStream = &console;
-        o.seed = 7;
-        o.device.pixelWidth = kPixelWidth;
-        o.device.pixelHeight = kPixelHeight;
-        o.imageScale = 3;  // the window's "@2x" sheets, headless too
-        platform = std::make_unique<platform::Platform>(o);
+        platform = std::make_unique<platform::Platform>(pbbench::window960(window, console));
         context = std::make_unique<tessomar::Context>(*platform);
         const fs::path sprites = fs::path(pb::buildTreeDir()) / "runtimedata/graphics/sprites";
         const fs::path config = fs::path(pb::sourceTreeDir()) / "runtimedata/config";
@@ -401,38 +394,6 @@ Figures best(const Settings& s, Drawer drawer, bool changingScore, bool& ok) {
     return *out;
 }
 
-std::optional<std::string> findTestsprite2() {
-    if (const char* own = std::getenv("POUNCEBERRY_TESTSPRITE2")) return own;
-    for (const char* p : {"/usr/libexec/installed-tests/SDL2/testsprite2",
-                          "/usr/lib/x86_64-linux-gnu/installed-tests/SDL2/testsprite2",
-                          "/usr/lib/installed-tests/SDL2/testsprite2"})
-        if (fs::exists(p)) return std::string(p);
-    return std::nullopt;
-}
-
-// testsprite2 prints its frame rate every five seconds; it runs six and is
-// asked to quit. Same driver, renderer and window size as ours.
-std::optional<double> testsprite2Fps(const std::string& program, std::size_t count) {
-    const std::string command = "cd \"" + fs::path(program).parent_path().string() +
-                                "\" && SDL_VIDEODRIVER=offscreen timeout -s INT 6 \"" + program +
-                                "\" --video offscreen --renderer opengl --geometry " +
-                                std::to_string(kPixelWidth) + "x" + std::to_string(kPixelHeight) +
-                                " " + std::to_string(count) + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return std::nullopt;
-    std::optional<double> fps;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe)) {
-        const std::string text(line);
-        const auto at = text.find(" frames per second");
-        if (at == std::string::npos) continue;
-        const auto start = text.rfind(' ', at - 1);
-        fps = std::atof(text.substr(start + 1, at - start - 1).c_str());
-    }
-    pclose(pipe);
-    return fps;
-}
-
 void printFigures(const Figures& f) {
     std::printf("%-30s %10.4f %10.4f %10.1f %10.2f %10.0f %7zu %9zu\n", f.what.c_str(), f.medianMs,
                 f.p99Ms, f.fps, f.allocations, f.bytes, f.quads, f.particles);
@@ -496,7 +457,7 @@ int main(int argc, char** argv) {
     for (const auto& f : results) printFigures(f);
 
     if (sdl && s.testsprite) {
-        const auto program = findTestsprite2();
+        const auto program = pbbench::findTestsprite2();
         if (!program) {
             std::printf("testsprite2 not found (Debian package libsdl2-tests): no comparison\n");
             return 0;
@@ -504,7 +465,9 @@ int main(int argc, char** argv) {
         // The better of two testsprite2 runs, as ours is the best of several.
         double theirs = 0;
         for (int r = 0; r < 2; ++r)
-            if (const auto f = testsprite2Fps(*program, sdl->quads)) theirs = std::max(theirs, *f);
+            if (const auto f =
+                    pbbench::testsprite2Fps(*program, static_cast<long long>(sdl->quads)))
+                theirs = std::max(theirs, *f);
         if (theirs > 0)
             std::printf("\ntestsprite2 with %zu sprites: %.1f fps; ours %.1f fps: ratio %.2f\n",
                         sdl->quads, theirs, sdl->fps, sdl->fps / theirs);

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchPlatform.h"
+#include "Testsprite2.h"
 #include "platform/Platform.h"
 #include "platform/Renderer.h"
 #include "tessomar/Context.h"
@@ -32,7 +34,6 @@ namespace fs = std::filesystem;
 using tessomar::Sprite;
 using tessomar::vec2;
 
-constexpr int kPixelWidth = 960, kPixelHeight = 600;
 constexpr double kSpritePixels = 32;  // testsprite2's icon is 32 x 32
 const char* const kAnimals[] = {"fox",  "wolf",      "rabbit", "raccoon", "tortoise",
                                 "frog", "porcupine", "skunk",  "bird",    "bat"};
@@ -49,15 +50,7 @@ struct Scene {
     std::vector<Mover> movers;
 
     Scene(bool window, long count) {
-        platform::Options o;
-        o.headless = !window;
-        o.openDataDir = false;
-        o.consoleStream = &console;
-        o.seed = 7;
-        o.device.pixelWidth = kPixelWidth;
-        o.device.pixelHeight = kPixelHeight;
-        o.imageScale = 3;  // the window's scale: the "@2x" sheets, headless too
-        platform = std::make_unique<platform::Platform>(o);
+        platform = std::make_unique<platform::Platform>(pbbench::window960(window, console));
         context = std::make_unique<tessomar::Context>(*platform);
         const fs::path sprites = fs::path(POUNCEBERRY_BUILD_DIR) / "runtimedata/graphics/sprites";
         Sprite::setup({.imagePath = sprites.string() + "/",
@@ -171,38 +164,6 @@ public:
     std::map<long, double> fps;
 };
 
-std::optional<std::string> findTestsprite2() {
-    if (const char* own = std::getenv("POUNCEBERRY_TESTSPRITE2")) return own;
-    for (const char* p : {"/usr/libexec/installed-tests/SDL2/testsprite2",
-                          "/usr/lib/x86_64-linux-gnu/installed-tests/SDL2/testsprite2",
-                          "/usr/lib/installed-tests/SDL2/testsprite2"})
-        if (fs::exists(p)) return std::string(p);
-    return std::nullopt;
-}
-
-// testsprite2 prints its frame rate every five seconds; it runs six and is
-// asked to quit. Its sprites bounce like ours, in the same window size.
-std::optional<double> testsprite2Fps(const std::string& program, long count) {
-    const std::string command = "cd \"" + fs::path(program).parent_path().string() +
-                                "\" && SDL_VIDEODRIVER=offscreen timeout -s INT 6 \"" + program +
-                                "\" --video offscreen --renderer opengl --geometry " +
-                                std::to_string(kPixelWidth) + "x" + std::to_string(kPixelHeight) +
-                                " " + std::to_string(count) + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return std::nullopt;
-    std::optional<double> fps;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe)) {
-        const std::string text(line);
-        const auto at = text.find(" frames per second");
-        if (at == std::string::npos) continue;
-        const auto start = text.rfind(' ', at - 1);
-        fps = std::atof(text.substr(start + 1, at - start - 1).c_str());
-    }
-    pclose(pipe);
-    return fps;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,7 +173,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     FpsCollector reporter;
-    const auto program = findTestsprite2();
+    const auto program = pbbench::findTestsprite2();
     if (filtered || !program) {
         if (!program)
             std::printf("testsprite2 not found (Debian package libsdl2-tests): no comparison\n");
@@ -235,7 +196,7 @@ int main(int argc, char** argv) {
             auto& f = best[count];
             if (auto it = reporter.fps.find(count); it != reporter.fps.end())
                 f.ours = std::max(f.ours, it->second);
-            if (const auto theirs = testsprite2Fps(*program, count))
+            if (const auto theirs = pbbench::testsprite2Fps(*program, count))
                 f.theirs = std::max(f.theirs, *theirs);
         }
     benchmark::Shutdown();
