@@ -163,7 +163,8 @@ void Environment::loadContent(const ContentEntry& entry) {
             break;
         }
         case ContentType::Avatar:
-            return;  // only the cut-scenes build the avatar
+            loadAvatar(entry);
+            return;
     }
     // A later entry with the same id replaces the earlier one.
     if (entry.id && built) dictionary[*entry.id] = *built;

@@ -68,8 +68,10 @@ public:
     std::map<std::string, std::shared_ptr<platform::Group>> groups;
     std::map<std::string, Built> dictionary;
 
-    // Builds one entry; cut-scenes take their own types first.
+    // Builds one entry; the avatar's is left to `loadAvatar`.
     virtual void loadContent(const ContentEntry& entry);
+    // Only the cut-scenes build the avatar.
+    virtual void loadAvatar(const ContentEntry&) {}
     // The object built for that id, as T: a Sprite, a SpawnPoint, a group or
     // an item (of its own class); nothing when there is none or it is no T.
     template <class T>

@@ -32,11 +32,7 @@ std::shared_ptr<GameOverTransition> GameOverTransition::create(const Options& o)
     return self;
 }
 
-void GameOverTransition::loadContent(const ContentEntry& entry) {
-    if (entry.type != ContentType::Avatar) {
-        Environment::loadContent(entry);
-        return;
-    }
+void GameOverTransition::loadAvatar(const ContentEntry&) {
     if (dovu && dovu->alive()) dovu->destroy();
     // The kick ignores where the layout puts the avatar.
     dovu = FlyingDovu::create({.group = &layer(),

@@ -42,7 +42,7 @@ public:
 
     static std::shared_ptr<GameOverTransition> create(const Options& options);
 
-    void loadContent(const ContentEntry& entry) override;
+    void loadAvatar(const ContentEntry& entry) override;
     void skip() override;
     void enterFrame(const Frame& frame) override;
 

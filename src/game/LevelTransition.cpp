@@ -86,11 +86,7 @@ std::shared_ptr<LevelTransition> LevelTransition::create(const Options& o) {
     return self;
 }
 
-void LevelTransition::loadContent(const ContentEntry& entry) {
-    if (entry.type != ContentType::Avatar) {
-        Environment::loadContent(entry);
-        return;
-    }
+void LevelTransition::loadAvatar(const ContentEntry& entry) {
     if (dovu && dovu->alive()) dovu->destroy();
     auto position = entry.avatarPosition.value_or(Vec2(10, 177));
     auto* group = &layer();

@@ -47,7 +47,7 @@ public:
 
     static std::shared_ptr<LevelTransition> create(const Options& options);
 
-    void loadContent(const ContentEntry& entry) override;
+    void loadAvatar(const ContentEntry& entry) override;
     void skip() override;
     void enterFrame(const Frame& frame) override;
     // The layout timeline's action.
