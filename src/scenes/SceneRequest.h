@@ -35,39 +35,31 @@ std::optional<SceneId> sceneByName(std::string_view name);
 
 // Each scene's options: what its callers may pass and nothing else, so a
 // misspelt option does not compile. `scene` ties the options to their scene.
-struct LoadingOptions {
-    static constexpr SceneId scene = SceneId::Loading;
+// A scene that takes no options:
+template <SceneId Id>
+struct NoOptions {
+    static constexpr SceneId scene = Id;
 };
+// A menu scene that goes on to `target` when it is left:
+template <SceneId Id>
+struct TargetOptions {
+    static constexpr SceneId scene = Id;
+    SceneId target = SceneId::Title;
+};
+
+using LoadingOptions = NoOptions<SceneId::Loading>;
 struct TitleOptions {
     static constexpr SceneId scene = SceneId::Title;
     bool playIntro = false;
     bool showSecondButtons = false;
 };
-struct LanguageOptions {
-    static constexpr SceneId scene = SceneId::Language;
-    SceneId target = SceneId::Title;
-};
-struct AvatarOptions {
-    static constexpr SceneId scene = SceneId::Avatar;
-    SceneId target = SceneId::Title;
-};
-struct OptionsSceneOptions {
-    static constexpr SceneId scene = SceneId::Options;
-    SceneId target = SceneId::Title;
-};
-struct BadgesOptions {
-    static constexpr SceneId scene = SceneId::Badges;
-    SceneId target = SceneId::Title;
-};
-struct ArcadeOptions {
-    static constexpr SceneId scene = SceneId::Arcade;
-};
-struct SpeedrunOptions {
-    static constexpr SceneId scene = SceneId::Speedrun;
-};
-struct ChallengesOptions {
-    static constexpr SceneId scene = SceneId::Challenges;
-};
+using LanguageOptions = TargetOptions<SceneId::Language>;
+using AvatarOptions = TargetOptions<SceneId::Avatar>;
+using OptionsSceneOptions = TargetOptions<SceneId::Options>;
+using BadgesOptions = TargetOptions<SceneId::Badges>;
+using ArcadeOptions = NoOptions<SceneId::Arcade>;
+using SpeedrunOptions = NoOptions<SceneId::Speedrun>;
+using ChallengesOptions = NoOptions<SceneId::Challenges>;
 struct CreditsOptions {
     static constexpr SceneId scene = SceneId::Credits;
     long score = 0;
@@ -80,15 +72,9 @@ struct CreditsOptions {
     nlohmann::json stats = nlohmann::json::object();  // the run statistics' attributes
     std::map<int, long> scores;                       // level id -> the level's total
 };
-struct TextCreditsOptions {
-    static constexpr SceneId scene = SceneId::TextCredits;
-};
-struct DebugMenuOptions {
-    static constexpr SceneId scene = SceneId::DebugMenu;
-};
-struct SandboxOptions {
-    static constexpr SceneId scene = SceneId::Sandbox;
-};
+using TextCreditsOptions = NoOptions<SceneId::TextCredits>;
+using DebugMenuOptions = NoOptions<SceneId::DebugMenu>;
+using SandboxOptions = NoOptions<SceneId::Sandbox>;
 
 // The modes the Game scene can host.
 enum class GameModeId { Arcade, Speedrun, Challenges, Test };
