@@ -5,10 +5,7 @@ source "$(dirname "$0")/lib/common.sh"
 start_xvfb 1280x800x24
 
 data="$e2e_tmp/data"
-"$POUNCEBERRY_BINARY" --data-dir "$data" --fixture toolkit >"$e2e_tmp/out.txt" 2>&1 &
-game=$!
-e2e_pids+=($game)
-window=$(wait_for_window "^Pounceberry$")
+start_game_window --data-dir "$data" --fixture toolkit
 wait_for_line "\[Confirm\] Yes or no?" "$e2e_tmp/out.txt" || fail "no confirmation shown"
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -33,7 +30,5 @@ xdotool key --window "$window" Escape
 wait_for_line "\[Confirm\] <No>" "$e2e_tmp/out.txt" || fail "the back key did not answer it"
 grep -qx "\[Back\] ModalWindow.Back: Do back action" "$e2e_tmp/out.txt" || fail "no back-key line"
 
-"$X11_CLOSE_WINDOW" "$window"
-wait_exit "$game" 20
-[ "$exit_code" = 0 ] || fail "exit code $exit_code after closing the window"
+close_game_window
 echo ok

@@ -4,10 +4,7 @@ source "$(dirname "$0")/lib/common.sh"
 start_xvfb 1280x800x24
 
 data="$e2e_tmp/data"
-"$POUNCEBERRY_BINARY" --data-dir "$data" --fixture widgets >"$e2e_tmp/out.txt" 2>&1 &
-game=$!
-e2e_pids+=($game)
-window=$(wait_for_window "^Pounceberry$")
+start_game_window --data-dir "$data" --fixture widgets
 wait_for_line "\[System\] applicationStart" "$e2e_tmp/out.txt" || true
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -35,7 +32,5 @@ xdotool mousemove $((X + 20)) $((Y + 580)) click 1
 sleep 0.5
 [ "$(grep -c "^\[Fixture\] Pressed" "$e2e_tmp/out.txt")" = 1 ] || fail "a click off the buttons pressed one"
 
-"$X11_CLOSE_WINDOW" "$window"
-wait_exit "$game" 20
-[ "$exit_code" = 0 ] || fail "exit code $exit_code after closing the window"
+close_game_window
 echo ok

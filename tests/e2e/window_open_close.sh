@@ -3,10 +3,7 @@ source "$(dirname "$0")/lib/common.sh"
 start_xvfb 1280x800x24
 
 data="$e2e_tmp/data"
-"$POUNCEBERRY_BINARY" --data-dir "$data" >"$e2e_tmp/out.txt" 2>&1 &
-game=$!
-e2e_pids+=($game)
-window=$(wait_for_window "^Pounceberry$")
+start_game_window --data-dir "$data"
 # Let a few frames draw.
 wait_for_line "Show scene Loading" "$e2e_tmp/out.txt" || true
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -22,8 +19,6 @@ done
 import -window root "$e2e_artifacts/window.png"
 [ "$centre" = "255,255,255" ] || fail "window centre is $centre, expected the white backdrop"
 
-"$X11_CLOSE_WINDOW" "$window"
-wait_exit "$game" 20
-[ "$exit_code" = 0 ] || fail "exit code $exit_code after closing the window"
+close_game_window
 grep -qx "\[System\] applicationExit" "$e2e_tmp/out.txt" || fail "no applicationExit"
 echo ok

@@ -13,6 +13,7 @@
 #include "platform/Platform.h"
 #include "platform/Renderer.h"
 #include "platform/SpriteObject.h"
+#include "support/SpriteNotice.h"
 #include "support/TestRuntime.h"
 
 namespace {
@@ -50,16 +51,7 @@ std::shared_ptr<const platform::ImageSheet> fourFrameSheet() {
     return sheet;
 }
 
-struct Notice {
-    double at;
-    std::string phase;
-    int frame;
-    bool operator==(const Notice&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Notice& n) {
-    return os << "{" << n.at << ", " << n.phase << ", " << n.frame << "}";
-}
+using Notice = pbtest::SpriteNotice;
 
 struct SpriteObjectTest : ::testing::Test {
     pbtest::TestRuntime rt{{.withContext = false, .withApp = false}};

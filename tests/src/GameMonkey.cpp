@@ -51,7 +51,7 @@ public:
         std::filesystem::remove_all(dataDir_);
     }
 
-    GameMonkeyResult go() {
+    MonkeyResult go() {
         start();
         for (frame_ = 0; frame_ < run_.frames && !result_.failure; ++frame_) {
             if (run_.replayFile.empty()) act();
@@ -241,7 +241,7 @@ private:
     std::ostringstream console_;
     std::unique_ptr<platform::Platform> platform_;
     std::unique_ptr<pb::Main> main_;
-    GameMonkeyResult result_;
+    MonkeyResult result_;
     int frame_ = 0;
     int starts_ = 0;
     std::optional<std::uint64_t> finger_;
@@ -251,7 +251,7 @@ private:
 
 }  // namespace
 
-GameMonkeyResult runGameMonkey(const GameMonkeyRun& run) {
+MonkeyResult runGameMonkey(const GameMonkeyRun& run) {
     return GameMonkey(run).go();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "MonkeyResult.h"
 #include "platform/Device.h"
 
 namespace pbtest {
@@ -31,12 +32,6 @@ struct GameMonkeyRun {
     std::string fixture;
 };
 
-struct GameMonkeyResult {
-    std::vector<std::string> trace;  // every console line, in order
-    std::optional<std::string> failure;
-    std::map<std::string, int> counts;
-};
-
-GameMonkeyResult runGameMonkey(const GameMonkeyRun& run);
+MonkeyResult runGameMonkey(const GameMonkeyRun& run);
 
 }  // namespace pbtest

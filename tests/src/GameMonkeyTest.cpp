@@ -14,26 +14,19 @@
 
 namespace {
 
-using pbtest::GameMonkeyResult;
+using pbtest::MonkeyResult;
 using pbtest::runGameMonkey;
 
 std::vector<std::uint64_t> seeds(std::vector<std::uint64_t> usual) {
-    if (const char* one = std::getenv("POUNCEBERRY_GAME_MONKEY_SEED")) return {std::stoull(one)};
-    return usual;
+    return pbtest::monkeySeeds("POUNCEBERRY_GAME_MONKEY_SEED", std::move(usual));
 }
 
 int frames(int usual) {
-    const char* n = std::getenv("POUNCEBERRY_GAME_MONKEY_FRAMES");
-    return n ? std::stoi(n) : usual;
+    return pbtest::monkeyFrames("POUNCEBERRY_GAME_MONKEY_FRAMES", usual);
 }
 
-void expectNoFailure(const GameMonkeyResult& result) {
-    EXPECT_FALSE(result.failure) << *result.failure;
-    if (!result.failure) return;
-    const auto& t = result.trace;
-    std::string tail;
-    for (auto i = t.size() > 40 ? t.size() - 40 : 0; i < t.size(); ++i) tail += "  " + t[i] + "\n";
-    ADD_FAILURE() << "the run's last lines:\n" << tail;
+void expectNoFailure(const MonkeyResult& result) {
+    pbtest::expectNoFailure(result, "POUNCEBERRY_GAME_MONKEY_SEED");
 }
 
 TEST(GameMonkey, SeededRunsThroughTheWholeGame) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "MonkeyResult.h"
 #include "platform/Device.h"
 
 namespace pbtest {
@@ -29,15 +30,6 @@ struct MonkeyRun {
     platform::DeviceProfile device = platform::DeviceProfile::tablet();
     std::filesystem::path recordFile;  // the hand's input, written down
     std::filesystem::path replayFile;  // played back in place of the hand
-};
-
-struct MonkeyResult {
-    // Every event and console line of the run, in order.
-    std::vector<std::string> trace;
-    // The first broken rule: "monkey seed 3, frame 812: ...".
-    std::optional<std::string> failure;
-    // How often each kind of thing happened, to tell a busy run from an idle one.
-    std::map<std::string, int> counts;
 };
 
 MonkeyResult runMonkey(const MonkeyRun& run);

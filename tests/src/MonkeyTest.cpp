@@ -18,24 +18,15 @@ using pbtest::MonkeyResult;
 using pbtest::runMonkey;
 
 std::vector<std::uint64_t> seeds(std::vector<std::uint64_t> usual) {
-    if (const char* one = std::getenv("POUNCEBERRY_MONKEY_SEED")) return {std::stoull(one)};
-    return usual;
+    return pbtest::monkeySeeds("POUNCEBERRY_MONKEY_SEED", std::move(usual));
 }
 
 int frames(int usual) {
-    const char* n = std::getenv("POUNCEBERRY_MONKEY_FRAMES");
-    return n ? std::stoi(n) : usual;
+    return pbtest::monkeyFrames("POUNCEBERRY_MONKEY_FRAMES", usual);
 }
 
 void expectNoFailure(const MonkeyResult& result) {
-    EXPECT_FALSE(result.failure) << *result.failure
-                                 << "\n(POUNCEBERRY_MONKEY_SEED=N runs that seed alone)";
-    if (!result.failure) return;
-    // The last things the run saw lead up to the broken rule.
-    const auto& t = result.trace;
-    std::string tail;
-    for (auto i = t.size() > 40 ? t.size() - 40 : 0; i < t.size(); ++i) tail += "  " + t[i] + "\n";
-    ADD_FAILURE() << "the run's last events:\n" << tail;
+    pbtest::expectNoFailure(result, "POUNCEBERRY_MONKEY_SEED");
 }
 
 TEST(Monkey, SeededRunsKeepTheGestureRules) {

@@ -47,10 +47,7 @@ StageHarness::~StageHarness() {
     if (stage && stage->alive()) stage->destroy();
     if (detector->alive()) detector->destroy();
     if (tracker->alive()) tracker->destroy();
-    tnt::cancelAllTimers();
-    tnt::cancelAllTransitions();
-    tessomar::Sound::tearDown();
-    tessomar::Sprite::tearDown();
+    releaseModules();
 }
 
 std::shared_ptr<pb::Environment> StageHarness::build(pb::Environment::Options options) {
@@ -70,13 +67,7 @@ std::shared_ptr<pb::Spawner> StageHarness::spawn(pb::Spawner::Options options) {
 
 void StageHarness::pause(bool status) {
     paused = status;
-    if (status) {
-        tnt::pauseAllTransitions();
-        tnt::pauseAllTimers();
-    } else {
-        tnt::resumeAllTransitions();
-        tnt::resumeAllTimers();
-    }
+    pauseTimerLibrary(status);
     rt.fw().bus.send(pb::GamePause{status});
 }
 
@@ -89,12 +80,7 @@ void StageHarness::tap(tessomar::vec2 at) {
 }
 
 std::vector<std::string> StageHarness::lines(const std::string& tag) {
-    for (auto& l : rt.takeLines()) console_.push_back(std::move(l));
-    std::vector<std::string> out;
-    for (const auto& l : console_)
-        if (l.rfind(tag, 0) == 0) out.push_back(l);
-    std::erase_if(console_, [&](const auto& l) { return l.rfind(tag, 0) == 0; });
-    return out;
+    return takeTagged(rt, console_, tag);
 }
 
 }  // namespace pbtest

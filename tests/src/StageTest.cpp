@@ -7,6 +7,7 @@
 #include "game/items/StageItem.h"
 #include "hud/SmallButton.h"
 #include "platform/Particles.h"
+#include "support/Pictures.h"
 #include "tessomar/ParticleEmitter.h"
 #include "tessomar/RogueElement.h"
 #include "tessomar/Sprite.h"
@@ -434,14 +435,7 @@ TEST(StageScreenshot, TheFixtureStageDraws) {
     std::string error;
     auto px = h.rt.screenshot("fixture_stage.png", error);
     ASSERT_TRUE(px) << error;
-    const auto first = px->at(5, 5);
-    int differing = 0;
-    for (int y = 0; y < px->height; y += 17)
-        for (int x = 0; x < px->width; x += 17) {
-            const auto c = px->at(x, y);
-            differing += (c.r != first.r || c.g != first.g || c.b != first.b);
-        }
-    EXPECT_GT(differing, 100);
+    EXPECT_GT(pbtest::differingSamples(*px), 100);
 }
 
 }  // namespace

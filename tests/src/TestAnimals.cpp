@@ -421,12 +421,7 @@ Trace GestureStage::take() {
 }
 
 std::vector<std::string> GestureStage::lines(const std::string& tag) {
-    for (auto& l : rt.takeLines()) console_.push_back(std::move(l));
-    std::vector<std::string> out;
-    for (const auto& l : console_)
-        if (l.rfind(tag, 0) == 0) out.push_back(l);
-    std::erase_if(console_, [&](const auto& l) { return l.rfind(tag, 0) == 0; });
-    return out;
+    return takeTagged(rt, console_, tag);
 }
 
 }  // namespace pbtest

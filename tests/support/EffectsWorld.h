@@ -53,13 +53,7 @@ struct EffectsWorld : ::testing::Test {
     void purge() { rt.fw().bus.send(pb::PurgeRogueElements{}); }
     void pause(bool status) {
         rt.fw().bus.send(pb::GamePause{status});
-        if (status) {
-            tnt::pauseAllTimers();
-            tnt::pauseAllTransitions();
-        } else {
-            tnt::resumeAllTimers();
-            tnt::resumeAllTransitions();
-        }
+        pauseTimerLibrary(status);
     }
 
     // The sounds playing now whose file is the key (or one of its variations).

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <filesystem>
+#include <string>
+
 #include "platform/Renderer.h"
+#include "support/Paths.h"
 
 namespace pbtest {
 
@@ -15,6 +19,14 @@ inline int differingSamples(const platform::Pixels& px) {
             differing += (c.r != first.r || c.g != first.g || c.b != first.b);
         }
     return differing;
+}
+
+// Saves a picture as screenshots/<name> in the build folder, for people to look at.
+inline bool keepScreenshot(const platform::Pixels& px, const std::string& name,
+                           std::string& error) {
+    const auto dir = buildDir() / "screenshots";
+    std::filesystem::create_directories(dir);
+    return platform::savePixels(px, (dir / name).string(), error);
 }
 
 }  // namespace pbtest

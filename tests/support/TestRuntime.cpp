@@ -1,6 +1,9 @@
 #include "support/TestRuntime.h"
 
 #include "config/BuildTree.h"
+#include "tessomar/Sound.h"
+#include "tessomar/Sprite.h"
+#include "tnt/Tnt.h"
 
 #include <unistd.h>
 
@@ -68,6 +71,33 @@ std::vector<std::string> TestRuntime::takeLines() {
     console_.str("");
     console_.clear();
     return lines;
+}
+
+void pauseTimerLibrary(bool status) {
+    if (status) {
+        tnt::pauseAllTransitions();
+        tnt::pauseAllTimers();
+    } else {
+        tnt::resumeAllTransitions();
+        tnt::resumeAllTimers();
+    }
+}
+
+void releaseModules() {
+    tnt::cancelAllTimers();
+    tnt::cancelAllTransitions();
+    tessomar::Sound::tearDown();
+    tessomar::Sprite::tearDown();
+}
+
+std::vector<std::string> takeTagged(TestRuntime& rt, std::vector<std::string>& kept,
+                                    const std::string& tag) {
+    for (auto& l : rt.takeLines()) kept.push_back(std::move(l));
+    std::vector<std::string> out;
+    for (const auto& l : kept)
+        if (l.rfind(tag, 0) == 0) out.push_back(l);
+    std::erase_if(kept, [&](const auto& l) { return l.rfind(tag, 0) == 0; });
+    return out;
 }
 
 std::optional<platform::Pixels> TestRuntime::screenshot(const std::string& name,

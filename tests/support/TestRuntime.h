@@ -62,6 +62,20 @@ private:
     std::unique_ptr<pb::App> app_;
 };
 
+// The console lines starting with `tag` among `kept` and the lines `rt` took
+// since, in order; they leave `kept`, and the other lines wait there for a
+// later call: a harness's "[Mistake]" lines, say, apart from its "[Gesture]" ones.
+std::vector<std::string> takeTagged(TestRuntime& rt, std::vector<std::string>& kept,
+                                    const std::string& tag);
+
+// The timer library's transitions and timers paused (or resumed) as a whole,
+// as the game's pause owner does.
+void pauseTimerLibrary(bool status);
+
+// What a game test leaves behind in the modules: the timer library's timers
+// and transitions cancelled, the sounds and sprites torn down.
+void releaseModules();
+
 // Points the asset loaders at the images and sounds generated in the build tree.
 void useBuildTreeAssets();
 

@@ -11,7 +11,9 @@
 
 #include "platform/Backend.h"
 #include "platform/Renderer.h"
+#include "support/GeneratedSheets.h"
 #include "support/Paths.h"
+#include "support/Pictures.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Context.h"
 #include "tessomar/Sprite.h"
@@ -23,7 +25,6 @@ using tessomar::Sprite;
 using tessomar::vec2;
 
 using pbtest::buildDir;
-using pbtest::sourceDir;
 
 int difference(platform::Pixels::Colour a, platform::Pixels::Colour b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
@@ -39,11 +40,7 @@ TEST(AnimalsScreen, GeneratedAnimalsStandOnTheirStage) {
     const fs::path sprites = buildDir() / "runtimedata/graphics/sprites";
     ASSERT_TRUE(fs::exists(sprites / "animals.json")) << sprites << " (the assets target draws it)";
     pbtest::TestRuntime rt({.withApp = false, .imageScale = 3});
-    Sprite::setup(
-        {.imagePath = sprites.string() + "/",
-         .datapath = sprites.string() + "/",
-         .animationData = std::make_shared<const tessomar::SpriteCatalogue>(
-             tessomar::SpriteCatalogue::load(sourceDir() / "runtimedata/config/sprites.json"))});
+    pbtest::useGeneratedSprites();
     auto& stage = rt.platform().stage();
     Sprite::loadSheet("stageEarlySpring");
     std::vector<std::shared_ptr<Sprite>> keep;
@@ -83,10 +80,7 @@ TEST(AnimalsScreen, GeneratedAnimalsStandOnTheirStage) {
 
     const auto px = rt.platform().backend().capture(stage, error);
     ASSERT_TRUE(px) << error;
-    fs::create_directories(buildDir() / "screenshots");
-    ASSERT_TRUE(
-        platform::savePixels(*px, (buildDir() / "screenshots/animals_fixture.png").string(), error))
-        << error;
+    ASSERT_TRUE(pbtest::keepScreenshot(*px, "animals_fixture.png", error)) << error;
 
     const auto at = [&](const platform::Pixels& p, vec2 c) {
         const auto q = stage.viewport.toPixels({c.x, c.y});

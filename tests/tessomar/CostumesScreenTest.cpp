@@ -12,7 +12,9 @@
 
 #include "platform/Backend.h"
 #include "platform/Renderer.h"
+#include "support/GeneratedSheets.h"
 #include "support/Paths.h"
+#include "support/Pictures.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Context.h"
 #include "tessomar/Sprite.h"
@@ -24,7 +26,6 @@ using tessomar::Sprite;
 using tessomar::vec2;
 
 using pbtest::buildDir;
-using pbtest::sourceDir;
 
 struct Worn {
     const char* set;
@@ -40,11 +41,7 @@ protected:
     void SetUp() override {
         const fs::path sprites = buildDir() / "runtimedata/graphics/sprites";
         ASSERT_TRUE(fs::exists(sprites / "animals.json")) << sprites;
-        Sprite::setup({.imagePath = sprites.string() + "/",
-                       .datapath = sprites.string() + "/",
-                       .animationData = std::make_shared<const tessomar::SpriteCatalogue>(
-                           tessomar::SpriteCatalogue::load(sourceDir() /
-                                                           "runtimedata/config/sprites.json"))});
+        pbtest::useGeneratedSprites();
     }
     void TearDown() override {
         Sprite::tearDown();
@@ -125,10 +122,7 @@ TEST_F(CostumesScreen, ArrowsPointWhereTheSliceMustGoAndEveryHatIsWorn) {
     std::string error;
     const auto px = rt.platform().backend().capture(stage, error);
     ASSERT_TRUE(px) << error;
-    fs::create_directories(buildDir() / "screenshots");
-    ASSERT_TRUE(
-        platform::savePixels(*px, (buildDir() / "screenshots/costumes.png").string(), error))
-        << error;
+    ASSERT_TRUE(pbtest::keepScreenshot(*px, "costumes.png", error)) << error;
 
     // The arrow's head is yellow and wide; its tail has only red feathers. So
     // the side of the arrow with more yellow is where it points.

@@ -13,6 +13,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Renderer.h"
+#include "support/SpriteNotice.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Context.h"
 #include "tessomar/Rectangle.h"
@@ -61,16 +62,7 @@ constexpr const char* kCatalogue = R"({
   }
 })";
 
-struct Notice {
-    double at;
-    std::string phase;
-    int frame;
-    bool operator==(const Notice&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Notice& n) {
-    return os << "{" << n.at << ", " << n.phase << ", " << n.frame << "}";
-}
+using Notice = pbtest::SpriteNotice;
 
 struct SpriteTest : ::testing::Test {
     SpriteTest(platform::RunMode mode = platform::RunMode::Simulator)

@@ -57,6 +57,22 @@ wait_for_window() {
   fail "no window named $1"
 }
 
+# Starts the game in a window with these arguments, its console going to
+# $e2e_tmp/out.txt; sets game (its pid) and window (its id).
+start_game_window() {
+  "$POUNCEBERRY_BINARY" "$@" >"$e2e_tmp/out.txt" 2>&1 &
+  game=$!
+  e2e_pids+=($game)
+  window=$(wait_for_window "^Pounceberry$")
+}
+
+# Closes the game's window as its user would; the game must exit cleanly.
+close_game_window() {
+  "$X11_CLOSE_WINDOW" "$window"
+  wait_exit "$game" 20
+  [ "$exit_code" = 0 ] || fail "exit code $exit_code after closing the window"
+}
+
 # Waits up to 5 s for a line matching the pattern to appear in the file.
 wait_for_line() {
   for _ in $(seq 1 50); do

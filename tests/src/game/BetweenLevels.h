@@ -99,10 +99,7 @@ protected:
         subscriptions.clear();
         if (tracker->alive()) tracker->destroy();
         pb::Narrator::unmute();
-        tnt::cancelAllTimers();
-        tnt::cancelAllTransitions();
-        tessomar::Sound::tearDown();
-        tessomar::Sprite::tearDown();
+        releaseModules();
     }
 
     platform::Input& input() { return rt.platform().input(); }

@@ -54,10 +54,7 @@ protected:
     void TearDown() override {
         if (fixture && fixture->alive()) fixture->destroy();
         pb::Narrator::unmute();
-        tnt::cancelAllTimers();
-        tnt::cancelAllTransitions();
-        tessomar::Sound::tearDown();
-        tessomar::Sprite::tearDown();
+        pbtest::releaseModules();
     }
     void seconds(double s) { rt.frames(static_cast<int>(s * 60 + 0.5)); }
     void picture(const std::string& name) {

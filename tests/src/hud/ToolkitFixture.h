@@ -46,10 +46,7 @@ protected:
         rt.takeLines();
     }
     void TearDown() override {
-        tnt::cancelAllTimers();
-        tnt::cancelAllTransitions();
-        tessomar::Sound::tearDown();
-        tessomar::Sprite::tearDown();
+        releaseModules();
         std::filesystem::remove_all(soundDir);
     }
 

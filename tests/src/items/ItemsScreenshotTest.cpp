@@ -5,6 +5,7 @@
 
 #include "fixtures/Fixtures.h"
 #include "scenes/Loading.h"
+#include "support/Pictures.h"
 #include "support/TestRuntime.h"
 
 namespace {
@@ -20,14 +21,7 @@ TEST(ItemsScreenshot, EveryItemDrawsOnTheStage) {
     auto px = rt.screenshot("items_fixture.png", error);
     ASSERT_TRUE(px) << error;
     // Not one flat colour: the stage and its items are there.
-    const auto first = px->at(5, 5);
-    int differing = 0;
-    for (int y = 0; y < px->height; y += 17)
-        for (int x = 0; x < px->width; x += 17) {
-            const auto c = px->at(x, y);
-            differing += (c.r != first.r || c.g != first.g || c.b != first.b);
-        }
-    EXPECT_GT(differing, 100);
+    EXPECT_GT(pbtest::differingSamples(*px), 100);
     fixture->destroy();
 }
 

@@ -69,13 +69,7 @@ protected:
     void pauseAll(bool status) {
         paused = status;
         stage.pause(status);
-        if (status) {
-            tnt::pauseAllTimers();
-            tnt::pauseAllTransitions();
-        } else {
-            tnt::resumeAllTimers();
-            tnt::resumeAllTransitions();
-        }
+        pbtest::pauseTimerLibrary(status);
     }
     static tessomar::vec2 at(tessomar::Sprite& sprite) {
         const auto& g = sprite.getDisplayObject();
