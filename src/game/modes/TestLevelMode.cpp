@@ -20,10 +20,10 @@ std::shared_ptr<GameMode> TestLevelMode::create(const GameOptions& options) {
     self->label_ = tessomar::Text::create(
         {.text = "Test level " + std::to_string(options.level.value_or(1)) + " (placeholder)",
          .size = 10,
-         .color = {40, 60, 30, 255},
          .align = "center",
-         .group = self->field_.get(),
-         .position = {platform::kContentWidth / 2, 30}});
+         .display = {.group = self->field_.get(),
+                     .position = {platform::kContentWidth / 2, 30},
+                     .color = tessomar::Colour{40, 60, 30, 255}}});
     return self;
 }
 
