@@ -81,7 +81,8 @@ void ArcadeMode::build(const GameOptions& options) {
     auto& game = app();
     testAnimals = options.mode == GameModeId::Test;
     difficulty = difficultyFromName(options.difficulty).value_or(Difficulty::Hard);
-    if (difficulty == Difficulty::Challenge) difficulty = Difficulty::Hard;
+    // The test run plays hard whatever it is given.
+    if (difficulty == Difficulty::Challenge || testAnimals) difficulty = Difficulty::Hard;
     int first = options.level.value_or(1);
     fader_ = Fader::create({.faded = true});
 
@@ -349,7 +350,8 @@ void ArcadeMode::levelScore(const LevelScore& event) {
     scores[levelId] = event.total;
     totalScore += event.total;
     perfect = event.perfect;
-    if (app().config.debug.activated) return;
+    // A test level's id is not an arcade level's: its score is nobody's best.
+    if (app().config.debug.activated || testAnimals) return;
     auto& box = app().data();
     if (!SaveData(box).storeLevelBest(difficulty, levelId, event.total)) return;
     fw.utils.print("[Score] New Personal Best score for level " + std::to_string(levelId) + " (" +
@@ -463,6 +465,11 @@ void ArcadeMode::gameContinue(const GameContinue&) {
 
 void ArcadeMode::saveGame(const SaveGame& event) {
     auto& fw = tessomar::ctx();
+    // The record resumes the arcade list: a test run is not saved.
+    if (testAnimals) {
+        fw.utils.print("[Arcade] A test run is not saved");
+        return;
+    }
     auto& box = app().data();
     SavedRun run;
     run.difficulty = difficulty;
