@@ -200,4 +200,53 @@ TEST(ArcadeMode, ALevelTypeWithoutItsClassEndsTheRunAtTheTitle) {
         "[Arcade] Level 4 (Wildboar): the level type boss has no class yet: back to the title"));
 }
 
+// The title's developer jump: the test list's level `testedAnimal`, on hard
+// whatever the options say, in the same run as the arcade one.
+TEST(ArcadeMode, TheTestJumpPlaysTheTestListOnHard) {
+    MenuRun run({.debug = [](pb::DebugConfig& d) {
+        quick(d);
+        d.testAnimals = true;
+        d.testedAnimal = 2;
+    }});
+    ASSERT_TRUE(run.runTo(pb::SceneId::Game));
+    EXPECT_TRUE(run.logged("[Title] Auto-go to Animal testing lab"));
+    auto* mode = dynamic_cast<pb::ArcadeMode*>(run.sceneAs<pb::Game>()->gameMode());
+    ASSERT_NE(mode, nullptr);
+    EXPECT_TRUE(mode->testAnimals);
+    EXPECT_EQ(mode->difficulty, pb::Difficulty::Hard);
+    EXPECT_EQ(mode->levelId, 2);
+    EXPECT_EQ(mode->maxLevels, run.app().config.modes.test.size());
+    ASSERT_NE(mode->definition(), nullptr);
+    EXPECT_EQ(mode->definition()->name, "Test rabbit");
+    run.seconds(0.5);
+    ASSERT_NE(mode->level(), nullptr);
+    EXPECT_TRUE(run.logged("[Level] Start\tTest rabbit"));
+}
+
+TEST(ArcadeMode, ATestRunKeepsNoPersonalBestAndIsNotSaved) {
+    MenuRun run({.debug = quick});
+    auto* mode = startRun(run, {.mode = pb::GameModeId::Test, .difficulty = "easy", .level = 1});
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->difficulty, pb::Difficulty::Hard);
+    auto& bus = run.app().fw.bus;
+    bus.send(pb::LevelScore{.levelId = 1, .total = 500});
+    bus.send(pb::SaveGame{.currentLevel = true, .useContinue = true});
+    run.collect();
+    EXPECT_EQ(mode->totalScore, 500);
+    const auto best = (*run.app().data().retrieve("highscores"))["hard"]["personalBest"];
+    EXPECT_TRUE(best.empty() || best[0].is_null());
+    EXPECT_FALSE(run.app().data().has("savedGame"));
+    EXPECT_TRUE(run.logged("[Arcade] A test run is not saved"));
+}
+
+TEST(ArcadeMode, ATestLevelWithAKindWithoutItsClassEndsTheRunAtTheTitle) {
+    MenuRun run({.debug = quick});
+    auto* mode = startRun(run, {.mode = pb::GameModeId::Test, .level = 4});
+    ASSERT_NE(mode, nullptr);
+    ASSERT_TRUE(run.runTo(pb::SceneId::Title));
+    EXPECT_TRUE(
+        run.logged("[Arcade] Level 4 (Test tortoise): the animal kind tortoise has no "
+                   "class yet: back to the title"));
+}
+
 }  // namespace
