@@ -10,6 +10,7 @@
 #include "game/levels/Level.h"
 #include "game/modes/ArcadeMode.h"
 #include "game/scorers/ArcadeScoreTable.h"
+#include "game/stats/GameStats.h"
 #include "scenes/Game.h"
 #include "src/scenes/MenuRun.h"
 
@@ -329,6 +330,77 @@ TEST(ArcadeMode, AResumedRunOpensWithItsWalk) {
     ASSERT_NE(walk, nullptr);
     EXPECT_EQ(mode->levelId, 3);
     EXPECT_EQ(mode->level(), nullptr);
+}
+
+// With "arcade_score" only the run's first death is free (the flag does not
+// come back with a continue); "arcade_easy" adds its four continues.
+TEST(ArcadeMode, OnlyTheFirstDeathIsFreeAndTheEasyBadgeAddsContinues) {
+    MenuRun run({.records = {{"badges", badgesWith({"arcade_score", "arcade_easy"},
+                                                   {"arcade_score", "arcade_easy"})}},
+                 .debug = quick});
+    auto* mode = startRun(run);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->maxContinues, run.app().config.game.player.continues + 4);
+    run.seconds(0.5);
+    auto& bus = run.app().fw.bus;
+    bus.send(pb::PlayerDied{});
+    EXPECT_EQ(mode->penalties, 0);
+    run.seconds(3);
+    bus.send(pb::GameContinue{});
+    run.seconds(1);
+    ASSERT_NE(mode->level(), nullptr);
+    bus.send(pb::PlayerDied{});
+    EXPECT_EQ(mode->penalties, 1);
+}
+
+// The penalties of a level's deaths stay with it: the next level has none.
+TEST(ArcadeMode, PenaltiesGoBackToZeroOnTheNextLevel) {
+    MenuRun run({.debug = [](pb::DebugConfig& d) {
+        quick(d);
+        d.quickLevelsDuration = 2;
+        d.autoPlay = true;
+        d.noDamage = true;
+    }});
+    auto* mode = startRun(run);
+    ASSERT_NE(mode, nullptr);
+    run.seconds(0.5);
+    auto& bus = run.app().fw.bus;
+    bus.send(pb::PlayerDied{});
+    run.seconds(3);
+    bus.send(pb::GameContinue{});
+    run.seconds(1);
+    ASSERT_NE(mode->level(), nullptr);
+    EXPECT_EQ(mode->penalties, 1);
+    for (int f = 0; f < 60 * 40 && !(mode->levelId == 2 && mode->level()); ++f) run.frames(1);
+    ASSERT_EQ(mode->levelId, 2);
+    ASSERT_NE(mode->level(), nullptr);
+    EXPECT_EQ(mode->penalties, 0);
+    EXPECT_EQ(mode->continuesUsed, 1);
+}
+
+// A run saved at a result table takes its statistics back; one saved at the
+// game-over window starts a fresh record at its level.
+TEST(ArcadeMode, ARunSavedAtTheGameOverWindowStartsFreshStatistics) {
+    for (const bool gameOver : {false, true}) {
+        SCOPED_TRACE(gameOver ? "saved at the game-over window" : "saved at a table");
+        json saved = {{"difficulty", "easy"},
+                      {"level", 3},
+                      {"health", 10},
+                      {"continues", 1},
+                      {"scores", json::object()},
+                      {"totalScore", 0},
+                      {"badges", json::array()}};
+        if (gameOver) saved["gameOver"] = true;
+        const json stats = {{"difficulty", "easy"}, {"firstLevel", 1}, {"kills", 40}};
+        MenuRun run({.records = {{"savedGame", saved}, {"savedGameStats", stats}}, .debug = quick});
+        auto* mode = startRun(run, {.restoreSave = true});
+        ASSERT_NE(mode, nullptr);
+        ASSERT_NE(mode->gameStats(), nullptr);
+        const auto& attributes = mode->gameStats()->attributes;
+        EXPECT_EQ(run.logged("[Stats] Restore game stats"), !gameOver);
+        EXPECT_EQ(attributes["firstLevel"], gameOver ? 3 : 1);
+        EXPECT_EQ(attributes["kills"], gameOver ? 0 : 40);
+    }
 }
 
 }  // namespace
