@@ -34,14 +34,6 @@ std::shared_ptr<const tessomar::Timeline> idleTimeline() {
     return timeline;
 }
 
-bool unlocked(const nlohmann::json& badges, const char* key) {
-    if (!badges.is_object()) return false;
-    const auto it = badges.find(key);
-    if (it == badges.end() || !it->is_object()) return false;
-    const auto flag = it->find("unlocked");
-    return flag != it->end() && flag->is_boolean() && flag->get<bool>();
-}
-
 }  // namespace
 
 bool Dovu::savedZidid() {
@@ -50,11 +42,10 @@ bool Dovu::savedZidid() {
 }
 
 std::optional<std::string> Dovu::savedMedal() {
-    const auto record = SaveData(app().data()).badges();
-    const nlohmann::json badges = record ? *record : nlohmann::json();
-    if (app().config.debug.unlockBadges || unlocked(badges, "challenge_all")) return "gold";
-    if (unlocked(badges, "challenge_silver")) return "silver";
-    if (unlocked(badges, "challenge_bronze")) return "bronze";
+    const SavedBadges badges(SaveData(app().data()).badges());
+    if (app().config.debug.unlockBadges || badges.unlocked("challenge_all")) return "gold";
+    if (badges.unlocked("challenge_silver")) return "silver";
+    if (badges.unlocked("challenge_bronze")) return "bronze";
     return std::nullopt;
 }
 

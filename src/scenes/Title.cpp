@@ -129,7 +129,8 @@ void Title::build(const TitleOptions& options) {
     playIntro_ = options.playIntro;
     phone_ = game.config.hud.screen.isPhone;
 
-    progress_ = TitleProgress::read(game.data(), game.config.debug.unlockModes, challengeIds());
+    progress_ =
+        TitleProgress::read(SaveData(game.data()), game.config.debug.unlockModes, challengeIds());
     code_.reset();
 
     MusicPlayer::play("music_menu");
@@ -736,12 +737,8 @@ void Title::runDeveloperJumps() {
                                .level = easy ? 15 : 16,
                                .difficulty = debug.defaultDifficulty,
                                .continues = 5};
-        const auto badges = SaveData(app().data()).badges();
-        if (badges && badges->is_object()) {
-            const auto& equipped = badges->value("equipped", nlohmann::json::array());
-            credits.noAnimals = equipped.is_array() && std::find(equipped.begin(), equipped.end(),
-                                                                 "foreveralone") != equipped.end();
-        }
+        credits.noAnimals =
+            SavedBadges(SaveData(app().data()).badges()).inEquippedList("foreveralone");
         credits.firstLevel = 1;
         credits.stats = {{"kills", 999}, {"missedtap", 42}, {"missedpush", 12}, {"missedswipe", 27},
                          {"hidden", 8},  {"porcupine", 6},  {"wolf", 2},        {"machine", 0}};
