@@ -80,16 +80,16 @@ void Arcade::build() {
     badgesRecord_ = copyOf(save.badges());
     muteNarrator_ = SavedBadges(badgesRecord_).inEquippedList("week");
 
-    background_ = tessomar::Sprite::create({.spriteSet = "background",
-                                            .animation = "page",
-                                            .group = &game.groups[Layer::Background],
-                                            .anchor = "tl"});
+    background_ = tessomar::Sprite::create(
+        {.spriteSet = "background",
+         .animation = "page",
+         .display = {.group = &game.groups[Layer::Background], .anchor = "tl"}});
     // Phones have no room for the logo: it stands above the screen.
     logo_ = tessomar::Sprite::create({.spriteSet = "logo",
                                       .animation = "medium",
-                                      .group = &game.groups[Layer::Menu],
-                                      .anchor = "tc",
-                                      .position = {160, phone_ ? -80.0 : 0.0}});
+                                      .display = {.group = &game.groups[Layer::Menu],
+                                                  .anchor = "tc",
+                                                  .position = {160, phone_ ? -80.0 : 0.0}}});
     title_ = WoodText::create({.style = "orangeRed",
                                .text = tessomar::translate("arcade"),
                                .group = &game.groups[Layer::Menu],
@@ -162,8 +162,10 @@ void Arcade::createRow(const std::string& difficulty, int index) {
          .disableOtherButtonsOnClick = groupId_,
          .actionPerformed = callback<Arcade>(
              [difficulty, locked](Arcade& a, Button&) { a.tapRow(difficulty, locked); })});
-    laurels_[difficulty] = tessomar::Sprite::create(
-        {.spriteSet = "icon", .animation = "laurels", .group = &menu, .position = laurelsAt});
+    laurels_[difficulty] =
+        tessomar::Sprite::create({.spriteSet = "icon",
+                                  .animation = "laurels",
+                                  .display = {.group = &menu, .position = laurelsAt}});
     scores_[difficulty] = WoodText::create({.style = "orangeRed",
                                             .text = best,
                                             .group = &menu,
