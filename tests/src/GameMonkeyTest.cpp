@@ -48,8 +48,9 @@ TEST(GameMonkey, SeededRunsThroughTheWholeGame) {
         for (const auto& [what, n] : total) std::cout << "  " << what << ": " << n << "\n";
         return;
     }
-    for (const char* what : {"Loading", "Language", "Avatar", "Title", "Game", "choice", "tap",
-                             "back", "suspend", "pausedFrame"})
+    // "level": the hand came through the title and the arcade menu into an arcade level.
+    for (const char* what : {"Loading", "Language", "Avatar", "Title", "Arcade", "Game", "level",
+                             "choice", "tap", "back", "suspend", "pausedFrame"})
         EXPECT_GT(total[what], 0) << what;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "hud/SmallButton.h"
 #include "hud/WoodText.h"
 #include "menus/ResumeSavedGameWindow.h"
 #include "scenes/Arcade.h"
@@ -99,6 +100,66 @@ TEST(ArcadeScene, ASavedRunOpensTheResumeWindow) {
     ASSERT_NE(arcade, nullptr);
     EXPECT_TRUE(run.logged("[Save] Saved game found"));
     EXPECT_NE(arcade->resumeWindow(), nullptr);
+}
+
+// Where a label's letters are drawn (its lines' boxes are as wide as the screen).
+platform::Bounds inkOf(pb::WoodText& label) {
+    platform::Bounds out;
+    for (const auto& line : label.lines()) {
+        auto& text = line->textObject();
+        const auto box = text.localBox();
+        const auto& layout = text.layout();
+        for (const auto& l : layout.lines) {
+            out.add(text.localToContent({box.xMin + l.x, box.yMin + l.y}));
+            out.add(text.localToContent(
+                {box.xMin + l.x + l.width, box.yMin + l.y + layout.lineHeight}));
+        }
+    }
+    return out;
+}
+
+// Nothing of the menu covers another part of it, on either screen, with a
+// seven-digit best score beside each row.
+TEST(ArcadeScene, RowsLaurelsScoresAndButtonsStandApartOnTheScreen) {
+    const auto overlap = [](const platform::Bounds& a, const platform::Bounds& b) {
+        return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+    };
+    const auto text = [](const platform::Bounds& b) {
+        return "(" + std::to_string(int(b.xMin)) + "," + std::to_string(int(b.yMin)) + ")-(" +
+               std::to_string(int(b.xMax)) + "," + std::to_string(int(b.yMax)) + ")";
+    };
+    for (const bool phone : {false, true}) {
+        SCOPED_TRACE(phone ? "phone" : "tablet");
+        MenuRun run(
+            {.device = phone ? platform::DeviceProfile::phone() : platform::DeviceProfile::tablet(),
+             .records = {{"highscores",
+                          {{"easy", {{"score", 1234567}}},
+                           {"hard", {{"score", 7654321}}},
+                           {"nightmare", {{"score", 0}}}}}}});
+        auto* arcade = openArcade(run);
+        ASSERT_NE(arcade, nullptr);
+        run.seconds(0.5);
+        std::vector<std::pair<std::string, platform::Bounds>> parts;
+        for (const char* d : pb::Arcade::kDifficulties) {
+            const std::string name(d);
+            parts.emplace_back(name, arcade->row(d)->background().image().contentBounds());
+            parts.emplace_back(name + " laurels", arcade->laurels(d)->image().contentBounds());
+            parts.emplace_back(name + " score", inkOf(*arcade->score(d)));
+        }
+        parts.emplace_back("leaderboards",
+                           arcade->leaderboardsButton()->background().image().contentBounds());
+        parts.emplace_back("badges", arcade->badgesButton()->background().image().contentBounds());
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const auto& [name, box] = parts[i];
+            EXPECT_FALSE(box.empty) << name;
+            EXPECT_TRUE(box.xMin >= 0 && box.xMax <= 320 && box.yMin >= 0 && box.yMax <= 200)
+                << name << " " << text(box) << " leaves the screen";
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(overlap(box, parts[j].second))
+                    << name << " " << text(box) << " covers " << parts[j].first << " "
+                    << text(parts[j].second);
+        }
+    }
 }
 
 }  // namespace

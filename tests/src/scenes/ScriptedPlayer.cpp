@@ -8,6 +8,7 @@
 #include "game/animals/Wolf.h"
 #include "game/levels/Level.h"
 #include "game/modes/ArcadeMode.h"
+#include "platform/Input.h"
 #include "scenes/Game.h"
 #include "src/scenes/MenuRun.h"
 
@@ -32,10 +33,18 @@ bool isSliceKind(const std::string& type) {
 
 }  // namespace
 
-ScriptedPlayer::ScriptedPlayer(MenuRun& run, Options options) : run_(run), options_(options) {}
+ScriptedPlayer::ScriptedPlayer(MenuRun& run, Options options)
+    : run_(&run),
+      scene_([&run] { return run.scene(); }),
+      input_(&run.rt->platform().input()),
+      options_(options) {}
+
+ScriptedPlayer::ScriptedPlayer(std::function<pb::Scene*()> scene, platform::Input& input,
+                               Options options)
+    : scene_(std::move(scene)), input_(&input), options_(options) {}
 
 pb::ArcadeMode* ScriptedPlayer::mode() const {
-    auto* game = dynamic_cast<pb::Game*>(run_.scene());
+    auto* game = dynamic_cast<pb::Game*>(scene_());
     return game ? dynamic_cast<pb::ArcadeMode*>(game->gameMode()) : nullptr;
 }
 
@@ -61,7 +70,7 @@ bool ScriptedPlayer::crossesPorcupine(const vec2& a, const vec2& b) const {
 void ScriptedPlayer::startGestures() {
     auto* m = mode();
     if (options_.letEscape || !m || !m->level()) return;
-    auto& input = run_.rt->platform().input();
+    auto& input = *input_;
     for (const auto& animal : liveAnimals()) {
         if (!animal->vulnerable || animal->hp <= 0 || animal->canEscape) continue;
         if (auto it = lastTouched_.find(animal->id());
@@ -94,7 +103,7 @@ void ScriptedPlayer::startGestures() {
 }
 
 void ScriptedPlayer::advance() {
-    auto& input = run_.rt->platform().input();
+    auto& input = *input_;
     for (auto& stroke : strokes_) {
         const auto& p = stroke.points[stroke.next];
         if (stroke.next + 1 == stroke.points.size())
@@ -106,15 +115,19 @@ void ScriptedPlayer::advance() {
     std::erase_if(strokes_, [](const Stroke& s) { return s.next >= s.points.size(); });
 }
 
-void ScriptedPlayer::frame() {
+void ScriptedPlayer::touch() {
     advance();
     startGestures();
-    run_.frames(1);
     ++frame_;
 }
 
+void ScriptedPlayer::frame() {
+    touch();
+    if (run_) run_->frames(1);
+}
+
 std::string ScriptedPlayer::where() const {
-    return "seed " + std::to_string(run_.seed) + ", frame " + std::to_string(frame_);
+    return "seed " + std::to_string(run_ ? run_->seed : 0) + ", frame " + std::to_string(frame_);
 }
 
 }  // namespace pbtest
