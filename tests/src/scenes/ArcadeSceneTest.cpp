@@ -6,6 +6,7 @@
 #include "scenes/Arcade.h"
 #include "scenes/Title.h"
 #include "src/scenes/MenuRun.h"
+#include "support/Ink.h"
 #include "tutorials/UnlockTutorial.h"
 
 namespace {
@@ -102,28 +103,9 @@ TEST(ArcadeScene, ASavedRunOpensTheResumeWindow) {
     EXPECT_NE(arcade->resumeWindow(), nullptr);
 }
 
-// Where a label's letters are drawn (its lines' boxes are as wide as the screen).
-platform::Bounds inkOf(pb::WoodText& label) {
-    platform::Bounds out;
-    for (const auto& line : label.lines()) {
-        auto& text = line->textObject();
-        const auto box = text.localBox();
-        const auto& layout = text.layout();
-        for (const auto& l : layout.lines) {
-            out.add(text.localToContent({box.xMin + l.x, box.yMin + l.y}));
-            out.add(text.localToContent(
-                {box.xMin + l.x + l.width, box.yMin + l.y + layout.lineHeight}));
-        }
-    }
-    return out;
-}
-
 // Nothing of the menu covers another part of it, on either screen, with a
 // seven-digit best score beside each row.
 TEST(ArcadeScene, RowsLaurelsScoresAndButtonsStandApartOnTheScreen) {
-    const auto overlap = [](const platform::Bounds& a, const platform::Bounds& b) {
-        return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
-    };
     const auto text = [](const platform::Bounds& b) {
         return "(" + std::to_string(int(b.xMin)) + "," + std::to_string(int(b.yMin)) + ")-(" +
                std::to_string(int(b.xMax)) + "," + std::to_string(int(b.yMax)) + ")";
@@ -144,7 +126,7 @@ TEST(ArcadeScene, RowsLaurelsScoresAndButtonsStandApartOnTheScreen) {
             const std::string name(d);
             parts.emplace_back(name, arcade->row(d)->background().image().contentBounds());
             parts.emplace_back(name + " laurels", arcade->laurels(d)->image().contentBounds());
-            parts.emplace_back(name + " score", inkOf(*arcade->score(d)));
+            parts.emplace_back(name + " score", pbtest::inkOf(*arcade->score(d)));
         }
         parts.emplace_back("leaderboards",
                            arcade->leaderboardsButton()->background().image().contentBounds());
@@ -155,7 +137,7 @@ TEST(ArcadeScene, RowsLaurelsScoresAndButtonsStandApartOnTheScreen) {
             EXPECT_TRUE(box.xMin >= 0 && box.xMax <= 320 && box.yMin >= 0 && box.yMax <= 200)
                 << name << " " << text(box) << " leaves the screen";
             for (std::size_t j = i + 1; j < parts.size(); ++j)
-                EXPECT_FALSE(overlap(box, parts[j].second))
+                EXPECT_FALSE(pbtest::overlap(box, parts[j].second))
                     << name << " " << text(box) << " covers " << parts[j].first << " "
                     << text(parts[j].second);
         }
