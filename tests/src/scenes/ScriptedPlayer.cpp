@@ -60,6 +60,16 @@ std::vector<std::shared_ptr<pb::AnimalInterface>> ScriptedPlayer::liveAnimals() 
     return out;
 }
 
+std::size_t ScriptedPlayer::animalsOut() const {
+    std::size_t n = 0;
+    for (const auto& animal : liveAnimals()) {
+        if (animal->phase == "waiting" || animal->phase == "fading") continue;
+        const auto at = animal->hitArea().center;
+        if (at.x > 10 && at.x < 310 && at.y > 10 && at.y < 190) ++n;
+    }
+    return n;
+}
+
 bool ScriptedPlayer::crossesPorcupine(const vec2& a, const vec2& b) const {
     for (const auto& animal : liveAnimals())
         if (animal->type == "porcupine" && animal->hitArea().collideLine(a, b).collides)
@@ -73,6 +83,9 @@ void ScriptedPlayer::startGestures() {
     auto& input = *input_;
     for (const auto& animal : liveAnimals()) {
         if (!animal->vulnerable || animal->hp <= 0 || animal->canEscape) continue;
+        if (const auto open = firstOpen_.try_emplace(animal->id(), frame_).first->second;
+            frame_ - open < options_.reactionFrames)
+            continue;
         if (auto it = lastTouched_.find(animal->id());
             it != lastTouched_.end() && frame_ - it->second < kRetouchFrames)
             continue;
@@ -98,6 +111,7 @@ void ScriptedPlayer::startGestures() {
         stroke.finger = input.touchBegan({stroke.points[0].x, stroke.points[0].y});
         strokes_.push_back(std::move(stroke));
         lastTouched_[animal->id()] = frame_;
+        lastGesture_ = frame_;
         ++gestures_;
     }
 }

@@ -33,6 +33,8 @@ class ScriptedPlayer {
 public:
     struct Options {
         bool letEscape = false;  // touch nothing: the animals escape
+        // Frames an animal has been open to a hit before it is touched (a person's reaction).
+        int reactionFrames = 0;
     };
 
     explicit ScriptedPlayer(MenuRun& run) : ScriptedPlayer(run, Options{}) {}
@@ -58,6 +60,10 @@ public:
     }
 
     int gesturesSent() const { return gestures_; }
+    // The animals of the level well inside the screen now (coming out,
+    // idling, going back or dying), and the frames since the last gesture began.
+    std::size_t animalsOut() const;
+    int framesSinceGesture() const { return gestures_ ? frame_ - lastGesture_ : -1; }
     // "seed S, frame F": where a failure happened.
     std::string where() const;
 
@@ -79,8 +85,10 @@ private:
     Options options_;
     std::vector<Stroke> strokes_;
     std::map<std::uint64_t, int> lastTouched_;  // animal id -> frame of its last gesture
+    std::map<std::uint64_t, int> firstOpen_;    // animal id -> frame it was first seen vulnerable
     int frame_ = 0;
     int gestures_ = 0;
+    int lastGesture_ = 0;
 };
 
 }  // namespace pbtest

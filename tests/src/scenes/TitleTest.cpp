@@ -243,7 +243,8 @@ TEST(TitleScene, PromptsOpenTogetherAndGoWithTheScene) {
     // Leaving the scene leaves no prompt behind.
     pb::SceneSwitcher::gotoScene(pb::ArcadeOptions{});
     EXPECT_TRUE(run.runTo(pb::SceneId::Arcade));
-    EXPECT_EQ(run.app().groups[pb::Layer::Windows].numChildren() + run.app().groups[pb::Layer::Hud].numChildren(),
+    EXPECT_EQ(run.app().groups[pb::Layer::Windows].numChildren() +
+                  run.app().groups[pb::Layer::Hud].numChildren(),
               0u);
 }
 
