@@ -36,8 +36,9 @@ std::shared_ptr<Button> Button::create(const Options& o) {
     self->group_->y = o.position.y;
     (o.group ? *o.group : app().groups[Layer::Menu]).insert(self->group_);
     auto* group = self->group_.get();
-    self->background_ = tessomar::Sprite::create(
-        {.spriteSet = "button", .animation = self->phone_ ? "big" : "normal", .group = group});
+    self->background_ = tessomar::Sprite::create({.spriteSet = "button",
+                                                  .animation = self->phone_ ? "big" : "normal",
+                                                  .display = {.group = group}});
     self->label_ = WoodText::create({.style = "light",
                                      .text = o.text,
                                      .group = group,
@@ -53,24 +54,26 @@ std::shared_ptr<Button> Button::create(const Options& o) {
         self->lockIcon_ = tessomar::Sprite::create(
             {.spriteSet = "icon",
              .animation = "unlock",
-             .group = group,
-             .position = self->phone_ ? tessomar::vec2(55, -5) : tessomar::vec2(42, -2),
-             .scale = self->phone_ ? 1 : 0.8});
+             .display = {.group = group,
+                         .position = self->phone_ ? tessomar::vec2(55, -5) : tessomar::vec2(42, -2),
+                         .scale = self->phone_ ? 1 : 0.8}});
         self->makeRoomForIcon();
     }
     if (o.isNew)
-        self->newIcon_ = tessomar::Sprite::create(
-            {.spriteSet = "icon",
-             .animation = "new",
-             .group = group,
-             .position = self->phone_ ? tessomar::vec2(55, -10) : tessomar::vec2(45, -7),
-             .scale = self->phone_ ? 1 : 0.8});
+        self->newIcon_ =
+            tessomar::Sprite::create({.spriteSet = "icon",
+                                      .animation = "new",
+                                      .display = {.group = group,
+                                                  .position = self->phone_ ? tessomar::vec2(55, -10)
+                                                                           : tessomar::vec2(45, -7),
+                                                  .scale = self->phone_ ? 1 : 0.8}});
     if (const auto medal = GameUtils::getMedalName(o.medal); o.medal > 0 && medal)
         self->medal_ = tessomar::Sprite::create(
             {.spriteSet = "medal",
              .animation = *medal,
-             .group = group,
-             .position = self->phone_ ? tessomar::vec2(-58, -5) : tessomar::vec2(-45, 0)});
+             .display = {
+                 .group = group,
+                 .position = self->phone_ ? tessomar::vec2(-58, -5) : tessomar::vec2(-45, 0)}});
 
     if (!o.visible || o.fade) {
         self->group_->alpha = 0;
@@ -150,9 +153,9 @@ void Button::lock() {
         lockIcon_ = tessomar::Sprite::create(
             {.spriteSet = "icon",
              .animation = "lock",
-             .group = group_.get(),
-             .position = phone_ ? tessomar::vec2(55, -5) : tessomar::vec2(42, -2),
-             .scale = phone_ ? 1 : 0.8});
+             .display = {.group = group_.get(),
+                         .position = phone_ ? tessomar::vec2(55, -5) : tessomar::vec2(42, -2),
+                         .scale = phone_ ? 1 : 0.8}});
     makeRoomForIcon();
     locked_ = true;
     background_->setColor(kLockedTint);

@@ -27,9 +27,8 @@ std::shared_ptr<Vignette> Vignette::create(const Options& o) {
             {.width = b.width,
              .height = b.height,
              .gradient = tessomar::Rectangle::Gradient{o.outColor, o.inColor, b.direction},
-             .group = self->group_.get(),
-             .anchor = b.anchor,
-             .position = b.position}));
+             .display = {
+                 .group = self->group_.get(), .anchor = b.anchor, .position = b.position}}));
     self->setOpacity(o.opacity);
     return self;
 }

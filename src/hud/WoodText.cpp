@@ -65,12 +65,12 @@ std::shared_ptr<WoodText> WoodText::create(const Options& o) {
 
     auto& line = self->lineOptions_;
     line.font = wood.font;
-    line.color = colours.fill;
+    line.display.color = colours.fill;
     line.size = self->size_;
     line.width = o.width;
     line.align = o.align.value_or(alignFor(self->anchor_));
-    if (self->anchor_) line.anchor = tessomar::Anchor(*self->anchor_);
-    line.rotation = o.rotation;
+    if (self->anchor_) line.display.anchor = tessomar::Anchor(*self->anchor_);
+    line.display.rotation = o.rotation;
     line.numeric = o.numeric;
     line.addSpaces = true;
     if (self->japanese_) {
@@ -113,7 +113,7 @@ void WoodText::setText(const Value& value) {
         } else {
             auto options = lineOptions_;
             options.text = pieces[i];
-            options.group = group_.get();
+            options.display.group = group_.get();
             lines_.push_back(tessomar::Text::create(options));
         }
     }

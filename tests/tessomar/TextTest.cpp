@@ -42,10 +42,9 @@ TEST(Text, ShadowsLieBeneathAtTheirOffsetsAndFollowRotationAndSize) {
         {.text = "Wood",
          .font = "Pounceberry",
          .size = 10,
-         .color = {255, 255, 255},
          .shadows = {{.offset = {1, 1}}, {.offset = {-2, 3}, .color = Colour{90, 40, 0}}},
-         .group = &stage,
-         .position = {100, 50}});
+         .display = {
+             .group = &stage, .position = {100, 50}, .color = tessomar::Colour{255, 255, 255}}});
     ASSERT_TRUE(t->group);
     ASSERT_EQ(t->group->numChildren(), 3u);
     EXPECT_EQ(t->group->child(2).get(), &t->getDisplayObject());  // the text on top
