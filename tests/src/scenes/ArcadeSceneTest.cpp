@@ -149,7 +149,6 @@ TEST(ArcadeScene, RowsLaurelsScoresAndButtonsStandApartOnTheScreen) {
     }
 }
 
-
 TEST(ArcadeScene, TheWeekBadgeSilencesTheNarratorAndChangesNothingElse) {
     for (const bool week : {false, true}) {
         SCOPED_TRACE(week ? "week equipped" : "no badge");
