@@ -21,9 +21,7 @@ std::shared_ptr<Rectangle> Rectangle::create(const Options& o) {
         self->displayObject_ =
             platform::RectShape::create(o.width, o.height, std::max(0.0, o.cornerRadius));
     }
-    auto base = baseOptions(o);
-    base.color = o.color;
-    self->super(base);
+    self->super(o.display);
     if (auto* shape = dynamic_cast<platform::Shape*>(self->displayObject_.get()))
         shape->strokeWidth = o.strokeWidth;
     self->setStrokeColor(o.strokeColor.value_or(Colour{0, 0, 0, 255}));
@@ -53,12 +51,7 @@ void Rectangle::setStrokeColor(const Colour& c) {
 }
 
 void Rectangle::setGradient(const Gradient& g) {
-    const auto direction = platform::gradientDirectionByName(g.direction);
-    if (!direction) {
-        ctx().utils.softError("Unknown gradient direction " + g.direction);
-        return;
-    }
-    displayObject_->fill.gradient = platform::Gradient{toRgba(g.from), toRgba(g.to), *direction};
+    displayObject_->fill.gradient = platform::Gradient{toRgba(g.from), toRgba(g.to), g.direction};
 }
 
 void Rectangle::checkVisibility() {

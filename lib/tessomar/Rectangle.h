@@ -14,7 +14,7 @@ public:
     struct Gradient {
         Colour from;
         Colour to;
-        std::string direction = "down";  // "up", "down", "left", "right"
+        platform::GradientDirection direction = platform::GradientDirection::Down;
     };
     struct Options {
         double width = 0;
@@ -24,16 +24,7 @@ public:
         std::string image;        // a file stretched to the size
         std::optional<Colour> strokeColor;
         std::optional<Gradient> gradient;
-        platform::Group* group = nullptr;
-        bool toBack = false;
-        std::optional<Anchor> anchor;
-        vec2 position{0, 0};
-        Scale scale = 1;
-        double rotation = 0;
-        double opacity = 1;
-        bool visible = true;
-        bool hitTestable = false;
-        std::optional<Colour> color;
+        DisplayOptions display;
     };
     struct Size {
         std::optional<double> width;

@@ -300,17 +300,15 @@ void Sprite::super(const Options& o) {
     animationOptions = &set_->animationOptions;
 
     group = platform::Group::create();
-    if (o.group) o.group->insert(group);
+    if (o.display.group) o.display.group->insert(group);
 
     image_ = platform::SpriteObject::create(set_->imageSheet, set_->animations);
     displayObject_ = image_;
     // With toBack the own group goes to the bottom of its parent, so back
     // attachments stay behind the image.
-    auto base = baseOptions(o);
-    base.color = o.color;
-    TessomarDisplayObject::super(base);
+    TessomarDisplayObject::super(o.display);
     if (o.mask) setMask(*o.mask);
-    attachmentPositionFactor = o.anchor ? anchor : vec2{0.5, 0.5};
+    attachmentPositionFactor = o.display.anchor ? anchor : vec2{0.5, 0.5};
     updateSize();
     if (o.animation) play(*o.animation);
 
@@ -535,8 +533,8 @@ std::shared_ptr<Sprite> Sprite::attach(const std::string& name) {
         childAnchor = Anchor(vec2{def->anchorFractions->x, def->anchorFractions->y});
     auto& side =
         attachmentGroup(def->toBack ? backGroup_ : frontGroup_, *group, def->toBack, isVisible);
-    auto child =
-        Sprite::create({.spriteSet = def->spriteSet, .group = &side, .anchor = childAnchor});
+    auto child = Sprite::create(
+        {.spriteSet = def->spriteSet, .display = {.group = &side, .anchor = childAnchor}});
     if (currentAnimationOptions) {
         const auto pose = currentAnimationOptions->attachments.find(name);
         if (pose != currentAnimationOptions->attachments.end() && pose->second.animation)

@@ -64,16 +64,7 @@ public:
     struct Options {
         std::string spriteSet;
         std::optional<std::string> animation;
-        platform::Group* group = nullptr;
-        bool toBack = false;
-        std::optional<Anchor> anchor;
-        vec2 position{0, 0};
-        Scale scale = 1;
-        double rotation = 0;
-        double opacity = 1;
-        bool visible = true;
-        bool hitTestable = false;
-        std::optional<Colour> color;
+        DisplayOptions display;
         std::optional<Mask> mask;
         bool autoHide = false;
         bool autoDestroy = false;

@@ -25,20 +25,11 @@ public:
         double height = 0;  // above 0: a box of that height
         std::string font;   // default: the system font
         double size = 8;
-        Colour color{0, 0, 0, 255};
         bool numeric = false;    // group the digits of every text shown
         bool addSpaces = false;  // frame every text shown with spacing marks
         std::vector<Shadow> shadows;
-        std::string align = "left";  // "left", "center", "right"
-        platform::Group* group = nullptr;
-        bool toBack = false;
-        std::optional<Anchor> anchor;
-        vec2 position{0, 0};
-        Scale scale = 1;
-        double rotation = 0;
-        double opacity = 1;
-        bool visible = true;
-        bool hitTestable = false;
+        platform::TextAlign align = platform::TextAlign::Left;
+        DisplayOptions display;  // the colour defaults to opaque black
     };
 
     static constexpr const char* kSpacingMark = "\u00B9";

@@ -191,13 +191,6 @@ const std::map<std::string, Effect>& effects() {
     return table;
 }
 
-bool isEquipped(const nlohmann::json& badges, const std::string& key) {
-    const auto it = badges.find(key);
-    if (it == badges.end() || !it->is_object()) return false;
-    const auto flag = it->find("equipped");
-    return flag != it->end() && flag->is_boolean() && flag->get<bool>();
-}
-
 }  // namespace
 
 RunModifiers BadgeModifiers::defaults(std::optional<Difficulty> difficulty) {
@@ -244,7 +237,7 @@ std::vector<std::string> BadgeModifiers::equipped(const nlohmann::json& badges) 
     if (!badges.is_object()) return keys;
     for (const auto& key : badgeKeys()) {
         if (keys.size() == kMaxEquipped) break;
-        if (isEquipped(badges, key)) keys.push_back(key);
+        if (SavedBadges(badges).equippedFlag(key)) keys.push_back(key);
     }
     return keys;
 }
@@ -266,11 +259,7 @@ RunModifiers BadgeModifiers::build(const Input& input) {
 }
 
 bool BadgeModifiers::hasMedal(const nlohmann::json* progress, Difficulty difficulty) {
-    if (!progress || !progress->is_object()) return false;
-    const auto arcade = progress->find("arcade");
-    if (arcade == progress->end() || !arcade->is_object()) return false;
-    const auto medal = arcade->find(std::string(difficultyName(difficulty)));
-    return medal != arcade->end() && medal->is_number() && medal->get<double>() > 0;
+    return progress && SavedProgress(*progress).arcadeMedal(difficultyName(difficulty)) > 0;
 }
 
 RunModifiers BadgeModifiers::fromSave(Difficulty difficulty) {

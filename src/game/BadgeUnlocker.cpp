@@ -4,7 +4,7 @@
 
 #include "App.h"
 #include "config/BadgeKeys.h"
-#include "config/DefaultSaveFile.h"
+#include "config/SaveData.h"
 #include "game/BadgeUnlockedWindow.h"
 #include "game/FuzzletGameNetwork.h"
 #include "game/GameEvents.h"
@@ -22,10 +22,6 @@ namespace {
 constexpr const char* kRunCounters[] = {"no_miss", "no_escape", "no_mistake"};
 constexpr const char* kStreaks[] = {"week", "month"};
 
-bool isTrue(const nlohmann::json& record, const char* key) {
-    return record.is_object() && record.contains(key) && record[key] == true;
-}
-
 double targetOf(const std::string& key, double fallback) {
     const Badge* badge = app().config.badges.find(key);
     return badge && badge->targetNumber() ? *badge->targetNumber() : fallback;
@@ -36,13 +32,7 @@ double targetOf(const std::string& key, double fallback) {
 std::shared_ptr<BadgeUnlocker> BadgeUnlocker::create() {
     auto self = make<BadgeUnlocker>();
     self->clocks_.appSeconds = [] { return tessomar::ctx().platform.millis() / 1000; };
-    auto& box = app().data();
-    self->badgesData_ = box.retrieve("badges");
-    if (!self->badgesData_ || !self->badgesData_->is_object()) {
-        // Written at the first start; an edited save gets the defaults back.
-        box.store("badges", saveDefault("badges"));
-        self->badgesData_ = box.retrieve("badges");
-    }
+    self->badgesData_ = SaveData(app().data()).badgesForUpdate();
     auto& bus = tessomar::ctx().bus;
     self->own(bus.on<StartGame>(self->callback(&BadgeUnlocker::startGame)));
     self->own(bus.on<EndGame>(self->callback(&BadgeUnlocker::endGame)));
@@ -90,38 +80,27 @@ bool BadgeUnlocker::recording() const {
     return app().config.debug.keepsProgress();
 }
 
-nlohmann::json& BadgeUnlocker::record(const std::string& key) {
-    auto& r = (*badgesData_)[key];
-    if (!r.is_object()) r = nlohmann::json::object();
-    return r;
-}
-
-bool BadgeUnlocker::unlocked(const std::string& key) {
-    return isTrue(record(key), "unlocked");
+bool BadgeUnlocker::unlocked(const std::string& key) const {
+    return SavedBadges(*badgesData_).unlocked(key);
 }
 
 bool BadgeUnlocker::equipped(const std::string& key) const {
-    const auto it = badgesData_->find("equipped");
-    if (it == badgesData_->end() || !it->is_array()) return false;
-    for (const auto& slot : *it)
-        if (slot == key) return true;
-    return false;
+    return SavedBadges(*badgesData_).inEquippedList(key);
 }
 
-double BadgeUnlocker::progress(const std::string& key) {
-    const auto& r = record(key);
-    return r.contains("progress") && r["progress"].is_number() ? r["progress"].get<double>() : 0;
+double BadgeUnlocker::progress(const std::string& key) const {
+    return SavedBadges(*badgesData_).progress(key);
 }
 
 void BadgeUnlocker::setProgress(const std::string& key, double value) {
     if (!recording() || !isBadgeKey(key) || unlocked(key)) return;
-    record(key)["progress"] = value;
+    BadgesEdit(*badgesData_).setProgress(key, value);
 }
 
 void BadgeUnlocker::addProgress(const std::string& key, double n) {
     if (!recording() || !isBadgeKey(key) || unlocked(key)) return;
     const double value = progress(key) + n;
-    record(key)["progress"] = value;
+    BadgesEdit(*badgesData_).setProgress(key, value);
     // Reached or passed: a value restored or taken from the service above the target counts too.
     if (const auto target = targetOf(key, NAN); !std::isnan(target) && value >= target)
         unlockBadge(key);
@@ -134,9 +113,7 @@ void BadgeUnlocker::unlockBadge(const std::string& key) {
     }
     if (!recording() || unlocked(key)) return;
     tessomar::ctx().utils.print("[Badge] Badge " + key + " unlocked");
-    auto& r = record(key);
-    r["unlocked"] = true;
-    r["new"] = true;
+    BadgesEdit(*badgesData_).unlock(key, true);
     queue_.push_back(key);
     tessomar::ctx().bus.send(
         tessomar::LogEvent{.id = "badgeUnlocked", .parameters = {{"id", key}}});
@@ -201,9 +178,7 @@ void BadgeUnlocker::levelStopped(const LevelStopped& e) {
 
 void BadgeUnlocker::dayStreak(const std::string& key) {
     if (unlocked(key)) return;
-    auto& r = record(key);
-    const double last =
-        r.contains("lastTime") && r["lastTime"].is_number() ? r["lastTime"].get<double>() : 0;
+    const double last = SavedBadges(*badgesData_).lastTime(key);
     const double now = clocks_.wallSeconds();
     const auto today = clocks_.localDate(now);
     const auto lastDay = clocks_.localDate(last);
@@ -214,7 +189,7 @@ void BadgeUnlocker::dayStreak(const std::string& key) {
     else
         setProgress(key, 1);
     // The day is noted even while nothing is recorded.
-    record(key)["lastTime"] = now;
+    BadgesEdit(*badgesData_).setLastTime(key, now);
 }
 
 void BadgeUnlocker::arcadeStats(const ArcadeStats& e) {
@@ -269,10 +244,7 @@ void BadgeUnlocker::saveBadges(const SaveBadges& e) {
     }
     auto& box = app().data();
     // The record is shared with the box; one stored in its place since is replaced by ours.
-    if (box.retrieve("badges") != badgesData_) {
-        box.store("badges", *badgesData_);
-        badgesData_ = box.retrieve("badges");
-    }
+    badgesData_ = SaveData(box).keepBadges(badgesData_);
     box.save();
     if (queue_.empty() || window_) {
         if (!window_) announced();
@@ -337,22 +309,23 @@ void BadgeUnlocker::saveGame() {
     for (const auto* key : kRunCounters) saved[key] = progress(key);
     auto& fw = tessomar::ctx();
     fw.utils.print("[Badge] Save game");
-    fw.utils.printTable(saved, "savedBadgeUnlocker");
+    fw.utils.printTable(saved, saveKey::kSavedBadgeUnlocker);
     auto& box = app().data();
-    box.store("savedBadgeUnlocker", saved);
+    SaveData(box).storeSavedBadgeUnlocker(saved);
     box.save();
 }
 
 void BadgeUnlocker::restoreSave() {
     auto& fw = tessomar::ctx();
     auto& box = app().data();
-    const auto saved = box.retrieve("savedBadgeUnlocker");
+    SaveData save(box);
+    const auto saved = save.savedBadgeUnlocker();
     fw.utils.print("[Badge] Restore game");
     if (!saved || !saved->is_object()) {
         fw.utils.print("[Badge] No saved badge state: the run goes on with fresh flags");
         return;
     }
-    fw.utils.printTable(*saved, "savedBadgeUnlocker");
+    fw.utils.printTable(*saved, saveKey::kSavedBadgeUnlocker);
     const auto flag = [&](const char* field, bool& into) {
         if (saved->contains(field) && (*saved)[field].is_boolean())
             into = (*saved)[field].get<bool>();
@@ -363,8 +336,8 @@ void BadgeUnlocker::restoreSave() {
     // As stored, locked or not: the run goes on where it was saved.
     for (const auto* key : kRunCounters)
         if (saved->contains(key) && (*saved)[key].is_number())
-            record(key)["progress"] = (*saved)[key];
-    box.erase("savedBadgeUnlocker");
+            BadgesEdit(*badgesData_).setProgress(key, (*saved)[key].get<double>());
+    save.eraseSavedBadgeUnlocker();
     box.save();
 }
 

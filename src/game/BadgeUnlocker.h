@@ -79,12 +79,11 @@ private:
     void restoreSave();
     void purge();
 
-    nlohmann::json& record(const std::string& key);
-    bool unlocked(const std::string& key);
+    bool unlocked(const std::string& key) const;
     bool equipped(const std::string& key) const;
     void setProgress(const std::string& key, double value);
     void addProgress(const std::string& key, double n = 1);
-    double progress(const std::string& key);
+    double progress(const std::string& key) const;
     void dayStreak(const std::string& key);
     bool autoHammer() const;
     void showNext();

@@ -34,14 +34,6 @@ std::shared_ptr<const tessomar::Timeline> idleTimeline() {
     return timeline;
 }
 
-bool unlocked(const nlohmann::json& badges, const char* key) {
-    if (!badges.is_object()) return false;
-    const auto it = badges.find(key);
-    if (it == badges.end() || !it->is_object()) return false;
-    const auto flag = it->find("unlocked");
-    return flag != it->end() && flag->is_boolean() && flag->get<bool>();
-}
-
 }  // namespace
 
 bool Dovu::savedZidid() {
@@ -50,11 +42,10 @@ bool Dovu::savedZidid() {
 }
 
 std::optional<std::string> Dovu::savedMedal() {
-    const auto record = SaveData(app().data()).badges();
-    const nlohmann::json badges = record ? *record : nlohmann::json();
-    if (app().config.debug.unlockBadges || unlocked(badges, "challenge_all")) return "gold";
-    if (unlocked(badges, "challenge_silver")) return "silver";
-    if (unlocked(badges, "challenge_bronze")) return "bronze";
+    const SavedBadges badges(SaveData(app().data()).badges());
+    if (app().config.debug.unlockBadges || badges.unlocked("challenge_all")) return "gold";
+    if (badges.unlocked("challenge_silver")) return "silver";
+    if (badges.unlocked("challenge_bronze")) return "bronze";
     return std::nullopt;
 }
 
@@ -72,29 +63,30 @@ std::shared_ptr<Dovu> Dovu::create(const Options& o) {
         // Drawn at its own size whatever the figure's scale.
         self->ground = tessomar::Sprite::create({.spriteSet = "dovu_ground",
                                                  .animation = *o.ground,
-                                                 .group = group.get(),
-                                                 .position = groundPosition(*o.ground),
-                                                 .scale = 1 / self->groupScale});
+                                                 .display = {.group = group.get(),
+                                                             .position = groundPosition(*o.ground),
+                                                             .scale = 1 / self->groupScale}});
     }
     group->xScale = group->yScale = self->groupScale;
     if (o.reverse) group->xScale = -group->xScale;
 
     if (o.body)
-        self->body = tessomar::Sprite::create({.spriteSet = "dovu_body",
-                                               .animation = *o.body,
-                                               .group = group.get(),
-                                               .position = kBody});
-    self->tail = tessomar::Sprite::create(
-        {.spriteSet = "dovu_tail", .animation = "left", .group = group.get(), .position = kTail});
-    tessomar::Sprite::Options head{
-        .spriteSet = "dovu_head", .group = group.get(), .position = kHead};
+        self->body =
+            tessomar::Sprite::create({.spriteSet = "dovu_body",
+                                      .animation = *o.body,
+                                      .display = {.group = group.get(), .position = kBody}});
+    self->tail = tessomar::Sprite::create({.spriteSet = "dovu_tail",
+                                           .animation = "left",
+                                           .display = {.group = group.get(), .position = kTail}});
+    tessomar::Sprite::Options head{.spriteSet = "dovu_head",
+                                   .display = {.group = group.get(), .position = kHead}};
     if (o.head) head.animation = *o.head;
     self->head = tessomar::Sprite::create(head);
     if (o.hasPlan)
-        self->plan = tessomar::Sprite::create({.spriteSet = "dovu_plan",
-                                               .animation = "idle",
-                                               .group = group.get(),
-                                               .position = kPlan});
+        self->plan =
+            tessomar::Sprite::create({.spriteSet = "dovu_plan",
+                                      .animation = "idle",
+                                      .display = {.group = group.get(), .position = kPlan}});
 
     // The saved look is read once: a later change of avatar or medal is not seen.
     self->zidid = o.zidid.value_or(savedZidid());

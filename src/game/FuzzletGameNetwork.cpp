@@ -41,16 +41,6 @@ std::string number(double v) {
     return tessomar::Utils::numberText(v);
 }
 
-double numberAt(const nlohmann::json& record, const std::string& key) {
-    return record.is_object() && record.contains(key) && record[key].is_number()
-               ? record[key].get<double>()
-               : 0;
-}
-
-bool isTrue(const nlohmann::json& record, const char* key) {
-    return record.is_object() && record.contains(key) && record[key] == true;
-}
-
 // The medal a result earns: 0 none, 1 bronze, 2 silver, 3 gold.
 int medalFor(const MedalTable& t, double value, bool time) {
     const auto earns = [&](double threshold) {
@@ -214,9 +204,7 @@ void FuzzletGameNetwork::end(const AttemptPtr& attempt, const LoginResult& resul
 }
 
 void FuzzletGameNetwork::showLeaderboards(bool retry) {
-    auto record = app().data().retrieve("gameNetwork");
-    const bool accepted = record && isTrue(*record, "accepted");
-    if (accepted) {
+    if (SaveData(app().data()).gameNetwork().accepted) {
         services().showLeaderboards();
         return;
     }
@@ -301,7 +289,7 @@ void FuzzletGameNetwork::syncScores(const std::shared_ptr<Sync>& sync, const std
     print("[GameNetwork] Highest player score " + key + " (" +
           std::to_string(answer.entries.size()) +
           (answer.entries.size() == 1 ? " entry)" : " entries)"));
-    auto& box = app().data();
+    SaveData save(app().data());
     const bool speedrun = key == "speedrun";
     for (const auto& entry : answer.entries) {
         if (entry.playerId != sync->playerId) continue;
@@ -312,35 +300,32 @@ void FuzzletGameNetwork::syncScores(const std::shared_ptr<Sync>& sync, const std
                   number(value));
             continue;
         }
-        auto highscores = box.retrieve("highscores");
-        if (!highscores || !highscores->is_object()) continue;
-        auto& scores = *highscores;
-        const double stored =
-            speedrun ? numberAt(scores, "speedrun") : numberAt(scores[key], "score");
+        const SavedHighscores highscores(save.highscores());
+        if (!highscores.present()) continue;
+        const double stored = speedrun ? highscores.speedrun() : highscores.score(key);
         const bool better = speedrun ? (stored == 0 || value < stored) : value > stored;
         if (!better) continue;
         print("[GameNetwork] Update new highscore for leaderboard " + key + ": " + number(value) +
               " (old: " + number(stored) + ")");
-        if (speedrun) {
-            scores["speedrun"] = value;
-        } else {
-            if (!scores[key].is_object()) scores[key] = nlohmann::json::object();
-            scores[key]["score"] = value;
-            scores[key]["perLevel"] = nlohmann::json::array();
-        }
+        if (speedrun)
+            save.storeSpeedrunTime(value);
+        else
+            save.storeSyncedScore(key, value);
         sync->highscoresModified = true;
         const auto& medals = app().config.game.medals;
         const MedalTable* table =
             speedrun ? &medals.speedrun : medals.arcade.find(*difficultyFromName(key));
-        auto progress = box.retrieve("progress");
-        if (!table || !progress || !progress->is_object()) continue;
+        const SavedProgress progress(save.progress());
+        if (!table || !progress.present()) continue;
         const int medal = medalFor(*table, value, speedrun);
-        auto& slot = speedrun ? (*progress)["speedrun"] : (*progress)["arcade"][key];
-        const int old = slot.is_number() ? slot.get<int>() : 0;
+        const int old = speedrun ? progress.speedrunMedal() : progress.arcadeMedal(key);
         if (medal > old) {
             print("[GameNetwork] Update " + key + " medal: " + std::to_string(medal) +
                   " (old: " + std::to_string(old) + ")");
-            slot = medal;
+            if (speedrun)
+                save.storeSpeedrunMedal(medal);
+            else
+                save.storeArcadeMedal(key, medal);
         }
     }
     countAnswer(sync);
@@ -350,7 +335,7 @@ void FuzzletGameNetwork::syncAchievements(const std::shared_ptr<Sync>& sync,
                                           const platform::AchievementsAnswer& answer) {
     if (sync->done) return;
     print("[GameNetwork] Player achievements");
-    auto badges = app().data().retrieve("badges");
+    const auto badges = SaveData(app().data()).badges();
     bool changed = false;
     for (const auto& achievement : answer.entries) {
         if (!achievement.completed) continue;
@@ -360,11 +345,9 @@ void FuzzletGameNetwork::syncAchievements(const std::shared_ptr<Sync>& sync,
             continue;
         }
         if (!badges || !badges->is_object()) continue;
-        auto& record = (*badges)[*key];
-        if (!record.is_object()) record = nlohmann::json::object();
-        if (isTrue(record, "unlocked")) continue;
+        if (SavedBadges(*badges).unlocked(*key)) continue;
         print("[GameNetwork] Unlock badge " + *key);
-        record["unlocked"] = true;
+        BadgesEdit(*badges).unlock(*key, false);
         changed = true;
     }
     // Changed in place: the badge unlocker and the box share this record.

@@ -4,6 +4,7 @@
 
 #include "App.h"
 #include "Utils/GameUtils.h"
+#include "config/SaveData.h"
 #include "game/Dovu.h"
 #include "game/FuzzletGameNetwork.h"
 #include "game/GameEvents.h"
@@ -34,21 +35,6 @@ double statOf(const nlohmann::json& stats, const char* key) {
     if (!stats.is_object()) return 0;
     const auto it = stats.find(key);
     return it != stats.end() && it->is_number() ? it->get<double>() : 0;
-}
-
-// The difficulty's entry of a save record, made an object again when the
-// saved one is not (a damaged save must not stop the result window).
-nlohmann::json& entryOf(nlohmann::json& record, const std::string& key, const char* recordName) {
-    if (!record.is_object()) {
-        tessomar::ctx().utils.print(std::string("[Score] The saved \"") + recordName +
-                                    "\" is no record: it starts anew");
-        record = nlohmann::json::object();
-    }
-    return record[key];
-}
-
-double numberIn(const nlohmann::json& value) {
-    return value.is_number() ? value.get<double>() : 0;
 }
 
 double threshold(const MedalTable& medals, int medal) {
@@ -173,40 +159,21 @@ void GameOverWindow::record() {
     app().gameNetwork().submitScore(o.difficulty, o.score);
 
     auto& box = app().data();
-    auto highscores = box.retrieve("highscores");
-    if (!highscores) {
-        box.store("highscores", nlohmann::json::object());
-        highscores = box.retrieve("highscores");
-    }
-    auto& best = entryOf(*highscores, o.difficulty, "highscores");
-    if (!best.is_object()) best = {{"score", 0}, {"perLevel", nlohmann::json::array()}};
-    if (o.score > numberIn(best["score"])) {
+    SaveData save(box);
+    const SaveLog log = [&utils](const std::string& line) { utils.print(line); };
+    const auto difficulty = difficultyFromName(o.difficulty).value_or(Difficulty::Hard);
+    if (save.storeBestRun(difficulty, o.score, o.scores, log)) {
         utils.print("[Score] New Personal Best score for " + o.difficulty +
                     " difficulty: " + number(o.score));
-        best["score"] = o.score;
-        best["perLevel"] = o.scores;
         hasNewRecord_ = true;
     }
 
-    const auto difficulty = difficultyFromName(o.difficulty).value_or(Difficulty::Hard);
     const MedalTable* medals = app().config.game.medals.arcade.find(difficulty);
     earnedMedal_ = medals ? GameUtils::awardMedal({.score = o.score, .medals = *medals}) : 0;
-    auto progress = box.retrieve("progress");
-    if (!progress) {
-        box.store("progress", nlohmann::json::object());
-        progress = box.retrieve("progress");
-    }
-    auto& arcade = entryOf(*progress, "arcade", "progress");
-    auto& stored = entryOf(arcade, o.difficulty, "progress.arcade");
-    const int old = std::clamp(static_cast<int>(numberIn(stored)), 0, 3);
+    const int old = save.raiseArcadeMedal(difficulty, earnedMedal_, log);
     utils.print("[Progress] Medal: " + std::to_string(earnedMedal_) +
                 " (old: " + std::to_string(old) + ")");
-    if (earnedMedal_ > old) {
-        stored = earnedMedal_;
-        hasNewMedal_ = true;
-    } else if (!stored.is_number()) {
-        stored = old;
-    }
+    if (earnedMedal_ > old) hasNewMedal_ = true;
     targetMedal_ = std::min(3, std::max(old, earnedMedal_) + 1);
     if (hasNewRecord_ || hasNewMedal_) box.save();
 }
@@ -233,11 +200,11 @@ void GameOverWindow::addLine(const Line& line) {
     if (const auto name = GameUtils::getMedalName(line.medal)) {
         tessomar::Sprite::Options sprite{.spriteSet = "medal",
                                          .animation = *name,
-                                         .group = g,
-                                         .position = {205, y_},
-                                         .scale = line.medalScale,
-                                         .opacity = line.medalOpacity,
-                                         .visible = false};
+                                         .display = {.group = g,
+                                                     .position = {205, y_},
+                                                     .scale = line.medalScale,
+                                                     .opacity = line.medalOpacity,
+                                                     .visible = false}};
         if (line.zoomingMedal)
             row.medal = own(ZoomingSprite::create({.sprite = sprite, .zoom = 1.2, .period = 3}));
         else

@@ -1,6 +1,7 @@
 #include "menus/ResumeSavedGameWindow.h"
 
 #include "App.h"
+#include "config/SaveData.h"
 #include "hud/UiEvents.h"
 #include "menus/ConfirmWindow.h"
 #include "menus/ModalWindow.h"
@@ -55,7 +56,7 @@ void ResumeSavedGameWindow::erase() {
                                       .onConfirm =
                                           [weak] {
                                               auto& box = app().data();
-                                              for (const char* key : kSavedKeys) box.erase(key);
+                                              SaveData(box).eraseSavedGame();
                                               box.save();
                                               if (auto self = weak.lock(); self && self->alive())
                                                   self->close();

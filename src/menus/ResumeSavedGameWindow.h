@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "config/SaveKeys.h"
 #include "tessomar/Object.h"
 
 namespace pb {
@@ -27,8 +28,7 @@ public:
     std::shared_ptr<ConfirmWindow> confirmation() const { return confirm_.lock(); }
 
     // What the erase removes from the save box, together.
-    static constexpr const char* kSavedKeys[] = {"savedGame", "savedGameStats",
-                                                 "savedBadgeUnlocker"};
+    static constexpr const auto& kSavedKeys = saveKey::kSavedRunKeys;
 
 protected:
     void onDestroy() override;

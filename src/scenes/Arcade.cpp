@@ -1,6 +1,7 @@
 #include "scenes/Arcade.h"
 
 #include "App.h"
+#include "config/SaveData.h"
 #include "game/FuzzletGameNetwork.h"
 #include "game/GameEvents.h"
 #include "game/MusicPlayer.h"
@@ -11,7 +12,6 @@
 #include "menus/MessageWindow.h"
 #include "menus/ResumeSavedGameWindow.h"
 #include "scenes/SceneSwitcher.h"
-#include "scenes/TitleProgress.h"
 #include "sfx/Narrator.h"
 #include "tessomar/Context.h"
 #include "tessomar/Lang.h"
@@ -24,20 +24,15 @@ namespace {
 
 using tessomar::vec2;
 
-nlohmann::json recordOf(const std::string& key) {
-    const auto record = app().data().retrieve(key);
+// A copy of a record of the box, empty when it is absent or no record.
+nlohmann::json copyOf(const platform::KeyValueBox::Record& record) {
     return record && record->is_object() ? *record : nlohmann::json::object();
 }
 
-const nlohmann::json& sub(const nlohmann::json& record, const std::string& key) {
-    static const nlohmann::json none = nlohmann::json::object();
-    if (!record.is_object()) return none;
-    const auto it = record.find(key);
-    return it == record.end() ? none : *it;
-}
-
 // The rows stand from top to bottom under the title.
-constexpr double kFirstRowY = 96, kRowStep = 31;
+// Rows from under the title down to above the small buttons at the bottom.
+constexpr double kFirstRowY = 92, kRowStep = 31;
+constexpr double kPhoneFirstRowY = 58, kPhoneRowStep = 33;
 
 }  // namespace
 
@@ -49,21 +44,17 @@ std::shared_ptr<Scene> Arcade::create(const ArcadeOptions&) {
 
 bool Arcade::rowLocked(const std::string& difficulty, const nlohmann::json& badges,
                        bool unlockModes) {
-    return difficulty == "nightmare" && !badgeUnlocked(badges, "arcade_hard_continue") &&
+    return difficulty == "nightmare" && !SavedBadges(badges).unlocked("arcade_hard_continue") &&
            !unlockModes;
 }
 
 nlohmann::json Arcade::startParameters(const std::string& difficulty, long bestScore,
                                        const nlohmann::json& badges) {
     nlohmann::json parameters = {{"difficulty", difficulty}, {"bestScore", bestScore}};
-    const auto& equipped = sub(badges, "equipped");
-    for (int slot = 0; slot < 3; ++slot) {
-        std::string key;
-        if (equipped.is_array() && slot < static_cast<int>(equipped.size()) &&
-            equipped[slot].is_string())
-            key = equipped[slot].get<std::string>();
-        parameters["badge" + std::to_string(slot + 1)] = key;
-    }
+    const auto equipped = SavedBadges(badges).equippedSlots();
+    for (std::size_t slot = 0; slot < 3; ++slot)
+        parameters["badge" + std::to_string(slot + 1)] =
+            slot < equipped.size() ? equipped[slot] : std::string();
     return parameters;
 }
 
@@ -77,6 +68,11 @@ WoodText* Arcade::score(const std::string& difficulty) const {
     return it == scores_.end() ? nullptr : it->second.get();
 }
 
+tessomar::Sprite* Arcade::laurels(const std::string& difficulty) const {
+    const auto it = laurels_.find(difficulty);
+    return it == laurels_.end() ? nullptr : it->second.get();
+}
+
 void Arcade::build() {
     auto& fw = tessomar::ctx();
     auto& game = app();
@@ -85,23 +81,22 @@ void Arcade::build() {
     phone_ = game.config.hud.screen.isPhone;
     MusicPlayer::play("music_menu");
 
-    highscores_ = recordOf("highscores");
-    arcadeMedals_ = sub(recordOf("progress"), "arcade");
-    badgesRecord_ = recordOf("badges");
-    const auto& equipped = sub(badgesRecord_, "equipped");
-    muteNarrator_ = equipped.is_array() &&
-                    std::find(equipped.begin(), equipped.end(), "week") != equipped.end();
+    const SaveData save(game.data());
+    highscores_ = copyOf(save.highscores());
+    progress_ = copyOf(save.progress());
+    badgesRecord_ = copyOf(save.badges());
+    muteNarrator_ = SavedBadges(badgesRecord_).inEquippedList("week");
 
-    background_ = tessomar::Sprite::create({.spriteSet = "background",
-                                            .animation = "page",
-                                            .group = &game.groups[Layer::Background],
-                                            .anchor = "tl"});
+    background_ = tessomar::Sprite::create(
+        {.spriteSet = "background",
+         .animation = "page",
+         .display = {.group = &game.groups[Layer::Background], .anchor = "tl"}});
     // Phones have no room for the logo: it stands above the screen.
     logo_ = tessomar::Sprite::create({.spriteSet = "logo",
                                       .animation = "medium",
-                                      .group = &game.groups[Layer::Menu],
-                                      .anchor = "tc",
-                                      .position = {160, phone_ ? -80.0 : 0.0}});
+                                      .display = {.group = &game.groups[Layer::Menu],
+                                                  .anchor = "tc",
+                                                  .position = {160, phone_ ? -80.0 : 0.0}}});
     title_ = WoodText::create({.style = "orangeRed",
                                .text = tessomar::translate("arcade"),
                                .group = &game.groups[Layer::Menu],
@@ -125,7 +120,7 @@ void Arcade::build() {
         SmallButton::create({.position = {phone_ ? 190.0 : 177.0, bottom},
                              .animation = "badges",
                              .scale = smallScale,
-                             .hasNew = anyNewBadge(badgesRecord_),
+                             .hasNew = SavedBadges(badgesRecord_).anyNew(),
                              .groupId = groupId_,
                              .actionPerformed = [] {
                                  tessomar::ctx().utils.print("[Arcade] View badges");
@@ -141,7 +136,7 @@ void Arcade::build() {
                                  SceneSwitcher::gotoScene(TitleOptions{.showSecondButtons = true});
                              }});
 
-    if (game.data().has("savedGame")) {
+    if (save.hasSavedRun()) {
         fw.utils.print("[Save] Saved game found");
         window_ = ResumeSavedGameWindow::create(
             {.onClose = callback<Arcade>([](Arcade& a) { a.window_.reset(); })});
@@ -153,15 +148,17 @@ void Arcade::build() {
 
 void Arcade::createRow(const std::string& difficulty, int index) {
     const bool locked = rowLocked(difficulty, badgesRecord_, app().config.debug.unlockModes);
-    const long best = static_cast<long>(recordNumber(sub(highscores_, difficulty), "score"));
-    const int medal = static_cast<int>(recordNumber(arcadeMedals_, difficulty));
-    const double y = phone_ ? 62 + 36 * index : kFirstRowY + kRowStep * index;
+    const long best = static_cast<long>(SavedHighscores(highscores_).score(difficulty));
+    const int medal = SavedProgress(progress_).arcadeMedal(difficulty);
+    const double y =
+        phone_ ? kPhoneFirstRowY + kPhoneRowStep * index : kFirstRowY + kRowStep * index;
     auto& menu = app().groups[Layer::Menu];
     // Tablets: the button left of centre, laurels and score right of it;
-    // phones: laurels and score left of a larger button.
+    // phones: laurels and score left of a larger button. The score starts
+    // clear of the laurels (20 units each side of their centre).
     const vec2 buttonAt = phone_ ? vec2(215, y) : vec2(120, y);
     const vec2 laurelsAt = phone_ ? vec2(100, y) : vec2(208, y);
-    const vec2 scoreAt = phone_ ? vec2(84, y) : vec2(222, y);
+    const vec2 scoreAt = phone_ ? vec2(77, y) : vec2(231, y);
     rows_[difficulty] = Button::create(
         {.group = &menu,
          .position = buttonAt,
@@ -174,8 +171,10 @@ void Arcade::createRow(const std::string& difficulty, int index) {
          .disableOtherButtonsOnClick = groupId_,
          .actionPerformed = callback<Arcade>(
              [difficulty, locked](Arcade& a, Button&) { a.tapRow(difficulty, locked); })});
-    laurels_[difficulty] = tessomar::Sprite::create(
-        {.spriteSet = "icon", .animation = "laurels", .group = &menu, .position = laurelsAt});
+    laurels_[difficulty] =
+        tessomar::Sprite::create({.spriteSet = "icon",
+                                  .animation = "laurels",
+                                  .display = {.group = &menu, .position = laurelsAt}});
     scores_[difficulty] = WoodText::create({.style = "orangeRed",
                                             .text = best,
                                             .group = &menu,
@@ -198,7 +197,7 @@ void Arcade::tapRow(const std::string& difficulty, bool locked) {
     }
     MusicPlayer::stop();
     if (!muteNarrator_) Narrator::say("arcade_" + difficulty);
-    const long best = static_cast<long>(recordNumber(sub(highscores_, difficulty), "score"));
+    const long best = static_cast<long>(SavedHighscores(highscores_).score(difficulty));
     fw.bus.send(tessomar::LogEvent{.id = "arcadeStarted",
                                    .parameters = startParameters(difficulty, best, badgesRecord_)});
     SceneSwitcher::gotoScene(GameOptions{.mode = GameModeId::Arcade, .difficulty = difficulty});
@@ -218,7 +217,8 @@ void Arcade::highscoresSynchronized() {
 }
 
 bool Arcade::key(platform::KeyEvent& key) {
-    if (key.keyName != platform::Key::Back || key.phase != platform::KeyPhase::Up || key.caught) return false;
+    if (key.keyName != platform::Key::Back || key.phase != platform::KeyPhase::Up || key.caught)
+        return false;
     auto& fw = tessomar::ctx();
     if ((tutorial_ && tutorial_->alive()) || (message_ && message_->alive())) {
         fw.utils.print("[Back] Arcade.Back: Hide tutorial");

@@ -48,6 +48,7 @@ public:
     std::uint64_t groupId() const { return groupId_; }
     Button* row(const std::string& difficulty) const;
     WoodText* score(const std::string& difficulty) const;
+    tessomar::Sprite* laurels(const std::string& difficulty) const;
     SmallButton* leaderboardsButton() const { return leaderboards_.get(); }
     SmallButton* badgesButton() const { return badges_.get(); }
     SmallButton* backButton() const { return back_.get(); }
@@ -69,7 +70,8 @@ private:
     std::uint64_t groupId_ = 0;
     bool phone_ = false;
     bool muteNarrator_ = false;
-    nlohmann::json highscores_, arcadeMedals_, badgesRecord_;
+    // Copies of the save's records as the scene opened.
+    nlohmann::json highscores_, progress_, badgesRecord_;
     std::map<std::string, std::shared_ptr<Button>> rows_;
     std::map<std::string, std::shared_ptr<tessomar::Sprite>> laurels_;
     std::map<std::string, std::shared_ptr<WoodText>> scores_;

@@ -1,7 +1,6 @@
 #include "scenes/Scenes.h"
 
 #include "game/modes/ArcadeMode.h"
-#include "game/modes/TestLevelMode.h"
 #include "scenes/Arcade.h"
 #include "scenes/Game.h"
 #include "scenes/Loading.h"
@@ -27,7 +26,8 @@ void registerScenes(SceneSwitcher& switcher) {
     // The modes the Game scene hosts.
     const GameModeFactories modes = {
         {GameModeId::Arcade, &ArcadeMode::create},
-        {GameModeId::Test, &TestLevelMode::create},
+        // The developer's animal tests: the arcade run over the test list.
+        {GameModeId::Test, &ArcadeMode::create},
     };
     switcher.registerScene<GameOptions>(
         [modes](const GameOptions& options) { return Game::create(options, modes); });

@@ -5,11 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace platform {
-class KeyValueBox;
-}
-
 namespace pb {
+
+class SaveData;
 
 // What the title screen shows and unlocks, as it follows from the save box:
 // the completed arcade runs unlock the modes and bring the dog and the slug;
@@ -30,7 +28,7 @@ struct TitleProgress {
     bool isLogged = false;
 
     // `unlockModes` is the developer switch that opens every mode.
-    static TitleProgress read(const platform::KeyValueBox& box, bool unlockModes,
+    static TitleProgress read(const SaveData& save, bool unlockModes,
                               const std::vector<std::string>& challengeIds);
     // The same from the records themselves (any of them may be missing or
     // of the wrong shape: that counts as nothing achieved).
@@ -39,12 +37,7 @@ struct TitleProgress {
                                      const std::vector<std::string>& challengeIds);
 };
 
-// Whether a badge of the "badges" record is unlocked; false for anything
-// missing or malformed.
-bool badgeUnlocked(const nlohmann::json& badges, const std::string& key);
 // Whether any badge record (not the `equipped` list) carries `new`.
 bool anyNewBadge(const nlohmann::json& badges);
-// A number of a record, 0 when it is missing or no number.
-double recordNumber(const nlohmann::json& record, const std::string& key);
 
 }  // namespace pb

@@ -1,6 +1,7 @@
 # Whole-game runs through the scenes: a first start chooses the language and
-# the avatar, a second goes straight to the title; the test level pauses on
-# suspend and resumes from the pause menu; exit during a fade-out destroys the
+# the avatar, a second goes straight to the title; the first test level (the
+# arcade run over the test list: its walk, then the level) pauses on suspend
+# and resumes from the pause menu; exit during a fade-out destroys the
 # scene once; a sign-in that never answers still reaches the title.
 source "$(dirname "$0")/lib/common.sh"
 
@@ -26,21 +27,22 @@ suspend() { printf '{"frame": %d, "system": ["%s"]}\n' "$1" "$2"; }
 grep -qx "\[Language\] <French>" "$e2e_tmp/first.txt" || fail "no language chosen"
 
 # Second start: the stored language goes straight to the title, whose
-# developer jump opens the test level; a suspend and a resume (the pause menu
-# stays), the back key resumes.
+# developer jump opens the test level; once the walk is over and the level
+# runs, a suspend and a resume (the pause menu stays), the back key resumes.
 echo '{"testAnimals": true}' >"$e2e_tmp/test-animals.json"
 {
   echo '{"replay": 1, "seed": 4}'
-  suspend 300 applicationSuspend
-  suspend 320 applicationResume
-  back 400
-  echo '{"frame": 460, "end": true}'
+  suspend 600 applicationSuspend
+  suspend 620 applicationResume
+  back 700
+  echo '{"frame": 760, "end": true}'
 } >"$e2e_tmp/second.jsonl"
 "$POUNCEBERRY_BINARY" --data-dir "$data" --replay "$e2e_tmp/second.jsonl" \
   --debug-switches "$e2e_tmp/test-animals.json" >"$e2e_tmp/second.txt" 2>&1 ||
   fail "second start: exit code $?"
 [ "$(shown "$e2e_tmp/second.txt")" = "Loading Title Game " ] ||
   fail "second start showed: $(shown "$e2e_tmp/second.txt")"
+grep -q "^\[Level\] Start.Test fox$" "$e2e_tmp/second.txt" || fail "the first test level did not start"
 pauses=$(grep -E "^\[(Game\] Pause game event|Pause\] )" "$e2e_tmp/second.txt" | tr '\t' ' ' | tr '\n' '|')
 [ "$pauses" = "[Game] Pause game event true|[Pause] Open pause menu|[Pause] Main|[Pause] Main: <Resume>|[Game] Pause game event false|" ] ||
   fail "pause: $pauses"

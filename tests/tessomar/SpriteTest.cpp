@@ -480,8 +480,8 @@ TEST_F(SpriteOnDevice, UnknownAnimationPrintsAndThePreviousSequencePlaysOnAfresh
 // --- attachments -------------------------------------------------------------------
 
 TEST_F(SpriteTest, AttachmentsFollowThePoseOfEveryFrame) {
-    auto rabbit =
-        Sprite::create({.spriteSet = "rabbit", .animation = "idle", .position = {100, 100}});
+    auto rabbit = Sprite::create(
+        {.spriteSet = "rabbit", .animation = "idle", .display = {.position = {100, 100}}});
     auto flower = rabbit->attach("flower");
     ASSERT_TRUE(flower);
     EXPECT_EQ(rabbit->attach("flower"), flower);
@@ -580,8 +580,7 @@ TEST_F(SpriteTest, FixedMaskStaysOnTheScreenWhileTheSpriteMovesUnderIt) {
     auto block = Sprite::create(
         {.spriteSet = "block",
          .animation = "idle",
-         .group = &stage,
-         .position = {100, 100},
+         .display = {.group = &stage, .position = {100, 100}},
          .mask = Sprite::Mask{.image = maskFile, .position = {10, 0}, .fixed = true}});
     block->setPosition({115, 100});
     // The mask keeps its place on the screen, (110, 100): 10 + 100 - 115 in the image's frame.

@@ -9,6 +9,7 @@
 #include "App.h"
 #include "config/BadgeKeys.h"
 #include "config/Levels.h"
+#include "config/SaveData.h"
 #include "game/BadgeModifiers.h"
 #include "game/Environment.h"
 #include "game/GameEvents.h"
@@ -80,7 +81,8 @@ void ArcadeMode::build(const GameOptions& options) {
     auto& game = app();
     testAnimals = options.mode == GameModeId::Test;
     difficulty = difficultyFromName(options.difficulty).value_or(Difficulty::Hard);
-    if (difficulty == Difficulty::Challenge) difficulty = Difficulty::Hard;
+    // The test run plays hard whatever it is given.
+    if (difficulty == Difficulty::Challenge || testAnimals) difficulty = Difficulty::Hard;
     int first = options.level.value_or(1);
     fader_ = Fader::create({.faded = true});
 
@@ -97,7 +99,7 @@ void ArcadeMode::build(const GameOptions& options) {
         endRun("[Arcade] No levels in the list: back to the title");
         return;
     }
-    const auto badgesRecord = game.data().retrieve("badges");
+    const auto badgesRecord = SaveData(game.data()).badges();
     gameStats_ = GameStats::create({.difficulty = difficulty,
                                     .firstLevel = first,
                                     .badges = badgesRecord ? BadgeModifiers::equipped(*badgesRecord)
@@ -136,19 +138,20 @@ void ArcadeMode::build(const GameOptions& options) {
 bool ArcadeMode::restore(int levelCount) {
     auto& fw = tessomar::ctx();
     auto& box = app().data();
-    const auto record = box.retrieve(SavedRun::kKey);
+    SaveData save(box);
+    const auto record = save.savedRun();
     std::string why = "no saved game";
     const auto saved = record ? SavedRun::fromJson(*record, levelCount, why) : std::nullopt;
     if (!saved) {
         fw.utils.print("[Arcade] Saved game unusable (" + why + "): removed");
-        box.erase(SavedRun::kKey);
+        save.eraseSavedRun();
         box.save();
         endRun("");
         SceneSwitcher::gotoScene(ArcadeOptions{});
         return false;
     }
     fw.utils.print("[Arcade] Restore game");
-    fw.utils.printTable(*record, SavedRun::kKey);
+    fw.utils.printTable(*record, saveKey::kSavedGame);
     difficulty = saved->difficulty;
     levelId = saved->level;
     continuesUsed = saved->continues;
@@ -157,18 +160,8 @@ bool ArcadeMode::restore(int levelCount) {
     restoredFromGameOver_ = saved->gameOver;
     player_->health = saved->health;
     // The run's badges come back equipped, and only they.
-    auto badges = box.retrieve("badges");
-    if (badges && badges->is_object()) {
-        for (const auto& key : badgeKeys())
-            if (badges->contains(key) && (*badges)[key].is_object())
-                (*badges)[key]["equipped"] = false;
-        for (const auto& key : saved->badges)
-            if (badges->contains(key) && (*badges)[key].is_object())
-                (*badges)[key]["equipped"] = true;
-        (*badges)["equipped"] = saved->badges;
-        box.store("badges", *badges);
-    }
-    box.erase(SavedRun::kKey);
+    save.equipBadges(saved->badges);
+    save.eraseSavedRun();
     box.save();
     fw.bus.send(RestoreSave{});
     return true;
@@ -176,25 +169,20 @@ bool ArcadeMode::restore(int levelCount) {
 
 void ArcadeMode::logRecords() const {
     auto& fw = tessomar::ctx();
-    const auto highscores = app().data().retrieve("highscores");
-    if (!highscores || !highscores->is_object()) return;
-    const auto name = std::string(difficultyName(difficulty));
-    const auto entry = highscores->value(name, nlohmann::json::object());
-    if (!entry.is_object()) return;
-    const auto lines = [&](const nlohmann::json& list) {
-        if (!list.is_array()) return;
+    const auto bests = SavedHighscores(SaveData(app().data()).highscores()).levelBests(difficulty);
+    if (!bests) return;
+    const auto lines = [&](const std::vector<std::optional<long>>& list) {
         for (std::size_t i = 0; i < list.size(); ++i)
-            if (list[i].is_number())
+            if (list[i])
                 fw.utils.print("[Score] Level #" + std::to_string(i + 1) + ": " +
-                               std::to_string(list[i].get<long>()));
+                               std::to_string(*list[i]));
     };
-    const auto best = entry.value("personalBest", nlohmann::json::array());
-    if (best.is_array() && !best.empty() && best[0].is_number()) {
+    if (!bests->personalBest.empty() && bests->personalBest[0]) {
         fw.utils.print("[Score] Personal best");
-        lines(best);
+        lines(bests->personalBest);
     }
     fw.utils.print("[Score] Global best per level");
-    lines(entry.value("perLevel", nlohmann::json::array()));
+    lines(bests->perLevel);
 }
 
 // --- Levels ---------------------------------------------------------------------------
@@ -362,21 +350,12 @@ void ArcadeMode::levelScore(const LevelScore& event) {
     scores[levelId] = event.total;
     totalScore += event.total;
     perfect = event.perfect;
-    if (app().config.debug.activated) return;
+    // A test level's id is not an arcade level's: its score is nobody's best.
+    if (app().config.debug.activated || testAnimals) return;
     auto& box = app().data();
-    auto highscores = box.retrieve("highscores");
-    if (!highscores || !highscores->is_object()) return;
-    auto& entry = (*highscores)[std::string(difficultyName(difficulty))];
-    if (!entry.is_object()) return;
-    auto& best = entry["personalBest"];
-    // One entry per level id, from level 1; null where a level has none.
-    if (!best.is_array()) best = nlohmann::json::array();
-    while (static_cast<int>(best.size()) < levelId) best.push_back(nullptr);
-    auto& slot = best[static_cast<std::size_t>(levelId - 1)];
-    if (slot.is_number() && slot.get<long>() >= event.total) return;
+    if (!SaveData(box).storeLevelBest(difficulty, levelId, event.total)) return;
     fw.utils.print("[Score] New Personal Best score for level " + std::to_string(levelId) + " (" +
                    std::string(difficultyName(difficulty)) + "): " + std::to_string(event.total));
-    slot = event.total;
     box.save();
 }
 
@@ -470,7 +449,7 @@ void ArcadeMode::playerDied(const PlayerDied&) {
 void ArcadeMode::gameContinue(const GameContinue&) {
     playerAlive = true;
     ++continuesUsed;
-    const auto badgesRecord = app().data().retrieve("badges");
+    const auto badgesRecord = SaveData(app().data()).badges();
     if (gameStats_ && gameStats_->alive()) gameStats_->destroy();
     gameStats_ = GameStats::create({.difficulty = difficulty,
                                     .firstLevel = levelId,
@@ -486,6 +465,11 @@ void ArcadeMode::gameContinue(const GameContinue&) {
 
 void ArcadeMode::saveGame(const SaveGame& event) {
     auto& fw = tessomar::ctx();
+    // The record resumes the arcade list: a test run is not saved.
+    if (testAnimals) {
+        fw.utils.print("[Arcade] A test run is not saved");
+        return;
+    }
     auto& box = app().data();
     SavedRun run;
     run.difficulty = difficulty;
@@ -495,19 +479,14 @@ void ArcadeMode::saveGame(const SaveGame& event) {
     run.scores = scores;
     run.totalScore = totalScore;
     run.gameOver = event.useContinue;
-    const auto badgesRecord = box.retrieve("badges");
-    if (badgesRecord && badgesRecord->is_object()) {
-        const auto equipped = badgesRecord->value("equipped", nlohmann::json::array());
-        if (equipped.is_array())
-            for (const auto& key : equipped)
-                if (key.is_string() && isBadgeKey(key.get<std::string>()) && run.badges.size() < 3)
-                    run.badges.push_back(key.get<std::string>());
-    }
+    SaveData save(box);
+    for (const auto& key : SavedBadges(save.badges()).equippedSlots())
+        if (isBadgeKey(key) && run.badges.size() < 3) run.badges.push_back(key);
     const auto record = run.toJson();
     fw.utils.print("[Arcade] Save game");
-    fw.utils.printTable(record, SavedRun::kKey);
+    fw.utils.printTable(record, saveKey::kSavedGame);
     if (!event.useContinue && gameStats_ && gameStats_->alive()) gameStats_->save();
-    box.store(SavedRun::kKey, record);
+    save.storeSavedRun(record);
     box.save();
 }
 
@@ -560,4 +539,3 @@ void ArcadeMode::onDestroy() {
 }
 
 }  // namespace pb
-

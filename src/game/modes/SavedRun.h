@@ -11,12 +11,10 @@
 
 namespace pb {
 
-// A saved arcade run as the save box keeps it ("savedGame"): where and how to
+// A saved arcade run as the save box keeps it (SaveData::savedRun): where and how to
 // resume it. A record is checked before it is used: a level outside the run,
 // an unknown difficulty or badge, or a value of the wrong shape refuses it.
 struct SavedRun {
-    static constexpr auto kKey = "savedGame";
-
     Difficulty difficulty = Difficulty::Hard;
     int level = 1;
     int health = 10;

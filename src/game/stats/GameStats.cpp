@@ -1,6 +1,7 @@
 #include "game/stats/GameStats.h"
 
 #include "App.h"
+#include "config/SaveData.h"
 #include "game/GameEvents.h"
 #include "game/animals/AnimalEvents.h"
 #include "tessomar/Context.h"
@@ -61,13 +62,13 @@ void GameStats::save() {
     utils.print("[Stats] Save game stats");
     utils.printTable(attributes, kSaveKey);
     auto& box = app().data();
-    box.store(kSaveKey, attributes);
+    SaveData(box).storeSavedGameStats(attributes);
     box.save();
 }
 
 void GameStats::restore() {
     auto& utils = tessomar::ctx().utils;
-    const auto stored = app().data().retrieve(kSaveKey);
+    const auto stored = SaveData(app().data()).savedGameStats();
     utils.print("[Stats] Restore game stats");
     if (!stored) {
         utils.print("[Stats] No saved game stats: the record starts empty");

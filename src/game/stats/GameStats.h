@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/DataFile.h"
+#include "config/SaveKeys.h"
 #include "game/stats/StatsSaver.h"
 
 namespace pb {
@@ -17,10 +18,10 @@ struct Mistake;
 
 // The statistics of one arcade run (from its start, or from a continue):
 // kills and mistakes inside levels, reported as "arcadeCompleted" when the run
-// ends. It travels with a run saved at a result window ("savedGameStats").
+// ends. It travels with a run saved at a result window (SaveData::savedGameStats).
 class GameStats : public StatsSaver {
 public:
-    static constexpr auto kSaveKey = "savedGameStats";
+    static constexpr auto kSaveKey = saveKey::kSavedGameStats;
 
     struct Options {
         std::optional<Difficulty> difficulty;

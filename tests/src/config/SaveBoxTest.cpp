@@ -295,4 +295,95 @@ TEST(SaveData, TheKeysReadTypedAndWrongShapesReadAsTheirDefaults) {
     EXPECT_EQ(box.retrieve("gameNetwork")->value("kept", 0), 1);  // the rest stays
 }
 
+// A finished run and a level's best write into their own part of the
+// record only: the other difficulties, the speedrun and the personal bests stay.
+TEST(SaveData, ARunsBestsWriteTheirPartAndKeepEverySibling) {
+    platform::KeyValueBox box("", "data");
+    pb::SaveData save(box);
+    std::vector<std::string> lines;
+    const pb::SaveLog log = [&](const std::string& l) { lines.push_back(l); };
+    box.store("highscores", pb::saveDefault("highscores"));
+    (*box.retrieve("highscores"))["hard"]["personalBest"] = {100, 200};
+    (*box.retrieve("highscores"))["speedrun"] = 95.5;
+
+    EXPECT_TRUE(save.storeBestRun(pb::Difficulty::Hard, 5000, {{"1", 300}}, log));
+    EXPECT_FALSE(save.storeBestRun(pb::Difficulty::Hard, 4000, {{"1", 9}}, log));  // lower
+    EXPECT_TRUE(save.storeLevelBest(pb::Difficulty::Hard, 4, 50));
+    EXPECT_FALSE(save.storeLevelBest(pb::Difficulty::Hard, 1, 100));  // not above
+    const auto& hs = *box.retrieve("highscores");
+    EXPECT_EQ(hs["hard"]["score"], 5000);
+    EXPECT_EQ(hs["hard"]["perLevel"], json({{"1", 300}}));
+    EXPECT_EQ(hs["hard"]["personalBest"], json({100, 200, nullptr, 50}));
+    EXPECT_EQ(hs["easy"], pb::saveDefault("highscores")["easy"]);
+    EXPECT_EQ(hs["speedrun"], 95.5);
+    EXPECT_TRUE(lines.empty());
+
+    // A synced score drops the level totals of another run, not the personal bests.
+    save.storeSyncedScore("hard", 9000);
+    EXPECT_EQ(hs["hard"]["perLevel"], json::array());
+    EXPECT_EQ(hs["hard"]["personalBest"], json({100, 200, nullptr, 50}));
+
+    // A level best goes only into a difficulty that has a record.
+    EXPECT_FALSE(save.storeLevelBest(pb::Difficulty::Nightmare, 0, 10));
+    box.store("highscores", {{"hard", "broken"}});
+    EXPECT_FALSE(save.storeLevelBest(pb::Difficulty::Hard, 1, 10));
+    EXPECT_EQ(*box.retrieve("highscores"), json({{"hard", "broken"}}));
+}
+
+// A part of the wrong shape on the way to a write starts anew and says so,
+// naming the key; a medal never goes down.
+TEST(SaveData, ACorruptPartOnTheWayToAWriteStartsAnewAndIsNamed) {
+    platform::KeyValueBox box("", "data");
+    pb::SaveData save(box);
+    std::vector<std::string> lines;
+    const pb::SaveLog log = [&](const std::string& l) { lines.push_back(l); };
+
+    box.store("highscores", 12);
+    box.store("progress", {{"arcade", "gold"}, {"speedrun", 2}});
+    EXPECT_TRUE(save.storeBestRun(pb::Difficulty::Easy, 10, json::object(), log));
+    EXPECT_EQ(save.raiseArcadeMedal(pb::Difficulty::Easy, 1, log), 0);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "[Score] The saved \"highscores\" is no record: it starts anew",
+                         "[Score] The saved \"progress.arcade\" is no record: it starts anew"}));
+    EXPECT_EQ((*box.retrieve("progress"))["speedrun"], 2);
+    EXPECT_EQ(pb::SavedProgress(save.progress()).arcadeMedal("easy"), 1);
+
+    EXPECT_EQ(save.raiseArcadeMedal(pb::Difficulty::Easy, 0, log), 1);  // stays
+    EXPECT_EQ(pb::SavedProgress(save.progress()).arcadeMedal("easy"), 1);
+    (*box.retrieve("progress"))["arcade"]["hard"] = "x";  // repaired to what it reads as
+    EXPECT_EQ(save.raiseArcadeMedal(pb::Difficulty::Hard, 0, log), 0);
+    EXPECT_EQ((*box.retrieve("progress"))["arcade"]["hard"], 0);
+    EXPECT_EQ(save.raiseArcadeMedal(pb::Difficulty::Hard, 7, log), 0);
+    EXPECT_EQ(save.raiseArcadeMedal(pb::Difficulty::Hard, 2, log), 3);  // read back clamped
+}
+
+// Badge records of the wrong shape read as locked and unequipped; equipping
+// touches only the badges that have a record and keeps their other fields.
+TEST(SaveData, BadgesReadWrongShapesAsNothingAndEquipKeepsTheRest) {
+    json badges = pb::saveDefault("badges");
+    badges["fox"] = {{"unlocked", "yes"}, {"progress", "many"}};
+    badges["wolf"]["unlocked"] = true;
+    badges["wolf"]["progress"] = 12;
+    badges.erase("bear");
+    badges["equipped"] = {"wolf", 3, "week"};
+    const pb::SavedBadges read(badges);
+    EXPECT_FALSE(read.unlocked("fox"));
+    EXPECT_EQ(read.progress("fox"), 0);
+    EXPECT_TRUE(read.unlocked("wolf"));
+    EXPECT_EQ(read.equippedSlots(), (std::vector<std::string>{"wolf", "", "week"}));
+    EXPECT_FALSE(read.anyNew());
+    EXPECT_FALSE(pb::SavedBadges(json("junk")).unlocked("wolf"));
+    EXPECT_FALSE(pb::SavedBadges(platform::KeyValueBox::Record()).inEquippedList(""));
+
+    pb::BadgesEdit(badges).equip({"wolf", "bear"});
+    EXPECT_EQ(badges["equipped"], json({"wolf", "bear"}));
+    EXPECT_TRUE(badges["wolf"]["equipped"]);
+    EXPECT_EQ(badges["wolf"]["progress"], 12);
+    EXPECT_FALSE(badges["week"]["equipped"]);
+    EXPECT_FALSE(badges.contains("bear"));  // no record is made up for it
+    pb::BadgesEdit(badges).unlock("fox", true);
+    EXPECT_TRUE(pb::SavedBadges(badges).unlocked("fox"));
+    EXPECT_TRUE(pb::SavedBadges(badges).anyNew());
+}
+
 }  // namespace

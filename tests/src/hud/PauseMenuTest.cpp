@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/modes/TestLevelMode.h"
+#include "game/Environment.h"
 #include "hud/Button.h"
 #include "hud/SmallButton.h"
 #include "menus/ConfirmWindow.h"
@@ -14,6 +14,7 @@
 #include "scenes/SceneSwitcher.h"
 #include "sfx/Narrator.h"
 #include "src/hud/ToolkitFixture.h"
+#include "tessomar/ParticleEmitter.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST_F(PauseMenuTest, ResumeRestoresTheRunAndBackLeavesForTheTitleWithoutErasing
 
 namespace {
 
-// The pause menu over the test level and the resume window, on a tablet and a
+// The pause menu over a spring stage and the resume window, on a tablet and a
 // phone. With POUNCEBERRY_SCREENSHOT_DIR set, the pictures are kept there.
 class PauseMenuPictureTest : public pbtest::ToolkitFixture,
                              public ::testing::WithParamInterface<const char*> {
@@ -189,7 +190,8 @@ protected:
 };
 
 TEST_P(PauseMenuPictureTest, ThePanelsShowOverADarkenedScreen) {
-    auto level = pb::TestLevelMode::create({.mode = pb::GameModeId::Test});
+    tessomar::ParticleEmitter::setup({.particles = rt.app().config.particles});
+    auto stage = pb::Environment::create({.id = "stageEarlySpring"});
     auto menu = pb::PauseMenu::create({.mode = pb::GameModeId::Arcade});
     seconds(1);
     auto paused = picture("pause_menu");
@@ -199,7 +201,7 @@ TEST_P(PauseMenuPictureTest, ThePanelsShowOverADarkenedScreen) {
     EXPECT_GT(grass.g, grass.r);
     EXPECT_LT(grass.g, 0.68 * 255);
     menu->destroy();
-    level->destroy();
+    stage->destroy();
     seconds(0.5);
 
     auto window = pb::ResumeSavedGameWindow::create({});

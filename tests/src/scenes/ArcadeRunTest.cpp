@@ -1,8 +1,8 @@
 // The whole game through its menus, played by the scripted player: a first
-// start on a fresh data folder, the arcade run on easy over its first levels
-// with their result tables and the run saved at the third, and a run lost to
-// escapes with a continue. Each run's console log is kept in the build
-// folder's e2e-artifacts.
+// start on a fresh data folder, the arcade run on easy with its result tables
+// and the run saved at the second, a second start on the same folder that
+// resumes it, and a run lost to escapes with a continue. Each run's console
+// log is kept in the build folder's e2e-artifacts (arcade_run_*.log).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +15,7 @@
 #include "menus/ConfirmWindow.h"
 #include "menus/GameOverWindow.h"
 #include "menus/ModalWindow.h"
+#include "menus/ResumeSavedGameWindow.h"
 #include "scenes/Arcade.h"
 #include "scenes/PlaceholderScene.h"
 #include "scenes/Title.h"
@@ -50,8 +51,8 @@ void chooseFirst(MenuRun& run, pb::SceneId scene) {
     run.tapAt(at.x, at.y);
 }
 
-// From the title's intro to the first frame of an easy run.
-void startEasyRun(MenuRun& run) {
+// From the title's intro to the arcade menu.
+void openArcadeMenu(MenuRun& run) {
     ASSERT_TRUE(run.runTo(pb::SceneId::Title));
     run.seconds(1.2);
     run.tapAt(160, 190);  // the touch-to-start sign
@@ -61,60 +62,108 @@ void startEasyRun(MenuRun& run) {
     run.press(*title->playButton());
     run.press(*title->arcadeButton());
     ASSERT_TRUE(run.runTo(pb::SceneId::Arcade));
+}
+
+// From the title's intro to the first frame of an easy run.
+void startEasyRun(MenuRun& run) {
+    ASSERT_NO_FATAL_FAILURE(openArcadeMenu(run));
     auto* arcade = run.sceneAs<pb::Arcade>();
+    ASSERT_EQ(arcade->resumeWindow(), nullptr);
     run.press(*arcade->row("easy"));
     ASSERT_TRUE(run.runTo(pb::SceneId::Game));
 }
 
-TEST(ArcadeRun, ThreeLevelsThroughTheMenusThenTheRunIsSaved) {
-    const auto data = pbtest::makeTempDir("pb-arcade-run");
-    const auto log = artifact("arcade_run_levels.log");
+// Plays the running level until its result table stands with its buttons.
+void playToTable(ScriptedPlayer& player, MenuRun& run, int level) {
+    ASSERT_TRUE(player.playUntil([&] { return player.mode() && player.mode()->scoreTable(); }, 90))
+        << player.where();
+    EXPECT_EQ(player.mode()->levelId, level);
+    auto* table = player.mode()->scoreTable();
+    // The count ends with its buttons.
+    ASSERT_TRUE(player.playUntil([&] { return table->okButton().visible(); }, 20))
+        << player.where();
+    run.seconds(0.5);
+}
+
+// A data folder the two starts of the game share, removed at the end.
+struct SharedDataDir {
+    std::filesystem::path path = pbtest::makeTempDir("pb-arcade-run");
+    ~SharedDataDir() { std::filesystem::remove_all(path); }
+};
+
+TEST(ArcadeRun, LevelsThroughTheMenusTheRunSavedAtATableThenResumedAfterARestart) {
+    SharedDataDir data;
     {
         MenuRun run({.debug = quick,
                      .seed = 11,
                      .languageChosen = false,
-                     .dataDir = data,
-                     .consoleLog = log});
-        chooseFirst(run, pb::SceneId::Language);
-        chooseFirst(run, pb::SceneId::Avatar);
-        startEasyRun(run);
+                     .dataDir = data.path,
+                     .consoleLog = artifact("arcade_run_levels.log")});
+        ASSERT_NO_FATAL_FAILURE(chooseFirst(run, pb::SceneId::Language));
+        ASSERT_NO_FATAL_FAILURE(chooseFirst(run, pb::SceneId::Avatar));
+        ASSERT_NO_FATAL_FAILURE(startEasyRun(run));
         EXPECT_EQ(run.shown(), (std::vector<std::string>{"Loading", "Language", "Avatar", "Title",
                                                          "Arcade", "Game"}));
         ScriptedPlayer player(run);
-        for (int level = 1; level <= 3; ++level) {
-            SCOPED_TRACE("level " + std::to_string(level));
-            ASSERT_TRUE(
-                player.playUntil([&] { return player.mode() && player.mode()->scoreTable(); }, 90))
-                << player.where();
-            EXPECT_EQ(player.mode()->levelId, level);
-            auto* table = player.mode()->scoreTable();
-            // The count ends with its buttons; OK goes on, save ends the run here.
-            ASSERT_TRUE(player.playUntil([&] { return table->okButton().visible(); }, 20))
-                << player.where();
-            run.seconds(0.5);
-            if (level < 3) {
-                run.press(table->okButton());
-                ASSERT_TRUE(player.playUntil(
-                    [&] { return player.mode()->levelId == level + 1 && player.mode()->level(); },
-                    30))
-                    << player.where();
-                continue;
-            }
-            ASSERT_NE(table->saveButton(), nullptr);
-            run.press(*table->saveButton());
-            ASSERT_NE(table->confirmation(), nullptr);
-            run.press(*table->confirmation()->modal().buttons().at(0));  // yes
-            ASSERT_TRUE(run.runTo(pb::SceneId::Title)) << player.where();
-        }
+        ASSERT_NO_FATAL_FAILURE(playToTable(player, run, 1));
+        run.press(player.mode()->scoreTable()->okButton());
+        ASSERT_TRUE(player.playUntil(
+            [&] { return player.mode()->levelId == 2 && player.mode()->level(); }, 30))
+            << player.where();
+        ASSERT_NO_FATAL_FAILURE(playToTable(player, run, 2));
+        // Saving at level 2's table ends the run at the title.
+        auto* table = player.mode()->scoreTable();
+        ASSERT_NE(table->saveButton(), nullptr);
+        run.press(*table->saveButton());
+        ASSERT_NE(table->confirmation(), nullptr);
+        run.press(*table->confirmation()->modal().buttons().at(0));  // yes
+        ASSERT_TRUE(run.runTo(pb::SceneId::Title)) << player.where();
         EXPECT_GT(player.gesturesSent(), 0);
         EXPECT_TRUE(run.logged("[Arcade] Save game"));
         const auto saved = run.app().data().retrieve("savedGame");
         ASSERT_TRUE(saved);
-        EXPECT_EQ((*saved)["level"], 4);
+        EXPECT_EQ((*saved)["level"], 3);
         EXPECT_EQ((*saved)["difficulty"], "easy");
-        EXPECT_EQ((*saved)["scores"].size(), 3u);
+        EXPECT_EQ((*saved)["scores"].size(), 2u);
+        // Quit.
+        run.rt->platform().deliverExit();
+        run.collect();
     }
-    std::filesystem::remove_all(data);
+    // Started again on the same data folder: the arcade menu offers the saved
+    // run at once; resumed, it plays level 3 with the two saved scores, shows
+    // its table, and level 4 (a boss, not built yet) ends the run at the title.
+    MenuRun run({.debug = quick,
+                 .seed = 12,
+                 .languageChosen = false,
+                 .dataDir = data.path,
+                 .consoleLog = artifact("arcade_run_resumed.log")});
+    ASSERT_NO_FATAL_FAILURE(openArcadeMenu(run));
+    EXPECT_EQ(run.shown(), (std::vector<std::string>{"Loading", "Title", "Arcade"}));
+    EXPECT_TRUE(run.logged("[Save] Saved game found"));
+    auto* window = run.sceneAs<pb::Arcade>()->resumeWindow();
+    ASSERT_NE(window, nullptr);
+    run.seconds(0.5);
+    run.press(*window->modal().buttons().at(0));  // resume
+    ASSERT_TRUE(run.runTo(pb::SceneId::Game));
+    EXPECT_TRUE(run.logged("[Arcade] Restore game"));
+    EXPECT_FALSE(run.app().data().has("savedGame"));
+    ScriptedPlayer player(run);
+    ASSERT_NE(player.mode(), nullptr);
+    EXPECT_EQ(player.mode()->difficulty, pb::Difficulty::Easy);
+    EXPECT_EQ(player.mode()->levelId, 3);
+    ASSERT_EQ(player.mode()->scores.size(), 2u);
+    const long savedTotal = player.mode()->totalScore;
+    EXPECT_EQ(savedTotal, player.mode()->scores.at(1) + player.mode()->scores.at(2));
+    EXPECT_GT(savedTotal, 0);
+    ASSERT_NO_FATAL_FAILURE(playToTable(player, run, 3));
+    ASSERT_EQ(player.mode()->scores.size(), 3u);
+    EXPECT_EQ(player.mode()->totalScore, savedTotal + player.mode()->scores.at(3));
+    run.press(player.mode()->scoreTable()->okButton());
+    ASSERT_TRUE(player.playUntil(
+        [&] { return pb::SceneSwitcher::getSceneName() == pb::SceneId::Title; }, 30))
+        << player.where();
+    EXPECT_TRUE(run.logged(
+        "[Arcade] Level 4 (Wildboar): the level type boss has no class yet: back to the title"));
 }
 
 TEST(ArcadeRun, EscapesEndInAGameOverAContinueAndTheWindowAgain) {
@@ -122,7 +171,7 @@ TEST(ArcadeRun, EscapesEndInAGameOverAContinueAndTheWindowAgain) {
     MenuRun run({.debug = [](pb::DebugConfig& d) { d.noTransition = true; },
                  .seed = 21,
                  .consoleLog = log});
-    startEasyRun(run);
+    ASSERT_NO_FATAL_FAILURE(startEasyRun(run));
     ScriptedPlayer careful(run);
     // Level 1 is won (no continue is offered on the first level).
     ASSERT_TRUE(careful.playUntil([&] { return careful.mode()->scoreTable(); }, 60))

@@ -40,12 +40,15 @@ public:
 
     MenuRun() : MenuRun(Options{}) {}
     explicit MenuRun(const Options& options) {
-        rt = std::make_unique<TestRuntime>(
-            TestRuntime::Options{.withContext = false,
-                                 .withApp = false,
-                                 .device = options.device,
-                                 .seed = options.seed,
-                                 .gameServices = options.gameServices});
+        rt =
+            std::make_unique<TestRuntime>(TestRuntime::Options{.withContext = false,
+                                                               .withApp = false,
+                                                               .device = options.device,
+                                                               .seed = options.seed,
+                                                               .gameServices = options.gameServices,
+                                                               .dataDir = options.dataDir});
+        seed = options.seed;
+        if (!options.consoleLog.empty()) log.open(options.consoleLog, std::ios::app);
         main = std::make_unique<pb::Main>(rt->platform());
         auto& box = app().data();
         if (options.languageChosen) box.store("lang", "en");
