@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/GameEvents.h"
+#include "hud/SmallButton.h"
 #include "hud/WoodText.h"
 #include "menus/ConfirmWindow.h"
 #include "menus/MessageWindow.h"
@@ -10,6 +11,7 @@
 #include "scenes/Title.h"
 #include "sfx/Narrator.h"
 #include "src/scenes/MenuRun.h"
+#include "support/Ink.h"
 #include "tutorials/UnlockTutorial.h"
 
 namespace {
@@ -104,6 +106,47 @@ TEST(ArcadeScene, ASavedRunOpensTheResumeWindow) {
     ASSERT_NE(arcade, nullptr);
     EXPECT_TRUE(run.logged("[Save] Saved game found"));
     EXPECT_NE(arcade->resumeWindow(), nullptr);
+}
+
+// Nothing of the menu covers another part of it, on either screen, with a
+// seven-digit best score beside each row.
+TEST(ArcadeScene, RowsLaurelsScoresAndButtonsStandApartOnTheScreen) {
+    const auto text = [](const platform::Bounds& b) {
+        return "(" + std::to_string(int(b.xMin)) + "," + std::to_string(int(b.yMin)) + ")-(" +
+               std::to_string(int(b.xMax)) + "," + std::to_string(int(b.yMax)) + ")";
+    };
+    for (const bool phone : {false, true}) {
+        SCOPED_TRACE(phone ? "phone" : "tablet");
+        MenuRun run(
+            {.device = phone ? platform::DeviceProfile::phone() : platform::DeviceProfile::tablet(),
+             .records = {{"highscores",
+                          {{"easy", {{"score", 1234567}}},
+                           {"hard", {{"score", 7654321}}},
+                           {"nightmare", {{"score", 0}}}}}}});
+        auto* arcade = openArcade(run);
+        ASSERT_NE(arcade, nullptr);
+        run.seconds(0.5);
+        std::vector<std::pair<std::string, platform::Bounds>> parts;
+        for (const char* d : pb::Arcade::kDifficulties) {
+            const std::string name(d);
+            parts.emplace_back(name, arcade->row(d)->background().image().contentBounds());
+            parts.emplace_back(name + " laurels", arcade->laurels(d)->image().contentBounds());
+            parts.emplace_back(name + " score", pbtest::inkOf(*arcade->score(d)));
+        }
+        parts.emplace_back("leaderboards",
+                           arcade->leaderboardsButton()->background().image().contentBounds());
+        parts.emplace_back("badges", arcade->badgesButton()->background().image().contentBounds());
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const auto& [name, box] = parts[i];
+            EXPECT_FALSE(box.empty) << name;
+            EXPECT_TRUE(box.xMin >= 0 && box.xMax <= 320 && box.yMin >= 0 && box.yMax <= 200)
+                << name << " " << text(box) << " leaves the screen";
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(pbtest::overlap(box, parts[j].second))
+                    << name << " " << text(box) << " covers " << parts[j].first << " "
+                    << text(parts[j].second);
+        }
+    }
 }
 
 TEST(ArcadeScene, TheWeekBadgeSilencesTheNarratorAndChangesNothingElse) {
