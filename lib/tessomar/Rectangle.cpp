@@ -51,12 +51,7 @@ void Rectangle::setStrokeColor(const Colour& c) {
 }
 
 void Rectangle::setGradient(const Gradient& g) {
-    const auto direction = platform::gradientDirectionByName(g.direction);
-    if (!direction) {
-        ctx().utils.softError("Unknown gradient direction " + g.direction);
-        return;
-    }
-    displayObject_->fill.gradient = platform::Gradient{toRgba(g.from), toRgba(g.to), *direction};
+    displayObject_->fill.gradient = platform::Gradient{toRgba(g.from), toRgba(g.to), g.direction};
 }
 
 void Rectangle::checkVisibility() {

@@ -14,7 +14,7 @@ public:
     struct Gradient {
         Colour from;
         Colour to;
-        std::string direction = "down";  // "up", "down", "left", "right"
+        platform::GradientDirection direction = platform::GradientDirection::Down;
     };
     struct Options {
         double width = 0;

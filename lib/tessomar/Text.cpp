@@ -21,8 +21,6 @@ std::shared_ptr<Text> Text::create(const Options& o) {
     self->size_ = o.size;
     self->numeric = o.numeric;
     self->addSpaces = o.addSpaces;
-    const auto align = platform::textAlignByName(o.align);
-    if (!align) ctx().utils.softError("Unknown text alignment " + o.align);
 
     if (!o.shadows.empty()) {
         self->group = platform::Group::create();
@@ -42,8 +40,7 @@ std::shared_ptr<Text> Text::create(const Options& o) {
         }
     }
     self->textObject_ = platform::TextObject::create("", self->font, o.size, std::max(0.0, o.width),
-                                                     std::max(0.0, o.height),
-                                                     align.value_or(platform::TextAlign::Left));
+                                                     std::max(0.0, o.height), o.align);
     self->displayObject_ = self->textObject_;
     if (!o.text.empty()) self->setText(o.text);
     auto display = o.display;

@@ -28,8 +28,8 @@ public:
         bool numeric = false;    // group the digits of every text shown
         bool addSpaces = false;  // frame every text shown with spacing marks
         std::vector<Shadow> shadows;
-        std::string align = "left";  // "left", "center", "right"
-        DisplayOptions display;      // the colour defaults to opaque black
+        platform::TextAlign align = platform::TextAlign::Left;
+        DisplayOptions display;  // the colour defaults to opaque black
     };
 
     static constexpr const char* kSpacingMark = "\u00B9";

@@ -17,10 +17,10 @@ bool isBottom(const std::optional<std::string>& a) {
     return a == "bl" || a == "bc" || a == "br";
 }
 
-std::string alignFor(const std::optional<std::string>& anchor) {
-    if (anchor == "tl" || anchor == "cl" || anchor == "bl") return "left";
-    if (anchor == "tr" || anchor == "cr" || anchor == "br") return "right";
-    return "center";
+platform::TextAlign alignFor(const std::optional<std::string>& anchor) {
+    if (anchor == "tl" || anchor == "cl" || anchor == "bl") return platform::TextAlign::Left;
+    if (anchor == "tr" || anchor == "cr" || anchor == "br") return platform::TextAlign::Right;
+    return platform::TextAlign::Center;
 }
 
 // The non-empty pieces between line breaks.

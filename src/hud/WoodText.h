@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Display.h"
+#include "platform/Text.h"
 #include "tessomar/Object.h"
 #include "tessomar/Text.h"
 #include "tessomar/Utils.h"
@@ -39,10 +40,10 @@ public:
         double size = 20;
         // One of the nine anchor names; none keeps each line centred.
         std::optional<std::string> anchor;
-        std::optional<std::string> align;  // default: by the anchor's column
-        double width = 320;                // the box each line wraps in
-        double height = 0;                 // accepted from callers, not used
-        double rotation = 0;               // each line about its own anchor
+        std::optional<platform::TextAlign> align;  // default: by the anchor's column
+        double width = 320;                        // the box each line wraps in
+        double height = 0;                         // accepted from callers, not used
+        double rotation = 0;                       // each line about its own anchor
         std::optional<double> opacity;
         bool visible = true;
         bool fixSize = false;  // smaller in Japanese

@@ -30,7 +30,9 @@ nlohmann::json copyOf(const platform::KeyValueBox::Record& record) {
 }
 
 // The rows stand from top to bottom under the title.
-constexpr double kFirstRowY = 96, kRowStep = 31;
+// Rows from under the title down to above the small buttons at the bottom.
+constexpr double kFirstRowY = 92, kRowStep = 31;
+constexpr double kPhoneFirstRowY = 58, kPhoneRowStep = 33;
 
 }  // namespace
 
@@ -64,6 +66,11 @@ Button* Arcade::row(const std::string& difficulty) const {
 WoodText* Arcade::score(const std::string& difficulty) const {
     const auto it = scores_.find(difficulty);
     return it == scores_.end() ? nullptr : it->second.get();
+}
+
+tessomar::Sprite* Arcade::laurels(const std::string& difficulty) const {
+    const auto it = laurels_.find(difficulty);
+    return it == laurels_.end() ? nullptr : it->second.get();
 }
 
 void Arcade::build() {
@@ -143,13 +150,15 @@ void Arcade::createRow(const std::string& difficulty, int index) {
     const bool locked = rowLocked(difficulty, badgesRecord_, app().config.debug.unlockModes);
     const long best = static_cast<long>(SavedHighscores(highscores_).score(difficulty));
     const int medal = SavedProgress(progress_).arcadeMedal(difficulty);
-    const double y = phone_ ? 62 + 36 * index : kFirstRowY + kRowStep * index;
+    const double y =
+        phone_ ? kPhoneFirstRowY + kPhoneRowStep * index : kFirstRowY + kRowStep * index;
     auto& menu = app().groups[Layer::Menu];
     // Tablets: the button left of centre, laurels and score right of it;
-    // phones: laurels and score left of a larger button.
+    // phones: laurels and score left of a larger button. The score starts
+    // clear of the laurels (20 units each side of their centre).
     const vec2 buttonAt = phone_ ? vec2(215, y) : vec2(120, y);
     const vec2 laurelsAt = phone_ ? vec2(100, y) : vec2(208, y);
-    const vec2 scoreAt = phone_ ? vec2(84, y) : vec2(222, y);
+    const vec2 scoreAt = phone_ ? vec2(77, y) : vec2(231, y);
     rows_[difficulty] = Button::create(
         {.group = &menu,
          .position = buttonAt,

@@ -22,7 +22,7 @@ std::shared_ptr<PlaceholderScene> PlaceholderScene::create(const Options& option
     self->texts_.push_back(
         tessomar::Text::create({.text = options.title,
                                 .size = 16,
-                                .align = "center",
+                                .align = platform::TextAlign::Center,
                                 .display = {.group = self->group_.get(),
                                             .position = {cx, kTitleY},
                                             .color = tessomar::Colour{60, 40, 20, 255}}}));
@@ -42,7 +42,7 @@ std::shared_ptr<PlaceholderScene> PlaceholderScene::create(const Options& option
         self->texts_.push_back(
             tessomar::Text::create({.text = options.choices[i].label,
                                     .size = 9,
-                                    .align = "center",
+                                    .align = platform::TextAlign::Center,
                                     .display = {.group = self->group_.get(),
                                                 .position = {cx, y},
                                                 .color = tessomar::Colour{60, 40, 20, 255}}}));
@@ -65,7 +65,9 @@ void PlaceholderScene::choose(std::size_t index) {
 }
 
 bool PlaceholderScene::onKey(platform::KeyEvent& key) {
-    if (key.keyName != platform::Key::Back || key.phase != platform::KeyPhase::Up || key.caught || !options_.back) return false;
+    if (key.keyName != platform::Key::Back || key.phase != platform::KeyPhase::Up || key.caught ||
+        !options_.back)
+        return false;
     key.caught = true;
     tessomar::ctx().utils.print("[Back] " + options_.title + ".Back: " + options_.backLabel);
     if (!chosen_) {

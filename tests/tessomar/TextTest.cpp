@@ -70,7 +70,7 @@ TEST(Text, BoxWrapsToItsWidthAndAligns) {
     auto t = Text::create({.text = "a fox, a boar and a bear came out of the wood",
                            .width = 60,
                            .font = "Pounceberry",
-                           .align = "right"});
+                           .align = platform::TextAlign::Right});
     const auto& layout = t->textObject().layout();
     ASSERT_GT(layout.lines.size(), 1u);
     for (const auto& line : layout.lines) {
@@ -78,7 +78,6 @@ TEST(Text, BoxWrapsToItsWidthAndAligns) {
         EXPECT_NEAR(line.x + line.width, 60, 1e-9);
     }
     EXPECT_DOUBLE_EQ(t->getDisplayObject().width(), 60);
-    EXPECT_THROW(Text::create({.text = "x", .align = "justify"}), SoftError);
 }
 
 }  // namespace
