@@ -41,10 +41,20 @@ public:
     // Shown only while visible and both sides are above 0.
     void checkVisibility();
 
-    double width = 0, height = 0;
-    double strokeWidth = 0;
-    double cornerRadius = 0;
-    Colour strokeColor{0, 0, 0, 255};
+protected:
+    // The shape's size and stroke, kept by create, resize and setStrokeColor.
+    double width_ = 0, height_ = 0;
+    double strokeWidth_ = 0;
+    double cornerRadius_ = 0;
+    Colour strokeColor_{0, 0, 0, 255};
+
+public:
+    // Read-only views of it: a write would change nothing, so it does not compile.
+    const double& width = width_;
+    const double& height = height_;
+    const double& strokeWidth = strokeWidth_;
+    const double& cornerRadius = cornerRadius_;
+    const Colour& strokeColor = strokeColor_;
 
 protected:
     void onDestroy() override;

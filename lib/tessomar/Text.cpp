@@ -15,10 +15,10 @@ bool isDigit(char c) {
 
 std::shared_ptr<Text> Text::create(const Options& o) {
     auto self = make<Text>();
-    self->width = o.width;
-    self->height = o.height;
-    self->font = o.font.empty() ? platform::Fonts::kSystemFont : o.font;
-    self->size = o.size;
+    self->width_ = o.width;
+    self->height_ = o.height;
+    self->font_ = o.font.empty() ? platform::Fonts::kSystemFont : o.font;
+    self->size_ = o.size;
     self->numeric = o.numeric;
     self->addSpaces = o.addSpaces;
 
@@ -102,7 +102,7 @@ void Text::breakShadowsLikeFront() {
 }
 
 void Text::setSize(double s) {
-    size = s;
+    size_ = s;
     textObject_->setSize(s);
     for (auto& shadow : shadows) shadow->setSize(s);
 }

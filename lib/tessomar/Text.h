@@ -50,9 +50,20 @@ public:
     platform::TextObject& textObject() { return *textObject_; }
     const std::string& shownText() const { return textObject_->text(); }
 
-    double width = 0, height = 0;
-    std::string font;
-    double size = 8;
+protected:
+    // The box, face and size the text was made with (the size kept by setSize).
+    double width_ = 0, height_ = 0;
+    std::string font_;
+    double size_ = 8;
+
+public:
+    // Read-only views of it: a write would change nothing, so it does not compile.
+    const double& width = width_;
+    const double& height = height_;
+    const std::string& font = font_;
+    const double& size = size_;
+
+    // Read at each setText.
     bool numeric = false;
     bool addSpaces = false;
     std::vector<std::shared_ptr<Text>> shadows;

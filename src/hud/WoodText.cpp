@@ -150,18 +150,18 @@ void WoodText::setOpacity(double opacity) {
 }
 
 void WoodText::setPosition(const tessomar::vec2& p) {
-    position = p;
+    position_ = p;
     group_->x = p.x;
     group_->y = p.y;
 }
 
 void WoodText::setRotation(double degrees) {
-    rotation = degrees;
+    rotation_ = degrees;
     group_->rotation = degrees;
 }
 
 void WoodText::setScale(const tessomar::vec2& s) {
-    scale = {s.x == 0 ? 0.01 : s.x, s.y == 0 ? 0.01 : s.y};
+    scale_ = {s.x == 0 ? 0.01 : s.x, s.y == 0 ? 0.01 : s.y};
     group_->xScale = scale.x;
     group_->yScale = scale.y;
 }

@@ -70,9 +70,17 @@ public:
     const std::vector<std::shared_ptr<tessomar::Text>>& lines() const { return lines_; }
     bool japanese() const { return japanese_; }
 
-    tessomar::vec2 position{0, 0};
-    double rotation = 0;
-    tessomar::vec2 scale{1, 1};
+private:
+    // Where the label's group stands, kept by the setters above.
+    tessomar::vec2 position_{0, 0};
+    double rotation_ = 0;
+    tessomar::vec2 scale_{1, 1};
+
+public:
+    // Read-only views of it: a write would move nothing, so it does not compile.
+    const tessomar::vec2& position = position_;
+    const double& rotation = rotation_;
+    const tessomar::vec2& scale = scale_;
 
 protected:
     void onDestroy() override;

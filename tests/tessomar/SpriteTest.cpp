@@ -156,6 +156,17 @@ static_assert(!WritablePosition<tessomar::Sprite, tessomar::vec2>);
 static_assert(!WritablePosition<tessomar::Text, tessomar::vec2>);
 static_assert(!WritableRotation<tessomar::Rectangle>);
 static_assert(!WritableAnimation<tessomar::Sprite>);
+template <class W>
+concept WritableWidth = requires(W& w) {
+    w.width = 1.0;
+};
+template <class W>
+concept WritableAttachmentsCount = requires(W& w) {
+    w.attachmentsCount = 1;
+};
+static_assert(!WritableWidth<tessomar::Rectangle>);
+static_assert(!WritableWidth<tessomar::Text>);
+static_assert(!WritableAttachmentsCount<tessomar::Sprite>);
 
 TEST_F(SpriteTest, SheetLoadsAndUnloadsOnceWithItsLogLines) {
     Sprite::loadSheet("critters");

@@ -12,6 +12,7 @@
 #include "game/scorers/ArcadeScoreTable.h"
 #include "game/stats/GameStats.h"
 #include "scenes/Game.h"
+#include "scenes/MenuPlaceholders.h"
 #include "src/scenes/MenuRun.h"
 
 namespace {
@@ -401,6 +402,47 @@ TEST(ArcadeMode, ARunSavedAtTheGameOverWindowStartsFreshStatistics) {
         EXPECT_EQ(attributes["firstLevel"], gameOver ? 3 : 1);
         EXPECT_EQ(attributes["kills"], gameOver ? 0 : 40);
     }
+}
+
+// The end of a run, on a list cut to three levels: easy plays one level less,
+// its last table offers no save, and the ending brings the credits with the
+// run's figures; the third level is never played.
+TEST(ArcadeMode, AnEasyRunEndsALevelEarlyWithTheCredits) {
+    MenuRun run({.debug = [](pb::DebugConfig& d) {
+        quick(d);
+        d.quickLevelsDuration = 2;
+        d.autoPlay = true;
+        d.noDamage = true;
+    }});
+    run.app().config.modes.arcade.levels.resize(3);
+    std::optional<pb::CreditsOptions> credits;
+    run.app().sceneSwitcher->registerScene<pb::CreditsOptions>(
+        [&credits](const pb::CreditsOptions& o) {
+            credits = o;
+            return pb::createCreditsPlaceholder(o);
+        });
+    auto* mode = startRun(run);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->maxLevels, 2);
+    std::vector<bool> saveOffered;
+    int tableLevel = 0;
+    for (int f = 0; f < 60 * 90 && !credits; ++f) {
+        run.frames(1);
+        auto* game = run.sceneAs<pb::Game>();
+        auto* now = game ? dynamic_cast<pb::ArcadeMode*>(game->gameMode()) : nullptr;
+        if (now && now->scoreTable() && tableLevel != now->levelId) {
+            tableLevel = now->levelId;
+            saveOffered.push_back(now->scoreTable()->saveButton() != nullptr);
+        }
+    }
+    ASSERT_TRUE(credits);
+    EXPECT_EQ(saveOffered, (std::vector<bool>{true, false}));
+    EXPECT_EQ(credits->level, 2);
+    EXPECT_EQ(credits->difficulty, "easy");
+    EXPECT_EQ(credits->continues, 0);
+    ASSERT_EQ(credits->scores.size(), 2u);
+    EXPECT_EQ(credits->score, credits->scores.at(1) + credits->scores.at(2));
+    EXPECT_FALSE(run.logged("[Level] Start\tPorcupine"));
 }
 
 }  // namespace

@@ -39,60 +39,64 @@ pb::GameOverWindow* gameOverWindow(ScriptedPlayer& player) {
     return over ? over->window.get() : nullptr;
 }
 
-TEST(ArcadeScreens, ALevelInPlayItsResultTableAndTheGameOverWindowDraw) {
-    for (const bool phone : {false, true}) {
-        const std::string device = phone ? "phone" : "tablet";
-        SCOPED_TRACE(device);
-        MenuRun run(
-            {.device = phone ? platform::DeviceProfile::phone() : platform::DeviceProfile::tablet(),
-             .debug = [](pb::DebugConfig& d) { d.noTransition = true; },
-             .seed = 21});
-        ASSERT_TRUE(run.runTo(pb::SceneId::Title));
-        run.seconds(1.2);
-        run.tapAt(160, 190);
-        auto* title = run.sceneAs<pb::Title>();
-        ASSERT_NE(title, nullptr);
-        run.press(*title->playButton());
-        run.press(*title->arcadeButton());
-        ASSERT_TRUE(run.runTo(pb::SceneId::Arcade));
-        run.press(*run.sceneAs<pb::Arcade>()->row("easy"));
-        ASSERT_TRUE(run.runTo(pb::SceneId::Game));
+void playAndKeepPictures(bool phone) {
+    const std::string device = phone ? "phone" : "tablet";
+    MenuRun run(
+        {.device = phone ? platform::DeviceProfile::phone() : platform::DeviceProfile::tablet(),
+         .debug = [](pb::DebugConfig& d) { d.noTransition = true; },
+         .seed = 21});
+    ASSERT_TRUE(run.runTo(pb::SceneId::Title));
+    run.seconds(1.2);
+    run.tapAt(160, 190);
+    auto* title = run.sceneAs<pb::Title>();
+    ASSERT_NE(title, nullptr);
+    run.press(*title->playButton());
+    run.press(*title->arcadeButton());
+    ASSERT_TRUE(run.runTo(pb::SceneId::Arcade));
+    run.press(*run.sceneAs<pb::Arcade>()->row("easy"));
+    ASSERT_TRUE(run.runTo(pb::SceneId::Game));
 
-        // A quarter of a second to react, so the animals are seen out before they are hit.
-        ScriptedPlayer player(run, {.reactionFrames = 15});
-        ASSERT_TRUE(
-            player.playUntil([&] { return player.mode() && player.mode()->scoreTable(); }, 120))
-            << player.where();
-        auto* table = player.mode()->scoreTable();
-        ASSERT_TRUE(player.playUntil([&] { return table->okButton().visible(); }, 20));
-        run.seconds(0.5);
-        keep(run, "result_table_" + device + ".png");
-        run.press(table->okButton());
+    // A quarter of a second to react, so the animals are seen out before they are hit.
+    ScriptedPlayer player(run, {.reactionFrames = 15});
+    ASSERT_TRUE(player.playUntil([&] { return player.mode() && player.mode()->scoreTable(); }, 120))
+        << player.where();
+    auto* table = player.mode()->scoreTable();
+    ASSERT_TRUE(player.playUntil([&] { return table->okButton().visible(); }, 20));
+    run.seconds(0.5);
+    keep(run, "result_table_" + device + ".png");
+    run.press(table->okButton());
 
-        // Level 2 mid-play: animals out and a stroke that just landed.
-        ASSERT_TRUE(player.playUntil(
-            [&] {
-                auto* level = player.mode() ? player.mode()->level() : nullptr;
-                const int since = player.framesSinceGesture();
-                return level && player.mode()->levelId == 2 && level->time > 3 &&
-                       player.animalsOut() >= 2 && since >= 2 && since <= 6;
-            },
-            60))
-            << player.where();
-        keep(run, "level_" + device + ".png");
+    // Level 2 mid-play: animals out and a stroke that just landed.
+    ASSERT_TRUE(player.playUntil(
+        [&] {
+            auto* level = player.mode() ? player.mode()->level() : nullptr;
+            const int since = player.framesSinceGesture();
+            return level && player.mode()->levelId == 2 && level->time > 3 &&
+                   player.animalsOut() >= 2 && since >= 2 && since <= 6;
+        },
+        60))
+        << player.where();
+    keep(run, "level_" + device + ".png");
 
-        ScriptedPlayer idle(run, {.letEscape = true});
-        ASSERT_TRUE(idle.playUntil([&] { return gameOverWindow(idle) != nullptr; }, 150))
-            << idle.where();
-        auto* window = gameOverWindow(idle);
-        ASSERT_TRUE(idle.playUntil([&] { return window->okButton().visible(); }, 20));
-        run.seconds(0.5);
-        keep(run, "game_over_" + device + ".png");
-        run.press(window->okButton());
-        ASSERT_TRUE(idle.playUntil([&] { return window->endMenu() != nullptr; }, 5));
-        run.seconds(1);
-        keep(run, "game_over_menu_" + device + ".png");
-    }
+    ScriptedPlayer idle(run, {.letEscape = true});
+    ASSERT_TRUE(idle.playUntil([&] { return gameOverWindow(idle) != nullptr; }, 150))
+        << idle.where();
+    auto* window = gameOverWindow(idle);
+    ASSERT_TRUE(idle.playUntil([&] { return window->okButton().visible(); }, 20));
+    run.seconds(0.5);
+    keep(run, "game_over_" + device + ".png");
+    run.press(window->okButton());
+    ASSERT_TRUE(idle.playUntil([&] { return window->endMenu() != nullptr; }, 5));
+    run.seconds(1);
+    keep(run, "game_over_menu_" + device + ".png");
+}
+
+TEST(ArcadeScreens, ALevelInPlayItsResultTableAndTheGameOverWindowDrawOnATablet) {
+    playAndKeepPictures(false);
+}
+
+TEST(ArcadeScreens, ALevelInPlayItsResultTableAndTheGameOverWindowDrawOnAPhone) {
+    playAndKeepPictures(true);
 }
 
 }  // namespace
