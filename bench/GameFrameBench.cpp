@@ -214,10 +214,11 @@ struct GameScene {
     void addAnimals() {
         auto& p = *platform;
         for (int i = 0; i < kAnimals; ++i) {
-            auto s = tessomar::Sprite::create({.spriteSet = kAnimalSets[i % 10],
-                                               .animation = "idle",
-                                               .group = levelLayer.get(),
-                                               .position = {20 + 14.0 * i, 60 + 5.0 * (i % 7)}});
+            auto s = tessomar::Sprite::create(
+                {.spriteSet = kAnimalSets[i % 10],
+                 .animation = "idle",
+                 .display = {.group = levelLayer.get(),
+                             .position = {20 + 14.0 * i, 60 + 5.0 * (i % 7)}}});
             if (s->currentAnimationOptions)
                 for (const auto& [name, pose] : s->currentAnimationOptions->attachments)
                     s->attach(name);
@@ -248,20 +249,21 @@ struct GameScene {
         const char* const lines[] = {"Level 12", "Best 48,210", "Combo x3", "Autumn forest",
                                      "Lives 3"};
         for (int i = 0; i < 5; ++i)
-            texts.push_back(Text::create({.text = lines[i],
-                                          .font = "Pounceberry",
-                                          .size = 9,
-                                          .color = {60, 40, 20, 255},
-                                          .group = hudLayer.get(),
+            texts.push_back(
+                Text::create({.text = lines[i],
+                              .font = "Pounceberry",
+                              .size = 9,
+                              .display = {.group = hudLayer.get(),
                                           .anchor = "tl",
-                                          .position = {6.0 + 64 * (i % 3), 4.0 + 12 * (i / 3)}}));
+                                          .position = {6.0 + 64 * (i % 3), 4.0 + 12 * (i / 3)},
+                                          .color = tessomar::Colour{60, 40, 20, 255}}}));
         score = Text::create({.text = "0",
                               .font = "Pounceberry",
                               .size = 12,
-                              .color = {250, 240, 200, 255},
-                              .group = hudLayer.get(),
-                              .anchor = "tr",
-                              .position = {314, 4}});
+                              .display = {.group = hudLayer.get(),
+                                          .anchor = "tr",
+                                          .position = {314, 4},
+                                          .color = tessomar::Colour{250, 240, 200, 255}}});
         texts.push_back(score);
         scoreText.reserve(32);
         for (int i = 0; i < 3; ++i)
@@ -272,9 +274,8 @@ struct GameScene {
                  .cornerRadius = 3,
                  .strokeColor = tessomar::Colour{40, 30, 20, 255},
                  .gradient = tessomar::Rectangle::Gradient{{240, 90, 60, 255}, {200, 40, 30, 255}},
-                 .group = hudLayer.get(),
-                 .anchor = "tl",
-                 .position = {6.0 + 66 * i, 186}}));
+                 .display = {
+                     .group = hudLayer.get(), .anchor = "tl", .position = {6.0 + 66 * i, 186}}}));
     }
 
     // The game's share of a frame: animals slide and bounce, fliers tilt, the

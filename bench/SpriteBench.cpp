@@ -67,10 +67,11 @@ struct Scene {
                                                            "runtimedata/config/sprites.json"))});
         auto& p = *platform;
         for (long i = 0; i < count; ++i) {
-            auto s = Sprite::create({.spriteSet = kAnimals[i % 10],
-                                     .animation = "idle",
-                                     .group = &p.stage(),
-                                     .position = {p.random() * 320, p.random() * 200}});
+            auto s =
+                Sprite::create({.spriteSet = kAnimals[i % 10],
+                                .animation = "idle",
+                                .display = {.group = &p.stage(),
+                                            .position = {p.random() * 320, p.random() * 200}}});
             s->setScale(kSpritePixels / p.stage().viewport.scale / s->width);
             movers.push_back({s, {p.random() * 2 - 1, p.random() * 2 - 1}});
         }

@@ -64,10 +64,10 @@ public:
         const auto& poses = options.spawnPoint->getPosition(type);
         position = poses.target.position;
         if (!std::getenv("STAGE_BENCH_NO_SPRITES"))
-            sprite_ = tessomar::Sprite::create({.spriteSet = "fox",
-                                                .animation = "idle",
-                                                .group = options.spawnPoint->group.get(),
-                                                .position = position});
+            sprite_ = tessomar::Sprite::create(
+                {.spriteSet = "fox",
+                 .animation = "idle",
+                 .display = {.group = options.spawnPoint->group.get(), .position = position}});
         options.spawnPoint->reserve(sharedSelf<BenchFox>());
     }
     void hide(bool) override {}

@@ -8,10 +8,10 @@ namespace tessomar {
 
 std::shared_ptr<Rectangle> Rectangle::create(const Options& o) {
     auto self = make<Rectangle>();
-    self->width = o.width;
-    self->height = o.height;
-    self->strokeWidth = o.strokeWidth;
-    self->cornerRadius = o.cornerRadius;
+    self->width_ = o.width;
+    self->height_ = o.height;
+    self->strokeWidth_ = o.strokeWidth;
+    self->cornerRadius_ = o.cornerRadius;
     if (!o.image.empty()) {
         std::string error;
         auto image = platform::ImageRect::create(o.image, o.width, o.height, error);
@@ -21,9 +21,7 @@ std::shared_ptr<Rectangle> Rectangle::create(const Options& o) {
         self->displayObject_ =
             platform::RectShape::create(o.width, o.height, std::max(0.0, o.cornerRadius));
     }
-    auto base = baseOptions(o);
-    base.color = o.color;
-    self->super(base);
+    self->super(o.display);
     if (auto* shape = dynamic_cast<platform::Shape*>(self->displayObject_.get()))
         shape->strokeWidth = o.strokeWidth;
     self->setStrokeColor(o.strokeColor.value_or(Colour{0, 0, 0, 255}));
@@ -33,8 +31,8 @@ std::shared_ptr<Rectangle> Rectangle::create(const Options& o) {
 }
 
 void Rectangle::resize(const Size& size) {
-    if (size.width) width = *size.width;
-    if (size.height) height = *size.height;
+    if (size.width) width_ = *size.width;
+    if (size.height) height_ = *size.height;
     if (auto* rect = dynamic_cast<platform::RectShape*>(displayObject_.get())) {
         rect->rectWidth = width;
         rect->rectHeight = height;
@@ -46,19 +44,14 @@ void Rectangle::resize(const Size& size) {
 }
 
 void Rectangle::setStrokeColor(const Colour& c) {
-    strokeColor = c;
-    if (!strokeColor.a) strokeColor.a = 255;
+    strokeColor_ = c;
+    if (!strokeColor_.a) strokeColor_.a = 255;
     if (auto* shape = dynamic_cast<platform::Shape*>(displayObject_.get()))
         shape->strokeColour = toRgba(strokeColor);
 }
 
 void Rectangle::setGradient(const Gradient& g) {
-    const auto direction = platform::gradientDirectionByName(g.direction);
-    if (!direction) {
-        ctx().utils.softError("Unknown gradient direction " + g.direction);
-        return;
-    }
-    displayObject_->fill.gradient = platform::Gradient{toRgba(g.from), toRgba(g.to), *direction};
+    displayObject_->fill.gradient = platform::Gradient{toRgba(g.from), toRgba(g.to), g.direction};
 }
 
 void Rectangle::checkVisibility() {

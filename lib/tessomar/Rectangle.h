@@ -14,7 +14,7 @@ public:
     struct Gradient {
         Colour from;
         Colour to;
-        std::string direction = "down";  // "up", "down", "left", "right"
+        platform::GradientDirection direction = platform::GradientDirection::Down;
     };
     struct Options {
         double width = 0;
@@ -24,16 +24,7 @@ public:
         std::string image;        // a file stretched to the size
         std::optional<Colour> strokeColor;
         std::optional<Gradient> gradient;
-        platform::Group* group = nullptr;
-        bool toBack = false;
-        std::optional<Anchor> anchor;
-        vec2 position{0, 0};
-        Scale scale = 1;
-        double rotation = 0;
-        double opacity = 1;
-        bool visible = true;
-        bool hitTestable = false;
-        std::optional<Colour> color;
+        DisplayOptions display;
     };
     struct Size {
         std::optional<double> width;
@@ -50,10 +41,20 @@ public:
     // Shown only while visible and both sides are above 0.
     void checkVisibility();
 
-    double width = 0, height = 0;
-    double strokeWidth = 0;
-    double cornerRadius = 0;
-    Colour strokeColor{0, 0, 0, 255};
+protected:
+    // The shape's size and stroke, kept by create, resize and setStrokeColor.
+    double width_ = 0, height_ = 0;
+    double strokeWidth_ = 0;
+    double cornerRadius_ = 0;
+    Colour strokeColor_{0, 0, 0, 255};
+
+public:
+    // Read-only views of it: a write would change nothing, so it does not compile.
+    const double& width = width_;
+    const double& height = height_;
+    const double& strokeWidth = strokeWidth_;
+    const double& cornerRadius = cornerRadius_;
+    const Colour& strokeColor = strokeColor_;
 
 protected:
     void onDestroy() override;

@@ -297,20 +297,18 @@ void Sprite::super(const Options& o) {
     timescale_ = o.timescale;
     // The set first: an unknown set stops here, before anything is on the screen.
     set_ = lookupSet(spriteSet);
-    animationOptions = &set_->animationOptions;
+    animationOptions_ = &set_->animationOptions;
 
     group = platform::Group::create();
-    if (o.group) o.group->insert(group);
+    if (o.display.group) o.display.group->insert(group);
 
     image_ = platform::SpriteObject::create(set_->imageSheet, set_->animations);
     displayObject_ = image_;
     // With toBack the own group goes to the bottom of its parent, so back
     // attachments stay behind the image.
-    auto base = baseOptions(o);
-    base.color = o.color;
-    TessomarDisplayObject::super(base);
+    TessomarDisplayObject::super(o.display);
     if (o.mask) setMask(*o.mask);
-    attachmentPositionFactor = o.anchor ? anchor : vec2{0.5, 0.5};
+    attachmentPositionFactor = o.display.anchor ? anchor : vec2{0.5, 0.5};
     updateSize();
     if (o.animation) play(*o.animation);
 
@@ -348,7 +346,7 @@ void Sprite::start(const std::optional<std::string>& name, const PlayOptions& o)
         if (it == set_->animationOptions.end()) {
             ctx().utils.softError("Undefined sprite animation: " + *name + " of " + spriteSet);
         } else {
-            currentAnimationOptions = &it->second;
+            currentAnimationOptions_ = &it->second;
             std::string sequence = *name;
             const auto& variations = it->second.variations;
             if (!variations.empty())
@@ -423,7 +421,7 @@ void Sprite::sprite(const platform::DisplayEvent& e) {
     }
     if (e.spritePhase == SpritePhase::Loop || wrapped) {
         ++loopCount_;
-        const int passes = currentAnimationOptions ? currentAnimationOptions->loopCount : 0;
+        const int passes = currentAnimationOptions_ ? currentAnimationOptions_->loopCount : 0;
         if (passes == 0 || loopCount < passes) {
             notice = SpritePhase::Loop;
         } else if (autoDestroy) {
@@ -470,8 +468,8 @@ void Sprite::spriteChangeSpeed(const SpriteChangeSpeed& e) {
 
 void Sprite::setPosition(const vec2& p) {
     TessomarDisplayObject::setPosition(p);
-    if (attachmentsCount > 0) repositionAttachmentsGroup();
-    if (fixedMask) setMaskPosition(maskOffsetPosition - p);
+    if (attachmentsCount_ > 0) repositionAttachmentsGroup();
+    if (fixedMask_) setMaskPosition(maskOffsetPosition_ - p);
 }
 
 // The own group carries the opacity for the image and the attachments alike,
@@ -493,7 +491,7 @@ void Sprite::setRotation(double degrees) {
 
 void Sprite::setColor(const Colour& c) {
     TessomarDisplayObject::setColor(c);
-    for (auto& [name, child] : attachments) child->setColor(color);
+    for (auto& [name, child] : attachments_) child->setColor(color);
 }
 
 void Sprite::setMask(const Mask& m) {
@@ -502,14 +500,14 @@ void Sprite::setMask(const Mask& m) {
     image_->maskX = m.position.x;
     image_->maskY = m.position.y;
     image_->maskRotation = m.rotation;
-    fixedMask = m.fixed;
+    fixedMask_ = m.fixed;
     // Keeps the mask's place on the screen: its position plus the sprite's.
-    if (fixedMask) maskOffsetPosition = m.position + position;
+    if (fixedMask_) maskOffsetPosition_ = m.position + position;
 }
 
 void Sprite::removeMask() {
     image_->mask.reset();
-    fixedMask = false;
+    fixedMask_ = false;
 }
 
 void Sprite::setMaskPosition(const vec2& p) {
@@ -522,7 +520,7 @@ void Sprite::setMaskRotation(double degrees) {
 }
 
 std::shared_ptr<Sprite> Sprite::attach(const std::string& name) {
-    if (auto it = attachments.find(name); it != attachments.end()) return it->second;
+    if (auto it = attachments_.find(name); it != attachments_.end()) return it->second;
     const auto& catalogue = module().catalogue;
     const AttachmentDef* def = catalogue ? catalogue->findAttachment(name) : nullptr;
     if (!def) {
@@ -535,32 +533,32 @@ std::shared_ptr<Sprite> Sprite::attach(const std::string& name) {
         childAnchor = Anchor(vec2{def->anchorFractions->x, def->anchorFractions->y});
     auto& side =
         attachmentGroup(def->toBack ? backGroup_ : frontGroup_, *group, def->toBack, isVisible);
-    auto child =
-        Sprite::create({.spriteSet = def->spriteSet, .group = &side, .anchor = childAnchor});
-    if (currentAnimationOptions) {
-        const auto pose = currentAnimationOptions->attachments.find(name);
-        if (pose != currentAnimationOptions->attachments.end() && pose->second.animation)
+    auto child = Sprite::create(
+        {.spriteSet = def->spriteSet, .display = {.group = &side, .anchor = childAnchor}});
+    if (currentAnimationOptions_) {
+        const auto pose = currentAnimationOptions_->attachments.find(name);
+        if (pose != currentAnimationOptions_->attachments.end() && pose->second.animation)
             child->play(*pose->second.animation);
     }
-    attachments[name] = child;
-    ++attachmentsCount;
+    attachments_[name] = child;
+    ++attachmentsCount_;
     repositionAttachmentsGroup();
     repositionAttachment(name, *child);
     return child;
 }
 
 void Sprite::detach(const std::string& name) {
-    const auto it = attachments.find(name);
-    if (it == attachments.end()) return;
+    const auto it = attachments_.find(name);
+    if (it == attachments_.end()) return;
     auto child = it->second;
-    attachments.erase(it);
-    --attachmentsCount;
+    attachments_.erase(it);
+    --attachmentsCount_;
     if (child->alive()) child->destroy();
 }
 
 std::shared_ptr<Sprite> Sprite::getAttachment(const std::string& name) const {
-    const auto it = attachments.find(name);
-    return it == attachments.end() ? nullptr : it->second;
+    const auto it = attachments_.find(name);
+    return it == attachments_.end() ? nullptr : it->second;
 }
 
 void Sprite::repositionAttachmentsGroup() {
@@ -574,17 +572,17 @@ void Sprite::repositionAttachmentsGroup() {
 }
 
 void Sprite::repositionAttachments() {
-    if (attachments.empty()) return;
+    if (attachments_.empty()) return;
     // Frames of another size move the corner the poses count from.
     repositionAttachmentsGroup();
-    for (auto& [name, child] : attachments) repositionAttachment(name, *child);
+    for (auto& [name, child] : attachments_) repositionAttachment(name, *child);
 }
 
 void Sprite::repositionAttachment(const std::string& name, Sprite& child) {
     const AttachmentPose* pose = nullptr;
-    if (currentAnimationOptions) {
-        const auto it = currentAnimationOptions->attachments.find(name);
-        if (it != currentAnimationOptions->attachments.end()) pose = &it->second;
+    if (currentAnimationOptions_) {
+        const auto it = currentAnimationOptions_->attachments.find(name);
+        if (it != currentAnimationOptions_->attachments.end()) pose = &it->second;
     }
     if (!pose || pose->positions.empty()) {
         child.hide();
@@ -604,10 +602,10 @@ void Sprite::onDestroy() {
         image_->removeEventListener("sprite", imageListener_);
         image_->pause();
     }
-    for (auto& [name, child] : attachments)
+    for (auto& [name, child] : attachments_)
         if (child->alive()) child->destroy();
-    attachments.clear();
-    attachmentsCount = 0;
+    attachments_.clear();
+    attachmentsCount_ = 0;
     removeDisplayObjects();
     if (backGroup_) backGroup_->removeSelf();
     if (frontGroup_) frontGroup_->removeSelf();

@@ -64,16 +64,7 @@ public:
     struct Options {
         std::string spriteSet;
         std::optional<std::string> animation;
-        platform::Group* group = nullptr;
-        bool toBack = false;
-        std::optional<Anchor> anchor;
-        vec2 position{0, 0};
-        Scale scale = 1;
-        double rotation = 0;
-        double opacity = 1;
-        bool visible = true;
-        bool hitTestable = false;
-        std::optional<Colour> color;
+        DisplayOptions display;
         std::optional<Mask> mask;
         bool autoHide = false;
         bool autoDestroy = false;
@@ -158,6 +149,12 @@ protected:
     bool isAnimating_ = false;
     double width_ = 0, height_ = 0;
     double timescale_ = 1;
+    const std::map<std::string, AnimationOptions>* animationOptions_ = nullptr;
+    const AnimationOptions* currentAnimationOptions_ = nullptr;
+    std::map<std::string, std::shared_ptr<Sprite>> attachments_;
+    int attachmentsCount_ = 0;
+    bool fixedMask_ = false;
+    vec2 maskOffsetPosition_{0, 0};
 
 public:
     // Read-only views of it: a write would change nothing, so it does not compile.
@@ -170,17 +167,21 @@ public:
     const double& width = width_;
     const double& height = height_;
     const double& timescale = timescale_;
-    const std::map<std::string, AnimationOptions>* animationOptions = nullptr;
-    const AnimationOptions* currentAnimationOptions = nullptr;
+    // The set's animations and the one playing (none before a play of a known name).
+    const std::map<std::string, AnimationOptions>* const& animationOptions = animationOptions_;
+    const AnimationOptions* const& currentAnimationOptions = currentAnimationOptions_;
+    // The attached children, kept by attach and detach.
+    const std::map<std::string, std::shared_ptr<Sprite>>& attachments = attachments_;
+    const int& attachmentsCount = attachmentsCount_;
+    // The mask, kept by setMask and removeMask: a fixed one stays at maskOffsetPosition,
+    // in the coordinates of the sprite's position.
+    const bool& fixedMask = fixedMask_;
+    const vec2& maskOffsetPosition = maskOffsetPosition_;
+
     bool autoHide = false;
     bool autoDestroy = false;
     bool autoHideOnce = false;
-    std::map<std::string, std::shared_ptr<Sprite>> attachments;
-    int attachmentsCount = 0;
     vec2 attachmentPositionFactor{0.5, 0.5};
-    bool fixedMask = false;
-    // Where a fixed mask stays, in the coordinates of the sprite's position.
-    vec2 maskOffsetPosition{0, 0};
 
 protected:
     void onDestroy() override;

@@ -15,38 +15,37 @@ bool isDigit(char c) {
 
 std::shared_ptr<Text> Text::create(const Options& o) {
     auto self = make<Text>();
-    self->width = o.width;
-    self->height = o.height;
-    self->font = o.font.empty() ? platform::Fonts::kSystemFont : o.font;
-    self->size = o.size;
+    self->width_ = o.width;
+    self->height_ = o.height;
+    self->font_ = o.font.empty() ? platform::Fonts::kSystemFont : o.font;
+    self->size_ = o.size;
     self->numeric = o.numeric;
     self->addSpaces = o.addSpaces;
-    const auto align = platform::textAlignByName(o.align);
-    if (!align) ctx().utils.softError("Unknown text alignment " + o.align);
 
     if (!o.shadows.empty()) {
         self->group = platform::Group::create();
-        if (o.group) o.group->insert(self->group);
+        if (o.display.group) o.display.group->insert(self->group);
         for (const auto& s : o.shadows) {
-            self->shadows.push_back(Text::create({.width = o.width,
-                                                  .height = o.height,
-                                                  .font = s.font.empty() ? self->font : s.font,
-                                                  .size = o.size,
-                                                  .color = s.color.value_or(Colour{0, 0, 0, 255}),
-                                                  .align = o.align,
-                                                  .group = self->group.get(),
-                                                  .anchor = o.anchor,
-                                                  .position = s.offset,
-                                                  .rotation = o.rotation}));
+            self->shadows.push_back(
+                Text::create({.width = o.width,
+                              .height = o.height,
+                              .font = s.font.empty() ? self->font : s.font,
+                              .size = o.size,
+                              .align = o.align,
+                              .display = {.group = self->group.get(),
+                                          .anchor = o.display.anchor,
+                                          .position = s.offset,
+                                          .rotation = o.display.rotation,
+                                          .color = s.color.value_or(Colour{0, 0, 0, 255})}}));
         }
     }
     self->textObject_ = platform::TextObject::create("", self->font, o.size, std::max(0.0, o.width),
-                                                     std::max(0.0, o.height),
-                                                     align.value_or(platform::TextAlign::Left));
+                                                     std::max(0.0, o.height), o.align);
     self->displayObject_ = self->textObject_;
-    self->setColor(o.color);
     if (!o.text.empty()) self->setText(o.text);
-    self->super(baseOptions(o));
+    auto display = o.display;
+    display.color = o.display.color.value_or(Colour{0, 0, 0, 255});
+    self->super(display);
     if (self->group) self->textObject_->x = self->textObject_->y = 0;
     return self;
 }
@@ -103,7 +102,7 @@ void Text::breakShadowsLikeFront() {
 }
 
 void Text::setSize(double s) {
-    size = s;
+    size_ = s;
     textObject_->setSize(s);
     for (auto& shadow : shadows) shadow->setSize(s);
 }

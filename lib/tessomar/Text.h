@@ -25,20 +25,11 @@ public:
         double height = 0;  // above 0: a box of that height
         std::string font;   // default: the system font
         double size = 8;
-        Colour color{0, 0, 0, 255};
         bool numeric = false;    // group the digits of every text shown
         bool addSpaces = false;  // frame every text shown with spacing marks
         std::vector<Shadow> shadows;
-        std::string align = "left";  // "left", "center", "right"
-        platform::Group* group = nullptr;
-        bool toBack = false;
-        std::optional<Anchor> anchor;
-        vec2 position{0, 0};
-        Scale scale = 1;
-        double rotation = 0;
-        double opacity = 1;
-        bool visible = true;
-        bool hitTestable = false;
+        platform::TextAlign align = platform::TextAlign::Left;
+        DisplayOptions display;  // the colour defaults to opaque black
     };
 
     static constexpr const char* kSpacingMark = "\u00B9";
@@ -59,9 +50,20 @@ public:
     platform::TextObject& textObject() { return *textObject_; }
     const std::string& shownText() const { return textObject_->text(); }
 
-    double width = 0, height = 0;
-    std::string font;
-    double size = 8;
+protected:
+    // The box, face and size the text was made with (the size kept by setSize).
+    double width_ = 0, height_ = 0;
+    std::string font_;
+    double size_ = 8;
+
+public:
+    // Read-only views of it: a write would change nothing, so it does not compile.
+    const double& width = width_;
+    const double& height = height_;
+    const std::string& font = font_;
+    const double& size = size_;
+
+    // Read at each setText.
     bool numeric = false;
     bool addSpaces = false;
     std::vector<std::shared_ptr<Text>> shadows;

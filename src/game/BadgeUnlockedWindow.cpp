@@ -40,26 +40,26 @@ std::shared_ptr<BadgeUnlockedWindow> BadgeUnlockedWindow::create(const Options& 
     const auto& lang = *tessomar::ctx().lang;
     const std::string titleKey = "badgeTitle_" + o.id;
     const std::string requirementKey = "badgeRequirement_" + o.id;
-    self->own(tessomar::Sprite::create(
-        {.spriteSet = "icon", .animation = "badges", .group = panel, .position = {40, 40}}));
+    self->own(tessomar::Sprite::create({.spriteSet = "icon",
+                                        .animation = "badges",
+                                        .display = {.group = panel, .position = {40, 40}}}));
     self->own(WoodText::create({.style = "orange",
                                 .text = lang.translate("badgeUnlocked"),
                                 .group = panel,
                                 .position = vec2{60, 39},
                                 .size = 14,
                                 .anchor = "cl"}));
-    self->own(tessomar::Sprite::create(
-        {.spriteSet = "badge", .animation = "slot", .group = panel, .position = kBadge}));
-    self->badge_ = self->own(tessomar::Sprite::create({.spriteSet = "badge",
-                                                       .animation = o.id,
-                                                       .group = panel,
-                                                       .position = kBadge,
-                                                       .opacity = 0}));
-    self->new_ = self->own(tessomar::Sprite::create({.spriteSet = "icon",
-                                                     .animation = "new",
-                                                     .group = panel,
-                                                     .position = {55, 73},
-                                                     .opacity = 0}));
+    self->own(tessomar::Sprite::create({.spriteSet = "badge",
+                                        .animation = "slot",
+                                        .display = {.group = panel, .position = kBadge}}));
+    self->badge_ = self->own(
+        tessomar::Sprite::create({.spriteSet = "badge",
+                                  .animation = o.id,
+                                  .display = {.group = panel, .position = kBadge, .opacity = 0}}));
+    self->new_ = self->own(tessomar::Sprite::create(
+        {.spriteSet = "icon",
+         .animation = "new",
+         .display = {.group = panel, .position = {55, 73}, .opacity = 0}}));
     self->name_ = self->own(WoodText::create({.style = "orange",
                                               .text = lang.translate(titleKey),
                                               .group = panel,

@@ -63,29 +63,30 @@ std::shared_ptr<Dovu> Dovu::create(const Options& o) {
         // Drawn at its own size whatever the figure's scale.
         self->ground = tessomar::Sprite::create({.spriteSet = "dovu_ground",
                                                  .animation = *o.ground,
-                                                 .group = group.get(),
-                                                 .position = groundPosition(*o.ground),
-                                                 .scale = 1 / self->groupScale});
+                                                 .display = {.group = group.get(),
+                                                             .position = groundPosition(*o.ground),
+                                                             .scale = 1 / self->groupScale}});
     }
     group->xScale = group->yScale = self->groupScale;
     if (o.reverse) group->xScale = -group->xScale;
 
     if (o.body)
-        self->body = tessomar::Sprite::create({.spriteSet = "dovu_body",
-                                               .animation = *o.body,
-                                               .group = group.get(),
-                                               .position = kBody});
-    self->tail = tessomar::Sprite::create(
-        {.spriteSet = "dovu_tail", .animation = "left", .group = group.get(), .position = kTail});
-    tessomar::Sprite::Options head{
-        .spriteSet = "dovu_head", .group = group.get(), .position = kHead};
+        self->body =
+            tessomar::Sprite::create({.spriteSet = "dovu_body",
+                                      .animation = *o.body,
+                                      .display = {.group = group.get(), .position = kBody}});
+    self->tail = tessomar::Sprite::create({.spriteSet = "dovu_tail",
+                                           .animation = "left",
+                                           .display = {.group = group.get(), .position = kTail}});
+    tessomar::Sprite::Options head{.spriteSet = "dovu_head",
+                                   .display = {.group = group.get(), .position = kHead}};
     if (o.head) head.animation = *o.head;
     self->head = tessomar::Sprite::create(head);
     if (o.hasPlan)
-        self->plan = tessomar::Sprite::create({.spriteSet = "dovu_plan",
-                                               .animation = "idle",
-                                               .group = group.get(),
-                                               .position = kPlan});
+        self->plan =
+            tessomar::Sprite::create({.spriteSet = "dovu_plan",
+                                      .animation = "idle",
+                                      .display = {.group = group.get(), .position = kPlan}});
 
     // The saved look is read once: a later change of avatar or medal is not seen.
     self->zidid = o.zidid.value_or(savedZidid());

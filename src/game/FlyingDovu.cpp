@@ -52,11 +52,11 @@ std::shared_ptr<FlyingDovu> FlyingDovu::create(const Options& o) {
 
     self->shadow = tessomar::Sprite::create({.spriteSet = "shadow",
                                              .animation = "black",
-                                             .group = o.group,
-                                             .position = {o.startX, o.floorY + 5},
-                                             .scale = 0.65,
-                                             .opacity = 0.5,
-                                             .visible = false});
+                                             .display = {.group = o.group,
+                                                         .position = {o.startX, o.floorY + 5},
+                                                         .scale = 0.65,
+                                                         .opacity = 0.5,
+                                                         .visible = false}});
     auto& group = self->group_;
     group = platform::Group::create();
     if (o.group) o.group->insert(group);
@@ -67,17 +67,15 @@ std::shared_ptr<FlyingDovu> FlyingDovu::create(const Options& o) {
     if (self->reverse) group->xScale = -1;
 
     self->body = tessomar::Sprite::create(
-        {.spriteSet = "dovu_body", .animation = "fly", .group = group.get()});
-    self->tail = tessomar::Sprite::create({.spriteSet = "dovu_tail",
-                                           .animation = "right",
-                                           .group = group.get(),
-                                           .position = {13, -37},
-                                           .rotation = kTailRotation});
-    self->head = tessomar::Sprite::create({.spriteSet = "dovu_head",
-                                           .animation = "fly",
-                                           .group = group.get(),
-                                           .position = {-15, -22},
-                                           .rotation = kHeadRotation});
+        {.spriteSet = "dovu_body", .animation = "fly", .display = {.group = group.get()}});
+    self->tail = tessomar::Sprite::create(
+        {.spriteSet = "dovu_tail",
+         .animation = "right",
+         .display = {.group = group.get(), .position = {13, -37}, .rotation = kTailRotation}});
+    self->head = tessomar::Sprite::create(
+        {.spriteSet = "dovu_head",
+         .animation = "fly",
+         .display = {.group = group.get(), .position = {-15, -22}, .rotation = kHeadRotation}});
     if (o.glitch) self->glitch = Glitch::create({.group = group.get(), .position = {-7, -10}});
     if (o.zidid.value_or(Dovu::savedZidid())) {
         self->hair = self->head->attach("zidid");

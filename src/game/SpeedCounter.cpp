@@ -16,14 +16,15 @@ std::shared_ptr<SpeedCounter> SpeedCounter::create(const Options& o) {
     self->group_->x = at.x;
     self->group_->y = at.y;
     auto* g = self->group_.get();
-    self->counter = tessomar::Sprite::create(
-        {.spriteSet = "counter", .animation = "background", .group = g, .anchor = "bc"});
+    self->counter = tessomar::Sprite::create({.spriteSet = "counter",
+                                              .animation = "background",
+                                              .display = {.group = g, .anchor = "bc"}});
     self->arrow = tessomar::Sprite::create({.spriteSet = "counter",
                                             .animation = "arrow",
-                                            .group = g,
-                                            .anchor = tessomar::vec2{0.4375, 0.87},
-                                            .position = {0, -9},
-                                            .rotation = -90});
+                                            .display = {.group = g,
+                                                        .anchor = tessomar::vec2{0.4375, 0.87},
+                                                        .position = {0, -9},
+                                                        .rotation = -90}});
     auto& bus = tessomar::ctx().bus;
     self->own(bus.on<SetCounterSpeedVisible>(self->callback<SpeedCounter>(
         [](SpeedCounter& s, const SetCounterSpeedVisible& e) { s.slide(e.visible); })));

@@ -1,5 +1,7 @@
 #include "hud/Button.h"
 
+#include <algorithm>
+
 #include "App.h"
 #include "hud/ButtonPress.h"
 #include "hud/WoodText.h"
@@ -13,6 +15,8 @@ namespace {
 
 const tessomar::Colour kLockedTint{160, 160, 160, 255};
 const tessomar::Colour kWhite{255, 255, 255, 255};
+const tessomar::vec2 kLabelAt{0, 0.25};
+constexpr double kIconGap = 1;
 
 }  // namespace
 
@@ -32,12 +36,13 @@ std::shared_ptr<Button> Button::create(const Options& o) {
     self->group_->y = o.position.y;
     (o.group ? *o.group : app().groups[Layer::Menu]).insert(self->group_);
     auto* group = self->group_.get();
-    self->background_ = tessomar::Sprite::create(
-        {.spriteSet = "button", .animation = self->phone_ ? "big" : "normal", .group = group});
+    self->background_ = tessomar::Sprite::create({.spriteSet = "button",
+                                                  .animation = self->phone_ ? "big" : "normal",
+                                                  .display = {.group = group}});
     self->label_ = WoodText::create({.style = "light",
                                      .text = o.text,
                                      .group = group,
-                                     .position = tessomar::vec2(0, 0.25),
+                                     .position = kLabelAt,
                                      .size = o.size * (o.forceSmall ? 1 : screen.fontSizeModifier),
                                      .width = 120,
                                      .rotation = -1,
@@ -49,23 +54,26 @@ std::shared_ptr<Button> Button::create(const Options& o) {
         self->lockIcon_ = tessomar::Sprite::create(
             {.spriteSet = "icon",
              .animation = "unlock",
-             .group = group,
-             .position = self->phone_ ? tessomar::vec2(55, -5) : tessomar::vec2(42, -2),
-             .scale = self->phone_ ? 1 : 0.8});
+             .display = {.group = group,
+                         .position = self->phone_ ? tessomar::vec2(55, -5) : tessomar::vec2(42, -2),
+                         .scale = self->phone_ ? 1 : 0.8}});
+        self->makeRoomForIcon();
     }
     if (o.isNew)
-        self->newIcon_ = tessomar::Sprite::create(
-            {.spriteSet = "icon",
-             .animation = "new",
-             .group = group,
-             .position = self->phone_ ? tessomar::vec2(55, -10) : tessomar::vec2(45, -7),
-             .scale = self->phone_ ? 1 : 0.8});
+        self->newIcon_ =
+            tessomar::Sprite::create({.spriteSet = "icon",
+                                      .animation = "new",
+                                      .display = {.group = group,
+                                                  .position = self->phone_ ? tessomar::vec2(55, -10)
+                                                                           : tessomar::vec2(45, -7),
+                                                  .scale = self->phone_ ? 1 : 0.8}});
     if (const auto medal = GameUtils::getMedalName(o.medal); o.medal > 0 && medal)
         self->medal_ = tessomar::Sprite::create(
             {.spriteSet = "medal",
              .animation = *medal,
-             .group = group,
-             .position = self->phone_ ? tessomar::vec2(-58, -5) : tessomar::vec2(-45, 0)});
+             .display = {
+                 .group = group,
+                 .position = self->phone_ ? tessomar::vec2(-58, -5) : tessomar::vec2(-45, 0)}});
 
     if (!o.visible || o.fade) {
         self->group_->alpha = 0;
@@ -145,17 +153,45 @@ void Button::lock() {
         lockIcon_ = tessomar::Sprite::create(
             {.spriteSet = "icon",
              .animation = "lock",
-             .group = group_.get(),
-             .position = phone_ ? tessomar::vec2(55, -5) : tessomar::vec2(42, -2),
-             .scale = phone_ ? 1 : 0.8});
+             .display = {.group = group_.get(),
+                         .position = phone_ ? tessomar::vec2(55, -5) : tessomar::vec2(42, -2),
+                         .scale = phone_ ? 1 : 0.8}});
+    makeRoomForIcon();
     locked_ = true;
     background_->setColor(kLockedTint);
     label_->setOpacity(0.6);
 }
 
+// A label long enough to run under the lock at the right end ("Challenges")
+// moves left of it, as far as the button's left end allows.
+void Button::makeRoomForIcon() {
+    double right = 0, left = 0;
+    bool any = false;
+    for (const auto& line : label_->lines()) {
+        auto& text = line->textObject();
+        const auto box = text.localBox();
+        for (const auto& l : text.layout().lines) {
+            const auto a = text.localToContent({box.xMin + l.x, box.yMin});
+            const auto b = text.localToContent({box.xMin + l.x + l.width, box.yMin});
+            left = any ? std::min({left, a.x, b.x}) : std::min(a.x, b.x);
+            right = any ? std::max({right, a.x, b.x}) : std::max(a.x, b.x);
+            any = true;
+        }
+    }
+    if (!any || !lockIcon_) return;
+    const auto icon = lockIcon_->image().contentBounds();
+    const auto button = background_->image().contentBounds();
+    const double scale = group_->contentTransform().a;
+    if (icon.empty || button.empty || scale <= 0) return;
+    const double room = left - button.xMin - kIconGap * scale;
+    const double shift = std::min(right + kIconGap * scale - icon.xMin, room);
+    if (shift > 0) label_->setPosition({kLabelAt.x - shift / scale, kLabelAt.y});
+}
+
 void Button::unlock() {
     if (lockIcon_ && lockIcon_->alive()) lockIcon_->destroy();
     lockIcon_.reset();
+    label_->setPosition(kLabelAt);
     locked_ = false;
     background_->setColor(kWhite);
     label_->setOpacity(1);

@@ -78,6 +78,7 @@ protected:
     void onDestroy() override;
 
 private:
+    void makeRoomForIcon();
     bool onTouch(const tessomar::DisplayEvent& event);
     void press();
     void cancelFade();

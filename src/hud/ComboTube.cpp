@@ -44,41 +44,38 @@ std::shared_ptr<ComboTube> ComboTube::create(const Options& o) {
     self->group_->x = kHidden.x;
     self->group_->y = kHidden.y;
     auto* g = self->group_.get();
-    self->background =
-        tessomar::Sprite::create({.spriteSet = "tube", .animation = "background", .group = g});
+    self->background = tessomar::Sprite::create(
+        {.spriteSet = "tube", .animation = "background", .display = {.group = g}});
     self->blood = tessomar::Sprite::create(
         {.spriteSet = "tube",
          .animation = "blood",
-         .group = g,
+         .display = {.group = g},
          .mask = tessomar::Sprite::Mask{
              .image = (platform::assetRoot() / config.paths.maskPath("blood")).string(),
              .position = {self->x, kEmptyY}}});
-    self->foreground =
-        tessomar::Sprite::create({.spriteSet = "tube", .animation = "foreground", .group = g});
+    self->foreground = tessomar::Sprite::create(
+        {.spriteSet = "tube", .animation = "foreground", .display = {.group = g}});
     const auto& font = config.hud.woodText.font;
     // Labels exist up to the fifth multiplier only; the scoring table stops there.
     const int maxCombo = std::min(5, static_cast<int>(config.game.scoring.maxCombo));
     for (int m = 2; m <= maxCombo; ++m)
-        self->multiplicators[m] = tessomar::Text::create({.text = "x" + std::to_string(m),
-                                                          .font = font,
-                                                          .size = 7,
-                                                          .color = kDark,
-                                                          .group = g,
-                                                          .position = labelPosition(m)});
-    self->comboLabel = tessomar::Text::create({.text = tessomar::translate("combo"),
-                                               .font = font,
-                                               .size = 6,
-                                               .color = kDark,
-                                               .group = g,
-                                               .anchor = "cl",
-                                               .position = {1, 48},
-                                               .rotation = -90});
+        self->multiplicators[m] = tessomar::Text::create(
+            {.text = "x" + std::to_string(m),
+             .font = font,
+             .size = 7,
+             .display = {.group = g, .position = labelPosition(m), .color = kDark}});
+    self->comboLabel = tessomar::Text::create(
+        {.text = tessomar::translate("combo"),
+         .font = font,
+         .size = 6,
+         .display = {
+             .group = g, .anchor = "cl", .position = {1, 48}, .rotation = -90, .color = kDark}});
     // It runs up from the tube's foot to just under the x2 label; a longer
     // word (another language, a wider face) is narrowed to fit there.
     if (const double length = self->comboLabel->textObject().width(); length > kComboLabelRoom)
         self->comboLabel->setScale(tessomar::vec2{kComboLabelRoom / length, 1});
     self->star = tessomar::Sprite::create(
-        {.spriteSet = "star", .animation = "combo", .group = g, .visible = false});
+        {.spriteSet = "star", .animation = "combo", .display = {.group = g, .visible = false}});
     self->stars = tessomar::ParticleEmitter::create(
         {.name = "comboStars",
          .particles = {{"comboStars", {.rate = 8, .ignoreFps = true}}},

@@ -16,10 +16,13 @@ std::shared_ptr<HitPointsPanel> HitPointsPanel::create(const Options& o) {
     auto weak = self->weakSelf<HitPointsPanel>();
     for (int i = 0; i < self->maxHitPoints; ++i) {
         const tessomar::vec2 at = first + tessomar::vec2{kSpacing * i, 0};
-        self->containers.push_back(tessomar::Sprite::create(
-            {.spriteSet = "heart", .animation = "container", .group = o.group, .position = at}));
-        auto heart = tessomar::Sprite::create(
-            {.spriteSet = "heart", .animation = "create", .group = o.group, .position = at});
+        self->containers.push_back(
+            tessomar::Sprite::create({.spriteSet = "heart",
+                                      .animation = "container",
+                                      .display = {.group = o.group, .position = at}}));
+        auto heart = tessomar::Sprite::create({.spriteSet = "heart",
+                                               .animation = "create",
+                                               .display = {.group = o.group, .position = at}});
         const auto index = static_cast<std::size_t>(i);
         heart->addEventListener("tessomarSprite", [weak, index](tessomar::DisplayEvent& e) {
             auto panel = weak.lock();

@@ -26,18 +26,15 @@ std::shared_ptr<Hud> Hud::create(const Options& o) {
     self->group_->isVisible = o.visible;
     auto* g = self->group_.get();
 
-    self->pauseButton = tessomar::Sprite::create({.spriteSet = "hud",
-                                                  .animation = "pause",
-                                                  .group = g,
-                                                  .anchor = "tl",
-                                                  .position = kPauseHidden});
+    self->pauseButton = tessomar::Sprite::create(
+        {.spriteSet = "hud",
+         .animation = "pause",
+         .display = {.group = g, .anchor = "tl", .position = kPauseHidden}});
     // Invisible, and it takes touches only while the button is shown.
-    self->pauseArea = tessomar::Rectangle::create({.width = 35,
-                                                   .height = 30,
-                                                   .group = g,
-                                                   .anchor = "tl",
-                                                   .visible = false,
-                                                   .hitTestable = false});
+    self->pauseArea = tessomar::Rectangle::create(
+        {.width = 35,
+         .height = 30,
+         .display = {.group = g, .anchor = "tl", .visible = false, .hitTestable = false}});
     const bool clock = o.time || o.score;
     if (o.hearts) {
         // Without a player the hearts start full, as a fresh player's would.
@@ -61,8 +58,10 @@ std::shared_ptr<Hud> Hud::create(const Options& o) {
                                         .position = tessomar::vec2{302, 12},
                                         .size = 20,
                                         .anchor = "cr"});
-        self->countIcon = tessomar::Sprite::create(
-            {.spriteSet = "icon", .animation = "animals", .group = g, .position = {308, 12.5}});
+        self->countIcon =
+            tessomar::Sprite::create({.spriteSet = "icon",
+                                      .animation = "animals",
+                                      .display = {.group = g, .position = {308, 12.5}}});
     }
     if (o.comboTube) self->comboTube = ComboTube::create({.group = g});
     if (o.speed)

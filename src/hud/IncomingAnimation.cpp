@@ -37,34 +37,27 @@ std::shared_ptr<IncomingAnimation> IncomingAnimation::create(const Options& o) {
     auto* layer = &a.groups[pb::Layer::Tutorial];
     self->animalName = o.animal;
     self->fader = self->own(Fader::create({.group = layer}));
-    self->background = self->own(tessomar::Sprite::create({.spriteSet = "incoming",
-                                                           .animation = "background",
-                                                           .group = layer,
-                                                           .position = {145, 95},
-                                                           .scale = 0,
-                                                           .visible = false}));
+    self->background = self->own(tessomar::Sprite::create(
+        {.spriteSet = "incoming",
+         .animation = "background",
+         .display = {.group = layer, .position = {145, 95}, .scale = 0, .visible = false}}));
     self->animal = self->own(tessomar::Sprite::create(
         {.spriteSet = o.animal,
          .animation = "idle",
-         .group = layer,
-         .position = {150, 90},
-         .rotation = -10,
-         .visible = false,
+         .display = {.group = layer, .position = {150, 90}, .rotation = -10, .visible = false},
          .mask = tessomar::Sprite::Mask{
              .image = (platform::assetRoot() / a.config.paths.maskPath("cut")).string()}}));
     self->sign = self->own(tessomar::Sprite::create({.spriteSet = "sign",
                                                      .animation = "danger",
-                                                     .group = layer,
-                                                     .position = {198, 93.5},
-                                                     .scale = 0,
-                                                     .rotation = 20,
-                                                     .visible = false}));
-    self->bush = self->own(tessomar::Sprite::create({.spriteSet = "incoming",
-                                                     .animation = "bush",
-                                                     .group = layer,
-                                                     .position = {160, 125},
-                                                     .scale = 0,
-                                                     .visible = false}));
+                                                     .display = {.group = layer,
+                                                                 .position = {198, 93.5},
+                                                                 .scale = 0,
+                                                                 .rotation = 20,
+                                                                 .visible = false}}));
+    self->bush = self->own(tessomar::Sprite::create(
+        {.spriteSet = "incoming",
+         .animation = "bush",
+         .display = {.group = layer, .position = {160, 125}, .scale = 0, .visible = false}}));
     self->title = self->own(Text::create({.style = "orangeRed",
                                           .text = tessomar::translate("incomingBoss"),
                                           .group = layer,

@@ -17,10 +17,12 @@ std::shared_ptr<Slider> Slider::create(const Options& o) {
     self->group_->x = o.position.x;
     self->group_->y = o.position.y;
     app().groups[Layer::Menu].insert(self->group_);
-    self->bar_ = tessomar::Sprite::create(
-        {.spriteSet = "slider", .animation = "bar", .group = self->group_.get(), .anchor = "cl"});
+    self->bar_ =
+        tessomar::Sprite::create({.spriteSet = "slider",
+                                  .animation = "bar",
+                                  .display = {.group = self->group_.get(), .anchor = "cl"}});
     self->knob_ = tessomar::Sprite::create(
-        {.spriteSet = "slider", .animation = "button", .group = self->group_.get()});
+        {.spriteSet = "slider", .animation = "button", .display = {.group = self->group_.get()}});
     self->setValue(o.value);
     std::weak_ptr<Slider> weak = self;
     self->bar_->addEventListener("touch", [weak](tessomar::DisplayEvent& e) {

@@ -66,20 +66,22 @@ std::shared_ptr<SmallButton> SmallButton::create(const Options& o) {
     (o.group ? *o.group : app().groups[Layer::Menu]).insert(self->group_);
 
     auto* group = self->group_.get();
-    self->background_ = tessomar::Sprite::create(
-        {.spriteSet = "button", .animation = self->big_ ? "square_big" : "square", .group = group});
+    self->background_ = tessomar::Sprite::create({.spriteSet = "button",
+                                                  .animation = self->big_ ? "square_big" : "square",
+                                                  .display = {.group = group}});
     if (o.animation)
         self->icon_ = tessomar::Sprite::create(
             {.spriteSet = o.spriteSet,
              .animation = self->big_ ? *o.animation + "_big" : *o.animation,
-             .group = group});
+             .display = {.group = group}});
     if (o.text) self->text_ = WoodText::create({.style = "light", .text = *o.text, .group = group});
     if (o.hasNew)
         self->newIcon_ = tessomar::Sprite::create(
             {.spriteSet = "icon",
              .animation = "new",
-             .group = group,
-             .position = screen.isPhone ? tessomar::vec2(20, -22) : tessomar::vec2(-11, -10)});
+             .display = {
+                 .group = group,
+                 .position = screen.isPhone ? tessomar::vec2(20, -22) : tessomar::vec2(-11, -10)}});
 
     std::weak_ptr<SmallButton> weak = self;
     self->background_->addEventListener("touch", [weak](tessomar::DisplayEvent& e) {

@@ -27,23 +27,24 @@ std::shared_ptr<Thermometer> Thermometer::create(const Options& o) {
     self->group_ = self->own(platform::Group::create());
     (o.group ? *o.group : a.groups[pb::Layer::Hud]).insert(self->group_);
     auto* g = self->group_.get();
-    self->background = self->own(tessomar::Sprite::create(
-        {.spriteSet = "thermometer", .animation = "empty", .group = g, .rotation = o.rotation}));
+    self->background =
+        self->own(tessomar::Sprite::create({.spriteSet = "thermometer",
+                                            .animation = "empty",
+                                            .display = {.group = g, .rotation = o.rotation}}));
     // The cut turned over shows what lies below its edge: the liquid.
     self->foreground = self->own(tessomar::Sprite::create(
         {.spriteSet = "thermometer",
          .animation = "full",
-         .group = g,
-         .rotation = o.rotation,
+         .display = {.group = g, .rotation = o.rotation},
          .mask = tessomar::Sprite::Mask{
              .image = (platform::assetRoot() / a.config.paths.maskPath("cut")).string(),
              .rotation = 180}}));
-    self->warning = self->own(
-        tessomar::Sprite::create({.spriteSet = "thermometer",
-                                  .animation = "warning",
-                                  .group = g,
-                                  .position = o.size == "small" ? vec2{15, 10} : vec2{-25, 10},
-                                  .visible = false}));
+    self->warning = self->own(tessomar::Sprite::create(
+        {.spriteSet = "thermometer",
+         .animation = "warning",
+         .display = {.group = g,
+                     .position = o.size == "small" ? vec2{15, 10} : vec2{-25, 10},
+                     .visible = false}}));
     self->vignette = self->own(Vignette::create(
         {.width = 10, .outColor = {240, 16, 16, 255}, .inColor = {0, 0, 0, 0}, .opacity = 0}));
     self->setPosition(o.position);

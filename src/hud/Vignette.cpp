@@ -15,21 +15,21 @@ std::shared_ptr<Vignette> Vignette::create(const Options& o) {
         const char* anchor;
         tessomar::vec2 position;
         double width, height;
-        const char* direction;
+        platform::GradientDirection direction;
     };
     const double w = o.width, sw = screen.width, sh = screen.height;
-    const Band bands[] = {{"tl", {0, 0}, w, sh, "right"},
-                          {"tr", {sw, 0}, w, sh, "left"},
-                          {"tl", {0, 0}, sw, w, "down"},
-                          {"bl", {0, sh}, sw, w, "up"}};
+    using platform::GradientDirection;
+    const Band bands[] = {{"tl", {0, 0}, w, sh, GradientDirection::Right},
+                          {"tr", {sw, 0}, w, sh, GradientDirection::Left},
+                          {"tl", {0, 0}, sw, w, GradientDirection::Down},
+                          {"bl", {0, sh}, sw, w, GradientDirection::Up}};
     for (const auto& b : bands)
         self->bands_.push_back(tessomar::Rectangle::create(
             {.width = b.width,
              .height = b.height,
              .gradient = tessomar::Rectangle::Gradient{o.outColor, o.inColor, b.direction},
-             .group = self->group_.get(),
-             .anchor = b.anchor,
-             .position = b.position}));
+             .display = {
+                 .group = self->group_.get(), .anchor = b.anchor, .position = b.position}}));
     self->setOpacity(o.opacity);
     return self;
 }

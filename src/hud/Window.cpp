@@ -30,8 +30,9 @@ void Window::super(const Options& o) {
     fader_ = Fader::create(
         {.group = overlayGroup_.get(), .preventTouch = true, .onFaderTouch = overlayTouch});
 
-    window = tessomar::Sprite::create(
-        {.spriteSet = "background", .animation = background, .group = group.get(), .anchor = "tl"});
+    window = tessomar::Sprite::create({.spriteSet = "background",
+                                       .animation = background,
+                                       .display = {.group = group.get(), .anchor = "tl"}});
     width = window->width;
     height = window->height;
     group->x = screen.halfWidth - width / 2;

@@ -17,10 +17,10 @@ bool isBottom(const std::optional<std::string>& a) {
     return a == "bl" || a == "bc" || a == "br";
 }
 
-std::string alignFor(const std::optional<std::string>& anchor) {
-    if (anchor == "tl" || anchor == "cl" || anchor == "bl") return "left";
-    if (anchor == "tr" || anchor == "cr" || anchor == "br") return "right";
-    return "center";
+platform::TextAlign alignFor(const std::optional<std::string>& anchor) {
+    if (anchor == "tl" || anchor == "cl" || anchor == "bl") return platform::TextAlign::Left;
+    if (anchor == "tr" || anchor == "cr" || anchor == "br") return platform::TextAlign::Right;
+    return platform::TextAlign::Center;
 }
 
 // The non-empty pieces between line breaks.
@@ -65,12 +65,12 @@ std::shared_ptr<WoodText> WoodText::create(const Options& o) {
 
     auto& line = self->lineOptions_;
     line.font = wood.font;
-    line.color = colours.fill;
+    line.display.color = colours.fill;
     line.size = self->size_;
     line.width = o.width;
     line.align = o.align.value_or(alignFor(self->anchor_));
-    if (self->anchor_) line.anchor = tessomar::Anchor(*self->anchor_);
-    line.rotation = o.rotation;
+    if (self->anchor_) line.display.anchor = tessomar::Anchor(*self->anchor_);
+    line.display.rotation = o.rotation;
     line.numeric = o.numeric;
     line.addSpaces = true;
     if (self->japanese_) {
@@ -113,7 +113,7 @@ void WoodText::setText(const Value& value) {
         } else {
             auto options = lineOptions_;
             options.text = pieces[i];
-            options.group = group_.get();
+            options.display.group = group_.get();
             lines_.push_back(tessomar::Text::create(options));
         }
     }
@@ -150,18 +150,18 @@ void WoodText::setOpacity(double opacity) {
 }
 
 void WoodText::setPosition(const tessomar::vec2& p) {
-    position = p;
+    position_ = p;
     group_->x = p.x;
     group_->y = p.y;
 }
 
 void WoodText::setRotation(double degrees) {
-    rotation = degrees;
+    rotation_ = degrees;
     group_->rotation = degrees;
 }
 
 void WoodText::setScale(const tessomar::vec2& s) {
-    scale = {s.x == 0 ? 0.01 : s.x, s.y == 0 ? 0.01 : s.y};
+    scale_ = {s.x == 0 ? 0.01 : s.x, s.y == 0 ? 0.01 : s.y};
     group_->xScale = scale.x;
     group_->yScale = scale.y;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Display.h"
+#include "platform/Text.h"
 #include "tessomar/Object.h"
 #include "tessomar/Text.h"
 #include "tessomar/Utils.h"
@@ -39,10 +40,10 @@ public:
         double size = 20;
         // One of the nine anchor names; none keeps each line centred.
         std::optional<std::string> anchor;
-        std::optional<std::string> align;  // default: by the anchor's column
-        double width = 320;                // the box each line wraps in
-        double height = 0;                 // accepted from callers, not used
-        double rotation = 0;               // each line about its own anchor
+        std::optional<platform::TextAlign> align;  // default: by the anchor's column
+        double width = 320;                        // the box each line wraps in
+        double height = 0;                         // accepted from callers, not used
+        double rotation = 0;                       // each line about its own anchor
         std::optional<double> opacity;
         bool visible = true;
         bool fixSize = false;  // smaller in Japanese
@@ -69,9 +70,17 @@ public:
     const std::vector<std::shared_ptr<tessomar::Text>>& lines() const { return lines_; }
     bool japanese() const { return japanese_; }
 
-    tessomar::vec2 position{0, 0};
-    double rotation = 0;
-    tessomar::vec2 scale{1, 1};
+private:
+    // Where the label's group stands, kept by the setters above.
+    tessomar::vec2 position_{0, 0};
+    double rotation_ = 0;
+    tessomar::vec2 scale_{1, 1};
+
+public:
+    // Read-only views of it: a write would move nothing, so it does not compile.
+    const tessomar::vec2& position = position_;
+    const double& rotation = rotation_;
+    const tessomar::vec2& scale = scale_;
 
 protected:
     void onDestroy() override;

@@ -200,11 +200,11 @@ void GameOverWindow::addLine(const Line& line) {
     if (const auto name = GameUtils::getMedalName(line.medal)) {
         tessomar::Sprite::Options sprite{.spriteSet = "medal",
                                          .animation = *name,
-                                         .group = g,
-                                         .position = {205, y_},
-                                         .scale = line.medalScale,
-                                         .opacity = line.medalOpacity,
-                                         .visible = false};
+                                         .display = {.group = g,
+                                                     .position = {205, y_},
+                                                     .scale = line.medalScale,
+                                                     .opacity = line.medalOpacity,
+                                                     .visible = false}};
         if (line.zoomingMedal)
             row.medal = own(ZoomingSprite::create({.sprite = sprite, .zoom = 1.2, .period = 3}));
         else

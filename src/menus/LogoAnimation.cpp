@@ -47,18 +47,16 @@ std::shared_ptr<LogoAnimation> LogoAnimation::create() {
     self->group_->x = platform::kContentWidth / 2;
     self->group_->y = platform::kContentHeight / 2;
     app().groups[Layer::Hud].insert(self->group_);
-    self->name_ = tessomar::Sprite::create({.spriteSet = "quillori",
-                                            .animation = "text",
-                                            .group = self->group_.get(),
-                                            .position = {10, -5},
-                                            .opacity = 0});
+    self->name_ = tessomar::Sprite::create(
+        {.spriteSet = "quillori",
+         .animation = "text",
+         .display = {.group = self->group_.get(), .position = {10, -5}, .opacity = 0}});
     // The rolls lie above the name, the big one lowest.
     for (const auto& r : kRolls)
-        self->rolls_.push_back(tessomar::Sprite::create({.spriteSet = "quillori",
-                                                         .animation = r.animation,
-                                                         .group = self->group_.get(),
-                                                         .position = r.rest,
-                                                         .opacity = 0}));
+        self->rolls_.push_back(tessomar::Sprite::create(
+            {.spriteSet = "quillori",
+             .animation = r.animation,
+             .display = {.group = self->group_.get(), .position = r.rest, .opacity = 0}}));
     self->frame_ =
         self->everyFrame<LogoAnimation>([](LogoAnimation& logo, const tessomar::EnterFrame& e) {
             if (logo.player_) logo.player_->enterFrame(e.dt);

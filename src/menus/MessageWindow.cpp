@@ -20,7 +20,7 @@ std::shared_ptr<MessageWindow> MessageWindow::create(const Options& o) {
                                     .position = tessomar::vec2(77, 23),
                                     .size = 12,
                                     .anchor = "tc",
-                                    .align = "center",
+                                    .align = platform::TextAlign::Center,
                                     .width = 140});
     std::weak_ptr<MessageWindow> weak = self;
     self->ok_ = SmallButton::create({.position = {75, 133},

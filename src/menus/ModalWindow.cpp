@@ -64,14 +64,15 @@ std::shared_ptr<ModalWindow> ModalWindow::create(const Options& o) {
     self->overlay_ = tessomar::Rectangle::create(
         {.width = screen.width,
          .height = screen.height,
-         .group = self->overlayGroup_.get(),
-         .anchor = "tl",
-         .hitTestable = true,
-         .color = o.overlay ? tessomar::Colour{0, 0, 0, 128} : tessomar::Colour{0, 0, 0, 0}});
-    self->panel_ = tessomar::Sprite::create({.spriteSet = "background",
-                                             .animation = self->phone_ ? "phone" : "tablet",
-                                             .group = self->group_.get(),
-                                             .anchor = "tl"});
+         .display = {
+             .group = self->overlayGroup_.get(),
+             .anchor = "tl",
+             .hitTestable = true,
+             .color = o.overlay ? tessomar::Colour{0, 0, 0, 128} : tessomar::Colour{0, 0, 0, 0}}});
+    self->panel_ =
+        tessomar::Sprite::create({.spriteSet = "background",
+                                  .animation = self->phone_ ? "phone" : "tablet",
+                                  .display = {.group = self->group_.get(), .anchor = "tl"}});
     const double pw = self->panel_->width, ph = self->panel_->height;
     self->panelPosition_ =
         self->phone_ ? tessomar::vec2(screen.width - pw, 0)

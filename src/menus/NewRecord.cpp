@@ -20,11 +20,10 @@ std::shared_ptr<const tessomar::Timeline> stampTimeline() {
 
 std::shared_ptr<NewRecord> NewRecord::create(const Options& o) {
     auto self = make<NewRecord>();
-    self->badge_ = tessomar::Sprite::create({.spriteSet = "new_record",
-                                             .animation = "arcade",
-                                             .group = o.group,
-                                             .position = {255, 15},
-                                             .visible = false});
+    self->badge_ = tessomar::Sprite::create(
+        {.spriteSet = "new_record",
+         .animation = "arcade",
+         .display = {.group = o.group, .position = {255, 15}, .visible = false}});
     self->text_ = WoodText::create({.style = "orangeRed",
                                     .text = tessomar::translate("newRecord"),
                                     .group = o.group,

@@ -30,7 +30,9 @@ nlohmann::json copyOf(const platform::KeyValueBox::Record& record) {
 }
 
 // The rows stand from top to bottom under the title.
-constexpr double kFirstRowY = 96, kRowStep = 31;
+// Rows from under the title down to above the small buttons at the bottom.
+constexpr double kFirstRowY = 92, kRowStep = 31;
+constexpr double kPhoneFirstRowY = 58, kPhoneRowStep = 33;
 
 }  // namespace
 
@@ -66,6 +68,11 @@ WoodText* Arcade::score(const std::string& difficulty) const {
     return it == scores_.end() ? nullptr : it->second.get();
 }
 
+tessomar::Sprite* Arcade::laurels(const std::string& difficulty) const {
+    const auto it = laurels_.find(difficulty);
+    return it == laurels_.end() ? nullptr : it->second.get();
+}
+
 void Arcade::build() {
     auto& fw = tessomar::ctx();
     auto& game = app();
@@ -80,16 +87,16 @@ void Arcade::build() {
     badgesRecord_ = copyOf(save.badges());
     muteNarrator_ = SavedBadges(badgesRecord_).inEquippedList("week");
 
-    background_ = tessomar::Sprite::create({.spriteSet = "background",
-                                            .animation = "page",
-                                            .group = &game.groups[Layer::Background],
-                                            .anchor = "tl"});
+    background_ = tessomar::Sprite::create(
+        {.spriteSet = "background",
+         .animation = "page",
+         .display = {.group = &game.groups[Layer::Background], .anchor = "tl"}});
     // Phones have no room for the logo: it stands above the screen.
     logo_ = tessomar::Sprite::create({.spriteSet = "logo",
                                       .animation = "medium",
-                                      .group = &game.groups[Layer::Menu],
-                                      .anchor = "tc",
-                                      .position = {160, phone_ ? -80.0 : 0.0}});
+                                      .display = {.group = &game.groups[Layer::Menu],
+                                                  .anchor = "tc",
+                                                  .position = {160, phone_ ? -80.0 : 0.0}}});
     title_ = WoodText::create({.style = "orangeRed",
                                .text = tessomar::translate("arcade"),
                                .group = &game.groups[Layer::Menu],
@@ -143,13 +150,15 @@ void Arcade::createRow(const std::string& difficulty, int index) {
     const bool locked = rowLocked(difficulty, badgesRecord_, app().config.debug.unlockModes);
     const long best = static_cast<long>(SavedHighscores(highscores_).score(difficulty));
     const int medal = SavedProgress(progress_).arcadeMedal(difficulty);
-    const double y = phone_ ? 62 + 36 * index : kFirstRowY + kRowStep * index;
+    const double y =
+        phone_ ? kPhoneFirstRowY + kPhoneRowStep * index : kFirstRowY + kRowStep * index;
     auto& menu = app().groups[Layer::Menu];
     // Tablets: the button left of centre, laurels and score right of it;
-    // phones: laurels and score left of a larger button.
+    // phones: laurels and score left of a larger button. The score starts
+    // clear of the laurels (20 units each side of their centre).
     const vec2 buttonAt = phone_ ? vec2(215, y) : vec2(120, y);
     const vec2 laurelsAt = phone_ ? vec2(100, y) : vec2(208, y);
-    const vec2 scoreAt = phone_ ? vec2(84, y) : vec2(222, y);
+    const vec2 scoreAt = phone_ ? vec2(77, y) : vec2(231, y);
     rows_[difficulty] = Button::create(
         {.group = &menu,
          .position = buttonAt,
@@ -162,8 +171,10 @@ void Arcade::createRow(const std::string& difficulty, int index) {
          .disableOtherButtonsOnClick = groupId_,
          .actionPerformed = callback<Arcade>(
              [difficulty, locked](Arcade& a, Button&) { a.tapRow(difficulty, locked); })});
-    laurels_[difficulty] = tessomar::Sprite::create(
-        {.spriteSet = "icon", .animation = "laurels", .group = &menu, .position = laurelsAt});
+    laurels_[difficulty] =
+        tessomar::Sprite::create({.spriteSet = "icon",
+                                  .animation = "laurels",
+                                  .display = {.group = &menu, .position = laurelsAt}});
     scores_[difficulty] = WoodText::create({.style = "orangeRed",
                                             .text = best,
                                             .group = &menu,

@@ -48,6 +48,7 @@ public:
     std::uint64_t groupId() const { return groupId_; }
     Button* row(const std::string& difficulty) const;
     WoodText* score(const std::string& difficulty) const;
+    tessomar::Sprite* laurels(const std::string& difficulty) const;
     SmallButton* leaderboardsButton() const { return leaderboards_.get(); }
     SmallButton* badgesButton() const { return badges_.get(); }
     SmallButton* backButton() const { return back_.get(); }

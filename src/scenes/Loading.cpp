@@ -232,12 +232,11 @@ void Loading::layBorders() {
     const auto& viewport = tessomar::ctx().platform.stage().viewport;
     auto& borders = app().groups[pb::Layer::Borders];
     const auto strip = [&borders](double x, double y, double rotation) {
-        tessomar::Sprite::create({.spriteSet = "screen",
-                                  .animation = "border",
-                                  .group = &borders,
-                                  .anchor = "bc",
-                                  .position = {x, y},
-                                  .rotation = rotation});
+        tessomar::Sprite::create(
+            {.spriteSet = "screen",
+             .animation = "border",
+             .display = {
+                 .group = &borders, .anchor = "bc", .position = {x, y}, .rotation = rotation}});
     };
     const double w = platform::kContentWidth, h = platform::kContentHeight;
     if (viewport.screenOriginX() < 0) {

@@ -19,12 +19,13 @@ std::shared_ptr<PlaceholderScene> PlaceholderScene::create(const Options& option
     self->group_ = platform::Group::create();
     app().groups[pb::Layer::Menu].insert(self->group_);
     const double cx = platform::kContentWidth / 2;
-    self->texts_.push_back(tessomar::Text::create({.text = options.title,
-                                                   .size = 16,
-                                                   .color = {60, 40, 20, 255},
-                                                   .align = "center",
-                                                   .group = self->group_.get(),
-                                                   .position = {cx, kTitleY}}));
+    self->texts_.push_back(
+        tessomar::Text::create({.text = options.title,
+                                .size = 16,
+                                .align = platform::TextAlign::Center,
+                                .display = {.group = self->group_.get(),
+                                            .position = {cx, kTitleY},
+                                            .color = tessomar::Colour{60, 40, 20, 255}}}));
     std::weak_ptr<PlaceholderScene> weak = self;
     for (std::size_t i = 0; i < options.choices.size(); ++i) {
         const double y = kFirstLineY + kLineStep * static_cast<double>(i);
@@ -38,12 +39,13 @@ std::shared_ptr<PlaceholderScene> PlaceholderScene::create(const Options& option
             return true;
         });
         self->group_->insert(line);
-        self->texts_.push_back(tessomar::Text::create({.text = options.choices[i].label,
-                                                       .size = 9,
-                                                       .color = {60, 40, 20, 255},
-                                                       .align = "center",
-                                                       .group = self->group_.get(),
-                                                       .position = {cx, y}}));
+        self->texts_.push_back(
+            tessomar::Text::create({.text = options.choices[i].label,
+                                    .size = 9,
+                                    .align = platform::TextAlign::Center,
+                                    .display = {.group = self->group_.get(),
+                                                .position = {cx, y},
+                                                .color = tessomar::Colour{60, 40, 20, 255}}}));
     }
     self->key_ =
         tessomar::ctx().platform.input().addKeyListener(self->callback(&PlaceholderScene::onKey));
@@ -63,7 +65,9 @@ void PlaceholderScene::choose(std::size_t index) {
 }
 
 bool PlaceholderScene::onKey(platform::KeyEvent& key) {
-    if (key.keyName != platform::Key::Back || key.phase != platform::KeyPhase::Up || key.caught || !options_.back) return false;
+    if (key.keyName != platform::Key::Back || key.phase != platform::KeyPhase::Up || key.caught ||
+        !options_.back)
+        return false;
     key.caught = true;
     tessomar::ctx().utils.print("[Back] " + options_.title + ".Back: " + options_.backLabel);
     if (!chosen_) {

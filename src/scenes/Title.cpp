@@ -150,59 +150,54 @@ void Title::build(const TitleOptions& options) {
          .animalsDefinition = AnimalsDefinition::fromJson(animals, "title animals")});
     topCloud_ = tessomar::Sprite::create({.spriteSet = "cloud",
                                           .animation = "top",
-                                          .group = cloudGroup.get(),
-                                          .position = {kCloudOffscreenX, kTopCloud.y},
-                                          .visible = false});
-    bottomCloud_ = tessomar::Sprite::create({.spriteSet = "cloud",
-                                             .animation = "bottom",
-                                             .group = cloudGroup.get(),
-                                             .position = {kCloudOffscreenX, kBottomCloud.y},
-                                             .visible = false});
+                                          .display = {.group = cloudGroup.get(),
+                                                      .position = {kCloudOffscreenX, kTopCloud.y},
+                                                      .visible = false}});
+    bottomCloud_ =
+        tessomar::Sprite::create({.spriteSet = "cloud",
+                                  .animation = "bottom",
+                                  .display = {.group = cloudGroup.get(),
+                                              .position = {kCloudOffscreenX, kBottomCloud.y},
+                                              .visible = false}});
 
     auto& level = game.groups[Layer::Level];
     dovu_ =
         Dovu::create({.position = kDovu, .group = &level, .body = "weapons", .head = "neutral"});
 
     if (progress_.hasMax) {
-        maxPlace_ = tessomar::Sprite::create({.spriteSet = "stage",
-                                              .animation = "placeholder_max",
-                                              .group = &level,
-                                              .anchor = "br",
-                                              .position = {320, 200}});
-        maxShadow_ = tessomar::Sprite::create({.spriteSet = "shadow",
-                                               .animation = "black",
-                                               .group = &level,
-                                               .position = {282, 186},
-                                               .scale = 0.75,
-                                               .opacity = 0.6});
-        dog_ = tessomar::Sprite::create(
-            {.spriteSet = "dog", .animation = "idle", .group = &level, .position = {282, 172}});
+        maxPlace_ = tessomar::Sprite::create(
+            {.spriteSet = "stage",
+             .animation = "placeholder_max",
+             .display = {.group = &level, .anchor = "br", .position = {320, 200}}});
+        maxShadow_ = tessomar::Sprite::create(
+            {.spriteSet = "shadow",
+             .animation = "black",
+             .display = {.group = &level, .position = {282, 186}, .scale = 0.75, .opacity = 0.6}});
+        dog_ = tessomar::Sprite::create({.spriteSet = "dog",
+                                         .animation = "idle",
+                                         .display = {.group = &level, .position = {282, 172}}});
     }
     if (progress_.hasSlimmy) {
-        slimmyPlace_ = tessomar::Sprite::create({.spriteSet = "stage",
-                                                 .animation = "placeholder_slimmy",
-                                                 .group = &level,
-                                                 .anchor = "bl",
-                                                 .position = {0, 200}});
-        slimmyShadow_ = tessomar::Sprite::create({.spriteSet = "shadow",
-                                                  .animation = "black",
-                                                  .group = &level,
-                                                  .position = {90, 190},
-                                                  .scale = vec2(1.2, 0.8),
-                                                  .opacity = 0.6});
-        slug_ = tessomar::Sprite::create({.spriteSet = "slug",
-                                          .animation = "idle",
-                                          .group = &level,
-                                          .position = {90, 180},
-                                          .scale = vec2(-1, 1)});
+        slimmyPlace_ = tessomar::Sprite::create(
+            {.spriteSet = "stage",
+             .animation = "placeholder_slimmy",
+             .display = {.group = &level, .anchor = "bl", .position = {0, 200}}});
+        slimmyShadow_ = tessomar::Sprite::create(
+            {.spriteSet = "shadow",
+             .animation = "black",
+             .display = {
+                 .group = &level, .position = {90, 190}, .scale = vec2(1.2, 0.8), .opacity = 0.6}});
+        slug_ = tessomar::Sprite::create(
+            {.spriteSet = "slug",
+             .animation = "idle",
+             .display = {.group = &level, .position = {90, 180}, .scale = vec2(-1, 1)}});
     }
 
     auto& menu = game.groups[Layer::Menu];
-    sign_ = tessomar::Sprite::create({.spriteSet = "button",
-                                      .animation = "normal",
-                                      .group = &menu,
-                                      .position = {160, 230},
-                                      .visible = false});
+    sign_ = tessomar::Sprite::create(
+        {.spriteSet = "button",
+         .animation = "normal",
+         .display = {.group = &menu, .position = {160, 230}, .visible = false}});
     signText_ = WoodText::create({.style = "light",
                                   .text = tessomar::translate("touchScreen"),
                                   .group = &menu,
@@ -354,11 +349,10 @@ void Title::touchScreenTouched() {
 void Title::createMenu() {
     buttonsGroup_->isVisible = true;
     if (phone_) {
-        phonePanel_ = tessomar::Sprite::create({.spriteSet = "background",
-                                                .animation = "phone",
-                                                .group = buttonsGroup_.get(),
-                                                .toBack = true,
-                                                .anchor = "tl"});
+        phonePanel_ = tessomar::Sprite::create(
+            {.spriteSet = "background",
+             .animation = "phone",
+             .display = {.group = buttonsGroup_.get(), .toBack = true, .anchor = "tl"}});
         buttonsGroup_->x = 320;
         buttonsGroup_->y = 0;
         static const auto phoneTimeline = tessomar::makeTimeline({

@@ -6,12 +6,12 @@ namespace pb {
 
 std::weak_ptr<BadgeDropEffect> BadgeDropEffect::create(const Options& o) {
     auto self = make<BadgeDropEffect>();
-    self->sprite_ = self->own(
-        tessomar::Sprite::create({.spriteSet = "badge",
-                                  .animation = "wave",
-                                  .group = o.group ? o.group : &effects::layer(Layer::Hud),
-                                  .position = o.position,
-                                  .scale = 0.75}));
+    self->sprite_ = self->own(tessomar::Sprite::create(
+        {.spriteSet = "badge",
+         .animation = "wave",
+         .display = {.group = o.group ? o.group : &effects::layer(Layer::Hud),
+                     .position = o.position,
+                     .scale = 0.75}}));
     // Not a rogue element: it holds itself until its tween ends.
     self->holdItself();
     self->endWithTween(

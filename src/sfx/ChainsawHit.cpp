@@ -82,10 +82,10 @@ void ChainsawHit::start(const StartOptions& o) {
         sparks_.push_back(tessomar::Sprite::create(
             {.spriteSet = "impact",
              .animation = "push",
-             .group = group_.get(),
-             .position = sparkPositions_[static_cast<std::size_t>(k)],
-             .scale = 0.5,
-             .rotation = static_cast<double>(effects::randomInt(1, 360))}));
+             .display = {.group = group_.get(),
+                         .position = sparkPositions_[static_cast<std::size_t>(k)],
+                         .scale = 0.5,
+                         .rotation = static_cast<double>(effects::randomInt(1, 360))}}));
         auto t = tessomar::TimelinePlayer::create(
             {.timeline = sparkTimeline(k), .target = self, .delay = 0.05 * (k + 1), .loop = true});
         t->play();

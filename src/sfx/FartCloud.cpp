@@ -41,12 +41,13 @@ std::weak_ptr<FartCloud> FartCloud::create() {
                            effects::randomReal(30, screen.height - 10)};
     self->cloudVelocity_ = {0, -static_cast<double>(effects::randomInt(10, 20))};
     self->baseRotation_ = static_cast<double>(effects::randomInt(1, 360));
-    self->sprite_ = self->own(tessomar::Sprite::create({.spriteSet = "fart",
-                                                        .animation = "cloud",
-                                                        .group = &effects::layer(Layer::FartClouds),
+    self->sprite_ =
+        self->own(tessomar::Sprite::create({.spriteSet = "fart",
+                                            .animation = "cloud",
+                                            .display = {.group = &effects::layer(Layer::FartClouds),
                                                         .position = self->basePosition_,
                                                         .rotation = self->baseRotation_,
-                                                        .opacity = 0}));
+                                                        .opacity = 0}}));
     self->becomeRogue();
     self->playTimeline(cloudTimeline(), Clock::Tracker);
     return self;

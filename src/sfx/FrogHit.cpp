@@ -50,25 +50,26 @@ std::weak_ptr<FrogHit> FrogHit::create(const Options& o) {
     auto self = make<FrogHit>();
     self->position_ = o.position;
     platform::Group& group = o.group ? *o.group : effects::layer(Layer::DeadAnimals);
-    self->entrails_ = self->own(tessomar::Sprite::create({.spriteSet = "frog",
-                                                          .animation = "entrails",
-                                                          .group = &group,
-                                                          .position = o.position,
-                                                          .scale = tessomar::vec2{0.25, 1},
-                                                          .rotation = o.rotation,
-                                                          .opacity = o.opacity,
-                                                          .color = o.tint}));
+    self->entrails_ =
+        self->own(tessomar::Sprite::create({.spriteSet = "frog",
+                                            .animation = "entrails",
+                                            .display = {.group = &group,
+                                                        .position = o.position,
+                                                        .scale = tessomar::vec2{0.25, 1},
+                                                        .rotation = o.rotation,
+                                                        .opacity = o.opacity,
+                                                        .color = o.tint}}));
     const auto& gibs = app().config.game.gibs;
     const auto directions = pulls(o.vectors, o.rotation);
     for (int i = 0; i < 2; ++i) {
         const tessomar::vec2 u = directions[static_cast<std::size_t>(i)].norm();
         auto half = tessomar::Sprite::create({.spriteSet = "frog",
                                               .animation = i == 0 ? "dead_left" : "dead_right",
-                                              .group = &group,
-                                              .position = o.position,
-                                              .rotation = o.rotation,
-                                              .opacity = o.opacity,
-                                              .color = o.tint});
+                                              .display = {.group = &group,
+                                                          .position = o.position,
+                                                          .rotation = o.rotation,
+                                                          .opacity = o.opacity,
+                                                          .color = o.tint}});
         tessomar::Chunk::create(
             {.target = std::static_pointer_cast<platform::DisplayObject>(
                  half->getDisplayObject().shared_from_this()),

@@ -18,9 +18,9 @@ std::weak_ptr<GestureMistake> GestureMistake::create(const Options& o) {
     self->sprite_ =
         self->own(tessomar::Sprite::create({.spriteSet = o.lcdHandheld ? "lcd_mistake" : "mistake",
                                             .animation = "gesture",
-                                            .group = &effects::layer(Layer::Mistakes),
-                                            .position = o.position,
-                                            .rotation = static_cast<double>(turn)}));
+                                            .display = {.group = &effects::layer(Layer::Mistakes),
+                                                        .position = o.position,
+                                                        .rotation = static_cast<double>(turn)}}));
     std::vector<platform::TweenProperty> change;
     if (o.lcdHandheld) {
         tessomar::Sound::create("lcd_mistake");

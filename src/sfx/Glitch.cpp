@@ -13,11 +13,10 @@ constexpr double kHiddenMin = 0.05, kHiddenMax = 0.5;
 
 std::shared_ptr<Glitch> Glitch::create(const Options& options) {
     auto self = make<Glitch>();
-    self->sprite = tessomar::Sprite::create({.spriteSet = "glitch",
-                                             .animation = "idle",
-                                             .group = options.group,
-                                             .position = options.position,
-                                             .visible = false});
+    self->sprite = tessomar::Sprite::create(
+        {.spriteSet = "glitch",
+         .animation = "idle",
+         .display = {.group = options.group, .position = options.position, .visible = false}});
     self->start();
     return self;
 }

@@ -11,14 +11,15 @@ std::weak_ptr<HiddenMistake> HiddenMistake::create(const Options& o) {
     auto self = make<HiddenMistake>();
     const std::string set = o.lcdHandheld ? "lcd_mistake" : "mistake";
     auto& layer = effects::layer(Layer::Mistakes);
-    self->hidden_ = self->own(tessomar::Sprite::create(
-        {.spriteSet = set, .animation = "hidden", .group = &layer, .position = o.position}));
-    self->astonishment_ = self->own(tessomar::Sprite::create({.spriteSet = set,
-                                                              .animation = "astonishment",
-                                                              .group = &layer,
-                                                              .anchor = "bc",
-                                                              .position = o.position,
-                                                              .rotation = o.rotation}));
+    self->hidden_ =
+        self->own(tessomar::Sprite::create({.spriteSet = set,
+                                            .animation = "hidden",
+                                            .display = {.group = &layer, .position = o.position}}));
+    self->astonishment_ = self->own(tessomar::Sprite::create(
+        {.spriteSet = set,
+         .animation = "astonishment",
+         .display = {
+             .group = &layer, .anchor = "bc", .position = o.position, .rotation = o.rotation}}));
     self->endAfter(app().config.hud.mistake.astonishmentDuration);
     self->becomeRogue();
     return self;

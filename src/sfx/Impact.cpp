@@ -20,11 +20,10 @@ std::weak_ptr<Impact> Impact::create(const Options& o) {
     auto self = make<Impact>();
     self->scale_ = o.scale;
     platform::Group& group = o.group ? *o.group : tessomar::ctx().platform.stage();
-    self->sprite_ = self->own(tessomar::Sprite::create({.spriteSet = "impact",
-                                                        .animation = "tap",
-                                                        .group = &group,
-                                                        .position = o.position,
-                                                        .scale = 2 * o.scale}));
+    self->sprite_ = self->own(tessomar::Sprite::create(
+        {.spriteSet = "impact",
+         .animation = "tap",
+         .display = {.group = &group, .position = o.position, .scale = 2 * o.scale}}));
     // Not a rogue element: nobody keeps an impact, and a purge leaves it.
     self->holdItself();
     self->playTimeline(impactTimeline(), Clock::FrameEvent);

@@ -12,13 +12,13 @@ std::weak_ptr<MachineExplosion> MachineExplosion::create(const Options& o) {
     auto self = make<MachineExplosion>();
     self->onExplosionEnd_ = o.onExplosionEnd;
     const auto& screen = app().config.hud.screen;
-    self->wash_ =
-        self->own(tessomar::Rectangle::create({.width = screen.width,
-                                               .height = screen.height,
-                                               .group = &effects::layer(Layer::ExplosionMask),
-                                               .anchor = "tl",
-                                               .opacity = 0.25,
-                                               .color = tessomar::Colour{255, 0, 0}}));
+    self->wash_ = self->own(
+        tessomar::Rectangle::create({.width = screen.width,
+                                     .height = screen.height,
+                                     .display = {.group = &effects::layer(Layer::ExplosionMask),
+                                                 .anchor = "tl",
+                                                 .opacity = 0.25,
+                                                 .color = tessomar::Colour{255, 0, 0}}}));
     self->becomeRogue();
     return self;
 }

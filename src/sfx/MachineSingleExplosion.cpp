@@ -22,14 +22,14 @@ std::weak_ptr<MachineSingleExplosion> MachineSingleExplosion::create(const Optio
     auto self = make<MachineSingleExplosion>();
     self->scale_ = o.scale;
     // Below the blasts already there: the newest is the smallest.
-    self->sprite_ = self->own(
-        tessomar::Sprite::create({.spriteSet = "machine_effect",
-                                  .animation = "explode",
-                                  .group = &effects::layer(Layer::Explosion),
-                                  .toBack = true,
-                                  .position = o.position,
-                                  .scale = 0.2 * o.scale,
-                                  .rotation = static_cast<double>(effects::randomInt(1, 360))}));
+    self->sprite_ = self->own(tessomar::Sprite::create(
+        {.spriteSet = "machine_effect",
+         .animation = "explode",
+         .display = {.group = &effects::layer(Layer::Explosion),
+                     .toBack = true,
+                     .position = o.position,
+                     .scale = 0.2 * o.scale,
+                     .rotation = static_cast<double>(effects::randomInt(1, 360))}}));
     effects::burst({.name = "machineExplosion",
                     .layer = Layer::ExplosionParts,
                     .position = o.position,

@@ -41,13 +41,11 @@ std::weak_ptr<RopeHanging> RopeHanging::create(const Options& o) {
     platform::Group* group = o.parentGroup ? o.parentGroup : &effects::layer(Layer::DeadAnimals);
     self->point_ = o.position + skunk.hangingOfsset;
     self->rotation_ = o.rotation;
-    self->rope_ = self->own(
-        tessomar::Sprite::create({.spriteSet = "rope",
-                                  .animation = "straight",
-                                  .group = group,
-                                  .anchor = "tc",
-                                  .position = self->point_,
-                                  .mask = tessomar::Sprite::Mask{effects::maskFile("cut")}}));
+    self->rope_ = self->own(tessomar::Sprite::create(
+        {.spriteSet = "rope",
+         .animation = "straight",
+         .display = {.group = group, .anchor = "tc", .position = self->point_},
+         .mask = tessomar::Sprite::Mask{effects::maskFile("cut")}}));
     self->ropeHeight_ = self->rope_->height;
     // The body above the rope.
     if (o.sprite) {

@@ -6,11 +6,12 @@ namespace pb {
 
 std::weak_ptr<Slice> Slice::create(const Options& o) {
     auto self = make<Slice>();
-    self->sprite_ = self->own(tessomar::Sprite::create({.spriteSet = "slice",
-                                                        .animation = "valid",
-                                                        .group = &effects::layer(Layer::Gestures),
+    self->sprite_ =
+        self->own(tessomar::Sprite::create({.spriteSet = "slice",
+                                            .animation = "valid",
+                                            .display = {.group = &effects::layer(Layer::Gestures),
                                                         .position = o.gesture.middle(),
-                                                        .rotation = o.gesture.angle}));
+                                                        .rotation = o.gesture.angle}}));
     effects::endWithAnimation(*self->sprite_, self);
     self->becomeRogue();
     return self;

@@ -74,10 +74,10 @@ std::weak_ptr<SliceHit> SliceHit::create(const Options& o) {
             } else {
                 half = tessomar::Sprite::create({.spriteSet = set,
                                                  .animation = "dead",
-                                                 .group = &group,
-                                                 .rotation = o.rotation,
-                                                 .opacity = o.opacity,
-                                                 .color = o.tint});
+                                                 .display = {.group = &group,
+                                                             .rotation = o.rotation,
+                                                             .opacity = o.opacity,
+                                                             .color = o.tint}});
             }
             half->setAnchor("c");
             half->setRotation(o.rotation);

@@ -27,17 +27,19 @@ std::shared_ptr<UnlockChallengeTutorial> UnlockChallengeTutorial::create(const O
                                      .position = tessomar::vec2(75, 25),
                                      .size = 20,
                                      .anchor = "cr"});
-    self->medal_ = tessomar::Sprite::create(
-        {.spriteSet = "medal", .animation = "bronze", .group = group, .position = {90, 25}});
-    self->arrow_ = tessomar::Sprite::create(
-        {.spriteSet = "icon", .animation = "arrow", .group = group, .position = {75, 54}});
-    self->background_ = tessomar::Sprite::create({.spriteSet = "challenge",
-                                                  .animation = "locked",
-                                                  .group = group,
-                                                  .position = {75, 91},
-                                                  .scale = 0.8});
-    self->lock_ = tessomar::Sprite::create(
-        {.spriteSet = "icon", .animation = "unlock", .group = group, .position = {75, 91}});
+    self->medal_ = tessomar::Sprite::create({.spriteSet = "medal",
+                                             .animation = "bronze",
+                                             .display = {.group = group, .position = {90, 25}}});
+    self->arrow_ = tessomar::Sprite::create({.spriteSet = "icon",
+                                             .animation = "arrow",
+                                             .display = {.group = group, .position = {75, 54}}});
+    self->background_ =
+        tessomar::Sprite::create({.spriteSet = "challenge",
+                                  .animation = "locked",
+                                  .display = {.group = group, .position = {75, 91}, .scale = 0.8}});
+    self->lock_ = tessomar::Sprite::create({.spriteSet = "icon",
+                                            .animation = "unlock",
+                                            .display = {.group = group, .position = {75, 91}}});
     self->okButton_ =
         SmallButton::create({.position = {75, 133},
                              .group = group,

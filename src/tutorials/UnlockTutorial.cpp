@@ -25,8 +25,10 @@ std::shared_ptr<UnlockTutorial> UnlockTutorial::create(const Options& o) {
                                                .text = o.requirement,
                                                .forceSmall = true,
                                                .disabled = true});
-    self->clearedIcon_ = tessomar::Sprite::create(
-        {.spriteSet = "check", .animation = "success", .group = group, .position = {117, 40}});
+    self->clearedIcon_ =
+        tessomar::Sprite::create({.spriteSet = "check",
+                                  .animation = "success",
+                                  .display = {.group = group, .position = {117, 40}}});
     self->clearedText_ = WoodText::create({.style = "orangeRed",
                                            .text = tessomar::translate("cleared"),
                                            .group = group,
@@ -34,8 +36,9 @@ std::shared_ptr<UnlockTutorial> UnlockTutorial::create(const Options& o) {
                                            .size = 12,
                                            .rotation = -15,
                                            .fixSize = true});
-    self->arrow_ = tessomar::Sprite::create(
-        {.spriteSet = "icon", .animation = "arrow", .group = group, .position = {75, 78}});
+    self->arrow_ = tessomar::Sprite::create({.spriteSet = "icon",
+                                             .animation = "arrow",
+                                             .display = {.group = group, .position = {75, 78}}});
     self->lockedButton_ = Button::create({.group = group,
                                           .position = {75, 106},
                                           .text = o.locked,

@@ -60,8 +60,10 @@ TEST(FrameAllocations, SteadyFramesOfASmallSceneAllocateNothing) {
 
     std::vector<std::shared_ptr<tessomar::Sprite>> animals;
     for (const char* set : {"fox", "rabbit", "raccoon", "bird"}) {
-        auto s = tessomar::Sprite::create(
-            {.spriteSet = set, .animation = "idle", .group = layer.get(), .position = {160, 100}});
+        auto s =
+            tessomar::Sprite::create({.spriteSet = set,
+                                      .animation = "idle",
+                                      .display = {.group = layer.get(), .position = {160, 100}}});
         for (const auto& [name, pose] : s->currentAnimationOptions->attachments) s->attach(name);
         animals.push_back(s);
     }
@@ -74,14 +76,15 @@ TEST(FrameAllocations, SteadyFramesOfASmallSceneAllocateNothing) {
                                                      .loop = true,
                                                      .particles = {{"dust", {.rate = 100}}},
                                                      .group = layer.get()});
-    auto bar = tessomar::Rectangle::create({.width = 60,
-                                            .height = 7,
-                                            .strokeWidth = 1,
-                                            .cornerRadius = 3,
-                                            .group = layer.get(),
-                                            .position = {40, 190}});
-    auto label = tessomar::Text::create(
-        {.text = "Level 12", .font = "Pounceberry", .group = layer.get(), .position = {40, 10}});
+    auto bar =
+        tessomar::Rectangle::create({.width = 60,
+                                     .height = 7,
+                                     .strokeWidth = 1,
+                                     .cornerRadius = 3,
+                                     .display = {.group = layer.get(), .position = {40, 190}}});
+    auto label = tessomar::Text::create({.text = "Level 12",
+                                         .font = "Pounceberry",
+                                         .display = {.group = layer.get(), .position = {40, 10}}});
 
     platform::RecordingRenderer renderer;
     double x = 100;

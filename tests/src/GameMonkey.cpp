@@ -6,11 +6,18 @@
 #include <random>
 #include <sstream>
 
+#include "config/DataFile.h"
+#include "game/GameOverTransition.h"
+#include "game/modes/ArcadeMode.h"
+#include "game/scorers/ArcadeScoreTable.h"
 #include "hud/Button.h"
 #include "hud/SmallButton.h"
 #include "main.h"
+#include "menus/ConfirmWindow.h"
+#include "menus/GameOverWindow.h"
 #include "menus/ModalWindow.h"
 #include "menus/PauseMenu.h"
+#include "menus/ResumeSavedGameWindow.h"
 #include "platform/Input.h"
 #include "platform/Particles.h"
 #include "platform/Platform.h"
@@ -19,8 +26,10 @@
 #include "scenes/PlaceholderScene.h"
 #include "scenes/SceneSwitcher.h"
 #include "scenes/Title.h"
+#include "src/scenes/ScriptedPlayer.h"
 #include "support/TestRuntime.h"
 #include "tnt/Tnt.h"
+#include "tutorials/UnlockTutorial.h"
 
 namespace pbtest {
 
@@ -46,6 +55,7 @@ public:
     explicit GameMonkey(const GameMonkeyRun& run)
         : run_(run), hand_(run.seed * 7919 + 17), dataDir_(makeTempDir("pb-game-monkey")) {}
     ~GameMonkey() {
+        player_.reset();
         main_.reset();
         platform_.reset();
         std::filesystem::remove_all(dataDir_);
@@ -86,11 +96,18 @@ private:
         platform_ = std::make_unique<platform::Platform>(o);
         main_ = std::make_unique<pb::Main>(*platform_);
         main_->setFixture(run_.fixture);
-        // Odd seeds play the test level through the title's developer jump, so
-        // a level is under the fingers until arcade levels exist.
-        if (run_.seed % 2 == 1 && run_.fixture.empty() && run_.recordFile.empty() &&
-            run_.replayFile.empty())
-            main_->app().config.debug.testAnimals = true;
+        player_ = std::make_unique<ScriptedPlayer>(
+            [this] { return main_->app().sceneSwitcher->current(); }, platform_->input(),
+            ScriptedPlayer::Options{});
+        // Odd seeds start on the test level through the title's developer jump;
+        // even seeds play as a player does, outside developer mode, so records
+        // are kept and a run can be saved at a result table and resumed.
+        if (run_.fixture.empty() && run_.recordFile.empty() && run_.replayFile.empty()) {
+            if (run_.seed % 2 == 1)
+                main_->app().config.debug.testAnimals = true;
+            else
+                main_->app().config.debug.activated = false;
+        }
         platform_->postSystemEvent(platform::SystemEventType::ApplicationStart);
         ++starts_;
         ++result_.counts["start"];
@@ -110,6 +127,7 @@ private:
             frame_ = run_.frames;
             return;
         }
+        player_.reset();
         main_.reset();
         platform_.reset();
         start();
@@ -127,9 +145,70 @@ private:
         ++result_.counts["tap"];
     }
 
+    // A button at random of those given (the null ones and the hidden ones left out).
+    template <class B>
+    void pressOneOf(std::initializer_list<B*> buttons, const char* what) {
+        std::vector<B*> shown;
+        for (auto* b : buttons)
+            if (b && b->visible()) shown.push_back(b);
+        if (shown.empty()) return;
+        const auto at = shown[static_cast<std::size_t>(uniform(0, double(shown.size()) - 0.001))]
+                            ->displayGroup()
+                            .localToContent({0, 0});
+        tapAt({at.x, at.y});
+        ++result_.counts[what];
+    }
+    void pressModal(pb::ModalWindow* modal, const char* what) {
+        if (!modal || modal->buttons().empty()) return;
+        const auto& buttons = modal->buttons();
+        const auto& b =
+            buttons[static_cast<std::size_t>(uniform(0, double(buttons.size()) - 0.001))];
+        const auto at = b->displayGroup().localToContent({0, 0});
+        tapAt({at.x, at.y});
+        ++result_.counts[what];
+    }
+
+    // An arcade run: on some levels the hand plays them as a careful player
+    // would, on the others it only fools about; it answers the result table
+    // and the game-over window.
+    void actInArcade(pb::ArcadeMode& mode) {
+        const std::pair<const pb::ArcadeMode*, int> now{&mode, mode.levelId};
+        if (mode.level() && now != level_) {
+            level_ = now;
+            playing_ = chance(0.7);
+            const std::string difficulty =
+                mode.testAnimals ? "test" : std::string(pb::difficultyName(mode.difficulty));
+            ++result_.counts["level"];
+            ++result_.counts["level " + difficulty + " " + std::to_string(mode.levelId)];
+            auto& best = result_.counts["highest level"];
+            best = std::max(best, mode.levelId);
+        }
+        focused_ = playing_ && mode.level();
+        if (focused_) player_->touch();
+        if (auto* table = mode.scoreTable(); table && chance(0.02)) {
+            if (auto* confirm = table->confirmation())
+                pressModal(&confirm->modal(), "tableButton");
+            else if (!table->saveButton() || chance(0.6))
+                pressOneOf<pb::SmallButton>({&table->okButton()}, "tableButton");
+            else
+                pressOneOf<pb::SmallButton>({table->saveButton()}, "tableButton");
+        }
+        auto* over = dynamic_cast<pb::GameOverTransition*>(mode.transition());
+        if (auto* window = over ? over->window.get() : nullptr; window && chance(0.02)) {
+            ++result_.counts["gameOverWindow"];
+            if (auto* confirm = window->quitConfirmation())
+                pressModal(&confirm->modal(), "gameOverButton");
+            else if (auto* menu = window->endMenu())
+                pressModal(menu, "gameOverButton");
+            else
+                pressOneOf<pb::SmallButton>({&window->okButton()}, "gameOverButton");
+        }
+    }
+
     void act() {
         auto& switcher = *main_->app().sceneSwitcher;
         auto* scene = switcher.current();
+        focused_ = false;
         // What is shown: a choice of a menu placeholder, a button of the pause menu.
         if (auto* menu = dynamic_cast<pb::PlaceholderScene*>(scene);
             menu && menu->choiceCount() && chance(0.02)) {
@@ -151,6 +230,15 @@ private:
             }
         }
         if (auto* arcade = dynamic_cast<pb::Arcade*>(scene); arcade && chance(0.03)) {
+            // A saved run's window (resume, erase and its confirmation), nightmare's lock.
+            if (auto* resume = arcade->resumeWindow()) {
+                if (auto confirm = resume->confirmation())
+                    pressModal(&confirm->modal(), "resumeButton");
+                else
+                    pressModal(&resume->modal(), "resumeButton");
+            }
+            if (auto* lock = arcade->unlockWindow())
+                pressOneOf<pb::SmallButton>({&lock->okButton()}, "menuButton");
             std::vector<platform::Point> at;
             for (const char* d : pb::Arcade::kDifficulties)
                 if (auto* b = arcade->row(d))
@@ -164,6 +252,9 @@ private:
         }
         if (auto* game = dynamic_cast<pb::Game*>(scene)) {
             ++result_.counts["gameFrame"];
+            if (auto* mode = dynamic_cast<pb::ArcadeMode*>(game->gameMode());
+                mode && !game->paused())
+                actInArcade(*mode);
             if (game->paused()) ++result_.counts["pausedFrame"];
             if (auto* pause = game->pauseMenu(); pause && chance(0.03)) {
                 const auto& buttons = pause->modal().buttons();
@@ -176,9 +267,11 @@ private:
                 }
             }
         }
+        // A level played in earnest is touched at random, paused and left far less often.
+        const double calm = focused_ ? 0.1 : 1;
         // Random fingers over the whole screen, letterbox included.
-        if (chance(0.04)) tapAt({uniform(-40, 360), uniform(-30, 230)});
-        if (!finger_ && chance(0.02)) {
+        if (chance(0.04 * calm)) tapAt({uniform(-40, 360), uniform(-30, 230)});
+        if (!finger_ && chance(0.02 * calm)) {
             fingerAt_ = {uniform(0, 320), uniform(0, 200)};
             finger_ = input().touchBegan(fingerAt_);
         } else if (finger_) {
@@ -194,11 +287,11 @@ private:
                 input().touchMoved(*finger_, fingerAt_);
             }
         }
-        if (chance(0.004)) {
+        if (chance(0.004 * calm)) {
             input().pressKey();
             ++result_.counts["back"];
         }
-        if (!suspended_ && chance(0.002)) {
+        if (!suspended_ && chance(0.002 * calm)) {
             platform_->postSystemEvent(platform::SystemEventType::ApplicationSuspend);
             suspended_ = true;
             ++result_.counts["suspend"];
@@ -226,7 +319,16 @@ private:
     void collect() {
         std::istringstream in(console_.str());
         console_.str("");
-        for (std::string line; std::getline(in, line);) result_.trace.push_back(line);
+        for (std::string line; std::getline(in, line);) {
+            // A run that comes to a level the game cannot play yet ends at the title.
+            if (line.rfind("[Arcade] Level ", 0) == 0 &&
+                line.find("no class yet") != std::string::npos)
+                ++result_.counts["level without its class"];
+            for (const char* what : {"[Arcade] Save game", "[Arcade] Restore game",
+                                     "[GameOver] Continue", "[GameOver] Restart"})
+                if (line == what) ++result_.counts[what];
+            result_.trace.push_back(line);
+        }
     }
 
     void fail(const std::string& what) {
@@ -241,6 +343,10 @@ private:
     std::ostringstream console_;
     std::unique_ptr<platform::Platform> platform_;
     std::unique_ptr<pb::Main> main_;
+    std::unique_ptr<ScriptedPlayer> player_;
+    std::pair<const pb::ArcadeMode*, int> level_{nullptr, 0};
+    bool playing_ = false;
+    bool focused_ = false;
     GameMonkeyResult result_;
     int frame_ = 0;
     int starts_ = 0;

@@ -39,7 +39,12 @@ void expectNoFailure(const GameMonkeyResult& result) {
 TEST(GameMonkey, SeededRunsThroughTheWholeGame) {
     std::map<std::string, int> total;
     for (auto seed : seeds({1, 2, 3})) {
-        const auto result = runGameMonkey({.seed = seed, .frames = frames(4000)});
+        // Every third seed holds a phone.
+        const auto result = runGameMonkey(
+            {.seed = seed,
+             .frames = frames(4000),
+             .device = seed % 3 == 0 ? platform::DeviceProfile::phone()
+                                     : platform::DeviceProfile::tablet()});
         expectNoFailure(result);
         for (const auto& [what, n] : result.counts) total[what] += n;
     }
@@ -48,8 +53,9 @@ TEST(GameMonkey, SeededRunsThroughTheWholeGame) {
         for (const auto& [what, n] : total) std::cout << "  " << what << ": " << n << "\n";
         return;
     }
-    for (const char* what : {"Loading", "Language", "Avatar", "Title", "Game", "choice", "tap",
-                             "back", "suspend", "pausedFrame"})
+    // "level": the hand came through the title and the arcade menu into an arcade level.
+    for (const char* what : {"Loading", "Language", "Avatar", "Title", "Arcade", "Game", "level",
+                             "choice", "tap", "back", "suspend", "pausedFrame"})
         EXPECT_GT(total[what], 0) << what;
 }
 

@@ -49,8 +49,9 @@ TEST(AnimalsScreen, GeneratedAnimalsStandOnTheirStage) {
     std::vector<std::shared_ptr<Sprite>> keep;
     for (const auto& [animation, at] : std::vector<std::pair<const char*, vec2>>{
              {"background", {160, 100}}, {"background_bush", {60, 185}}})
-        keep.push_back(Sprite::create(
-            {.spriteSet = "stage", .animation = animation, .group = &stage, .position = at}));
+        keep.push_back(Sprite::create({.spriteSet = "stage",
+                                       .animation = animation,
+                                       .display = {.group = &stage, .position = at}}));
 
     std::string error;
     rt.platform().step(0);
@@ -65,8 +66,9 @@ TEST(AnimalsScreen, GeneratedAnimalsStandOnTheirStage) {
         {"bird", {220, 146}, {"flower"}},       {"bat", {280, 40}, {}},
     };
     for (const auto& a : animals) {
-        auto s = Sprite::create(
-            {.spriteSet = a.set, .animation = "idle", .group = &stage, .position = a.at});
+        auto s = Sprite::create({.spriteSet = a.set,
+                                 .animation = "idle",
+                                 .display = {.group = &stage, .position = a.at}});
         for (const char* name : a.attachments) ASSERT_TRUE(s->attach(name)) << a.set << name;
         keep.push_back(s);
     }
@@ -74,8 +76,7 @@ TEST(AnimalsScreen, GeneratedAnimalsStandOnTheirStage) {
     auto cut = Sprite::create(
         {.spriteSet = "fox",
          .animation = "idle",
-         .group = &stage,
-         .position = {285, 150},
+         .display = {.group = &stage, .position = {285, 150}},
          .mask = Sprite::Mask{
              .image = (buildDir() / "runtimedata/graphics/sfx/mask_cut.png").string()}});
     keep.push_back(cut);

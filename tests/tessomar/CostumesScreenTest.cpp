@@ -59,8 +59,7 @@ TEST_F(CostumesScreen, ArrowsPointWhereTheSliceMustGoAndEveryHatIsWorn) {
     std::vector<std::shared_ptr<Sprite>> keep;
     keep.push_back(Sprite::create({.spriteSet = "stage",
                                    .animation = "background",
-                                   .group = &stage,
-                                   .position = {160, 100}}));
+                                   .display = {.group = &stage, .position = {160, 100}}}));
 
     // Top row: raccoons whose arrow points along 0, 90, 180 and 270 degrees
     // (0 along +x, 90 down the screen), turned to direction - 90.
@@ -68,8 +67,9 @@ TEST_F(CostumesScreen, ArrowsPointWhereTheSliceMustGoAndEveryHatIsWorn) {
     std::vector<vec2> arrowCentres;
     for (int i = 0; i < 4; ++i) {
         const vec2 at{30 + i * 40.0, 42};
-        auto s = Sprite::create(
-            {.spriteSet = "raccoon", .animation = "idle", .group = &stage, .position = at});
+        auto s = Sprite::create({.spriteSet = "raccoon",
+                                 .animation = "idle",
+                                 .display = {.group = &stage, .position = at}});
         auto arrow = s->attach("arrow");
         ASSERT_TRUE(arrow);
         arrow->setRotation(directions[i] - 90);
@@ -104,11 +104,10 @@ TEST_F(CostumesScreen, ArrowsPointWhereTheSliceMustGoAndEveryHatIsWorn) {
         {"frog", "idle", {290, 192}, {"fake_eyes"}, 1, 0.8},
     };
     for (const auto& w : worn) {
-        auto s = Sprite::create({.spriteSet = w.set,
-                                 .animation = w.animation,
-                                 .group = &stage,
-                                 .anchor = vec2{0.5, 1},
-                                 .position = w.at});
+        auto s = Sprite::create(
+            {.spriteSet = w.set,
+             .animation = w.animation,
+             .display = {.group = &stage, .anchor = vec2{0.5, 1}, .position = w.at}});
         for (const char* name : w.attachments) ASSERT_TRUE(s->attach(name)) << w.set << name;
         if (w.frame > 1) s->setFrame(w.frame);
         s->pause();

@@ -18,7 +18,7 @@ struct Wrappers : ::testing::Test {
 };
 
 TEST_F(Wrappers, ScaleIsNeverZeroAndTheGivenVectorStaysAsItWas) {
-    auto r = Rectangle::create({.width = 10, .height = 10, .group = &stage});
+    auto r = Rectangle::create({.width = 10, .height = 10, .display = {.group = &stage}});
     r->setScale(0);
     EXPECT_EQ(r->scale, vec2(0.01, 0.01));
     const vec2 given{0, 2};
@@ -38,7 +38,8 @@ TEST_F(Wrappers, OpacityIsClampedAndShowsAsAskedWithShadows) {
 
     // A text with a shadow has its own group: the text and its shadow both
     // draw at 0.5, not the text at 0.25.
-    auto t = Text::create({.text = "Fox", .shadows = {{.offset = {1, 1}}}, .group = &stage});
+    auto t = Text::create(
+        {.text = "Fox", .shadows = {{.offset = {1, 1}}}, .display = {.group = &stage}});
     t->setOpacity(0.5);
     platform::RecordingRenderer rec;
     platform::drawStage(stage, rec);
@@ -60,7 +61,7 @@ TEST_F(Wrappers, ColourGetsItsAlphaAndTheFillIsScaledToOne) {
 }
 
 TEST_F(Wrappers, AnchorsByNameOrVector) {
-    auto r = Rectangle::create({.width = 20, .height = 10, .position = {100, 100}});
+    auto r = Rectangle::create({.width = 20, .height = 10, .display = {.position = {100, 100}}});
     r->setAnchor("br");
     EXPECT_EQ(r->anchor, vec2(1, 1));
     EXPECT_DOUBLE_EQ(r->getDisplayObject().contentBounds().xMax, 100);
@@ -75,7 +76,8 @@ TEST_F(Wrappers, AnchorsByNameOrVector) {
 }
 
 TEST_F(Wrappers, HiddenAtCreationButThereToBeShown) {
-    auto r = Rectangle::create({.width = 10, .height = 10, .group = &stage, .visible = false});
+    auto r = Rectangle::create(
+        {.width = 10, .height = 10, .display = {.group = &stage, .visible = false}});
     EXPECT_FALSE(r->isVisible);
     EXPECT_FALSE(r->getDisplayObject().isVisible);
     EXPECT_EQ(r->getDisplayObject().parent(), &stage);
@@ -84,10 +86,10 @@ TEST_F(Wrappers, HiddenAtCreationButThereToBeShown) {
 }
 
 TEST_F(Wrappers, TouchListenersSeeTheWrapperAndTrueStopsTheTouch) {
-    auto below =
-        Rectangle::create({.width = 50, .height = 50, .group = &stage, .position = {50, 50}});
-    auto top =
-        Rectangle::create({.width = 10, .height = 10, .group = &stage, .position = {50, 50}});
+    auto below = Rectangle::create(
+        {.width = 50, .height = 50, .display = {.group = &stage, .position = {50, 50}}});
+    auto top = Rectangle::create(
+        {.width = 10, .height = 10, .display = {.group = &stage, .position = {50, 50}}});
     int belowHeard = 0;
     EventAttacher* target = nullptr;
     below->addEventListener("touch", [&](DisplayEvent&) { return ++belowHeard, false; });
@@ -121,7 +123,7 @@ TEST_F(Wrappers, DispatchEventGoesToListenersInOrderUntilOneReturnsTrue) {
 }
 
 TEST_F(Wrappers, OnlyTouchTapAndSpriteNoticesComeThroughFromThePlatformObject) {
-    auto r = Rectangle::create({.width = 10, .height = 10, .group = &stage});
+    auto r = Rectangle::create({.width = 10, .height = 10, .display = {.group = &stage}});
     const std::pair<const char*, bool> cases[] = {{"touch", true},       {"tap", true},
                                                   {"sprite", true},      {"tessomarSprite", true},
                                                   {"enterFrame", false}, {"finalize", false}};
@@ -158,7 +160,7 @@ TEST_F(Wrappers, ListenersAfterOneThatDropsTheWrapperStillSeeIt) {
 }
 
 TEST_F(Wrappers, ADestroyedWrapperTakesALateListenerWithoutReachingIt) {
-    auto r = Rectangle::create({.width = 10, .height = 10, .group = &stage});
+    auto r = Rectangle::create({.width = 10, .height = 10, .display = {.group = &stage}});
     auto& object = r->getDisplayObject();
     r->destroy();
     bool heard = false;

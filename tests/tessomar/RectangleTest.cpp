@@ -37,7 +37,8 @@ TEST(Rectangle, KindStrokeAndGradient) {
         Rectangle::create({.width = 10,
                            .height = 10,
                            .cornerRadius = 3,
-                           .gradient = Rectangle::Gradient{{255, 0, 0}, {0, 0, 255, 0}, "left"}});
+                           .gradient = Rectangle::Gradient{
+                               {255, 0, 0}, {0, 0, 255, 0}, platform::GradientDirection::Left}});
     const auto& fill = rounded->getDisplayObject().fill;
     ASSERT_TRUE(fill.gradient);
     EXPECT_EQ(fill.gradient->direction, platform::GradientDirection::Left);
@@ -45,7 +46,6 @@ TEST(Rectangle, KindStrokeAndGradient) {
     EXPECT_FLOAT_EQ(fill.gradient->to.a, 0);
     EXPECT_DOUBLE_EQ(dynamic_cast<platform::RectShape&>(rounded->getDisplayObject()).cornerRadius,
                      3);
-    EXPECT_THROW(rounded->setGradient({{0, 0, 0}, {0, 0, 0}, "diagonal"}), SoftError);
 }
 
 TEST(Rectangle, MissingImageStopsWithItsPath) {

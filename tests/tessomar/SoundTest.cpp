@@ -310,6 +310,20 @@ TEST_F(SoundFixture, UnloadingStopsAndDestroysItsInstances) {
     EXPECT_FALSE(Sound::isLoaded("voice"));
 }
 
+// A level's unload list may name the music the mode unloads too.
+TEST_F(SoundFixture, UnloadingTwiceOrWhatWasNeverLoadedIsNoError) {
+    auto s = Sound::create("music");
+    rt.takeLines();
+    Sound::unloadSound("music");
+    EXPECT_NO_THROW(Sound::unloadSound("music"));
+    EXPECT_NO_THROW(Sound::unloadSound("noSuchSound"));
+    const std::vector<std::string> list = {"music", "beep"};
+    EXPECT_NO_THROW(Sound::unloadSounds(&list));
+    EXPECT_NO_THROW(Sound::unloadSounds(nullptr));
+    EXPECT_EQ(rt.takeLines(), (std::vector<std::string>{"[Sound] unload sound music"}));
+    EXPECT_FALSE(s->alive());
+}
+
 TEST_F(SoundFixture, UnloadingCutsItsInstancesShortAndTheirCallersHearIt) {
     std::vector<bool> heard;
     std::shared_ptr<Sound> again;

@@ -164,6 +164,17 @@ static_assert(!WritablePosition<tessomar::Sprite, tessomar::vec2>);
 static_assert(!WritablePosition<tessomar::Text, tessomar::vec2>);
 static_assert(!WritableRotation<tessomar::Rectangle>);
 static_assert(!WritableAnimation<tessomar::Sprite>);
+template <class W>
+concept WritableWidth = requires(W& w) {
+    w.width = 1.0;
+};
+template <class W>
+concept WritableAttachmentsCount = requires(W& w) {
+    w.attachmentsCount = 1;
+};
+static_assert(!WritableWidth<tessomar::Rectangle>);
+static_assert(!WritableWidth<tessomar::Text>);
+static_assert(!WritableAttachmentsCount<tessomar::Sprite>);
 
 TEST_F(SpriteTest, SheetLoadsAndUnloadsOnceWithItsLogLines) {
     Sprite::loadSheet("critters");
@@ -488,8 +499,8 @@ TEST_F(SpriteOnDevice, UnknownAnimationPrintsAndThePreviousSequencePlaysOnAfresh
 // --- attachments -------------------------------------------------------------------
 
 TEST_F(SpriteTest, AttachmentsFollowThePoseOfEveryFrame) {
-    auto rabbit =
-        Sprite::create({.spriteSet = "rabbit", .animation = "idle", .position = {100, 100}});
+    auto rabbit = Sprite::create(
+        {.spriteSet = "rabbit", .animation = "idle", .display = {.position = {100, 100}}});
     auto flower = rabbit->attach("flower");
     ASSERT_TRUE(flower);
     EXPECT_EQ(rabbit->attach("flower"), flower);
@@ -588,8 +599,7 @@ TEST_F(SpriteTest, FixedMaskStaysOnTheScreenWhileTheSpriteMovesUnderIt) {
     auto block = Sprite::create(
         {.spriteSet = "block",
          .animation = "idle",
-         .group = &stage,
-         .position = {100, 100},
+         .display = {.group = &stage, .position = {100, 100}},
          .mask = Sprite::Mask{.image = maskFile, .position = {10, 0}, .fixed = true}});
     block->setPosition({115, 100});
     // The mask keeps its place on the screen, (110, 100): 10 + 100 - 115 in the image's frame.

@@ -42,10 +42,9 @@ TEST(Text, ShadowsLieBeneathAtTheirOffsetsAndFollowRotationAndSize) {
         {.text = "Wood",
          .font = "Pounceberry",
          .size = 10,
-         .color = {255, 255, 255},
          .shadows = {{.offset = {1, 1}}, {.offset = {-2, 3}, .color = Colour{90, 40, 0}}},
-         .group = &stage,
-         .position = {100, 50}});
+         .display = {
+             .group = &stage, .position = {100, 50}, .color = tessomar::Colour{255, 255, 255}}});
     ASSERT_TRUE(t->group);
     ASSERT_EQ(t->group->numChildren(), 3u);
     EXPECT_EQ(t->group->child(2).get(), &t->getDisplayObject());  // the text on top
@@ -71,7 +70,7 @@ TEST(Text, BoxWrapsToItsWidthAndAligns) {
     auto t = Text::create({.text = "a fox, a boar and a bear came out of the wood",
                            .width = 60,
                            .font = "Pounceberry",
-                           .align = "right"});
+                           .align = platform::TextAlign::Right});
     const auto& layout = t->textObject().layout();
     ASSERT_GT(layout.lines.size(), 1u);
     for (const auto& line : layout.lines) {
@@ -79,7 +78,6 @@ TEST(Text, BoxWrapsToItsWidthAndAligns) {
         EXPECT_NEAR(line.x + line.width, 60, 1e-9);
     }
     EXPECT_DOUBLE_EQ(t->getDisplayObject().width(), 60);
-    EXPECT_THROW(Text::create({.text = "x", .align = "justify"}), SoftError);
 }
 
 }  // namespace

@@ -40,17 +40,17 @@ std::shared_ptr<MenuButton> MenuButton::create(const Options& o) {
     (o.group ? *o.group : ctx().platform.stage()).insert(self->group_);
     self->group_->x = o.x;
     self->group_->y = o.y;
-    self->background_ = Rectangle::create({.width = d.width,
-                                           .height = d.height,
-                                           .strokeWidth = d.strokeWidth,
-                                           .cornerRadius = d.cornerRadius,
-                                           .group = self->group_.get(),
-                                           .anchor = "tl"});
-    self->text_ = Text::create({.text = o.text,
-                                .size = d.fontSize,
-                                .group = self->group_.get(),
-                                .anchor = "c",
-                                .position = {d.width / 2, d.height / 2}});
+    self->background_ =
+        Rectangle::create({.width = d.width,
+                           .height = d.height,
+                           .strokeWidth = d.strokeWidth,
+                           .cornerRadius = d.cornerRadius,
+                           .display = {.group = self->group_.get(), .anchor = "tl"}});
+    self->text_ = Text::create(
+        {.text = o.text,
+         .size = d.fontSize,
+         .display = {
+             .group = self->group_.get(), .anchor = "c", .position = {d.width / 2, d.height / 2}}});
     self->setSelected(d.selected);
     std::weak_ptr<MenuButton> weak = self;
     self->touch_ = self->background_->addEventListener("touch", [weak](DisplayEvent& e) {

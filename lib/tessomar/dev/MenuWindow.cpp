@@ -46,23 +46,23 @@ std::shared_ptr<MenuWindow> MenuWindow::create(const Options& o) {
     (o.group ? *o.group : ctx().platform.stage()).insert(self->group_);
 
     if (o.displayBackground.value_or(d.displayBackground)) {
-        self->background_ =
-            Rectangle::create({.width = self->width,
-                               .height = self->height,
-                               .strokeWidth = o.strokeWidth.value_or(d.strokeWidth),
-                               .cornerRadius = o.cornerRadius.value_or(d.cornerRadius),
-                               .strokeColor = o.strokeColor.value_or(d.strokeColor),
-                               .group = self->group_.get(),
-                               .anchor = "tl",
-                               .color = o.color.value_or(d.color)});
+        self->background_ = Rectangle::create(
+            {.width = self->width,
+             .height = self->height,
+             .strokeWidth = o.strokeWidth.value_or(d.strokeWidth),
+             .cornerRadius = o.cornerRadius.value_or(d.cornerRadius),
+             .strokeColor = o.strokeColor.value_or(d.strokeColor),
+             .display = {
+                 .group = self->group_.get(), .anchor = "tl", .color = o.color.value_or(d.color)}});
     }
     if (!o.title.empty()) {
-        self->title_ = Text::create({.text = o.title,
-                                     .size = o.fontSize.value_or(d.fontSize),
-                                     .color = o.textColor.value_or(d.textColor),
-                                     .group = self->group_.get(),
-                                     .anchor = "c",
-                                     .position = {self->width / 2, ypadding + titleHeight / 2}});
+        self->title_ =
+            Text::create({.text = o.title,
+                          .size = o.fontSize.value_or(d.fontSize),
+                          .display = {.group = self->group_.get(),
+                                      .anchor = "c",
+                                      .position = {self->width / 2, ypadding + titleHeight / 2},
+                                      .color = o.textColor.value_or(d.textColor)}});
     }
     for (std::size_t i = 0; i < o.buttons.size(); ++i) {
         const int row = static_cast<int>(i) / columns, column = static_cast<int>(i) % columns;

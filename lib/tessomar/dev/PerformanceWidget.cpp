@@ -13,25 +13,23 @@ std::shared_ptr<PerformanceWidget> PerformanceWidget::create(const Options& o) {
     self->group_->x = o.position.x;
     self->group_->y = o.position.y;
     auto* g = self->group_.get();
-    self->panel_ = Rectangle::create({.width = kPanelWidth,
-                                      .height = kPanelHeight,
-                                      .cornerRadius = 2,
-                                      .group = g,
-                                      .anchor = "tl",
-                                      .opacity = 0.5,
-                                      .color = Colour{0, 0, 0}});
+    self->panel_ = Rectangle::create(
+        {.width = kPanelWidth,
+         .height = kPanelHeight,
+         .cornerRadius = 2,
+         .display = {.group = g, .anchor = "tl", .opacity = 0.5, .color = Colour{0, 0, 0}}});
     const Colour white{255, 255, 255};
-    self->rate_ =
-        Text::create({.size = 6, .color = white, .group = g, .anchor = "tr", .position = {24, 8}});
-    self->time_ =
-        Text::create({.size = 6, .color = white, .group = g, .anchor = "tr", .position = {46, 8}});
+    self->rate_ = Text::create(
+        {.size = 6, .display = {.group = g, .anchor = "tr", .position = {24, 8}, .color = white}});
+    self->time_ = Text::create(
+        {.size = 6, .display = {.group = g, .anchor = "tr", .position = {46, 8}, .color = white}});
     for (int i = 0; i < 3; ++i)
         self->bars_[static_cast<std::size_t>(i)] =
             Rectangle::create({.height = 2,
-                               .group = g,
-                               .anchor = "tl",
-                               .position = {kBarMargin, 2.0 + 2 * i},
-                               .opacity = 0.75});
+                               .display = {.group = g,
+                                           .anchor = "tl",
+                                           .position = {kBarMargin, 2.0 + 2 * i},
+                                           .opacity = 0.75}});
     self->frame_ = ctx().bus.on<EnterFrame>(self->callback<PerformanceWidget>(
         [](PerformanceWidget& widget, const EnterFrame& e) { widget.enterFrame(e.dt); }));
     return self;

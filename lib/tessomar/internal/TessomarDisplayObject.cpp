@@ -34,7 +34,7 @@ platform::Rgba toRgba(const Colour& c) {
             static_cast<float>(c.b / 255), static_cast<float>(c.alpha() / 255)};
 }
 
-void TessomarDisplayObject::super(const Options& o) {
+void TessomarDisplayObject::super(const DisplayOptions& o) {
     if (group) {
         group->insert(displayObject_);
     } else if (o.group) {

@@ -33,41 +33,30 @@ struct Scale {
     Scale(vec2 v) : value(v) {}
 };
 
+// What every display wrapper (Sprite, Text, Rectangle) takes beside its own
+// options: where it goes and how it shows. Each wrapper's Options holds it as
+// `display`.
+struct DisplayOptions {
+    platform::Group* group = nullptr;
+    bool toBack = false;
+    std::optional<Anchor> anchor;
+    vec2 position{0, 0};
+    Scale scale = 1;
+    double rotation = 0;
+    double opacity = 1;
+    bool visible = true;
+    bool hitTestable = false;
+    std::optional<Colour> color;  // absent: the wrapper's own default
+};
+
 // The base of the display wrappers (Sprite, Text, Rectangle): positions as
 // vec2, colours 0-255, anchors by name, a scale that is never 0, and listeners
 // that see the wrapper as the event's target.
 class TessomarDisplayObject : public EventAttacher {
 public:
-    struct Options {
-        platform::Group* group = nullptr;
-        bool toBack = false;
-        std::optional<Anchor> anchor;
-        vec2 position{0, 0};
-        Scale scale = 1;
-        double rotation = 0;
-        double opacity = 1;
-        bool visible = true;
-        bool hitTestable = false;
-        std::optional<Colour> color;
-    };
-
-    // The base's share of a wrapper's own (flat) options.
-    template <class WrapperOptions>
-    static Options baseOptions(const WrapperOptions& o) {
-        return {.group = o.group,
-                .toBack = o.toBack,
-                .anchor = o.anchor,
-                .position = o.position,
-                .scale = o.scale,
-                .rotation = o.rotation,
-                .opacity = o.opacity,
-                .visible = o.visible,
-                .hitTestable = o.hitTestable};
-    }
-
     // The common initialiser; the subclass makes its display object (and its own
     // group, where it has one) first.
-    virtual void super(const Options& options);
+    virtual void super(const DisplayOptions& options);
 
     // The own group if there is one, else the display object.
     virtual platform::DisplayObject& getDisplayGroup();

@@ -63,11 +63,10 @@ void Animal::init(const AnimalOptions& o) {
         soundSet = "lcd_" + soundSet;
     }
 
-    animalSprite = tessomar::Sprite::create({.spriteSet = spriteSet,
-                                             .animation = idleAnimation,
-                                             .group = group.get(),
-                                             .anchor = anchor,
-                                             .visible = false});
+    animalSprite = tessomar::Sprite::create(
+        {.spriteSet = spriteSet,
+         .animation = idleAnimation,
+         .display = {.group = group.get(), .anchor = anchor, .visible = false}});
     if (o.attachment) {
         animalSprite->attach(*o.attachment);
         attachment = o.attachment;

@@ -50,8 +50,9 @@ std::shared_ptr<Cloud> Cloud::create(const Options& o) {
     auto self = make<Cloud>();
     self->up_ = o.up;
     self->down_ = o.down;
-    self->sprite_ = tessomar::Sprite::create(
-        {.spriteSet = "cloud", .animation = o.animation, .group = o.group, .position = o.up});
+    self->sprite_ = tessomar::Sprite::create({.spriteSet = "cloud",
+                                              .animation = o.animation,
+                                              .display = {.group = o.group, .position = o.up}});
     const double d = legDuration(o.animation);
     static const auto makeTimeline = [](double leg) {
         return tessomar::makeTimeline({{.action = "goDown", .from = 0.0, .to = leg},
@@ -126,8 +127,10 @@ std::shared_ptr<Sun> Sun::create(const Options& o) {
     auto self = make<Sun>();
     self->speed_ = rotationSpeed(o.color);
     self->move_ = o.move;
-    self->sprite = tessomar::Sprite::create(
-        {.spriteSet = "sun", .animation = o.color, .group = o.group, .position = o.position});
+    self->sprite =
+        tessomar::Sprite::create({.spriteSet = "sun",
+                                  .animation = o.color,
+                                  .display = {.group = o.group, .position = o.position}});
     std::weak_ptr<Sun> weak = self;
     self->frames_ = tessomar::ctx().bus.on<tessomar::EnterFrame>([weak](const auto& e) {
         if (auto sun = weak.lock(); sun && sun->alive()) sun->frame(e.dt);
@@ -156,8 +159,10 @@ void Sun::onDestroy() {
 
 std::shared_ptr<Nest> Nest::create(const Options& o) {
     auto self = make<Nest>();
-    self->sprite_ = tessomar::Sprite::create(
-        {.spriteSet = "nest", .animation = "idle", .group = o.group, .position = o.position});
+    self->sprite_ =
+        tessomar::Sprite::create({.spriteSet = "nest",
+                                  .animation = "idle",
+                                  .display = {.group = o.group, .position = o.position}});
     self->setupHitCircle(o.position, app().config.game.nest.hitBox);
     self->listenToTaps(self);
     return self;
@@ -180,8 +185,10 @@ std::shared_ptr<Lilypads> Lilypads::create(const Options& o) {
     self->position_ = o.position;
     // Ripples first, so they lie beneath the pads.
     self->ripples_ = groupIn(o.group);
-    self->sprite_ = tessomar::Sprite::create(
-        {.spriteSet = "lily", .animation = "pads", .group = o.group, .position = o.position});
+    self->sprite_ =
+        tessomar::Sprite::create({.spriteSet = "lily",
+                                  .animation = "pads",
+                                  .display = {.group = o.group, .position = o.position}});
     self->leg(self);
     return self;
 }
@@ -252,11 +259,11 @@ std::shared_ptr<BlinkImage> BlinkImage::create(const Options& o) {
     self->half_ = o.period / 2;
     self->sprite_ = tessomar::Sprite::create({.spriteSet = o.spriteSet,
                                               .animation = o.image,
-                                              .group = o.group,
-                                              .anchor = o.anchor,
-                                              .position = o.position,
-                                              .rotation = o.rotation,
-                                              .opacity = o.min});
+                                              .display = {.group = o.group,
+                                                          .anchor = o.anchor,
+                                                          .position = o.position,
+                                                          .rotation = o.rotation,
+                                                          .opacity = o.min}});
     self->pulse(self);
     return self;
 }
@@ -288,11 +295,10 @@ std::shared_ptr<Lines> Lines::create(const Options& o) {
     self->group_->x = o.position.x;
     self->group_->y = o.position.y;
     for (int k = 1; k <= 16; ++k)
-        self->rays_.push_back(tessomar::Sprite::create({.spriteSet = "line",
-                                                        .animation = "background",
-                                                        .group = self->group_.get(),
-                                                        .anchor = "br",
-                                                        .rotation = k * 22.5}));
+        self->rays_.push_back(tessomar::Sprite::create(
+            {.spriteSet = "line",
+             .animation = "background",
+             .display = {.group = self->group_.get(), .anchor = "br", .rotation = k * 22.5}}));
     if (o.visible)
         self->startTurning();
     else
@@ -357,12 +363,11 @@ void Lines::onDestroy() {
 std::shared_ptr<Lightning> Lightning::create(const Options& o) {
     auto self = make<Lightning>();
     self->autoStrike = o.autoStrike;
-    self->sprite_ = tessomar::Sprite::create({.spriteSet = "stage_bad",
-                                              .animation = "lightning_" + o.animation,
-                                              .group = o.group,
-                                              .anchor = o.anchor,
-                                              .position = o.position,
-                                              .visible = false});
+    self->sprite_ = tessomar::Sprite::create(
+        {.spriteSet = "stage_bad",
+         .animation = "lightning_" + o.animation,
+         .display = {
+             .group = o.group, .anchor = o.anchor, .position = o.position, .visible = false}});
     static const auto timeline = tessomar::makeTimeline({{.action = "flash", .at = 0.0},
                                                          {.action = "dark", .at = 0.05},
                                                          {.action = "flash", .at = 0.15},

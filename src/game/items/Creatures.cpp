@@ -38,8 +38,10 @@ void destroySprite(std::shared_ptr<tessomar::Sprite>& sprite) {
 std::shared_ptr<Butterfly> Butterfly::create(const Options& o) {
     auto self = make<Butterfly>();
     self->position_ = o.position;
-    self->sprite_ = tessomar::Sprite::create(
-        {.spriteSet = "butterfly", .animation = o.color, .group = o.group, .position = o.position});
+    self->sprite_ =
+        tessomar::Sprite::create({.spriteSet = "butterfly",
+                                  .animation = o.color,
+                                  .display = {.group = o.group, .position = o.position}});
     self->setupHitCircle(o.position, app().config.game.butterfly.hitBox);
     self->newTarget();
     self->listenToTaps(self);
@@ -97,8 +99,10 @@ void Butterfly::onDestroy() {
 std::shared_ptr<Dragonfly> Dragonfly::create(const Options& o) {
     auto self = make<Dragonfly>();
     self->position_ = o.position;
-    self->sprite_ = tessomar::Sprite::create(
-        {.spriteSet = "dragonfly", .animation = "fly", .group = o.group, .position = o.position});
+    self->sprite_ =
+        tessomar::Sprite::create({.spriteSet = "dragonfly",
+                                  .animation = "fly",
+                                  .display = {.group = o.group, .position = o.position}});
     self->setupHitCircle(o.position, app().config.game.dragonfly.hitBox);
     self->dartTo(randomPoint({75, 100}, {screenWidth() - 75, screenHeight() - 50}));
     self->listenToTaps(self);
@@ -175,8 +179,10 @@ std::shared_ptr<Bee> Bee::create(const Options& o) {
         self->flowers_.push_back(o.position);
     }
     self->foragingDuration_ = o.foragingDuration;
-    self->sprite_ = tessomar::Sprite::create(
-        {.spriteSet = "bee", .animation = "fly", .group = o.group, .position = o.position});
+    self->sprite_ =
+        tessomar::Sprite::create({.spriteSet = "bee",
+                                  .animation = "fly",
+                                  .display = {.group = o.group, .position = o.position}});
     self->setupHitCircle(o.position, app().config.game.bee.hitBox);
     auto first = o.firstFlower;
     if (first && *first >= self->flowers_.size()) first.reset();
@@ -269,11 +275,11 @@ std::shared_ptr<Bees> Bees::create(const Options& o) {
         o.group->insert(self->fore_);
     }
     for (std::size_t i = 0; i < 4; ++i)
-        self->bees_[i] =
-            tessomar::Sprite::create({.spriteSet = "bee",
-                                      .animation = "fly",
-                                      .group = self->fore_.get(),
-                                      .scale = tessomar::vec2{kOrbits[i].startScale, 1}});
+        self->bees_[i] = tessomar::Sprite::create(
+            {.spriteSet = "bee",
+             .animation = "fly",
+             .display = {.group = self->fore_.get(),
+                         .scale = tessomar::vec2{kOrbits[i].startScale, 1}}});
     return self;
 }
 

@@ -39,11 +39,11 @@ std::shared_ptr<Flower> Flower::create(const Options& o) {
          .group = o.group,
          .createSubGroup = true,
          .autoStart = false});
-    self->sprite_ = tessomar::Sprite::create({.spriteSet = "flower_" + o.color,
-                                              .animation = "idle",
-                                              .group = o.group,
-                                              .position = o.position,
-                                              .rotation = self->right_ ? -kLean : kLean});
+    self->sprite_ = tessomar::Sprite::create(
+        {.spriteSet = "flower_" + o.color,
+         .animation = "idle",
+         .display = {
+             .group = o.group, .position = o.position, .rotation = self->right_ ? -kLean : kLean}});
     self->setupHitCircle(o.position, app().config.game.flower.hitBox);
     self->listenToTaps(self);
     self->sway();
@@ -156,11 +156,10 @@ std::shared_ptr<Mushroom> Mushroom::create(const Options& o) {
 
 void Mushroom::makeSprite(const std::string& look, double rotation) {
     if (sprite_ && sprite_->alive()) sprite_->destroy();
-    sprite_ = tessomar::Sprite::create({.spriteSet = "mushroom_" + look + "_" + color_,
-                                        .animation = "idle",
-                                        .group = group_.get(),
-                                        .anchor = "bc",
-                                        .rotation = rotation});
+    sprite_ = tessomar::Sprite::create(
+        {.spriteSet = "mushroom_" + look + "_" + color_,
+         .animation = "idle",
+         .display = {.group = group_.get(), .anchor = "bc", .rotation = rotation}});
 }
 
 const tessomar::ActionTable& Mushroom::actions() const {

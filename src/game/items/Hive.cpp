@@ -29,7 +29,7 @@ std::shared_ptr<Hive> Hive::create(const Options& o) {
     self->group_->y = o.position.y;
     app().groups[Layer::Hives].insert(self->group_);
     self->sprite_ = tessomar::Sprite::create(
-        {.spriteSet = "hive", .animation = "idle", .group = self->group_.get()});
+        {.spriteSet = "hive", .animation = "idle", .display = {.group = self->group_.get()}});
     self->bees_ = Bees::create({.group = self->group_.get()});
 
     std::weak_ptr<Hive> weak = self;

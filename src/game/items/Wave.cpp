@@ -7,12 +7,10 @@ namespace pb {
 std::weak_ptr<Wave> Wave::create(const Options& o) {
     auto self = make<Wave>();
     self->position = o.position;
-    self->sprite = tessomar::Sprite::create({.spriteSet = "wave",
-                                             .animation = o.animation,
-                                             .group = o.group,
-                                             .position = o.position,
-                                             .scale = 0.05,
-                                             .opacity = 0});
+    self->sprite = tessomar::Sprite::create(
+        {.spriteSet = "wave",
+         .animation = o.animation,
+         .display = {.group = o.group, .position = o.position, .scale = 0.05, .opacity = 0}});
     const double d = o.duration;
     self->timeline_ =
         tessomar::TimelinePlayer::create({.timeline = tessomar::makeTimeline({

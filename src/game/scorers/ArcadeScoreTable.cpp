@@ -78,11 +78,10 @@ void ArcadeScoreTable::build() {
                                    .visible = false,
                                    .fixSize = true}));
     const auto heartAt = [&](const char* animation, double x) {
-        return own(tessomar::Sprite::create({.spriteSet = "heart",
-                                             .animation = animation,
-                                             .group = g,
-                                             .position = {x, 22},
-                                             .visible = false}));
+        return own(tessomar::Sprite::create(
+            {.spriteSet = "heart",
+             .animation = animation,
+             .display = {.group = g, .position = {x, 22}, .visible = false}}));
     };
     if (o.regen) {
         topContainer_ = heartAt("container", width - 30);

@@ -50,11 +50,10 @@ std::shared_ptr<ScoreValueRow> ScoreValueRow::create(const Options& o) {
     };
 
     if (o.icon)
-        self->icon_ = self->own(tessomar::Sprite::create({.spriteSet = "score",
-                                                          .animation = *o.icon,
-                                                          .group = g,
-                                                          .position = {kIconX, 0},
-                                                          .visible = false}));
+        self->icon_ = self->own(tessomar::Sprite::create(
+            {.spriteSet = "score",
+             .animation = *o.icon,
+             .display = {.group = g, .position = {kIconX, 0}, .visible = false}}));
     // The label a size below the Part's 12 and the suffix below its 10: our
     // title font runs wider, and long labels would reach the value.
     self->label_ = text("light", o.label, kLabelX, 11, "cl");
@@ -67,17 +66,15 @@ std::shared_ptr<ScoreValueRow> ScoreValueRow::create(const Options& o) {
     self->totalText_ = text("light", 0, kTotalX, 12, "cr", true);
 
     if (o.heartContainer) {
-        self->container_ = self->own(tessomar::Sprite::create({.spriteSet = "heart",
-                                                               .animation = "container",
-                                                               .group = g,
-                                                               .position = {kHeartX, 0},
-                                                               .visible = false}));
+        self->container_ = self->own(tessomar::Sprite::create(
+            {.spriteSet = "heart",
+             .animation = "container",
+             .display = {.group = g, .position = {kHeartX, 0}, .visible = false}}));
         if (o.heart)
-            self->heart_ = self->own(tessomar::Sprite::create({.spriteSet = "heart",
-                                                               .animation = "idle",
-                                                               .group = g,
-                                                               .position = {kHeartX, 0},
-                                                               .visible = false}));
+            self->heart_ = self->own(tessomar::Sprite::create(
+                {.spriteSet = "heart",
+                 .animation = "idle",
+                 .display = {.group = g, .position = {kHeartX, 0}, .visible = false}}));
         if (o.target) {
             const double value = o.value.value_or(0);
             self->targetValue_ =

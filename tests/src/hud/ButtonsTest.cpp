@@ -6,6 +6,7 @@
 #include "hud/UiEvents.h"
 #include "hud/WoodText.h"
 #include "src/hud/ToolkitFixture.h"
+#include "support/Ink.h"
 
 namespace {
 
@@ -286,6 +287,45 @@ class PhoneButtonsTest : public pbtest::ToolkitFixture {
 protected:
     PhoneButtonsTest() : ToolkitFixture(platform::DeviceProfile::phone()) {}
 };
+
+// A label that would run under the lock moves left of it inside the button;
+// a short one stays centred; unlocking centres it again.
+void expectLockClearOfLabel(platform::Group& menu, bool phone) {
+    struct Case {
+        const char* text;
+        double size;
+        bool forceSmall;
+    };
+    for (const auto& c : {Case{"Challenges", 14, true}, Case{"Challenges", 14, false},
+                          Case{"Nightmare", 11, false}, Case{"Go", 14, false}}) {
+        SCOPED_TRACE(std::string(phone ? "phone " : "tablet ") + c.text +
+                     (c.forceSmall ? " small" : ""));
+        auto button = Button::create({.group = &menu,
+                                      .position = {160, 100},
+                                      .text = c.text,
+                                      .size = c.size,
+                                      .forceSmall = c.forceSmall,
+                                      .locked = true});
+        const auto ink = pbtest::inkOf(button->label());
+        const auto lock = button->lockIcon()->image().contentBounds();
+        const auto inside = button->background().image().contentBounds();
+        EXPECT_FALSE(pbtest::overlap(ink, lock))
+            << "letters end at " << ink.xMax << ", the lock starts at " << lock.xMin;
+        EXPECT_GE(ink.xMin, inside.xMin);
+        if (std::string(c.text) == "Go") EXPECT_DOUBLE_EQ(button->label().position.x, 0);
+        button->unlock();
+        EXPECT_DOUBLE_EQ(button->label().position.x, 0);
+        button->destroy();
+    }
+}
+
+TEST_F(ButtonsTest, ALockedButtonsLabelStandsClearOfItsLock) {
+    expectLockClearOfLabel(rt.app().groups[pb::Layer::Menu], false);
+}
+
+TEST_F(PhoneButtonsTest, ALockedButtonsLabelStandsClearOfItsLock) {
+    expectLockClearOfLabel(rt.app().groups[pb::Layer::Menu], true);
+}
 
 TEST_F(PhoneButtonsTest, TheMenuIconsGrowOnAPhoneUnlessKeptSmall) {
     ASSERT_TRUE(rt.app().config.hud.screen.isPhone);

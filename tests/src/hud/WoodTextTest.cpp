@@ -10,6 +10,14 @@ namespace {
 
 using pb::WoodText;
 
+// The label's position, rotation and scale are read through its fields and changed
+// through its setters: a write would move nothing, so it does not compile.
+template <class W>
+concept WritablePosition = requires(W& w) {
+    w.position = tessomar::vec2{1, 2};
+};
+static_assert(!WritablePosition<WoodText>);
+
 class WoodTextTest : public pbtest::ToolkitFixture {
 protected:
     std::shared_ptr<WoodText> label(WoodText::Options o) {

@@ -2,12 +2,17 @@
 // restoring, deaths with their penalties and continues, personal bests.
 #include <gtest/gtest.h>
 
+#include "game/Environment.h"
 #include "game/GameEvents.h"
 #include "game/GameOverTransition.h"
+#include "game/LevelTransition.h"
 #include "game/Player.h"
 #include "game/levels/Level.h"
 #include "game/modes/ArcadeMode.h"
+#include "game/scorers/ArcadeScoreTable.h"
+#include "game/stats/GameStats.h"
 #include "scenes/Game.h"
+#include "scenes/MenuPlaceholders.h"
 #include "src/scenes/MenuRun.h"
 
 namespace {
@@ -247,6 +252,197 @@ TEST(ArcadeMode, ATestLevelWithAKindWithoutItsClassEndsTheRunAtTheTitle) {
     EXPECT_TRUE(
         run.logged("[Arcade] Level 4 (Test tortoise): the animal kind tortoise has no "
                    "class yet: back to the title"));
+}
+
+// Levels 1 and 2 share the early-spring stage, level 3 stands on another: the
+// run opens with level 1's walk (the back key shows its skip button, then
+// skips), level 2 follows on the same stage with no walk, level 3 after a new
+// stage and its walk. The back key at a result table does nothing.
+TEST(ArcadeMode, ANewStageComesWithItsWalkTheSameStageWithout) {
+    MenuRun run({.debug = [](pb::DebugConfig& d) {
+        d.activated = false;
+        d.quickLevels = true;
+        d.quickLevelsDuration = 2;
+        d.autoPlay = true;  // result tables and badge windows press their OK
+        d.noDamage = true;
+    }});
+    auto* mode = startRun(run);
+    ASSERT_NE(mode, nullptr);
+    const auto walking = [&] { return dynamic_cast<pb::LevelTransition*>(mode->transition()); };
+    const auto until = [&](auto done, double seconds) {
+        for (int f = 0; f < seconds * 60 && !done(); ++f) run.frames(1);
+        return done();
+    };
+    ASSERT_TRUE(until([&] { return walking() != nullptr; }, 1));
+    EXPECT_EQ(mode->level(), nullptr);
+    run.seconds(0.5);
+    run.backKey();
+    EXPECT_TRUE(walking()->skipButtonShown());
+    run.backKey();
+    ASSERT_TRUE(until([&] { return mode->level() != nullptr; }, 2));
+    EXPECT_EQ(mode->transition(), nullptr);
+    auto* firstStage = mode->environment();
+    ASSERT_NE(firstStage, nullptr);
+    EXPECT_EQ(firstStage->id, "stageEarlySpring");
+
+    // Unhurt foxes wait a while before they go: the level ends once they have.
+    ASSERT_TRUE(until([&] { return mode->scoreTable() != nullptr; }, 30));
+    run.backKey();
+    EXPECT_NE(mode->scoreTable(), nullptr);
+    EXPECT_FALSE(run.logged("[Game] Pause game event\ttrue"));
+    bool walked = false;
+    ASSERT_TRUE(until(
+        [&] {
+            walked = walked || mode->transition();
+            return mode->levelId == 2 && mode->level();
+        },
+        15));
+    EXPECT_FALSE(walked);
+    EXPECT_EQ(mode->environment(), firstStage);
+
+    ASSERT_TRUE(until([&] { return mode->levelId == 3; }, 40));
+    // The old stage goes in the dark; the walk comes, then the new stage.
+    ASSERT_TRUE(until([&] { return walking() != nullptr; }, 2));
+    EXPECT_EQ(mode->environment(), nullptr);
+    EXPECT_EQ(mode->level(), nullptr);
+    run.seconds(0.5);
+    run.backKey();
+    run.backKey();
+    ASSERT_TRUE(until([&] { return mode->level() != nullptr; }, 2));
+    ASSERT_NE(mode->environment(), nullptr);
+    EXPECT_EQ(mode->environment()->id, "stageShinySpring");
+}
+
+// A resumed run opens with the walk of its level too.
+TEST(ArcadeMode, AResumedRunOpensWithItsWalk) {
+    const json saved = {{"difficulty", "easy"},
+                        {"level", 3},
+                        {"health", 8},
+                        {"continues", 0},
+                        {"scores", {{"1", 100}, {"2", 200}}},
+                        {"totalScore", 300},
+                        {"badges", json::array()}};
+    MenuRun run({.records = {{"savedGame", saved}},
+                 .debug = [](pb::DebugConfig& d) { d.activated = false; }});
+    auto* mode = startRun(run, {.restoreSave = true});
+    ASSERT_NE(mode, nullptr);
+    run.seconds(0.2);
+    auto* walk = dynamic_cast<pb::LevelTransition*>(mode->transition());
+    ASSERT_NE(walk, nullptr);
+    EXPECT_EQ(mode->levelId, 3);
+    EXPECT_EQ(mode->level(), nullptr);
+}
+
+// With "arcade_score" only the run's first death is free (the flag does not
+// come back with a continue); "arcade_easy" adds its four continues.
+TEST(ArcadeMode, OnlyTheFirstDeathIsFreeAndTheEasyBadgeAddsContinues) {
+    MenuRun run({.records = {{"badges", badgesWith({"arcade_score", "arcade_easy"},
+                                                   {"arcade_score", "arcade_easy"})}},
+                 .debug = quick});
+    auto* mode = startRun(run);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->maxContinues, run.app().config.game.player.continues + 4);
+    run.seconds(0.5);
+    auto& bus = run.app().fw.bus;
+    bus.send(pb::PlayerDied{});
+    EXPECT_EQ(mode->penalties, 0);
+    run.seconds(3);
+    bus.send(pb::GameContinue{});
+    run.seconds(1);
+    ASSERT_NE(mode->level(), nullptr);
+    bus.send(pb::PlayerDied{});
+    EXPECT_EQ(mode->penalties, 1);
+}
+
+// The penalties of a level's deaths stay with it: the next level has none.
+TEST(ArcadeMode, PenaltiesGoBackToZeroOnTheNextLevel) {
+    MenuRun run({.debug = [](pb::DebugConfig& d) {
+        quick(d);
+        d.quickLevelsDuration = 2;
+        d.autoPlay = true;
+        d.noDamage = true;
+    }});
+    auto* mode = startRun(run);
+    ASSERT_NE(mode, nullptr);
+    run.seconds(0.5);
+    auto& bus = run.app().fw.bus;
+    bus.send(pb::PlayerDied{});
+    run.seconds(3);
+    bus.send(pb::GameContinue{});
+    run.seconds(1);
+    ASSERT_NE(mode->level(), nullptr);
+    EXPECT_EQ(mode->penalties, 1);
+    for (int f = 0; f < 60 * 40 && !(mode->levelId == 2 && mode->level()); ++f) run.frames(1);
+    ASSERT_EQ(mode->levelId, 2);
+    ASSERT_NE(mode->level(), nullptr);
+    EXPECT_EQ(mode->penalties, 0);
+    EXPECT_EQ(mode->continuesUsed, 1);
+}
+
+// A run saved at a result table takes its statistics back; one saved at the
+// game-over window starts a fresh record at its level.
+TEST(ArcadeMode, ARunSavedAtTheGameOverWindowStartsFreshStatistics) {
+    for (const bool gameOver : {false, true}) {
+        SCOPED_TRACE(gameOver ? "saved at the game-over window" : "saved at a table");
+        json saved = {{"difficulty", "easy"},
+                      {"level", 3},
+                      {"health", 10},
+                      {"continues", 1},
+                      {"scores", json::object()},
+                      {"totalScore", 0},
+                      {"badges", json::array()}};
+        if (gameOver) saved["gameOver"] = true;
+        const json stats = {{"difficulty", "easy"}, {"firstLevel", 1}, {"kills", 40}};
+        MenuRun run({.records = {{"savedGame", saved}, {"savedGameStats", stats}}, .debug = quick});
+        auto* mode = startRun(run, {.restoreSave = true});
+        ASSERT_NE(mode, nullptr);
+        ASSERT_NE(mode->gameStats(), nullptr);
+        const auto& attributes = mode->gameStats()->attributes;
+        EXPECT_EQ(run.logged("[Stats] Restore game stats"), !gameOver);
+        EXPECT_EQ(attributes["firstLevel"], gameOver ? 3 : 1);
+        EXPECT_EQ(attributes["kills"], gameOver ? 0 : 40);
+    }
+}
+
+// The end of a run, on a list cut to three levels: easy plays one level less,
+// its last table offers no save, and the ending brings the credits with the
+// run's figures; the third level is never played.
+TEST(ArcadeMode, AnEasyRunEndsALevelEarlyWithTheCredits) {
+    MenuRun run({.debug = [](pb::DebugConfig& d) {
+        quick(d);
+        d.quickLevelsDuration = 2;
+        d.autoPlay = true;
+        d.noDamage = true;
+    }});
+    run.app().config.modes.arcade.levels.resize(3);
+    std::optional<pb::CreditsOptions> credits;
+    run.app().sceneSwitcher->registerScene<pb::CreditsOptions>(
+        [&credits](const pb::CreditsOptions& o) {
+            credits = o;
+            return pb::createCreditsPlaceholder(o);
+        });
+    auto* mode = startRun(run);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->maxLevels, 2);
+    std::vector<bool> saveOffered;
+    int tableLevel = 0;
+    for (int f = 0; f < 60 * 90 && !credits; ++f) {
+        run.frames(1);
+        auto* game = run.sceneAs<pb::Game>();
+        auto* now = game ? dynamic_cast<pb::ArcadeMode*>(game->gameMode()) : nullptr;
+        if (now && now->scoreTable() && tableLevel != now->levelId) {
+            tableLevel = now->levelId;
+            saveOffered.push_back(now->scoreTable()->saveButton() != nullptr);
+        }
+    }
+    ASSERT_TRUE(credits);
+    EXPECT_EQ(saveOffered, (std::vector<bool>{true, false}));
+    EXPECT_EQ(credits->level, 2);
+    EXPECT_EQ(credits->difficulty, "easy");
+    EXPECT_EQ(credits->continues, 0);
+    ASSERT_EQ(credits->scores.size(), 2u);
+    EXPECT_EQ(credits->score, credits->scores.at(1) + credits->scores.at(2));
+    EXPECT_FALSE(run.logged("[Level] Start\tPorcupine"));
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ TEST(ArcadeLevelOrder, TheLevelSequenceOfEachRun) {
         {"both", 1, 16, true, true, {16}},
         {"resumed at 9", 9, 16, false, false, range(9, 16)},
         {"resumed at 9 with oob", 9, 16, true, false, {4, 8, 12, 15, 16}},
+        {"resumed at 9 with warp", 9, 16, false, true, {16}},
+        {"resumed at 3 on easy with both", 3, 15, true, true, {15}},
         {"a first level beyond the list", 40, 16, false, false, {16}},
     };
     for (const auto& c : cases)

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "game/GameEvents.h"
+#include "hud/SmallButton.h"
 #include "hud/WoodText.h"
+#include "menus/ConfirmWindow.h"
+#include "menus/MessageWindow.h"
+#include "menus/ModalWindow.h"
 #include "menus/ResumeSavedGameWindow.h"
 #include "scenes/Arcade.h"
 #include "scenes/Title.h"
+#include "sfx/Narrator.h"
 #include "src/scenes/MenuRun.h"
+#include "support/Ink.h"
 #include "tutorials/UnlockTutorial.h"
 
 namespace {
@@ -99,6 +106,112 @@ TEST(ArcadeScene, ASavedRunOpensTheResumeWindow) {
     ASSERT_NE(arcade, nullptr);
     EXPECT_TRUE(run.logged("[Save] Saved game found"));
     EXPECT_NE(arcade->resumeWindow(), nullptr);
+}
+
+// Nothing of the menu covers another part of it, on either screen, with a
+// seven-digit best score beside each row.
+TEST(ArcadeScene, RowsLaurelsScoresAndButtonsStandApartOnTheScreen) {
+    const auto text = [](const platform::Bounds& b) {
+        return "(" + std::to_string(int(b.xMin)) + "," + std::to_string(int(b.yMin)) + ")-(" +
+               std::to_string(int(b.xMax)) + "," + std::to_string(int(b.yMax)) + ")";
+    };
+    for (const bool phone : {false, true}) {
+        SCOPED_TRACE(phone ? "phone" : "tablet");
+        MenuRun run(
+            {.device = phone ? platform::DeviceProfile::phone() : platform::DeviceProfile::tablet(),
+             .records = {{"highscores",
+                          {{"easy", {{"score", 1234567}}},
+                           {"hard", {{"score", 7654321}}},
+                           {"nightmare", {{"score", 0}}}}}}});
+        auto* arcade = openArcade(run);
+        ASSERT_NE(arcade, nullptr);
+        run.seconds(0.5);
+        std::vector<std::pair<std::string, platform::Bounds>> parts;
+        for (const char* d : pb::Arcade::kDifficulties) {
+            const std::string name(d);
+            parts.emplace_back(name, arcade->row(d)->background().image().contentBounds());
+            parts.emplace_back(name + " laurels", arcade->laurels(d)->image().contentBounds());
+            parts.emplace_back(name + " score", pbtest::inkOf(*arcade->score(d)));
+        }
+        parts.emplace_back("leaderboards",
+                           arcade->leaderboardsButton()->background().image().contentBounds());
+        parts.emplace_back("badges", arcade->badgesButton()->background().image().contentBounds());
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const auto& [name, box] = parts[i];
+            EXPECT_FALSE(box.empty) << name;
+            EXPECT_TRUE(box.xMin >= 0 && box.xMax <= 320 && box.yMin >= 0 && box.yMax <= 200)
+                << name << " " << text(box) << " leaves the screen";
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(pbtest::overlap(box, parts[j].second))
+                    << name << " " << text(box) << " covers " << parts[j].first << " "
+                    << text(parts[j].second);
+        }
+    }
+}
+
+TEST(ArcadeScene, TheWeekBadgeSilencesTheNarratorAndChangesNothingElse) {
+    for (const bool week : {false, true}) {
+        SCOPED_TRACE(week ? "week equipped" : "no badge");
+        MenuRun run(
+            {.records = {{"badges", week ? badgesWith({"week"}, {"week"}) : badgesWith({})}}});
+        auto* arcade = openArcade(run);
+        ASSERT_NE(arcade, nullptr);
+        run.press(*arcade->row("hard"));
+        EXPECT_EQ(pb::Narrator::speaking() > 0, !week);
+        ASSERT_TRUE(run.logEvent("arcadeStarted"));
+        EXPECT_EQ(run.logEvent("arcadeStarted")->parameters["difficulty"], "hard");
+        EXPECT_TRUE(run.runTo(pb::SceneId::Game));
+    }
+}
+
+TEST(ArcadeScene, ErasingTheSavedRunLeavesTheMenuUsable) {
+    MenuRun run({.records = {{"savedGame", {{"difficulty", "easy"}, {"level", 3}}}}});
+    auto* arcade = openArcade(run);
+    ASSERT_NE(arcade, nullptr);
+    auto* window = arcade->resumeWindow();
+    ASSERT_NE(window, nullptr);
+    run.seconds(0.5);
+    run.press(*window->modal().buttons().at(1));  // erase
+    auto confirm = window->confirmation();
+    ASSERT_TRUE(confirm);
+    run.seconds(0.5);
+    run.press(*confirm->modal().buttons().at(0));  // yes
+    confirm.reset();
+    run.seconds(0.5);
+    EXPECT_EQ(arcade->resumeWindow(), nullptr);
+    EXPECT_FALSE(run.app().data().has("savedGame"));
+    EXPECT_EQ(pb::SceneSwitcher::getSceneName(), pb::SceneId::Arcade);
+    EXPECT_TRUE(arcade->row("easy")->enabled());
+    run.press(*arcade->row("easy"));
+    ASSERT_TRUE(run.runTo(pb::SceneId::Game));
+    EXPECT_FALSE(run.logged("[Arcade] Restore game"));
+}
+
+// Synchronised records close an open unlock window, say so, and the menu comes
+// again with them once the message is gone (here by the back key).
+TEST(ArcadeScene, SynchronizedHighscoresReloadTheMenu) {
+    MenuRun run;
+    auto* arcade = openArcade(run);
+    ASSERT_NE(arcade, nullptr);
+    run.press(*arcade->row("nightmare"));
+    ASSERT_NE(arcade->unlockWindow(), nullptr);
+    run.seconds(0.6);
+    auto highscores = *run.app().data().retrieve("highscores");
+    highscores["easy"]["score"] = 4321;
+    run.app().data().store("highscores", highscores);
+    run.app().fw.bus.send(pb::HighscoresSynchronized{});
+    run.frames(1);
+    EXPECT_EQ(arcade->unlockWindow(), nullptr);
+    run.seconds(0.6);
+    run.backKey();
+    EXPECT_EQ(run.count("[Back] Arcade.Back: Hide tutorial"), 1);
+    ASSERT_TRUE(run.runTo(pb::SceneId::Arcade));
+    run.seconds(0.5);
+    EXPECT_EQ(run.count("[Scene] Show scene Arcade"), 2);
+    arcade = run.sceneAs<pb::Arcade>();
+    ASSERT_NE(arcade, nullptr);
+    EXPECT_EQ(arcade->row("easy")->newIcon(), nullptr);
+    EXPECT_NE(arcade->row("hard")->newIcon(), nullptr);
 }
 
 }  // namespace

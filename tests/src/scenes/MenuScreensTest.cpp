@@ -25,9 +25,10 @@ TEST(MenuScreens, TitleAndArcadeMenuDraw) {
         pbtest::MenuRun run({.device = phone ? platform::DeviceProfile::phone()
                                              : platform::DeviceProfile::tablet()});
         ASSERT_TRUE(run.runTo(pb::SceneId::Title));
-        run.seconds(0.6);
+        // The logo mid-drop (it falls from 0.5 s to 0.75 s).
+        run.seconds(0.7);
         keep(run, "title_intro_" + device + ".png");
-        run.seconds(1.5);
+        run.seconds(1.4);
         keep(run, "title_sign_" + device + ".png");
         run.tapAt(20, 190);
         run.seconds(0.8);

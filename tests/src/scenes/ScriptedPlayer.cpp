@@ -8,6 +8,7 @@
 #include "game/animals/Wolf.h"
 #include "game/levels/Level.h"
 #include "game/modes/ArcadeMode.h"
+#include "platform/Input.h"
 #include "scenes/Game.h"
 #include "src/scenes/MenuRun.h"
 
@@ -32,10 +33,18 @@ bool isSliceKind(const std::string& type) {
 
 }  // namespace
 
-ScriptedPlayer::ScriptedPlayer(MenuRun& run, Options options) : run_(run), options_(options) {}
+ScriptedPlayer::ScriptedPlayer(MenuRun& run, Options options)
+    : run_(&run),
+      scene_([&run] { return run.scene(); }),
+      input_(&run.rt->platform().input()),
+      options_(options) {}
+
+ScriptedPlayer::ScriptedPlayer(std::function<pb::Scene*()> scene, platform::Input& input,
+                               Options options)
+    : scene_(std::move(scene)), input_(&input), options_(options) {}
 
 pb::ArcadeMode* ScriptedPlayer::mode() const {
-    auto* game = dynamic_cast<pb::Game*>(run_.scene());
+    auto* game = dynamic_cast<pb::Game*>(scene_());
     return game ? dynamic_cast<pb::ArcadeMode*>(game->gameMode()) : nullptr;
 }
 
@@ -51,6 +60,16 @@ std::vector<std::shared_ptr<pb::AnimalInterface>> ScriptedPlayer::liveAnimals() 
     return out;
 }
 
+std::size_t ScriptedPlayer::animalsOut() const {
+    std::size_t n = 0;
+    for (const auto& animal : liveAnimals()) {
+        if (animal->phase == "waiting" || animal->phase == "fading") continue;
+        const auto at = animal->hitArea().center;
+        if (at.x > 10 && at.x < 310 && at.y > 10 && at.y < 190) ++n;
+    }
+    return n;
+}
+
 bool ScriptedPlayer::crossesPorcupine(const vec2& a, const vec2& b) const {
     for (const auto& animal : liveAnimals())
         if (animal->type == "porcupine" && animal->hitArea().collideLine(a, b).collides)
@@ -61,9 +80,12 @@ bool ScriptedPlayer::crossesPorcupine(const vec2& a, const vec2& b) const {
 void ScriptedPlayer::startGestures() {
     auto* m = mode();
     if (options_.letEscape || !m || !m->level()) return;
-    auto& input = run_.rt->platform().input();
+    auto& input = *input_;
     for (const auto& animal : liveAnimals()) {
         if (!animal->vulnerable || animal->hp <= 0 || animal->canEscape) continue;
+        if (const auto open = firstOpen_.try_emplace(animal->id(), frame_).first->second;
+            frame_ - open < options_.reactionFrames)
+            continue;
         if (auto it = lastTouched_.find(animal->id());
             it != lastTouched_.end() && frame_ - it->second < kRetouchFrames)
             continue;
@@ -89,12 +111,13 @@ void ScriptedPlayer::startGestures() {
         stroke.finger = input.touchBegan({stroke.points[0].x, stroke.points[0].y});
         strokes_.push_back(std::move(stroke));
         lastTouched_[animal->id()] = frame_;
+        lastGesture_ = frame_;
         ++gestures_;
     }
 }
 
 void ScriptedPlayer::advance() {
-    auto& input = run_.rt->platform().input();
+    auto& input = *input_;
     for (auto& stroke : strokes_) {
         const auto& p = stroke.points[stroke.next];
         if (stroke.next + 1 == stroke.points.size())
@@ -106,15 +129,19 @@ void ScriptedPlayer::advance() {
     std::erase_if(strokes_, [](const Stroke& s) { return s.next >= s.points.size(); });
 }
 
-void ScriptedPlayer::frame() {
+void ScriptedPlayer::touch() {
     advance();
     startGestures();
-    run_.frames(1);
     ++frame_;
 }
 
+void ScriptedPlayer::frame() {
+    touch();
+    if (run_) run_->frames(1);
+}
+
 std::string ScriptedPlayer::where() const {
-    return "seed " + std::to_string(run_.seed) + ", frame " + std::to_string(frame_);
+    return "seed " + std::to_string(run_ ? run_->seed : 0) + ", frame " + std::to_string(frame_);
 }
 
 }  // namespace pbtest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,7 +12,12 @@
 namespace pb {
 class AnimalInterface;
 class ArcadeMode;
+class Scene;
 }  // namespace pb
+
+namespace platform {
+class Input;
+}  // namespace platform
 
 namespace pbtest {
 
@@ -27,14 +33,21 @@ class ScriptedPlayer {
 public:
     struct Options {
         bool letEscape = false;  // touch nothing: the animals escape
+        // Frames an animal has been open to a hit before it is touched (a person's reaction).
+        int reactionFrames = 0;
     };
 
     explicit ScriptedPlayer(MenuRun& run) : ScriptedPlayer(run, Options{}) {}
     ScriptedPlayer(MenuRun& run, Options options);
+    // Over a game someone else runs frame by frame (the whole-game monkey):
+    // `scene` says what is on the screen, touches go to `input`.
+    ScriptedPlayer(std::function<pb::Scene*()> scene, platform::Input& input, Options options);
 
     // The arcade run of the Game scene on the screen, if any.
     pb::ArcadeMode* mode() const;
-    // Starts the gestures of this frame, moves the open ones on, runs one frame.
+    // Moves the open gestures on and starts this frame's, without running it.
+    void touch();
+    // touch(), then one frame of the MenuRun.
     void frame();
     // Plays until `done` holds or `seconds` have passed; false on the timeout.
     template <class Done>
@@ -47,6 +60,10 @@ public:
     }
 
     int gesturesSent() const { return gestures_; }
+    // The animals of the level well inside the screen now (coming out,
+    // idling, going back or dying), and the frames since the last gesture began.
+    std::size_t animalsOut() const;
+    int framesSinceGesture() const { return gestures_ ? frame_ - lastGesture_ : -1; }
     // "seed S, frame F": where a failure happened.
     std::string where() const;
 
@@ -62,12 +79,16 @@ private:
     bool crossesPorcupine(const tessomar::vec2& a, const tessomar::vec2& b) const;
     std::vector<std::shared_ptr<pb::AnimalInterface>> liveAnimals() const;
 
-    MenuRun& run_;
+    MenuRun* run_ = nullptr;
+    std::function<pb::Scene*()> scene_;
+    platform::Input* input_ = nullptr;
     Options options_;
     std::vector<Stroke> strokes_;
     std::map<std::uint64_t, int> lastTouched_;  // animal id -> frame of its last gesture
+    std::map<std::uint64_t, int> firstOpen_;    // animal id -> frame it was first seen vulnerable
     int frame_ = 0;
     int gestures_ = 0;
+    int lastGesture_ = 0;
 };
 
 }  // namespace pbtest

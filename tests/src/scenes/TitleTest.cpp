@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/Spawner.h"
 #include "menus/ConfirmWindow.h"
 #include "menus/MessageWindow.h"
 #include "menus/ModalWindow.h"
@@ -243,7 +244,8 @@ TEST(TitleScene, PromptsOpenTogetherAndGoWithTheScene) {
     // Leaving the scene leaves no prompt behind.
     pb::SceneSwitcher::gotoScene(pb::ArcadeOptions{});
     EXPECT_TRUE(run.runTo(pb::SceneId::Arcade));
-    EXPECT_EQ(run.app().groups[pb::Layer::Windows].numChildren() + run.app().groups[pb::Layer::Hud].numChildren(),
+    EXPECT_EQ(run.app().groups[pb::Layer::Windows].numChildren() +
+                  run.app().groups[pb::Layer::Hud].numChildren(),
               0u);
 }
 
@@ -366,6 +368,73 @@ TEST(TitleScene, AFirstFrameJumpGoesOnceToItsScene) {
     ASSERT_TRUE(run.runTo(pb::SceneId::Title));
     run.seconds(0.5);
     EXPECT_EQ(pb::SceneSwitcher::getSceneName(), pb::SceneId::Title);
+}
+
+// The first background animal: 0.5 s after a title without its intro, 2 s
+// into the intro; then one a second.
+TEST(TitleScene, TheBackgroundAnimalsComeAfterTheIntroOrHalfASecond) {
+    MenuRun run;
+    const auto animals = [&] {
+        auto* title = run.sceneAs<pb::Title>();
+        auto* spawner = title ? title->spawner() : nullptr;
+        return spawner && (spawner->hasLivingAnimals() || spawner->hasWaitingAnimals());
+    };
+    // Frames from the title's creation to its first animal.
+    const auto firstAnimalAfter = [&](int titlesBefore) {
+        for (int f = 0; f < 600 && run.count("[Scene] Show scene Title") == titlesBefore; ++f)
+            run.frames(1);
+        int frames = 0;
+        while (frames < 600 && !animals()) {
+            run.frames(1);
+            ++frames;
+        }
+        return frames;
+    };
+    const int intro = firstAnimalAfter(0);
+    EXPECT_NEAR(intro, 120, 2);
+    ASSERT_TRUE(run.runTo(pb::SceneId::Title));
+    pb::SceneSwitcher::gotoScene(pb::TitleOptions{.showSecondButtons = true});
+    const int direct = firstAnimalAfter(1);
+    EXPECT_NEAR(direct, 30, 2);
+}
+
+TEST(TitleScene, TheChallengesPromptGoesToTheChallengesOnce) {
+    MenuRun run({.records = {{"badges", badgesWith({"arcade_easy_continue"})}}});
+    ASSERT_TRUE(run.runTo(pb::SceneId::Title));
+    auto* title = run.sceneAs<pb::Title>();
+    ASSERT_NE(title->challengesPrompt(), nullptr);
+    EXPECT_EQ(title->ratePrompt(), nullptr);
+    run.seconds(0.6);
+    run.press(*title->challengesPrompt()->buttons().at(0));
+    EXPECT_TRUE(run.logged("[Title] Go to challenges"));
+    EXPECT_EQ(*run.app().data().retrieve("challengesUnlockedWindow"), true);
+    ASSERT_TRUE(run.runTo(pb::SceneId::Challenges));
+    pb::SceneSwitcher::gotoScene(pb::TitleOptions{});
+    ASSERT_TRUE(run.runTo(pb::SceneId::Title));
+    EXPECT_EQ(run.sceneAs<pb::Title>()->challengesPrompt(), nullptr);
+    EXPECT_EQ(run.count("[Title] Try the challenges!"), 1);
+}
+
+TEST(TitleScene, TheRatePromptComesBackAfterLater) {
+    json challenges;
+    for (const char* id : {"fox", "bat", "wolf"}) challenges[id] = 30;
+    MenuRun run({.records = {{"highscores", scores(1, 1, 0, challenges)}}});
+    ASSERT_TRUE(run.runTo(pb::SceneId::Title));
+    run.seconds(0.6);
+    run.press(*run.sceneAs<pb::Title>()->ratePrompt()->buttons().at(2));  // later
+    EXPECT_TRUE(run.logged("[Title] Rate game: <Later>"));
+    pb::SceneSwitcher::gotoScene(pb::TitleOptions{});
+    ASSERT_TRUE(run.runTo(pb::SceneId::Title));
+    auto* title = run.sceneAs<pb::Title>();
+    ASSERT_NE(title->ratePrompt(), nullptr);
+    run.seconds(0.6);
+    run.press(*title->ratePrompt()->buttons().at(0));  // yes
+    EXPECT_TRUE(run.logged("[Title] Rate game: <Yes>"));
+    EXPECT_EQ(run.logEvent("rateGame")->parameters["answer"], "Later");
+    pb::SceneSwitcher::gotoScene(pb::TitleOptions{});
+    ASSERT_TRUE(run.runTo(pb::SceneId::Title));
+    EXPECT_EQ(run.sceneAs<pb::Title>()->ratePrompt(), nullptr);
+    EXPECT_EQ(run.count("[Title] Rate game?"), 2);
 }
 
 }  // namespace

@@ -134,10 +134,10 @@ TEST_F(CutEffects, ASurvivorKeepsWholeAndBleedsHalf) {
 }
 
 TEST_F(CutEffects, AFoxShowsItsCutPictureAndAGivenSpriteBecomesTheFirstHalf) {
-    auto fox = tessomar::Sprite::create({.spriteSet = "fox",
-                                         .animation = "idle",
-                                         .group = &layer(pb::Layer::Level),
-                                         .anchor = "bc"});
+    auto fox =
+        tessomar::Sprite::create({.spriteSet = "fox",
+                                  .animation = "idle",
+                                  .display = {.group = &layer(pb::Layer::Level), .anchor = "bc"}});
     SliceHit::create({.gesture = Stroke::between({100, 80}, {220, 120}),
                       .position = {160, 100},
                       .rotation = 10,

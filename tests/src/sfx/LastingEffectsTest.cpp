@@ -230,8 +230,9 @@ TEST_F(LastingEffects, ARopeSwingsTheSkunkInADampedSwayAndPullsItOffTheScreen) {
 }
 
 TEST_F(LastingEffects, ARopeTakesOverTheSkunksOwnSprite) {
-    auto own = tessomar::Sprite::create(
-        {.spriteSet = "skunk", .animation = "dead", .group = &layer(pb::Layer::Level)});
+    auto own = tessomar::Sprite::create({.spriteSet = "skunk",
+                                         .animation = "dead",
+                                         .display = {.group = &layer(pb::Layer::Level)}});
     auto hanging = pb::RopeHanging::create(
         {.sprite = own, .position = {100, 80}, .rotation = 20, .scale = 0.8});
     EXPECT_EQ(&hanging.lock()->skunk(), own.get());

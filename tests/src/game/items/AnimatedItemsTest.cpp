@@ -103,10 +103,11 @@ TEST_F(AnimatedItems, OverlappingRipplesEachEndAndAPurgeTakesTheRest) {
 }
 
 TEST_F(AnimatedItems, ARockingSpriteSwingsFromOneExtremeToTheOtherEachPeriod) {
-    auto star = RockingSprite::create(
-        {.sprite = {.spriteSet = "star", .animation = "yellow", .group = &layer(), .rotation = 33},
-         .rotationAngle = 8,
-         .rotationPeriod = 2});
+    auto star = RockingSprite::create({.sprite = {.spriteSet = "star",
+                                                  .animation = "yellow",
+                                                  .display = {.group = &layer(), .rotation = 33}},
+                                       .rotationAngle = 8,
+                                       .rotationPeriod = 2});
     const double first = star->goingRight ? -4 : 4;
     EXPECT_DOUBLE_EQ(star->getDisplayObject().rotation, first) << "the rotation option is replaced";
     seconds(1);
@@ -139,10 +140,11 @@ TEST_F(AnimatedItems, BothSidesComeFirstSometimes) {
 }
 
 TEST_F(AnimatedItems, AZoomingSpritePulsesTwiceEachPeriodFromItsOwnCreation) {
-    auto medal = ZoomingSprite::create(
-        {.sprite = {.spriteSet = "star", .animation = "yellow", .group = &layer(), .scale = 0.5},
-         .zoom = 1.2,
-         .period = 3});
+    auto medal = ZoomingSprite::create({.sprite = {.spriteSet = "star",
+                                                   .animation = "yellow",
+                                                   .display = {.group = &layer(), .scale = 0.5}},
+                                        .zoom = 1.2,
+                                        .period = 3});
     // Steps of 1/64 s: 64 is one second.
     const auto up = [](double t) { return 1 + 0.2 * t / 0.15; };
     steps(63);
@@ -155,7 +157,7 @@ TEST_F(AnimatedItems, AZoomingSpritePulsesTwiceEachPeriodFromItsOwnCreation) {
     EXPECT_DOUBLE_EQ(medal->scale.x, 1) << "rests at 1 until the period ends";
 
     auto late = ZoomingSprite::create(
-        {.sprite = {.spriteSet = "star", .animation = "yellow", .visible = false},
+        {.sprite = {.spriteSet = "star", .animation = "yellow", .display = {.visible = false}},
          .zoom = 1.5,
          .period = 3});
     steps(156);  // 4.0625 s for the first, 2.4375 s for the second
