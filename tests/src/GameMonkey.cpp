@@ -99,14 +99,18 @@ private:
         player_ = std::make_unique<ScriptedPlayer>(
             [this] { return main_->app().sceneSwitcher->current(); }, platform_->input(),
             ScriptedPlayer::Options{});
-        // Odd seeds start on the test level through the title's developer jump;
-        // even seeds play as a player does, outside developer mode, so records
-        // are kept and a run can be saved at a result table and resumed.
+        // Odd seeds start on the test level through the title's developer jump,
+        // with every mode open (nightmare, challenges, speedrun); even seeds play
+        // as a player does, outside developer mode, so records are kept and a
+        // run can be saved at a result table and resumed.
         if (run_.fixture.empty() && run_.recordFile.empty() && run_.replayFile.empty()) {
-            if (run_.seed % 2 == 1)
-                main_->app().config.debug.testAnimals = true;
-            else
-                main_->app().config.debug.activated = false;
+            auto& debug = main_->app().config.debug;
+            if (run_.seed % 2 == 1) {
+                debug.testAnimals = true;
+                debug.unlockModes = true;
+            } else {
+                debug.activated = false;
+            }
         }
         platform_->postSystemEvent(platform::SystemEventType::ApplicationStart);
         ++starts_;

@@ -9,6 +9,7 @@
 
 #include "config/BuildTree.h"
 #include "game/GameOverTransition.h"
+#include "game/Player.h"
 #include "game/levels/Level.h"
 #include "game/modes/ArcadeMode.h"
 #include "game/scorers/ArcadeScoreTable.h"
@@ -189,6 +190,9 @@ TEST(ArcadeRun, EscapesEndInAGameOverAContinueAndTheWindowAgain) {
     ASSERT_TRUE(idle.playUntil([&] { return gameOverWindow() != nullptr; }, 120)) << idle.where();
     EXPECT_TRUE(run.logged("[Level] Stop level\tgameOver") || run.count("[Arcade] Save game") == 0);
     auto* window = gameOverWindow();
+    // The escapes took every heart, on level 2 or later (a continue is offered).
+    EXPECT_LE(idle.mode()->player()->health, 0);
+    EXPECT_GE(idle.mode()->levelId, 2);
     ASSERT_TRUE(idle.playUntil([&] { return window->okButton().visible(); }, 20));
     run.seconds(0.5);
     run.press(window->okButton());
@@ -196,6 +200,7 @@ TEST(ArcadeRun, EscapesEndInAGameOverAContinueAndTheWindowAgain) {
     run.seconds(1);
     run.press(*window->endMenu()->buttons().at(0));  // continue
     ASSERT_TRUE(idle.playUntil([&] { return idle.mode()->continuesUsed == 1; }, 5));
+    EXPECT_TRUE(run.logged("[GameOver] Continue"));
     ASSERT_TRUE(idle.playUntil(
         [&] {
             return idle.mode()->playerAlive && idle.mode()->level() && gameOverWindow() == nullptr;
