@@ -7,34 +7,14 @@ std::optional<double> Badge::targetNumber() const {
     return std::nullopt;
 }
 
-void read(const Node& node, Badge& b) {
-    Record r(node);
-    r.required("key", b.key).optional("showProgress", b.showProgress).optional("hidden", b.hidden);
-    if (const Node t = r.take("target"); t.present()) {
-        if (t.json().is_string())
-            b.target = t.json().get<std::string>();
-        else {
-            double v = 0;
-            read(t, v);
-            b.target = v;
-        }
+void read(const Node& node, std::optional<std::variant<double, std::string>>& out) {
+    if (node.json().is_string()) {
+        out = node.json().get<std::string>();
+        return;
     }
-    r.optional("bonus", b.bonus)
-        .optional("hatProbability", b.hatProbability)
-        .optional("flowerRatio", b.flowerRatio)
-        .optional("hpModifier", b.hpModifier)
-        .optional("speedModifier", b.speedModifier)
-        .optional("ratioModifier", b.ratioModifier)
-        .optional("fartPowerModifier", b.fartPowerModifier)
-        .optional("protectionSpeedModifier", b.protectionSpeedModifier)
-        .optional("hitBoxSizeModifier", b.hitBoxSizeModifier)
-        .optional("comboPenaltyModifier", b.comboPenaltyModifier)
-        .optional("timeModifier", b.timeModifier)
-        .optional("continues", b.continues)
-        .optional("replaceRatio", b.replaceRatio)
-        .optional("animalRatio", b.animalRatio)
-        .optional("memberRatio", b.memberRatio)
-        .finish();
+    double v = 0;
+    read(node, v);
+    out = v;
 }
 
 const Badge* BadgesConfig::find(std::string_view key) const {

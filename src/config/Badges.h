@@ -8,6 +8,7 @@
 
 #include "config/BadgeKeys.h"
 #include "config/DataFile.h"
+#include "config/Field.h"
 
 namespace pb {
 
@@ -37,7 +38,32 @@ struct Badge {
     std::optional<double> memberRatio;
 
     std::optional<double> targetNumber() const;
+
+    static constexpr auto fields() {
+        return std::tuple{field("key", &Badge::key),
+                          optionalField("showProgress", &Badge::showProgress),
+                          optionalField("hidden", &Badge::hidden),
+                          optionalField("target", &Badge::target),
+                          optionalField("bonus", &Badge::bonus),
+                          optionalField("hatProbability", &Badge::hatProbability),
+                          optionalField("flowerRatio", &Badge::flowerRatio),
+                          optionalField("hpModifier", &Badge::hpModifier),
+                          optionalField("speedModifier", &Badge::speedModifier),
+                          optionalField("ratioModifier", &Badge::ratioModifier),
+                          optionalField("fartPowerModifier", &Badge::fartPowerModifier),
+                          optionalField("protectionSpeedModifier", &Badge::protectionSpeedModifier),
+                          optionalField("hitBoxSizeModifier", &Badge::hitBoxSizeModifier),
+                          optionalField("comboPenaltyModifier", &Badge::comboPenaltyModifier),
+                          optionalField("timeModifier", &Badge::timeModifier),
+                          optionalField("continues", &Badge::continues),
+                          optionalField("replaceRatio", &Badge::replaceRatio),
+                          optionalField("animalRatio", &Badge::animalRatio),
+                          optionalField("memberRatio", &Badge::memberRatio)};
+    }
 };
+
+// A badge's target: a number, or a text that names what is counted.
+void read(const Node& node, std::optional<std::variant<double, std::string>>& out);
 
 struct BadgesConfig {
     std::vector<Badge> list;  // in the order of badgeKeys()

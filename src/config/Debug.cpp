@@ -1,7 +1,5 @@
 #include "config/Debug.h"
 
-#include <type_traits>
-
 #include "tessomar/Lang.h"
 
 namespace pb {
@@ -24,13 +22,7 @@ void checkNames(const Record& record, const DebugConfig& d) {
 
 void applySwitches(const Node& node, DebugConfig& debug) {
     Record record(node);
-    DebugConfig::forEachSwitch(debug, [&](const char* name, auto& value) {
-        using T = std::remove_reference_t<decltype(value)>;
-        if constexpr (std::is_same_v<T, int>)
-            record.optionalAtLeast(name, value, 1);  // levels, waves, frame counts count from 1
-        else
-            record.optional(name, value);
-    });
+    readFields(record, debug);
     record.finish();
     checkNames(record, debug);
 }

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "config/DataFile.h"
+#include "config/Field.h"
 
 namespace pb {
 
@@ -87,6 +89,64 @@ struct DebugConfig {
     template <class Self, class F>
     static void forEachSwitch(Self& d, F&& f);
 
+    // Every switch is optional; whole numbers (levels, waves, frame counts)
+    // count from 1.
+    static constexpr auto fields() {
+        return std::tuple{optionalField("activated", &DebugConfig::activated),
+                          optionalField("testUnlock", &DebugConfig::testUnlock),
+                          optionalField("enableDebugMenu", &DebugConfig::enableDebugMenu),
+                          optionalField("showDebugMenu", &DebugConfig::showDebugMenu),
+                          optionalField("noLoading", &DebugConfig::noLoading),
+                          optionalField("forceLanguage", &DebugConfig::forceLanguage),
+                          optionalField("showAvatar", &DebugConfig::showAvatar),
+                          optionalField("showSandbox", &DebugConfig::showSandbox),
+                          optionalField("showCredits", &DebugConfig::showCredits),
+                          optionalField("testAnimals", &DebugConfig::testAnimals),
+                          optionalField("playArcade", &DebugConfig::playArcade),
+                          optionalField("playSpeedrun", &DebugConfig::playSpeedrun),
+                          optionalField("playChallenge", &DebugConfig::playChallenge),
+                          optionalField("showArcade", &DebugConfig::showArcade),
+                          optionalField("showSpeedrun", &DebugConfig::showSpeedrun),
+                          optionalField("showChallenges", &DebugConfig::showChallenges),
+                          optionalField("showBadges", &DebugConfig::showBadges),
+                          optionalField("showOptions", &DebugConfig::showOptions),
+                          optionalField("noTransition", &DebugConfig::noTransition),
+                          optionalField("noTutorial", &DebugConfig::noTutorial),
+                          optionalField("skipCredits", &DebugConfig::skipCredits),
+                          optionalAtLeast("firstLevel", &DebugConfig::firstLevel, 1),
+                          optionalAtLeast("firstWave", &DebugConfig::firstWave, 1),
+                          optionalField("defaultDifficulty", &DebugConfig::defaultDifficulty),
+                          optionalField("defaultChallenge", &DebugConfig::defaultChallenge),
+                          optionalAtLeast("testedAnimal", &DebugConfig::testedAnimal, 1),
+                          optionalField("showFPS", &DebugConfig::showFPS),
+                          optionalField("showMailButton", &DebugConfig::showMailButton),
+                          optionalField("startProfiler", &DebugConfig::startProfiler),
+                          optionalField("drawBounds", &DebugConfig::drawBounds),
+                          optionalField("noParticles", &DebugConfig::noParticles),
+                          optionalField("muteMusic", &DebugConfig::muteMusic),
+                          optionalField("slowMode", &DebugConfig::slowMode),
+                          optionalField("slowModeRatio", &DebugConfig::slowModeRatio),
+                          optionalField("inputLag", &DebugConfig::inputLag),
+                          optionalAtLeast("lagSkipFrames", &DebugConfig::lagSkipFrames, 1),
+                          optionalField("noDamage", &DebugConfig::noDamage),
+                          optionalField("oneHp", &DebugConfig::oneHp),
+                          optionalField("noEscape", &DebugConfig::noEscape),
+                          optionalField("noTimeLimit", &DebugConfig::noTimeLimit),
+                          optionalField("quickLevels", &DebugConfig::quickLevels),
+                          optionalField("quickLevelsDuration", &DebugConfig::quickLevelsDuration),
+                          optionalField("maxSpawnRate", &DebugConfig::maxSpawnRate),
+                          optionalField("oneAnimal", &DebugConfig::oneAnimal),
+                          optionalAtLeast("spawnPoint", &DebugConfig::spawnPoint, 1),
+                          optionalField("keepCombo", &DebugConfig::keepCombo),
+                          optionalField("autoSpeedKills", &DebugConfig::autoSpeedKills),
+                          optionalField("autoHit", &DebugConfig::autoHit),
+                          optionalField("autoPlay", &DebugConfig::autoPlay),
+                          optionalField("resetSave", &DebugConfig::resetSave),
+                          optionalField("unlockModes", &DebugConfig::unlockModes),
+                          optionalField("unlockChallenge", &DebugConfig::unlockChallenge),
+                          optionalField("unlockBadges", &DebugConfig::unlockBadges)};
+    }
+
     // The title screen's one-shot jump: the first switch on in the jump order,
     // switched off (so it happens once), with its log line and the scene it
     // goes to. Nothing when no jump switch is on.
@@ -102,59 +162,7 @@ struct DebugConfig {
 
 template <class Self, class F>
 void DebugConfig::forEachSwitch(Self& d, F&& f) {
-    f("activated", d.activated);
-    f("testUnlock", d.testUnlock);
-    f("enableDebugMenu", d.enableDebugMenu);
-    f("showDebugMenu", d.showDebugMenu);
-    f("noLoading", d.noLoading);
-    f("forceLanguage", d.forceLanguage);
-    f("showAvatar", d.showAvatar);
-    f("showSandbox", d.showSandbox);
-    f("showCredits", d.showCredits);
-    f("testAnimals", d.testAnimals);
-    f("playArcade", d.playArcade);
-    f("playSpeedrun", d.playSpeedrun);
-    f("playChallenge", d.playChallenge);
-    f("showArcade", d.showArcade);
-    f("showSpeedrun", d.showSpeedrun);
-    f("showChallenges", d.showChallenges);
-    f("showBadges", d.showBadges);
-    f("showOptions", d.showOptions);
-    f("noTransition", d.noTransition);
-    f("noTutorial", d.noTutorial);
-    f("skipCredits", d.skipCredits);
-    f("firstLevel", d.firstLevel);
-    f("firstWave", d.firstWave);
-    f("defaultDifficulty", d.defaultDifficulty);
-    f("defaultChallenge", d.defaultChallenge);
-    f("testedAnimal", d.testedAnimal);
-    f("showFPS", d.showFPS);
-    f("showMailButton", d.showMailButton);
-    f("startProfiler", d.startProfiler);
-    f("drawBounds", d.drawBounds);
-    f("noParticles", d.noParticles);
-    f("muteMusic", d.muteMusic);
-    f("slowMode", d.slowMode);
-    f("slowModeRatio", d.slowModeRatio);
-    f("inputLag", d.inputLag);
-    f("lagSkipFrames", d.lagSkipFrames);
-    f("noDamage", d.noDamage);
-    f("oneHp", d.oneHp);
-    f("noEscape", d.noEscape);
-    f("noTimeLimit", d.noTimeLimit);
-    f("quickLevels", d.quickLevels);
-    f("quickLevelsDuration", d.quickLevelsDuration);
-    f("maxSpawnRate", d.maxSpawnRate);
-    f("oneAnimal", d.oneAnimal);
-    f("spawnPoint", d.spawnPoint);
-    f("keepCombo", d.keepCombo);
-    f("autoSpeedKills", d.autoSpeedKills);
-    f("autoHit", d.autoHit);
-    f("autoPlay", d.autoPlay);
-    f("resetSave", d.resetSave);
-    f("unlockModes", d.unlockModes);
-    f("unlockChallenge", d.unlockChallenge);
-    f("unlockBadges", d.unlockBadges);
+    std::apply([&](const auto&... s) { (f(s.key, d.*(s.member)), ...); }, fields());
 }
 
 // Sets the switches a record names, leaving the others as they are. Unknown

@@ -4,8 +4,12 @@
 #include <array>
 
 #include "config/BadgeKeys.h"
+#include "config/SaveKeys.h"
 
 namespace pb {
+
+using namespace saveKey;
+using namespace saveKey::field;
 
 namespace {
 
@@ -20,13 +24,13 @@ bool among(std::string_view key, const auto& keys) {
 }
 
 nlohmann::json difficultyScores() {
-    return {{"score", 0},
-            {"perLevel", nlohmann::json::array()},
-            {"personalBest", nlohmann::json::array()}};
+    return {{kScore, 0},
+            {kPerLevel, nlohmann::json::array()},
+            {kPersonalBest, nlohmann::json::array()}};
 }
 
 nlohmann::json defaultBadges() {
-    nlohmann::json badges = {{"equipped", nlohmann::json::array()}};
+    nlohmann::json badges = {{kEquipped, nlohmann::json::array()}};
     for (const auto& key : badgeKeys()) badges[key] = defaultBadgeRecord(key);
     return badges;
 }
@@ -34,33 +38,33 @@ nlohmann::json defaultBadges() {
 }  // namespace
 
 nlohmann::json defaultBadgeRecord(std::string_view badgeKey) {
-    nlohmann::json record = {{"unlocked", false}, {"equipped", false}, {"new", false}};
-    if (among(badgeKey, kCountedBadges)) record["progress"] = 0;
+    nlohmann::json record = {{kUnlocked, false}, {kEquipped, false}, {kNew, false}};
+    if (among(badgeKey, kCountedBadges)) record[kBadgeProgress] = 0;
     if (among(badgeKey, kDailyBadges)) {
-        record["lastTime"] = 0;
-        record["progress"] = 0;
+        record[kLastTime] = 0;
+        record[kBadgeProgress] = 0;
     }
     return record;
 }
 
 std::vector<SaveDefault> defaultSaveFile() {
     return {
-        {"lang", false},
-        {"dovu", true},
-        {"volume", 0.5},
-        {"vibrate", true},
-        {"challengesUnlockedWindow", false},
-        {"gameRated", false},
-        {"gameNetwork", {{"firstLaunch", true}, {"accepted", false}}},
-        {"progress", {{"arcade", {{"easy", 0}, {"hard", 0}, {"nightmare", 0}}}, {"speedrun", 0}}},
-        {"highscores",
+        {kLang, false},
+        {kDovu, true},
+        {kVolume, 0.5},
+        {kVibrate, true},
+        {kChallengesUnlockedWindow, false},
+        {kGameRated, false},
+        {kGameNetwork, {{kFirstLaunch, true}, {kAccepted, false}}},
+        {kProgress, {{kArcade, {{"easy", 0}, {"hard", 0}, {"nightmare", 0}}}, {kSpeedrun, 0}}},
+        {kHighscores,
          {{"easy", difficultyScores()},
           {"hard", difficultyScores()},
           {"nightmare", difficultyScores()},
-          {"speedrun", 0},
-          {"challenges", nlohmann::json::object()}}},
-        {"badgeTutorialShown", false},
-        {"badges", defaultBadges()},
+          {kSpeedrun, 0},
+          {kChallenges, nlohmann::json::object()}}},
+        {kBadgeTutorialShown, false},
+        {kBadges, defaultBadges()},
     };
 }
 

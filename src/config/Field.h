@@ -25,6 +25,14 @@
 
 namespace pb {
 
+namespace detail {
+// Outside the struct, whose own `read` would hide the table readers.
+template <class T>
+void readNode(const Node& node, T& out) {
+    read(node, out);
+}
+}  // namespace detail
+
 template <class Owner, class Member>
 struct Field {
     const char* key;
@@ -32,10 +40,17 @@ struct Field {
     bool required = true;
     // For whole numbers: the lowest value the key may hold.
     std::optional<int> atLeast;
+    // A nested record read as it is found: a missing one is "expected a
+    // record, found nothing", as for any value that is no record.
+    bool group = false;
 
     template <class T>
     void read(Record& record, T& out) const {
         Member& value = out.*member;
+        if (group) {
+            detail::readNode(record.take(key), value);
+            return;
+        }
         if constexpr (std::is_same_v<Member, int>) {
             if (atLeast && !required) {
                 record.optionalAtLeast(key, value, *atLeast);
@@ -63,6 +78,11 @@ constexpr Field<Owner, Member> optionalField(const char* key, Member Owner::*mem
 template <class Owner>
 constexpr Field<Owner, int> optionalAtLeast(const char* key, int Owner::*member, int low) {
     return {key, member, false, low};
+}
+// A nested record that must be there.
+template <class Owner, class Member>
+constexpr Field<Owner, Member> group(const char* key, Member Owner::*member) {
+    return {key, member, true, std::nullopt, true};
 }
 
 // A struct that describes its keys with `fields()`.

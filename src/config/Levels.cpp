@@ -43,12 +43,6 @@ static void read(const Node& node, LevelType& out) {
     node.fail("\"arcade\", \"boss\", \"bear\" or \"machine\"");
 }
 
-static void read(const Node& node, LevelLoads& out) {
-    Record r(node);
-    r.optional("spritesheets", out.spritesheets).optional("sounds", out.sounds);
-    r.finish();
-}
-
 namespace {
 
 // A name from the data, quoted and kept short for a message.
@@ -304,19 +298,15 @@ void Checker::machineFields(Record& r) const {
 LevelDefinition Checker::level(const Node& node) const {
     LevelDefinition def;
     Record r(node);
-    r.required("type", def.type).required("name", def.name);
-    r.optional("tutorial", def.tutorial).optional("transition", def.transition);
+    readFields(r, def);
     if (def.tutorial && !TutorialTable::isKey(*def.tutorial))
         r.node().child("tutorial").failWith("unknown lesson key " + named(*def.tutorial));
-    r.required("environment", def.environment).required("music", def.music);
     perDifficulty(r.node().child("music"), [&](const Node& n) { sound(n); });
-    r.optional("preload", def.preload).optional("unload", def.unload);
     for (const char* key : {"preload", "unload"}) {
         const Node loads = r.node().child(key).child("sounds");
         for (std::size_t i = 0; loads.present() && i < loads.json().size(); ++i)
             sound(loads.element(i));
     }
-    r.optional("scoringWindow", def.scoringWindow);
     switch (def.type) {
         case LevelType::Arcade:
             arcadeFields(r);

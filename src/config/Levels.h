@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/DataFile.h"
+#include "config/Field.h"
 
 namespace tessomar {
 struct SoundCatalogue;
@@ -25,6 +26,10 @@ std::string_view levelTypeName(LevelType type);
 struct LevelLoads {
     std::vector<std::string> spritesheets;
     std::vector<std::string> sounds;
+    static constexpr auto fields() {
+        return std::tuple{optionalField("spritesheets", &LevelLoads::spritesheets),
+                          optionalField("sounds", &LevelLoads::sounds)};
+    }
 };
 
 // One level of a list: what the mode reads itself, and the whole record as
@@ -40,6 +45,19 @@ struct LevelDefinition {
     LevelLoads unload;
     bool scoringWindow = false;
     nlohmann::json record;
+    // The keys every level type has; the rest are checked by type and read
+    // from `record` by the level classes.
+    static constexpr auto fields() {
+        return std::tuple{field("type", &LevelDefinition::type),
+                          field("name", &LevelDefinition::name),
+                          optionalField("tutorial", &LevelDefinition::tutorial),
+                          optionalField("transition", &LevelDefinition::transition),
+                          field("environment", &LevelDefinition::environment),
+                          field("music", &LevelDefinition::music),
+                          optionalField("preload", &LevelDefinition::preload),
+                          optionalField("unload", &LevelDefinition::unload),
+                          optionalField("scoringWindow", &LevelDefinition::scoringWindow)};
+    }
 };
 
 // Levels numbered from 1.

@@ -6,14 +6,14 @@
 #include "config/BadgeKeys.h"
 #include "config/DataFile.h"
 #include "config/DefaultSaveFile.h"
+#include "config/SaveKeys.h"
 #include "tessomar/Context.h"
 
 namespace pb {
 
 namespace {
 
-constexpr const char* kAndroidResetMarker = "saveFileResettedRelease400";
-constexpr const char* kNewBadgesMarker = "newBadges411";
+using namespace saveKey;
 constexpr std::size_t kMaxEquipped = 3;
 
 bool endsWith(const std::string& text, std::string_view end) {
@@ -28,20 +28,22 @@ public:
     bool changed() const { return changed_; }
 
     void check(const std::string& path, nlohmann::json& value, const nlohmann::json& def) {
-        if (path == "lang") {
+        if (path == kLang) {
             // false until the player has chosen; the language object checks the code itself
             if (!value.is_string() && value != false)
                 replace(path, value, def, "false or a language");
             return;
         }
-        if (path == "volume") {
+        if (path == kVolume) {
             if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 1)
                 replace(path, value, def, "a number from 0 to 1");
             return;
         }
-        if (path == "highscores.challenges" ||
-            (path.rfind("highscores.", 0) == 0 &&
-             (endsWith(path, ".perLevel") || endsWith(path, ".personalBest")))) {
+        const std::string scores = std::string(kHighscores) + ".";
+        if (path == scores + field::kChallenges ||
+            (path.rfind(scores, 0) == 0 &&
+             (endsWith(path, std::string(".") + field::kPerLevel) ||
+              endsWith(path, std::string(".") + field::kPersonalBest)))) {
             checkScoreTable(path, value, def);
             return;
         }
@@ -57,7 +59,7 @@ public:
                     check(childPath, *it, item.value());
                 }
             }
-            if (path == "badges") checkEquipped(value);
+            if (path == kBadges) checkEquipped(value);
             return;
         }
         if (def.is_array() && !value.is_array()) return replace(path, value, def, "a list");
@@ -111,7 +113,7 @@ private:
 
     // At most three distinct badge keys; otherwise nothing stays equipped.
     void checkEquipped(nlohmann::json& badges) {
-        auto& equipped = badges["equipped"];
+        auto& equipped = badges[field::kEquipped];
         std::set<std::string> seen;
         bool fits = equipped.size() <= kMaxEquipped;
         for (const auto& key : equipped)
@@ -123,7 +125,7 @@ private:
             "found " +
             describe(&equipped) + "): nothing equipped");
         equipped = nlohmann::json::array();
-        for (const auto& key : badgeKeys()) badges[key]["equipped"] = false;
+        for (const auto& key : badgeKeys()) badges[key][field::kEquipped] = false;
     }
 
     const SaveLog& log_;
@@ -148,7 +150,7 @@ void updateSaveBox(platform::KeyValueBox& box, const SaveUpdate& how) {
     bool written = false;
 
     if (how.isAndroid && !box.has(kAndroidResetMarker)) {
-        log("[Save] Reset save (saveFileResettedRelease400)");
+        log(std::string("[Save] Reset save (") + kAndroidResetMarker + ")");
         reset = true;
         box.store(kAndroidResetMarker, false);
     }
@@ -162,9 +164,9 @@ void updateSaveBox(platform::KeyValueBox& box, const SaveUpdate& how) {
     }
 
     if (!box.has(kNewBadgesMarker)) {
-        log("[Save] Add new badges (newBadges411)");
-        auto badges = box.retrieve("badges");
-        if (!badges->is_object()) written |= repairSaveValue("badges", *badges, how.log);
+        log(std::string("[Save] Add new badges (") + kNewBadgesMarker + ")");
+        auto badges = box.retrieve(kBadges);
+        if (!badges->is_object()) written |= repairSaveValue(kBadges, *badges, how.log);
         for (const char* key : {"challenge_bronze", "challenge_silver", "foreveralone"})
             (*badges)[key] = defaultBadgeRecord(key);
         box.store(kNewBadgesMarker, false);

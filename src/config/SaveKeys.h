@@ -7,16 +7,22 @@ namespace pb::saveKey {
 
 inline constexpr const char* kLang = "lang";
 inline constexpr const char* kDovu = "dovu";
+inline constexpr const char* kVolume = "volume";
+inline constexpr const char* kVibrate = "vibrate";
 inline constexpr const char* kChallengesUnlockedWindow = "challengesUnlockedWindow";
 inline constexpr const char* kGameRated = "gameRated";
 inline constexpr const char* kGameNetwork = "gameNetwork";
 inline constexpr const char* kBadges = "badges";
 inline constexpr const char* kProgress = "progress";
 inline constexpr const char* kHighscores = "highscores";
+inline constexpr const char* kBadgeTutorialShown = "badgeTutorialShown";
 // A run saved at a result window, and what travels with it.
 inline constexpr const char* kSavedGame = "savedGame";
 inline constexpr const char* kSavedGameStats = "savedGameStats";
 inline constexpr const char* kSavedBadgeUnlocker = "savedBadgeUnlocker";
+// The markers of the two migrations of earlier releases, once each.
+inline constexpr const char* kAndroidResetMarker = "saveFileResettedRelease400";
+inline constexpr const char* kNewBadgesMarker = "newBadges411";
 inline constexpr const char* kSavedRunKeys[] = {kSavedGame, kSavedGameStats, kSavedBadgeUnlocker};
 
 // The fields inside those records.
