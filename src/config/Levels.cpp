@@ -11,6 +11,18 @@
 
 namespace pb {
 
+nlohmann::json LevelDefinition::attribute(const nlohmann::json& record, std::string_view field,
+                                          std::optional<Difficulty> difficulty) {
+    if (!record.is_object()) return nullptr;
+    const auto it = record.find(field);
+    if (it == record.end()) return nullptr;
+    if (difficulty && it->is_object()) {
+        const auto entry = it->find(difficultyName(*difficulty));
+        if (entry != it->end()) return *entry;
+    }
+    return *it;
+}
+
 std::string_view levelTypeName(LevelType type) {
     switch (type) {
         case LevelType::Arcade:

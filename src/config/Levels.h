@@ -45,6 +45,13 @@ struct LevelDefinition {
     LevelLoads unload;
     bool scoringWindow = false;
     nlohmann::json record;
+
+    // The record's value of the field for a difficulty: the entry of the
+    // difficulty when the value is a record holding one, else the value;
+    // null when the record has no such field.
+    static nlohmann::json attribute(const nlohmann::json& record, std::string_view field,
+                                    std::optional<Difficulty> difficulty);
+
     // The keys every level type has; the rest are checked by type and read
     // from `record` by the level classes.
     static constexpr auto fields() {

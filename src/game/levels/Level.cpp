@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App.h"
+#include "config/Levels.h"
 #include "game/Environment.h"
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
@@ -84,13 +85,7 @@ std::string Level::name() const {
 }
 
 nlohmann::json Level::readAttribute(std::string_view field) const {
-    const auto it = levelDefinition.find(field);
-    if (it == levelDefinition.end()) return nullptr;
-    if (difficulty && it->is_object()) {
-        const auto entry = it->find(difficultyName(*difficulty));
-        if (entry != it->end()) return *entry;
-    }
-    return *it;
+    return LevelDefinition::attribute(levelDefinition, field, difficulty);
 }
 
 // --- the lesson ------------------------------------------------------------------

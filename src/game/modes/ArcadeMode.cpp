@@ -48,10 +48,7 @@ std::vector<std::string> kindsOf(const nlohmann::json& record, Difficulty diffic
     std::vector<std::string> kinds;
     const auto& presets = app().config.game.animals.presets;
     for (const char* field : {"animals", "start"}) {
-        if (!record.is_object() || !record.contains(field)) continue;
-        nlohmann::json list = record[field];
-        const auto name = std::string(difficultyName(difficulty));
-        if (list.is_object() && list.contains(name) && list[name].is_object()) list = list[name];
+        const auto list = LevelDefinition::attribute(record, field, difficulty);
         if (!list.is_object()) continue;
         for (const auto& [preset, entry] : list.items()) {
             const auto it = presets.find(preset);
