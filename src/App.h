@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "Groups.h"
-#include "Utils/GameUtils.h"
 #include "config/Config.h"
 #include "platform/KeyValueStore.h"
 #include "tessomar/Context.h"
+#include "utils/GameUtils.h"
 
 namespace pb {
 

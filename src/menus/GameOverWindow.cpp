@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "App.h"
-#include "Utils/GameUtils.h"
 #include "config/SaveData.h"
 #include "game/Dovu.h"
 #include "game/FuzzletGameNetwork.h"
@@ -22,6 +21,7 @@
 #include "tessomar/Sound.h"
 #include "tessomar/Sprite.h"
 #include "tessomar/Utils.h"
+#include "utils/GameUtils.h"
 
 namespace pb {
 

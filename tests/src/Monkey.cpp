@@ -11,7 +11,6 @@
 #include <type_traits>
 
 #include "App.h"
-#include "TestAnimals.h"
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
 #include "game/GestureDetector.h"
@@ -21,6 +20,7 @@
 #include "main.h"
 #include "platform/Input.h"
 #include "scenes/ShellEvents.h"
+#include "src/game/animals/TestAnimals.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Context.h"
 #include "tessomar/Events.h"

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "TestAnimals.h"
 #include "game/Environment.h"
 #include "game/GestureDetector.h"
 #include "game/RogueTracker.h"
 #include "game/Spawner.h"
 #include "game/StageLayouts.h"
 #include "game/items/StageItems.h"
+#include "src/game/animals/TestAnimals.h"
 #include "support/TestRuntime.h"
 
 namespace pbtest {

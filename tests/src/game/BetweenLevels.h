@@ -22,7 +22,7 @@
 #include "scenes/Scene.h"
 #include "scenes/SceneSwitcher.h"
 #include "sfx/Narrator.h"
-#include "src/TestAnimals.h"
+#include "src/game/animals/TestAnimals.h"
 #include "support/GeneratedSheets.h"
 #include "support/Paths.h"
 #include "support/TestRuntime.h"

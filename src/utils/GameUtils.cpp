@@ -1,4 +1,4 @@
-#include "Utils/GameUtils.h"
+#include "utils/GameUtils.h"
 
 #include <algorithm>
 #include <cmath>

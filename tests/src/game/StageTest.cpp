@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "App.h"
-#include "StageHarness.h"
 #include "game/SpawnPoint.h"
 #include "game/StageLayout.h"
 #include "game/items/StageItem.h"
 #include "hud/SmallButton.h"
 #include "platform/Particles.h"
+#include "src/StageHarness.h"
 #include "support/Pictures.h"
 #include "tessomar/ParticleEmitter.h"
 #include "tessomar/RogueElement.h"

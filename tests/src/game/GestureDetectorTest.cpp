@@ -8,7 +8,6 @@
 #include <functional>
 #include <utility>
 
-#include "TestAnimals.h"
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
 #include "game/GestureDetector.h"
@@ -17,6 +16,7 @@
 #include "game/RogueTracker.h"
 #include "game/TapHitBox.h"
 #include "scenes/ShellEvents.h"
+#include "src/game/animals/TestAnimals.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game/animals/AnimalEvents.h"
 #include "game/scorers/ArcadeScorer.h"
 #include "hud/UiEvents.h"
-#include "src/TestAnimals.h"
+#include "src/game/animals/TestAnimals.h"
 #include "support/GeneratedSheets.h"
 #include "support/TestRuntime.h"
 #include "tessomar/ParticleEmitter.h"

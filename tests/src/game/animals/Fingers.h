@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "../StageHarness.h"
+#include "src/StageHarness.h"
 #include "tessomar/math/vec2.h"
 
 namespace pbtest {

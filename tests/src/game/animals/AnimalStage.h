@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../StageHarness.h"
 #include "game/animals/Animal.h"
+#include "src/StageHarness.h"
 
 namespace pbtest {
 

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "../TestAnimals.h"
 #include "game/RogueTracker.h"
 #include "game/items/AmbientItems.h"
 #include "game/items/Creatures.h"
@@ -15,6 +14,7 @@
 #include "game/items/Wave.h"
 #include "scenes/Loading.h"
 #include "scenes/ShellEvents.h"
+#include "src/game/animals/TestAnimals.h"
 #include "support/GeneratedSheets.h"
 #include "tnt/Tnt.h"
 

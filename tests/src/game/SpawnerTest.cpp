@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "StageHarness.h"
 #include "game/SpawnPoint.h"
 #include "game/animals/AnimalEvents.h"
 #include "game/animals/AnimalInterface.h"
+#include "src/StageHarness.h"
 #include "tessomar/Utils.h"
 
 namespace {

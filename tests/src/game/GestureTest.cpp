@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "TestAnimals.h"
 #include "game/Gesture.h"
 #include "game/GestureDetector.h"
 #include "game/MissedGestures.h"
+#include "src/game/animals/TestAnimals.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "scenes/Game.h"
 #include "scenes/SceneSwitcher.h"
 #include "sfx/Narrator.h"
-#include "src/animals/AnimalStage.h"
+#include "src/game/animals/AnimalStage.h"
 
 namespace {
 

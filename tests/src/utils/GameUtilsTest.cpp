@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "App.h"
-#include "Utils/GameUtils.h"
 #include "support/TestRuntime.h"
+#include "utils/GameUtils.h"
 
 namespace {
 
