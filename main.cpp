@@ -152,7 +152,7 @@ Main::Main(platform::Platform& platform, const ConfigOptions& config) : platform
         fw.utils.print("[Save] Left out the value under key " +
                        platform::JsonLimits::shortDump(nlohmann::json(dropped.key), 40) + ": " +
                        dropped.why);
-    updateSaveBox(box);
+    updateSaveBox(box, app().config);
     // 8. The stored volume, squared.
     if (auto volume = box.retrieve("volume"); volume && volume->is_number())
         tessomar::Sound::setGlobalVolume(volume->get<double>() * volume->get<double>());

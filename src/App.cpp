@@ -12,6 +12,7 @@
 #include "hud/Vignette.h"
 #include "scenes/SceneSwitcher.h"
 #include "tessomar/ParticleEmitter.h"
+#include "utils/GameUtils.h"
 
 namespace pb {
 
@@ -20,7 +21,10 @@ App* gApp = nullptr;
 }
 
 App::App(tessomar::Context& framework)
-    : fw(framework), sceneSwitcher(std::make_unique<SceneSwitcher>()), previous_(gApp) {
+    : fw(framework),
+      gameUtils_(std::make_unique<GameUtils>(config)),
+      gameUtils(*gameUtils_),
+      sceneSwitcher(std::make_unique<SceneSwitcher>()), previous_(gApp) {
     gApp = this;
     music = std::make_unique<MusicPlayer>();
     // Read at each emitter's creation, so the developer menu can flip it.

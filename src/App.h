@@ -4,15 +4,19 @@
 
 #include "Groups.h"
 #include "config/Config.h"
-#include "platform/KeyValueStore.h"
 #include "tessomar/Context.h"
-#include "utils/GameUtils.h"
+
+namespace platform {
+class KeyValueBox;
+class KeyValueStore;
+}  // namespace platform
 
 namespace pb {
 
 class BadgeUnlocker;
 class FramerateRegulator;
 class FuzzletGameNetwork;
+class GameUtils;
 class MusicPlayer;
 class RogueTracker;
 class SceneSwitcher;
@@ -31,7 +35,12 @@ public:
 
     tessomar::Context& fw;
     Config config;
-    GameUtils gameUtils{config};
+
+private:
+    std::unique_ptr<GameUtils> gameUtils_;  // before the reference that binds to it
+
+public:
+    GameUtils& gameUtils;
     Groups groups;
     std::unique_ptr<platform::KeyValueStore> store;
     std::shared_ptr<Stats> stats;

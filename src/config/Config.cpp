@@ -1,5 +1,15 @@
 #include "config/Config.h"
 
+#include "config/Badges.h"
+#include "config/Debug.h"
+#include "config/Game.h"
+#include "config/Hud.h"
+#include "config/Levels.h"
+#include "config/Particles.h"
+#include "config/Paths.h"
+#include "config/Sounds.h"
+#include "config/Url.h"
+
 #include "platform/Assets.h"
 #include "platform/Display.h"
 #include "tessomar/Context.h"
@@ -9,6 +19,46 @@
 #endif
 
 namespace pb {
+
+struct Config::Tables {
+    DebugConfig debug;
+    GameConfig game;
+    HudConfig hud;
+    PathsConfig paths;
+    UrlConfig url;
+    tessomar::SoundCatalogue sounds;
+    tessomar::ParticleTypes particles;
+    BadgesConfig badges;
+    ModesConfig modes;
+};
+
+Config::Config(std::unique_ptr<Tables> tables)
+    : tables_(std::move(tables)),
+      debug(tables_->debug),
+      game(tables_->game),
+      hud(tables_->hud),
+      paths(tables_->paths),
+      url(tables_->url),
+      sounds(tables_->sounds),
+      particles(tables_->particles),
+      badges(tables_->badges),
+      modes(tables_->modes) {}
+
+Config::Config() : Config(std::make_unique<Tables>()) {}
+
+Config::Config(const Config& other) : Config(std::make_unique<Tables>(*other.tables_)) {
+    sprites = other.sprites;
+}
+
+Config& Config::operator=(const Config& other) {
+    if (this != &other) {
+        *tables_ = *other.tables_;
+        sprites = other.sprites;
+    }
+    return *this;
+}
+
+Config::~Config() = default;
 
 Config loadConfig(const ConfigOptions& options) {
     auto& fw = tessomar::ctx();

@@ -1,35 +1,56 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 
-#include "config/Badges.h"
-#include "config/DataFile.h"
-#include "config/Debug.h"
-#include "config/Game.h"
-#include "config/Hud.h"
-#include "config/Levels.h"
-#include "config/Particles.h"
-#include "config/Paths.h"
-#include "config/Sounds.h"
-#include "config/Url.h"
-#include "tessomar/internal/SpriteCatalogue.h"
+namespace tessomar {
+struct ParticleTypeConfig;
+struct SoundCatalogue;
+struct SpriteCatalogue;
+using ParticleTypes = std::map<std::string, ParticleTypeConfig>;
+}  // namespace tessomar
 
 namespace pb {
 
+struct BadgesConfig;
+struct DebugConfig;
+struct GameConfig;
+struct HudConfig;
+struct ModesConfig;
+struct PathsConfig;
+struct UrlConfig;
+
+std::filesystem::path runtimeDataDir();
+
 // The configuration tables, read everywhere; only `debug` changes while the
 // game runs (the developer menu and the title screen flip its switches).
+// Each table has a header of its own (config/Hud.h for `hud`, and so on): a
+// reader includes the ones it reads, so a change to one table rebuilds its
+// readers only.
 struct Config {
-    DebugConfig debug;
-    GameConfig game;
-    HudConfig hud;
-    PathsConfig paths;
-    UrlConfig url;
-    tessomar::SoundCatalogue sounds;
+private:
+    struct Tables;
+    std::unique_ptr<Tables> tables_;  // first: the references below bind to it
+    explicit Config(std::unique_ptr<Tables> tables);
+
+public:
+    Config();
+    Config(const Config& other);
+    Config& operator=(const Config& other);
+    ~Config();
+
+    DebugConfig& debug;
+    GameConfig& game;
+    HudConfig& hud;
+    PathsConfig& paths;
+    UrlConfig& url;
+    tessomar::SoundCatalogue& sounds;
     std::shared_ptr<const tessomar::SpriteCatalogue> sprites;
-    tessomar::ParticleTypes particles;
-    BadgesConfig badges;
-    ModesConfig modes;  // the arcade level list
+    tessomar::ParticleTypes& particles;
+    BadgesConfig& badges;
+    ModesConfig& modes;  // the arcade level list
 };
 
 struct ConfigOptions {

@@ -327,9 +327,9 @@ Json parseAs(std::string_view text, const std::string& file) {
         // read may be the rest of the file: only its start is shown.
         std::string why = e.what();
         std::string lastRead;
-        if (const auto at = why.find("; last read: "); at != std::string::npos) {
-            lastRead = "; last read: " + platform::JsonLimits::cut(why.substr(at + 13), 60);
-            why.resize(at);
+        if (const auto mark = why.find("; last read: "); mark != std::string::npos) {
+            lastRead = "; last read: " + platform::JsonLimits::cut(why.substr(mark + 13), 60);
+            why.resize(mark);
         }
         if (const auto colon = why.rfind(": "); colon != std::string::npos)
             why = why.substr(colon + 2);

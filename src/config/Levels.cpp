@@ -4,10 +4,10 @@
 #include <set>
 
 #include "config/Game.h"
+#include "config/TutorialKeys.h"
 #include "platform/JsonLimits.h"
 #include "tessomar/SoundCatalogue.h"
 #include "tessomar/Utils.h"
-#include "tutorials/TutorialTable.h"
 
 namespace pb {
 
@@ -311,7 +311,7 @@ LevelDefinition Checker::level(const Node& node) const {
     LevelDefinition def;
     Record r(node);
     readFields(r, def);
-    if (def.tutorial && !TutorialTable::isKey(*def.tutorial))
+    if (def.tutorial && !isTutorialKey(*def.tutorial))
         r.node().child("tutorial").failWith("unknown lesson key " + named(*def.tutorial));
     perDifficulty(r.node().child("music"), [&](const Node& n) { sound(n); });
     for (const char* key : {"preload", "unload"}) {

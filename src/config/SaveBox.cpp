@@ -2,8 +2,10 @@
 
 #include <set>
 
-#include "App.h"
 #include "config/BadgeKeys.h"
+#include "config/Config.h"
+#include "config/Debug.h"
+#include "config/Game.h"
 #include "config/DataFile.h"
 #include "config/DefaultSaveFile.h"
 #include "config/SaveKeys.h"
@@ -180,8 +182,7 @@ void updateSaveBox(platform::KeyValueBox& box, const SaveUpdate& how) {
     if (written && !box.save()) log("[Save] " + box.lastError());
 }
 
-void updateSaveBox(platform::KeyValueBox& box) {
-    const auto& config = app().config;
+void updateSaveBox(platform::KeyValueBox& box, const Config& config) {
     updateSaveBox(box, {.isAndroid = config.game.isAndroid,
                         .resetSave = config.debug.resetSave,
                         .log = [](const std::string& line) { tessomar::ctx().utils.print(line); }});

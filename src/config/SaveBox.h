@@ -22,8 +22,9 @@ struct SaveUpdate {
 // migrations of earlier releases, repairs values of the wrong shape and saves
 // the box when anything was written.
 void updateSaveBox(platform::KeyValueBox& box, const SaveUpdate& how);
-// The same with the running game's configuration and console.
-void updateSaveBox(platform::KeyValueBox& box);
+struct Config;
+// The same with the game's configuration, logging to the console.
+void updateSaveBox(platform::KeyValueBox& box, const Config& config);
 
 // Checks a value read back from the box against the shape of its key's
 // default. What has the wrong shape is logged and replaced by its default;

@@ -11,7 +11,7 @@
 #include "game/animals/AnimalEvents.h"
 #include "game/animals/AnimalInterface.h"
 #include "platform/Timers.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "tessomar/Events.h"
 #include "tessomar/Sprite.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "App.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "tessomar/ParticleEmitter.h"
 #include "tessomar/dev/PerformanceWidget.h"
 

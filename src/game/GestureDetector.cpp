@@ -3,7 +3,7 @@
 #include "App.h"
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "tessomar/Context.h"
 
 namespace pb {

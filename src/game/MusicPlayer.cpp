@@ -1,7 +1,7 @@
 #include "game/MusicPlayer.h"
 
 #include "App.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 
 namespace pb {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "tessomar/Context.h"
 
 namespace pb {

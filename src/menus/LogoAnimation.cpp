@@ -42,7 +42,6 @@ std::shared_ptr<const tessomar::Timeline> hideTimeline() {
 
 std::shared_ptr<LogoAnimation> LogoAnimation::create() {
     auto self = make<LogoAnimation>();
-    auto& fw = tessomar::ctx();
     self->group_ = platform::Group::create();
     self->group_->x = platform::kContentWidth / 2;
     self->group_->y = platform::kContentHeight / 2;

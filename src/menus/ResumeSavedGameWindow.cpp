@@ -35,7 +35,7 @@ std::shared_ptr<ResumeSavedGameWindow> ResumeSavedGameWindow::create(const Optio
                     .disableOtherButtonsOnClick = group,
                     .actionPerformed =
                         [weak](Button&) {
-                            if (auto self = weak.lock(); self && self->alive()) self->erase();
+                            if (auto window = weak.lock(); window && window->alive()) window->erase();
                         }}},
         {.button = {.text = tessomar::translate("quitSavedGame"),
                     .groupId = group,

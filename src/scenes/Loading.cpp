@@ -14,7 +14,7 @@
 #include "menus/LogoAnimation.h"
 #include "platform/Assets.h"
 #include "scenes/SceneSwitcher.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "tessomar/Context.h"
 #include "tessomar/Events.h"
 #include "tessomar/Lang.h"

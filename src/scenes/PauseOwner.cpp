@@ -1,7 +1,7 @@
 #include "scenes/PauseOwner.h"
 
 #include "platform/Particles.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "tessomar/Context.h"
 #include "tnt/Tnt.h"
 

@@ -5,7 +5,7 @@
 #include "App.h"
 #include "hud/Fader.h"
 #include "platform/Particles.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "tessomar/Context.h"
 
 namespace pb {

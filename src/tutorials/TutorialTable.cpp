@@ -1,7 +1,5 @@
 #include "tutorials/TutorialTable.h"
 
-#include <algorithm>
-
 namespace pb {
 
 const TutorialTable& TutorialTable::game() {
@@ -12,43 +10,6 @@ const TutorialTable& TutorialTable::game() {
         return t;
     }();
     return table;
-}
-
-const std::vector<std::string>& TutorialTable::keys() {
-    static const std::vector<std::string> list{"fox",
-                                               "wolf",
-                                               "rabbit",
-                                               "raccoon",
-                                               "tortoise",
-                                               "frog",
-                                               "porcupine",
-                                               "skunk",
-                                               "bird",
-                                               "bat",
-                                               "wildboar",
-                                               "snake",
-                                               "armadillo",
-                                               "armadillo_overheat",
-                                               "flower",
-                                               "bear",
-                                               "machine",
-                                               "speedrun",
-                                               "ghost",
-                                               "snake_follow",
-                                               "random_raccoon",
-                                               "shadow",
-                                               "fast",
-                                               "new_gestures",
-                                               "lcd_handheld",
-                                               "foxy_quobble",
-                                               "rabbit_ninja",
-                                               "unknown"};
-    return list;
-}
-
-bool TutorialTable::isKey(std::string_view key) {
-    const auto& list = keys();
-    return std::find(list.begin(), list.end(), key) != list.end();
 }
 
 TutorialTable& TutorialTable::add(std::string key, Create create) {

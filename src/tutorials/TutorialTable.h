@@ -20,10 +20,6 @@ public:
 
     // The game's lessons, one line each in TutorialTable.cpp.
     static const TutorialTable& game();
-    // The lesson keys a definition may name.
-    static const std::vector<std::string>& keys();
-    static bool isKey(std::string_view key);
-
     // A key added again replaces the earlier lesson.
     TutorialTable& add(std::string key, Create create);
     bool has(std::string_view key) const;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/Config.h"
+#include "config/Game.h"
 
 namespace pb {
 

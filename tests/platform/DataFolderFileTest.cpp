@@ -55,7 +55,9 @@ TEST(DataFolderFile, WritesPlainFilesAndRefusesLinksPipesAndFolders) {
             EXPECT_FALSE(out.isOpen());
             EXPECT_NE(out.error().find(c.error), std::string::npos) << out.error();
             EXPECT_FALSE(out.write("x"));
-            if (fs::exists(target)) EXPECT_EQ(bytes(target), "keep");
+            if (fs::exists(target)) {
+                EXPECT_EQ(bytes(target), "keep");
+            }
             EXPECT_FALSE(fs::exists(target) && bytes(target) != "keep");
         }
     }

@@ -19,7 +19,7 @@
 #include "game/RogueTracker.h"
 #include "main.h"
 #include "platform/Input.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "src/game/animals/TestAnimals.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Context.h"

@@ -3,7 +3,7 @@
 #include "App.h"
 #include "game/GameEvents.h"
 #include "platform/Assets.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "support/GeneratedSheets.h"
 #include "support/Paths.h"
 #include "tessomar/ParticleEmitter.h"

@@ -9,7 +9,7 @@
 #include "game/RogueTracker.h"
 #include "platform/Audio.h"
 #include "platform/Particles.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "support/GeneratedSheets.h"
 #include "support/TestRuntime.h"
 #include "tessomar/ParticleEmitter.h"

@@ -64,7 +64,9 @@ TEST(Logger, ALinkInTheLogsPlaceIsNeitherFollowedNorEmptied) {
         logger->destroy();
         EXPECT_TRUE(std::filesystem::is_symlink(path));
         EXPECT_EQ(std::filesystem::exists(target), !dangling) << "nothing made through the link";
-        if (!dangling) EXPECT_EQ(readLines(target), std::vector<std::string>{"keep me"});
+        if (!dangling) {
+            EXPECT_EQ(readLines(target), std::vector<std::string>{"keep me"});
+        }
         rt.takeLines();
     }
 }

@@ -28,7 +28,7 @@
 #include "hud/StageClear.h"
 #include "platform/Particles.h"
 #include "scenes/SceneSwitcher.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "sfx/Narrator.h"
 #include "tessomar/Context.h"
 #include "tessomar/Lang.h"

@@ -242,7 +242,7 @@ TEST_F(SaveBoxTest, StartUpRepairsTheRunningGamesBox) {
         ASSERT_TRUE(store.box("data").save());
     }
     rt.takeLines();
-    pb::updateSaveBox(rt.app().data());
+    pb::updateSaveBox(rt.app().data(), rt.app().config);
     const auto lines = rt.takeLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "[Save] Add new badges (newBadges411)");

@@ -13,7 +13,7 @@
 #include "game/GameEvents.h"
 #include "game/animals/AnimalEvents.h"
 #include "game/animals/AnimalInterface.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "src/hud/ToolkitFixture.h"
 #include "support/FakeGameServices.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/RogueTracker.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Chunk.h"
 

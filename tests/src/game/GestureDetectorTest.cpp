@@ -15,7 +15,7 @@
 #include "game/Player.h"
 #include "game/RogueTracker.h"
 #include "game/TapHitBox.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "src/game/animals/TestAnimals.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/RogueTracker.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "support/TestRuntime.h"
 
 namespace {

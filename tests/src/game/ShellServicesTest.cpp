@@ -7,7 +7,7 @@
 #include "game/FramerateRegulator.h"
 #include "game/FuzzletGameNetwork.h"
 #include "game/MusicPlayer.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "support/SoundFiles.h"
 #include "support/TestRuntime.h"
 #include "tessomar/ParticleEmitter.h"

@@ -9,7 +9,7 @@
 #include "platform/Particles.h"
 #include "scenes/Game.h"
 #include "scenes/SceneSwitcher.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "sfx/Narrator.h"
 #include "src/hud/ToolkitFixture.h"
 #include "tnt/Tnt.h"

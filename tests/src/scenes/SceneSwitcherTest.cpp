@@ -5,7 +5,7 @@
 
 #include "hud/Fader.h"
 #include "scenes/SceneSwitcher.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "support/TestRuntime.h"
 
 namespace {

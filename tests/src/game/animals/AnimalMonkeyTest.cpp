@@ -25,7 +25,7 @@
 #include "game/GameEvents.h"
 #include "game/SpawnPoint.h"
 #include "game/animals/AnimalEvents.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "tessomar/Utils.h"
 #include "tnt/Tnt.h"
 

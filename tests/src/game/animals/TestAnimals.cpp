@@ -5,7 +5,7 @@
 #include "game/SpawnPoint.h"
 #include "game/TapHitBox.h"
 #include "game/animals/AnimalEvents.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "tessomar/Context.h"
 
 namespace pbtest {

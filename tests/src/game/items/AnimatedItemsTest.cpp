@@ -6,7 +6,7 @@
 #include "game/items/RockingSprite.h"
 #include "game/items/Wave.h"
 #include "game/items/ZoomingSprite.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "support/GeneratedSheets.h"
 #include "support/TestRuntime.h"
 #include "tnt/Tnt.h"

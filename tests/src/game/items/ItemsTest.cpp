@@ -13,7 +13,7 @@
 #include "game/items/Items.h"
 #include "game/items/Wave.h"
 #include "scenes/Loading.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "src/game/animals/TestAnimals.h"
 #include "support/GeneratedSheets.h"
 #include "tnt/Tnt.h"
