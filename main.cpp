@@ -10,15 +10,21 @@
 #include <iostream>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "App.h"
 #include "config/BuildTree.h"
 #include "config/Config.h"
+#include "config/Debug.h"
+#include "config/Game.h"
+#include "config/Particles.h"
 #include "config/SaveBox.h"
 #include "fixtures/Fixtures.h"
 #include "game/Stats.h"
 #include "hud/TouchPreventer.h"
 #include "hud/UiEvents.h"
 #include "platform/JsonLimits.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Particles.h"
 #include "scenes/Loading.h"
 #include "scenes/SceneSwitcher.h"

@@ -1,4 +1,6 @@
 #include "App.h"
+#include "config/Debug.h"
+#include "platform/KeyValueStore.h"
 
 #include <stdexcept>
 
@@ -24,7 +26,8 @@ App::App(tessomar::Context& framework)
     : fw(framework),
       gameUtils_(std::make_unique<GameUtils>(config)),
       gameUtils(*gameUtils_),
-      sceneSwitcher(std::make_unique<SceneSwitcher>()), previous_(gApp) {
+      sceneSwitcher(std::make_unique<SceneSwitcher>()),
+      previous_(gApp) {
     gApp = this;
     music = std::make_unique<MusicPlayer>();
     // Read at each emitter's creation, so the developer menu can flip it.

@@ -9,6 +9,7 @@
 #include "config/Paths.h"
 #include "config/Sounds.h"
 #include "config/Url.h"
+#include "tessomar/internal/SpriteCatalogue.h"
 
 #include "platform/Assets.h"
 #include "platform/Display.h"

@@ -4,10 +4,10 @@
 
 #include "config/BadgeKeys.h"
 #include "config/Config.h"
-#include "config/Debug.h"
-#include "config/Game.h"
 #include "config/DataFile.h"
+#include "config/Debug.h"
 #include "config/DefaultSaveFile.h"
+#include "config/Game.h"
 #include "config/SaveKeys.h"
 #include "tessomar/Context.h"
 

@@ -3,10 +3,15 @@
 #include <functional>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "App.h"
 #include "config/BadgeKeys.h"
 #include "config/Badges.h"
+#include "config/Game.h"
 #include "config/SaveData.h"
+#include "config/Sounds.h"
+#include "platform/KeyValueStore.h"
 #include "tessomar/Context.h"
 
 namespace pb {

@@ -1,6 +1,8 @@
 #include "game/BadgeUnlockedWindow.h"
 
 #include "App.h"
+#include "config/Badges.h"
+#include "config/Debug.h"
 #include "hud/SmallButton.h"
 #include "hud/WoodText.h"
 #include "sfx/BadgeDropEffect.h"

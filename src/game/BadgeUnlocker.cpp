@@ -2,16 +2,21 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "App.h"
+#include "ShellEvents.h"
 #include "config/BadgeKeys.h"
+#include "config/Badges.h"
+#include "config/Debug.h"
 #include "config/SaveData.h"
 #include "game/BadgeUnlockedWindow.h"
 #include "game/FuzzletGameNetwork.h"
 #include "game/GameEvents.h"
 #include "game/animals/AnimalEvents.h"
 #include "game/animals/AnimalInterface.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Timers.h"
-#include "ShellEvents.h"
 #include "tessomar/Events.h"
 #include "tessomar/Sprite.h"
 

@@ -1,6 +1,9 @@
 #include "game/CutSceneAnimals.h"
 
+#include <nlohmann/json.hpp>
+
 #include "App.h"
+#include "config/Game.h"
 #include "game/Environment.h"
 #include "game/Spawner.h"
 #include "game/animals/AnimalKinds.h"

@@ -1,7 +1,10 @@
 #include "game/Dovu.h"
 
 #include "App.h"
+#include "config/Badges.h"
+#include "config/Debug.h"
 #include "config/SaveData.h"
+#include "platform/KeyValueStore.h"
 #include "sfx/Glitch.h"
 #include "tessomar/Context.h"
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "App.h"
+#include "config/Debug.h"
 #include "game/StageLayouts.h"
 #include "game/items/StageItem.h"
 #include "game/items/StageItems.h"

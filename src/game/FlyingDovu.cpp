@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "App.h"
+#include "config/Particles.h"
 #include "game/Dovu.h"
 #include "sfx/Glitch.h"
 #include "tessomar/Context.h"
 #include "tessomar/ParticleEmitter.h"
 #include "tessomar/Sound.h"
+#include "utils/GameUtils.h"
 
 namespace pb {
 

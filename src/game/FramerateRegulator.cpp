@@ -5,6 +5,7 @@
 
 #include "App.h"
 #include "ShellEvents.h"
+#include "config/Hud.h"
 #include "tessomar/ParticleEmitter.h"
 #include "tessomar/dev/PerformanceWidget.h"
 
@@ -50,8 +51,9 @@ void FramerateRegulator::countFrame(double dt) {
 
 void FramerateRegulator::setFpsVisible(bool status) {
     if (status && !meter_) {
-        meter_ = tessomar::PerformanceWidget::create(
-            {.group = &app().groups[pb::Layer::Debug], .position = {0, platform::kContentHeight - 15}});
+        meter_ =
+            tessomar::PerformanceWidget::create({.group = &app().groups[pb::Layer::Debug],
+                                                 .position = {0, platform::kContentHeight - 15}});
     } else if (!status && meter_) {
         meter_->destroy();
         meter_.reset();

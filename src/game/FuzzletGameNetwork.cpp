@@ -5,8 +5,12 @@
 
 #include "App.h"
 #include "config/BadgeKeys.h"
+#include "config/Badges.h"
+#include "config/Game.h"
 #include "config/SaveData.h"
+#include "config/Url.h"
 #include "menus/MessageWindow.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Platform.h"
 #include "platform/StoreRating.h"
 #include "platform/Timers.h"

@@ -1,6 +1,9 @@
 #include "game/GameOverTransition.h"
 
+#include <nlohmann/json.hpp>
+
 #include "App.h"
+#include "config/Hud.h"
 #include "game/CutSceneAnimals.h"
 #include "game/FlyingDovu.h"
 #include "game/GameEvents.h"

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "App.h"
+#include "config/Game.h"
 #include "game/GameEvents.h"
 #include "game/GestureDetector.h"
 #include "tessomar/Context.h"

@@ -1,9 +1,10 @@
 #include "game/GestureDetector.h"
 
 #include "App.h"
+#include "ShellEvents.h"
+#include "config/Debug.h"
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
-#include "ShellEvents.h"
 #include "tessomar/Context.h"
 
 namespace pb {

@@ -1,6 +1,10 @@
 #include "game/LevelTransition.h"
 
+#include <nlohmann/json.hpp>
+
 #include "App.h"
+#include "config/Debug.h"
+#include "config/Hud.h"
 #include "game/CutSceneAnimals.h"
 #include "game/Dovu.h"
 #include "game/GameEvents.h"
@@ -68,9 +72,8 @@ std::shared_ptr<LevelTransition> LevelTransition::create(const Options& o) {
          .base =
              [porcupinesDie, kinds](const std::string& kind) {
                  const bool canDie = kinds->traits(kind).target || porcupinesDie;
-                 return nlohmann::json{{"canDie", canDie},
-                                       {"doNotSendMistake", true},
-                                       {"noAutoHit", true}};
+                 return nlohmann::json{
+                     {"canDie", canDie}, {"doNotSendMistake", true}, {"noAutoHit", true}};
              },
          .kinds = o.kinds});
     if (!self->definition->timeline.empty() &&

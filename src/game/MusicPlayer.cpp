@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "ShellEvents.h"
+#include "config/Debug.h"
 
 namespace pb {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "App.h"
+#include "config/Debug.h"
+#include "config/Game.h"
 #include "game/GameEvents.h"
 #include "sfx/Narrator.h"
 #include "tessomar/Context.h"

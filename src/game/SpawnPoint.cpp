@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "App.h"
+#include "config/Game.h"
+#include "config/Particles.h"
 #include "game/animals/AnimalInterface.h"
 #include "tessomar/ParticleEmitter.h"
 

@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "App.h"
+#include "config/Debug.h"
+#include "config/Game.h"
 #include "game/Environment.h"
 #include "game/SpawnPoint.h"
 #include "game/animals/AnimalEvents.h"
@@ -154,8 +158,7 @@ std::shared_ptr<AnimalInterface> Spawner::createAnimal(const AnimalRequest& requ
             if (m->hp && record.contains("health") && record["health"].is_number())
                 record["health"] = record["health"].get<double>() * *m->hp;
             // Only the skunk's modifier has a fart power.
-            if (m->fartPower && record.contains("fartPower") &&
-                record["fartPower"].is_number())
+            if (m->fartPower && record.contains("fartPower") && record["fartPower"].is_number())
                 record["fartPower"] = record["fartPower"].get<double>() * *m->fartPower;
             AnimalOptions::layerDefaults(record, m->defaults);
         }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "App.h"
+#include "config/Debug.h"
 
 namespace pb {
 

@@ -1,6 +1,8 @@
 #include "game/TapHitBox.h"
 
 #include "App.h"
+#include "config/Debug.h"
+#include "config/Game.h"
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
 #include "tessomar/Context.h"

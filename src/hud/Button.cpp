@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "App.h"
+#include "config/Hud.h"
 #include "hud/ButtonPress.h"
 #include "hud/WoodText.h"
 #include "tessomar/Context.h"
 #include "tessomar/Sound.h"
 #include "tnt/Tnt.h"
+#include "utils/GameUtils.h"
 
 namespace pb {
 

@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "App.h"
+#include "config/Game.h"
+#include "config/Hud.h"
+#include "config/Particles.h"
+#include "config/Paths.h"
 #include "hud/UiEvents.h"
 #include "platform/Assets.h"
 #include "tessomar/Context.h"

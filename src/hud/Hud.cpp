@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App.h"
+#include "config/Game.h"
 #include "game/GameEvents.h"
 #include "game/Player.h"
 #include "game/SpeedCounter.h"

@@ -1,6 +1,7 @@
 #include "hud/IncomingAnimation.h"
 
 #include "App.h"
+#include "config/Paths.h"
 #include "game/MusicPlayer.h"
 #include "hud/Fader.h"
 #include "platform/Assets.h"

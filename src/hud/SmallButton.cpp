@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "App.h"
+#include "config/Badges.h"
+#include "config/Hud.h"
 #include "hud/ButtonPress.h"
 #include "hud/WoodText.h"
 #include "tessomar/Context.h"

@@ -1,6 +1,7 @@
 #include "hud/StageClear.h"
 
 #include "App.h"
+#include "config/Particles.h"
 #include "game/Dovu.h"
 #include "hud/Fader.h"
 #include "tessomar/Context.h"

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "App.h"
+#include "config/Game.h"
+#include "config/Paths.h"
 #include "hud/Vignette.h"
 #include "platform/Assets.h"
 #include "tnt/Tnt.h"

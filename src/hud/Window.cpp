@@ -1,6 +1,7 @@
 #include "hud/Window.h"
 
 #include "App.h"
+#include "config/Hud.h"
 #include "hud/Fader.h"
 #include "tessomar/Context.h"
 #include "tessomar/Sound.h"

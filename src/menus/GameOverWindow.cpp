@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "App.h"
+#include "config/Debug.h"
+#include "config/Game.h"
 #include "config/SaveData.h"
 #include "game/Dovu.h"
 #include "game/FuzzletGameNetwork.h"
@@ -14,6 +18,7 @@
 #include "menus/ConfirmWindow.h"
 #include "menus/ModalWindow.h"
 #include "menus/NewRecord.h"
+#include "platform/KeyValueStore.h"
 #include "scenes/SceneSwitcher.h"
 #include "sfx/Narrator.h"
 #include "tessomar/Context.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App.h"
+#include "config/Hud.h"
 #include "hud/WoodText.h"
 #include "tessomar/Context.h"
 #include "tnt/Tnt.h"

@@ -1,6 +1,8 @@
 #include "menus/PauseMenu.h"
 
 #include "App.h"
+#include "config/Debug.h"
+#include "config/Hud.h"
 #include "hud/SmallButton.h"
 #include "menus/ModalWindow.h"
 #include "scenes/SceneSwitcher.h"

@@ -5,6 +5,7 @@
 #include "hud/UiEvents.h"
 #include "menus/ConfirmWindow.h"
 #include "menus/ModalWindow.h"
+#include "platform/KeyValueStore.h"
 #include "scenes/SceneSwitcher.h"
 #include "tessomar/Context.h"
 #include "tessomar/Lang.h"
@@ -35,7 +36,8 @@ std::shared_ptr<ResumeSavedGameWindow> ResumeSavedGameWindow::create(const Optio
                     .disableOtherButtonsOnClick = group,
                     .actionPerformed =
                         [weak](Button&) {
-                            if (auto window = weak.lock(); window && window->alive()) window->erase();
+                            if (auto window = weak.lock(); window && window->alive())
+                                window->erase();
                         }}},
         {.button = {.text = tessomar::translate("quitSavedGame"),
                     .groupId = group,

@@ -1,6 +1,12 @@
 #include "scenes/Arcade.h"
 
+#include <nlohmann/json.hpp>
+
 #include "App.h"
+#include "config/Badges.h"
+#include "config/Debug.h"
+#include "config/Game.h"
+#include "config/Hud.h"
 #include "config/SaveData.h"
 #include "game/FuzzletGameNetwork.h"
 #include "game/GameEvents.h"
@@ -11,6 +17,7 @@
 #include "hud/WoodText.h"
 #include "menus/MessageWindow.h"
 #include "menus/ResumeSavedGameWindow.h"
+#include "platform/KeyValueStore.h"
 #include "scenes/SceneSwitcher.h"
 #include "sfx/Narrator.h"
 #include "tessomar/Context.h"

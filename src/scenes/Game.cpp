@@ -1,6 +1,8 @@
 #include "scenes/Game.h"
 
 #include "App.h"
+#include "config/Debug.h"
+#include "config/Particles.h"
 #include "game/GameEvents.h"
 #include "menus/PauseMenu.h"
 #include "platform/Audio.h"

@@ -5,7 +5,13 @@
 #include <vector>
 
 #include "App.h"
+#include "ShellEvents.h"
+#include "config/Debug.h"
+#include "config/Hud.h"
+#include "config/Particles.h"
+#include "config/Paths.h"
 #include "config/SaveData.h"
+#include "config/Sounds.h"
 #include "game/BadgeUnlocker.h"
 #include "game/FramerateRegulator.h"
 #include "game/FuzzletGameNetwork.h"
@@ -13,14 +19,15 @@
 #include "hud/Vignette.h"
 #include "menus/LogoAnimation.h"
 #include "platform/Assets.h"
+#include "platform/KeyValueStore.h"
 #include "scenes/SceneSwitcher.h"
-#include "ShellEvents.h"
 #include "tessomar/Context.h"
 #include "tessomar/Events.h"
 #include "tessomar/Lang.h"
 #include "tessomar/ParticleEmitter.h"
 #include "tessomar/Sound.h"
 #include "tessomar/Sprite.h"
+#include "tessomar/internal/SpriteCatalogue.h"
 
 namespace pb {
 

@@ -8,6 +8,7 @@
 #include "config/SaveData.h"
 #include "game/GameEvents.h"
 #include "game/MusicPlayer.h"
+#include "platform/KeyValueStore.h"
 #include "scenes/PlaceholderScene.h"
 #include "scenes/SceneSwitcher.h"
 #include "tessomar/Context.h"

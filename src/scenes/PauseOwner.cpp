@@ -1,7 +1,7 @@
 #include "scenes/PauseOwner.h"
 
-#include "platform/Particles.h"
 #include "ShellEvents.h"
+#include "platform/Particles.h"
 #include "tessomar/Context.h"
 #include "tnt/Tnt.h"
 

@@ -3,9 +3,10 @@
 #include <stdexcept>
 
 #include "App.h"
+#include "ShellEvents.h"
+#include "config/Particles.h"
 #include "hud/Fader.h"
 #include "platform/Particles.h"
-#include "ShellEvents.h"
 #include "tessomar/Context.h"
 
 namespace pb {

@@ -1,7 +1,13 @@
 #include "scenes/Title.h"
 
+#include <nlohmann/json.hpp>
+
 #include "App.h"
+#include "config/Badges.h"
 #include "config/ChallengeIds.h"
+#include "config/Debug.h"
+#include "config/Game.h"
+#include "config/Hud.h"
 #include "config/SaveData.h"
 #include "game/AnimalsDefinition.h"
 #include "game/Dovu.h"
@@ -19,6 +25,7 @@
 #include "menus/ConfirmWindow.h"
 #include "menus/MessageWindow.h"
 #include "menus/ModalWindow.h"
+#include "platform/KeyValueStore.h"
 #include "scenes/SceneSwitcher.h"
 #include "sfx/Narrator.h"
 #include "tessomar/Context.h"

@@ -1,12 +1,14 @@
 #include "sfx/ChainsawHit.h"
 
 #include "App.h"
+#include "config/Particles.h"
 #include "game/GameEvents.h"
 #include "game/animals/AnimalInterface.h"
 #include "sfx/EffectUtils.h"
 #include "sfx/RunState.h"
 #include "tessomar/Context.h"
 #include "tessomar/Sound.h"
+#include "utils/GameUtils.h"
 
 namespace pb {
 

@@ -1,9 +1,13 @@
 #include "sfx/EffectUtils.h"
 
 #include "App.h"
+#include "config/Game.h"
+#include "config/Particles.h"
+#include "config/Paths.h"
 #include "platform/Assets.h"
 #include "tessomar/Context.h"
 #include "tessomar/Sound.h"
+#include "utils/GameUtils.h"
 
 namespace pb::effects {
 

@@ -1,6 +1,8 @@
 #include "sfx/FartClouds.h"
 
 #include "App.h"
+#include "config/Game.h"
+#include "config/Particles.h"
 #include "sfx/EffectUtils.h"
 #include "sfx/FartCloud.h"
 

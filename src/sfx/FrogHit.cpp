@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "App.h"
+#include "config/Game.h"
+#include "config/Particles.h"
 #include "sfx/EffectUtils.h"
 #include "tessomar/Chunk.h"
 

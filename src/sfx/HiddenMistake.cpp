@@ -1,6 +1,7 @@
 #include "sfx/HiddenMistake.h"
 
 #include "App.h"
+#include "config/Hud.h"
 #include "sfx/EffectUtils.h"
 #include "tessomar/Context.h"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "App.h"
+#include "config/Hud.h"
 #include "sfx/EffectUtils.h"
 #include "sfx/MachineSingleExplosion.h"
 

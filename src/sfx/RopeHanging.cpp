@@ -2,7 +2,12 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "App.h"
+#include "config/Game.h"
+#include "config/Hud.h"
+#include "config/Particles.h"
 #include "sfx/EffectUtils.h"
 #include "tessomar/Sound.h"
 

@@ -3,11 +3,14 @@
 #include <cmath>
 
 #include "App.h"
+#include "config/Game.h"
+#include "config/Particles.h"
 #include "sfx/EffectUtils.h"
 #include "sfx/Slice.h"
 #include "tessomar/Chunk.h"
 #include "tessomar/Context.h"
 #include "tnt/Tnt.h"
+#include "utils/GameUtils.h"
 
 namespace pb {
 

@@ -11,6 +11,8 @@
 #include <type_traits>
 
 #include "App.h"
+#include "ShellEvents.h"
+#include "config/Debug.h"
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
 #include "game/GestureDetector.h"
@@ -19,7 +21,6 @@
 #include "game/RogueTracker.h"
 #include "main.h"
 #include "platform/Input.h"
-#include "ShellEvents.h"
 #include "src/game/animals/TestAnimals.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Context.h"

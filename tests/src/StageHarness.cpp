@@ -1,9 +1,12 @@
 #include "StageHarness.h"
 
 #include "App.h"
+#include "ShellEvents.h"
+#include "config/Particles.h"
+#include "config/Paths.h"
+#include "config/Sounds.h"
 #include "game/GameEvents.h"
 #include "platform/Assets.h"
-#include "ShellEvents.h"
 #include "support/GeneratedSheets.h"
 #include "support/Paths.h"
 #include "tessomar/ParticleEmitter.h"

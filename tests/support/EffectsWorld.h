@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "ShellEvents.h"
 #include "game/RogueTracker.h"
 #include "platform/Audio.h"
 #include "platform/Particles.h"
-#include "ShellEvents.h"
 #include "support/GeneratedSheets.h"
 #include "support/TestRuntime.h"
 #include "tessomar/ParticleEmitter.h"

@@ -1,11 +1,13 @@
 #include "game/animals/Animal.h"
 
 #include "App.h"
+#include "config/Game.h"
 #include "game/SpawnPoint.h"
 #include "game/animals/AnimalEvents.h"
 #include "sfx/Glitch.h"
 #include "tessomar/Context.h"
 #include "tessomar/Sound.h"
+#include "utils/GameUtils.h"
 
 // An animal's life: made waiting, shown, hidden, dead, destroyed. Its frame
 // (clocks and slide) is in AnimalMotion.cpp, its look in AnimalLook.cpp.

@@ -74,6 +74,7 @@ public:
     // `hit(Gesture&)` (of GestureTarget) is the gesture's claim callback; this
     // one is a hit without a gesture: the bear's hive strike, a developer
     // auto-hit. A kind overriding one of the two adds `using AnimalInterface::hit;`.
+    using GestureTarget::hit;
     virtual void hit() {}
     // Sends "animalDead" first and frees its spawn point {dead true}.
     virtual void die(const AnimalDieOptions& options = {}) = 0;

@@ -32,8 +32,9 @@ const AnimalKinds& AnimalKinds::game() {
         k.add("raccoon", creator<Raccoon>(),
               {.startAttributes = {{"hideOnCounter", false}}, .hat = {.arrow = true}});
         k.add("porcupine", creator<Porcupine>(),
-              {.target = false,
-               .startingPosition = [](const GameConfig& g) { return &g.porcupine.startingPosition; }});
+              {.target = false, .startingPosition = [](const GameConfig& g) {
+                   return &g.porcupine.startingPosition;
+               }});
         k.add("wolf", creator<Wolf>(), {});
         k.add("tortoise", nullptr, {.hat = {.extras = {"tortoise_straps", "tortoise_shell"}}});
         k.add("armadillo", nullptr, {.hat = {.extras = {"tortoise_straps", "tortoise_shell"}}});

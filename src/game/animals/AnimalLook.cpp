@@ -2,6 +2,7 @@
 #include "game/animals/Animal.h"
 #include "sfx/DestroyedFlower.h"
 #include "tessomar/Sound.h"
+#include "utils/GameUtils.h"
 
 // An animal's look and sound: its group's pose, its tint, its attachment.
 

@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "App.h"
+#include "config/Debug.h"
+#include "config/Game.h"
 #include "game/SpawnPoint.h"
 #include "game/animals/Animal.h"
 #include "game/animals/AnimalEvents.h"

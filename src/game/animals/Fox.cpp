@@ -6,6 +6,7 @@
 #include "sfx/HammerHit.h"
 #include "tessomar/Context.h"
 #include "tessomar/Sound.h"
+#include "utils/GameUtils.h"
 
 namespace pb {
 

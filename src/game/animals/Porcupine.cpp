@@ -1,6 +1,9 @@
 #include "game/animals/Porcupine.h"
 
+#include <nlohmann/json.hpp>
+
 #include "App.h"
+#include "config/Game.h"
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
 #include "game/animals/AnimalEvents.h"
@@ -13,6 +16,7 @@
 #include "sfx/Stroke.h"
 #include "tessomar/Context.h"
 #include "tessomar/Sound.h"
+#include "utils/GameUtils.h"
 
 namespace pb {
 

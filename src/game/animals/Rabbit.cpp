@@ -1,12 +1,14 @@
 #include "game/animals/Rabbit.h"
 
 #include "App.h"
+#include "config/Game.h"
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
 #include "sfx/SliceHit.h"
 #include "tessomar/Context.h"
 #include "tessomar/Sound.h"
 #include "tessomar/Utils.h"
+#include "utils/GameUtils.h"
 
 namespace pb {
 

@@ -1,11 +1,15 @@
 #include "game/animals/Raccoon.h"
 
+#include <nlohmann/json.hpp>
+
 #include "App.h"
+#include "config/Game.h"
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
 #include "tessomar/Context.h"
 #include "tessomar/Sound.h"
 #include "tessomar/Utils.h"
+#include "utils/GameUtils.h"
 
 namespace pb {
 

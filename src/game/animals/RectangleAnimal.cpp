@@ -1,6 +1,8 @@
 #include "game/animals/RectangleAnimal.h"
 
 #include "App.h"
+#include "config/Debug.h"
+#include "config/Game.h"
 
 namespace pb {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "App.h"
+#include "config/Game.h"
 #include "game/items/ItemHelpers.h"
 #include "game/items/Wave.h"
 #include "platform/Easing.h"

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "App.h"
+#include "config/Game.h"
+#include "config/Hud.h"
 #include "game/items/ItemHelpers.h"
 #include "tessomar/Context.h"
 

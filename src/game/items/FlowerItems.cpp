@@ -3,12 +3,15 @@
 #include <cmath>
 
 #include "App.h"
+#include "config/Game.h"
+#include "config/Particles.h"
 #include "game/items/ItemHelpers.h"
 #include "platform/Easing.h"
 #include "sfx/Impact.h"
 #include "tessomar/Context.h"
 #include "tessomar/Sound.h"
 #include "tnt/Tnt.h"
+#include "utils/GameUtils.h"
 
 namespace pb {
 

@@ -3,10 +3,14 @@
 #include <algorithm>
 
 #include "App.h"
+#include "config/Debug.h"
+#include "config/Game.h"
+#include "config/Hud.h"
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
 #include "sfx/HammerHit.h"
 #include "tessomar/Context.h"
+#include "utils/GameUtils.h"
 
 namespace pb {
 

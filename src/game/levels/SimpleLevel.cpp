@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "App.h"
+#include "config/Debug.h"
+#include "config/Game.h"
 #include "game/Spawner.h"
 #include "game/scorers/ArcadeScorer.h"
 

@@ -1,10 +1,12 @@
 #include "game/levels/SwarmLevel.h"
 
 #include "App.h"
+#include "config/Debug.h"
+#include "config/Game.h"
 #include "game/AnimalsDefinition.h"
 #include "game/Spawner.h"
-#include "game/animals/AnimalKinds.h"
 #include "game/animals/AnimalInterface.h"
+#include "game/animals/AnimalKinds.h"
 #include "game/animals/AnimalOptions.h"
 #include "tessomar/Context.h"
 
@@ -48,7 +50,8 @@ void SwarmLevel::startLevel() {
         request.autoAdd = true;
         request.attributes = AnimalOptions::presetRecord(it->second);
         // Stronger than the badge modifier (a start raccoon never hides on a counter).
-        for (const auto& [key, value] : spawner->kinds().traits(it->second.type).startAttributes.items())
+        for (const auto& [key, value] :
+             spawner->kinds().traits(it->second.type).startAttributes.items())
             request.attributes[key] = value;
         for (int i = 0; i < count.get<int>(); ++i) spawner->createAnimal(request);
     }

@@ -6,10 +6,18 @@
 #include <algorithm>
 #include <numeric>
 
+#include <nlohmann/json.hpp>
+
 #include "App.h"
+#include "ShellEvents.h"
 #include "config/BadgeKeys.h"
+#include "config/Badges.h"
+#include "config/Debug.h"
+#include "config/Game.h"
 #include "config/Levels.h"
+#include "config/Particles.h"
 #include "config/SaveData.h"
+#include "config/Sounds.h"
 #include "game/BadgeModifiers.h"
 #include "game/Environment.h"
 #include "game/GameEvents.h"
@@ -26,9 +34,9 @@
 #include "hud/GameOverAnimation.h"
 #include "hud/Hud.h"
 #include "hud/StageClear.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Particles.h"
 #include "scenes/SceneSwitcher.h"
-#include "ShellEvents.h"
 #include "sfx/Narrator.h"
 #include "tessomar/Context.h"
 #include "tessomar/Lang.h"

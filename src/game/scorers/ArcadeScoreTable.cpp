@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "App.h"
+#include "config/Debug.h"
+#include "config/Game.h"
 #include "game/Dovu.h"
 #include "game/GameEvents.h"
 #include "game/MusicPlayer.h"

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "App.h"
 #include "Groups.h"
+#include "config/Debug.h"
+#include "config/Game.h"
+#include "config/Particles.h"
 #include "config/SaveData.h"
 #include "game/GameEvents.h"
 #include "game/Player.h"
@@ -12,6 +17,7 @@
 #include "game/animals/AnimalInterface.h"
 #include "game/scorers/ArcadeScoreTable.h"
 #include "hud/UiEvents.h"
+#include "platform/KeyValueStore.h"
 #include "tessomar/Context.h"
 #include "tessomar/ParticleEmitter.h"
 

@@ -1,9 +1,14 @@
 #include "game/stats/GameStats.h"
 
+#include <nlohmann/json.hpp>
+
 #include "App.h"
+#include "config/Badges.h"
+#include "config/Game.h"
 #include "config/SaveData.h"
 #include "game/GameEvents.h"
 #include "game/animals/AnimalEvents.h"
+#include "platform/KeyValueStore.h"
 #include "tessomar/Context.h"
 
 namespace pb {

@@ -4,8 +4,14 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "App.h"
+#include "config/Badges.h"
 #include "config/Config.h"
+#include "config/Debug.h"
+#include "config/Game.h"
+#include "config/Hud.h"
 #include "support/TestRuntime.h"
 
 namespace {

@@ -4,8 +4,13 @@
 #include <set>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "App.h"
 #include "config/Config.h"
+#include "config/Game.h"
+#include "config/Levels.h"
+#include "config/Sounds.h"
 #include "support/TestRuntime.h"
 
 namespace {

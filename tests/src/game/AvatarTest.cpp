@@ -3,9 +3,15 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "App.h"
+#include "config/Badges.h"
+#include "config/Debug.h"
+#include "config/Particles.h"
 #include "game/Dovu.h"
 #include "game/FlyingDovu.h"
+#include "platform/KeyValueStore.h"
 #include "scenes/Loading.h"
 #include "support/GeneratedSheets.h"
 #include "support/TestRuntime.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ShellEvents.h"
 #include "config/DefaultSaveFile.h"
 #include "game/BadgeUnlockedWindow.h"
 #include "game/BadgeUnlocker.h"
@@ -13,7 +14,6 @@
 #include "game/GameEvents.h"
 #include "game/animals/AnimalEvents.h"
 #include "game/animals/AnimalInterface.h"
-#include "ShellEvents.h"
 #include "src/hud/ToolkitFixture.h"
 #include "support/FakeGameServices.h"
 
@@ -334,7 +334,9 @@ TEST_F(BadgeUnlockerTest, EndGameAsATable) {
         equip(c.equipped);
         send(pb::StartGame{.mode = c.end.mode});
         send(pb::LevelStarted{});
-        if (!c.allHearts) send(pb::LevelScore{.difficulty = pb::difficultyFromName(c.end.difficulty), .hearts = 2});
+        if (!c.allHearts)
+            send(pb::LevelScore{.difficulty = pb::difficultyFromName(c.end.difficulty),
+                                .hearts = 2});
         if (!c.noEscape) send(pb::Mistake{.type = pb::MistakeType::Hidden});
         if (!c.noPorcupines) send(pb::Mistake{.type = pb::MistakeType::Porcupine});
         send(pb::LevelStopped{.status = "finish"});

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "App.h"
+#include "config/Particles.h"
+#include "config/Paths.h"
+#include "config/Sounds.h"
 #include "game/GameEvents.h"
 #include "game/RogueTracker.h"
 #include "game/StageLayouts.h"

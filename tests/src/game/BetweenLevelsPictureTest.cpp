@@ -9,6 +9,7 @@
 #include <string>
 
 #include "App.h"
+#include "config/Debug.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/ResultsFixture.h"
 #include "game/Dovu.h"

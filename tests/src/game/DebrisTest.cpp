@@ -2,8 +2,8 @@
 // frame event until it fades, and the pause and the purge reach it.
 #include <gtest/gtest.h>
 
-#include "game/RogueTracker.h"
 #include "ShellEvents.h"
+#include "game/RogueTracker.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Chunk.h"
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <utility>
 
+#include "ShellEvents.h"
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
 #include "game/GestureDetector.h"
@@ -15,7 +16,6 @@
 #include "game/Player.h"
 #include "game/RogueTracker.h"
 #include "game/TapHitBox.h"
-#include "ShellEvents.h"
 #include "src/game/animals/TestAnimals.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "game/RogueTracker.h"
 #include "ShellEvents.h"
+#include "game/RogueTracker.h"
 #include "support/TestRuntime.h"
 
 namespace {

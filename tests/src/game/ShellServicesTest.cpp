@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "ShellEvents.h"
 #include "game/FramerateRegulator.h"
 #include "game/FuzzletGameNetwork.h"
 #include "game/MusicPlayer.h"
-#include "ShellEvents.h"
 #include "support/SoundFiles.h"
 #include "support/TestRuntime.h"
 #include "tessomar/ParticleEmitter.h"

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "App.h"
+#include "config/Particles.h"
 #include "game/SpawnPoint.h"
 #include "game/StageLayout.h"
 #include "game/items/StageItem.h"

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "ShellEvents.h"
 #include "game/GameEvents.h"
 #include "menus/PauseMenu.h"
 #include "platform/Particles.h"
 #include "scenes/Game.h"
 #include "scenes/SceneSwitcher.h"
-#include "ShellEvents.h"
 #include "sfx/Narrator.h"
 #include "src/hud/ToolkitFixture.h"
 #include "tnt/Tnt.h"

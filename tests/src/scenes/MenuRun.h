@@ -11,9 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include "App.h"
+#include "config/Debug.h"
 #include "hud/Button.h"
 #include "hud/SmallButton.h"
 #include "main.h"
+#include "platform/KeyValueStore.h"
 #include "scenes/SceneSwitcher.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Events.h"

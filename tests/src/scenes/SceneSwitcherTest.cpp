@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "ShellEvents.h"
 #include "hud/Fader.h"
 #include "scenes/SceneSwitcher.h"
-#include "ShellEvents.h"
 #include "support/TestRuntime.h"
 
 namespace {

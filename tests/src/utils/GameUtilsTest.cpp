@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "App.h"
+#include "config/Game.h"
 #include "support/TestRuntime.h"
 #include "utils/GameUtils.h"
 

@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "AnimalStage.h"
 #include "App.h"
+#include "config/Debug.h"
 #include "game/SpawnPoint.h"
 #include "game/animals/AnimalKinds.h"
 #include "sfx/Glitch.h"

@@ -20,12 +20,15 @@
 #include <random>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "AnimalStage.h"
 #include "App.h"
+#include "ShellEvents.h"
+#include "config/Debug.h"
 #include "game/GameEvents.h"
 #include "game/SpawnPoint.h"
 #include "game/animals/AnimalEvents.h"
-#include "ShellEvents.h"
 #include "tessomar/Utils.h"
 #include "tnt/Tnt.h"
 

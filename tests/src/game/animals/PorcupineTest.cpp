@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "AnimalStage.h"
 #include "App.h"
 #include "Fingers.h"
+#include "config/Game.h"
 #include "game/animals/Fox.h"
 #include "game/animals/Porcupine.h"
 #include "game/animals/Rabbit.h"

@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "AnimalStage.h"
 #include "App.h"
+#include "config/Game.h"
 #include "game/animals/Fox.h"
 #include "game/animals/Wolf.h"
 

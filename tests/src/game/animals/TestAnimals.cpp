@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "ShellEvents.h"
 #include "game/SpawnPoint.h"
 #include "game/TapHitBox.h"
 #include "game/animals/AnimalEvents.h"
-#include "ShellEvents.h"
 #include "tessomar/Context.h"
 
 namespace pbtest {

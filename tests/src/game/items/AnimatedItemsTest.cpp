@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "ShellEvents.h"
 #include "game/RogueTracker.h"
 #include "game/items/RockingSprite.h"
 #include "game/items/Wave.h"
 #include "game/items/ZoomingSprite.h"
-#include "ShellEvents.h"
 #include "support/GeneratedSheets.h"
 #include "support/TestRuntime.h"
 #include "tnt/Tnt.h"

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "ShellEvents.h"
 #include "game/RogueTracker.h"
 #include "game/items/AmbientItems.h"
 #include "game/items/Creatures.h"
@@ -13,7 +14,6 @@
 #include "game/items/Items.h"
 #include "game/items/Wave.h"
 #include "scenes/Loading.h"
-#include "ShellEvents.h"
 #include "src/game/animals/TestAnimals.h"
 #include "support/GeneratedSheets.h"
 #include "tnt/Tnt.h"
