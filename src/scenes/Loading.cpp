@@ -19,6 +19,7 @@
 #include "hud/Vignette.h"
 #include "menus/LogoAnimation.h"
 #include "platform/Assets.h"
+#include "platform/JsonLimits.h"
 #include "platform/KeyValueStore.h"
 #include "scenes/SceneSwitcher.h"
 #include "tessomar/Context.h"
@@ -220,7 +221,7 @@ void Loading::gotoNextScene() {
             }
             return;
         }
-        fw.utils.print("[Loading] Unknown forceLanguage " + *forced);
+        fw.utils.print("[Loading] Unknown forceLanguage " + platform::JsonLimits::cut(*forced, 40));
     }
     if (const auto stored = SaveData(box).language()) {
         const auto& code = *stored;
@@ -230,7 +231,8 @@ void Loading::gotoNextScene() {
             SceneSwitcher::gotoScene(TitleOptions{.playIntro = true}, fades);
             return;
         }
-        fw.utils.print("[Loading] Stored language " + code + " is unknown");
+        fw.utils.print("[Loading] Stored language " + platform::JsonLimits::cut(code, 40) +
+                       " is unknown");
     }
     SceneSwitcher::gotoScene(LanguageOptions{.target = SceneId::Avatar}, fades);
 }

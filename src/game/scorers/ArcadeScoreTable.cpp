@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "App.h"
+#include "platform/KeyValueStore.h"
 #include "config/Debug.h"
 #include "config/Game.h"
 #include "game/Dovu.h"
@@ -14,6 +15,7 @@
 #include "hud/SmallButton.h"
 #include "hud/WoodText.h"
 #include "menus/ConfirmWindow.h"
+#include "menus/MessageWindow.h"
 #include "scenes/SceneSwitcher.h"
 #include "tessomar/Context.h"
 #include "tessomar/Lang.h"
@@ -319,7 +321,9 @@ void ArcadeScoreTable::save() {
         {.title = tessomar::translate("save"), .titleSize = 16, .onConfirm = [] {
              tessomar::ctx().utils.print("[Arcade] Save: <Yes>");
              tessomar::ctx().bus.send(SaveGame{.currentLevel = false});
-             SceneSwitcher::gotoScene(TitleOptions{.showSecondButtons = true});
+             afterChosenSave(app().data(), [] {
+                 SceneSwitcher::gotoScene(TitleOptions{.showSecondButtons = true});
+             });
          }});
 }
 
