@@ -1,4 +1,6 @@
 #include "BenchWorld.h"
+#include "config/Particles.h"
+#include "tessomar/internal/SpriteCatalogue.h"
 
 #include <filesystem>
 

@@ -11,8 +11,14 @@
 #include <optional>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "BenchWorld.h"
 #include "FrameMeter.h"
+#include "config/Debug.h"
+#include "config/Particles.h"
+#include "config/Paths.h"
+#include "config/Sounds.h"
 #include "game/Environment.h"
 #include "game/GameEvents.h"
 #include "game/Player.h"

@@ -9,6 +9,7 @@
 
 #include "BenchWorld.h"
 #include "FrameMeter.h"
+#include "config/Particles.h"
 #include "game/Environment.h"
 #include "game/SpawnPoint.h"
 #include "game/Spawner.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/Hud.h"
+
 namespace pb {
 
 namespace {

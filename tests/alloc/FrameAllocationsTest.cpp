@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <new>
 
+#include <nlohmann/json.hpp>
+
 #include "config/Particles.h"
 #include "support/GeneratedSheets.h"
 #include "support/TestRuntime.h"

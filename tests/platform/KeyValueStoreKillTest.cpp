@@ -20,6 +20,8 @@
 #include <random>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "BoxFiles.h"
 #include "platform/KeyValueStore.h"
 #include "support/TestRuntime.h"

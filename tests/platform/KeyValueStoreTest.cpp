@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "BoxFiles.h"
 #include "platform/KeyValueStore.h"
 #include "support/TestRuntime.h"

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "config/Particles.h"
 #include "platform/Particles.h"
 #include "platform/Platform.h"
 #include "platform/Renderer.h"

@@ -6,7 +6,9 @@
 #include <random>
 #include <sstream>
 
+#include "config/Badges.h"
 #include "config/DataFile.h"
+#include "config/Debug.h"
 #include "game/GameOverTransition.h"
 #include "game/modes/ArcadeMode.h"
 #include "game/scorers/ArcadeScoreTable.h"

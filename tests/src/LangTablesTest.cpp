@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/BadgeKeys.h"
+#include "config/Badges.h"
 #include "config/BuildTree.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Lang.h"

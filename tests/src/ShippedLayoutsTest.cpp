@@ -5,7 +5,10 @@
 
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "config/Config.h"
+#include "config/Particles.h"
 #include "game/StageLayouts.h"
 #include "game/items/Items.h"
 #include "support/Paths.h"
@@ -36,22 +39,30 @@ TEST(ShippedLayouts, EveryLayoutReadsWithItsImagesItemsAndParticles) {
         ASSERT_NO_THROW(layout = pb::StageLayouts::game().get(id));
         std::set<std::string> ids;
         for (const auto& entry : layout->content) {
-            if (entry.id) EXPECT_TRUE(ids.insert(*entry.id).second) << "repeated id " << *entry.id;
-            if (entry.image) EXPECT_TRUE(hasImage(*layout, *entry.image)) << entry.where;
+            if (entry.id) {
+                EXPECT_TRUE(ids.insert(*entry.id).second) << "repeated id " << *entry.id;
+            }
+            if (entry.image) {
+                EXPECT_TRUE(hasImage(*layout, *entry.image)) << entry.where;
+            }
             if (entry.item) {
                 EXPECT_TRUE(pb::isItemType(entry.item->itemType)) << entry.where;
                 if (const auto it = entry.item->parameters.find("particles");
-                    it != entry.item->parameters.end())
-                    for (const auto& p : it->items())
+                    it != entry.item->parameters.end()) {
+                    for (const auto& p : it->items()) {
                         EXPECT_TRUE(particles.count(p.key())) << p.key();
+                    }
+                }
             }
             if (entry.spawnPoint)
                 for (const auto* e :
                      {&entry.spawnPoint->showEmitter, &entry.spawnPoint->hideEmitter,
                       &entry.spawnPoint->killEmitter})
-                    if (*e)
-                        for (const auto& [type, rate] : (*e)->particles)
+                    if (*e) {
+                        for (const auto& [type, rate] : (*e)->particles) {
                             EXPECT_TRUE(particles.count(type)) << entry.where << " " << type;
+                        }
+                    }
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "config/Particles.h"
 #include "game/Environment.h"
 #include "game/RogueTracker.h"
 #include "game/StageLayouts.h"

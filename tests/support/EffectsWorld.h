@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "ShellEvents.h"
+#include "config/Badges.h"
+#include "config/Particles.h"
+#include "config/Paths.h"
+#include "config/Sounds.h"
 #include "game/RogueTracker.h"
 #include "platform/Audio.h"
 #include "platform/Particles.h"

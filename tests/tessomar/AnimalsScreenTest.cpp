@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Backend.h"
 #include "platform/Renderer.h"
 #include "support/GeneratedSheets.h"

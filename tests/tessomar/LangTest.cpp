@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Text.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Logger.h"

@@ -2,6 +2,7 @@
 // purge, the developer switch, following and its own group, under a manual clock.
 #include <gtest/gtest.h>
 
+#include "config/Particles.h"
 #include "platform/Particles.h"
 #include "support/PlainSheet.h"
 #include "support/TestRuntime.h"

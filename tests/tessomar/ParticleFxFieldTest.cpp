@@ -1,6 +1,7 @@
 // Force fields as the framework makes them: names, modes, their own end.
 #include <gtest/gtest.h>
 
+#include "config/Particles.h"
 #include "platform/Particles.h"
 #include "support/TestRuntime.h"
 #include "tessomar/ParticleFxField.h"

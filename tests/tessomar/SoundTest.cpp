@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "config/Sounds.h"
 #include "platform/Audio.h"
 #include "support/SoundFiles.h"
 #include "support/TestRuntime.h"

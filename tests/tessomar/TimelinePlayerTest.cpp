@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "support/TestRuntime.h"
 #include "tessomar/TimelinePlayer.h"
 

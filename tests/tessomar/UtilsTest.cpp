@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "support/TestRuntime.h"
 #include "tessomar/Context.h"
 #include "tessomar/Utils.h"

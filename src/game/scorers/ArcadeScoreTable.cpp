@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "App.h"
-#include "platform/KeyValueStore.h"
 #include "config/Debug.h"
 #include "config/Game.h"
 #include "game/Dovu.h"
@@ -16,6 +15,7 @@
 #include "hud/WoodText.h"
 #include "menus/ConfirmWindow.h"
 #include "menus/MessageWindow.h"
+#include "platform/KeyValueStore.h"
 #include "scenes/SceneSwitcher.h"
 #include "tessomar/Context.h"
 #include "tessomar/Lang.h"

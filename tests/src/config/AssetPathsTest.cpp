@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "config/BadgeKeys.h"
+#include "config/Badges.h"
 #include "config/Config.h"
 #include "config/Paths.h"
+#include "config/Sounds.h"
 #include "config/Url.h"
 #include "support/Paths.h"
 #include "support/TestRuntime.h"

@@ -8,6 +8,8 @@
 #include <tuple>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "config/Badges.h"
 #include "config/DataFile.h"
 #include "config/Debug.h"

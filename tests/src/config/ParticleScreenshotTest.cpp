@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include <nlohmann/json.hpp>
+
 #include "config/Particles.h"
 #include "platform/Particles.h"
 #include "platform/Renderer.h"

@@ -4,7 +4,10 @@
 
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "config/Config.h"
+#include "config/Debug.h"
 #include "config/Particles.h"
 #include "platform/Particles.h"
 #include "support/GeneratedSheets.h"

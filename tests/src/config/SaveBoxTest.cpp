@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "config/Badges.h"
 #include "config/DefaultSaveFile.h"
 #include "config/SaveBox.h"

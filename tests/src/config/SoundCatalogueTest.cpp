@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "config/DataFile.h"
 #include "config/Paths.h"
 #include "platform/Audio.h"

@@ -4,7 +4,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "config/Badges.h"
+#include "config/Sounds.h"
 #include "game/BadgeModifiers.h"
+#include "platform/KeyValueStore.h"
 #include "support/TestRuntime.h"
 
 namespace {

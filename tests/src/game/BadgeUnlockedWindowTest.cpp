@@ -3,6 +3,7 @@
 // POUNCEBERRY_KEEP_SCREENSHOT names a file).
 #include <gtest/gtest.h>
 
+#include "config/Badges.h"
 #include "fixtures/Fixtures.h"
 #include "game/BadgeUnlockedWindow.h"
 #include "hud/SmallButton.h"

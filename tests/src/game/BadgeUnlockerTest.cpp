@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ShellEvents.h"
+#include "config/Badges.h"
+#include "config/Debug.h"
 #include "config/DefaultSaveFile.h"
 #include "game/BadgeUnlockedWindow.h"
 #include "game/BadgeUnlocker.h"
@@ -14,6 +18,7 @@
 #include "game/GameEvents.h"
 #include "game/animals/AnimalEvents.h"
 #include "game/animals/AnimalInterface.h"
+#include "platform/KeyValueStore.h"
 #include "src/hud/ToolkitFixture.h"
 #include "support/FakeGameServices.h"
 

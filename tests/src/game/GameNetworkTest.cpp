@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "config/Badges.h"
 #include "config/DefaultSaveFile.h"
+#include "config/Url.h"
 #include "game/FuzzletGameNetwork.h"
 #include "platform/DesktopGameServices.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Text.h"
 #include "src/hud/ToolkitFixture.h"
 #include "support/FakeGameServices.h"

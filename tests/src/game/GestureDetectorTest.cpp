@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "ShellEvents.h"
+#include "config/Debug.h"
+#include "config/Game.h"
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
 #include "game/GestureDetector.h"

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "config/Debug.h"
+#include "config/Paths.h"
+#include "config/Sounds.h"
 #include "game/GameEvents.h"
 #include "game/Player.h"
 #include "sfx/Narrator.h"

@@ -3,11 +3,16 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "config/Badges.h"
+#include "config/Game.h"
 #include "game/GameEvents.h"
 #include "game/animals/AnimalEvents.h"
 #include "game/stats/GameStats.h"
 #include "game/stats/LevelStats.h"
 #include "game/stats/SpeedrunStats.h"
+#include "platform/KeyValueStore.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Events.h"
 

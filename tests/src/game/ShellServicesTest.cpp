@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ShellEvents.h"
+#include "config/Debug.h"
+#include "config/Sounds.h"
 #include "game/FramerateRegulator.h"
 #include "game/FuzzletGameNetwork.h"
 #include "game/MusicPlayer.h"

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "config/Debug.h"
 #include "game/SpawnPoint.h"
 #include "game/animals/AnimalEvents.h"
 #include "game/animals/AnimalInterface.h"

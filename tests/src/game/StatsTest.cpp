@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "config/Debug.h"
 #include "game/Stats.h"
 #include "support/TestRuntime.h"
 #include "tessomar/Events.h"

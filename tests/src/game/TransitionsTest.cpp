@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "config/Badges.h"
+#include "config/Debug.h"
 #include "game/Dovu.h"
 #include "game/FlyingDovu.h"
 #include "game/GameOverTransition.h"

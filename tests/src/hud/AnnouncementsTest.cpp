@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "config/Particles.h"
 #include "game/Dovu.h"
 #include "game/MusicPlayer.h"
 #include "hud/Fader.h"

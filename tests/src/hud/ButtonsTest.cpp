@@ -1,6 +1,7 @@
 // Small and wide buttons and the button-group protocol.
 #include <memory>
 
+#include "config/Hud.h"
 #include "hud/Button.h"
 #include "hud/SmallButton.h"
 #include "hud/UiEvents.h"
@@ -312,7 +313,9 @@ void expectLockClearOfLabel(platform::Group& menu, bool phone) {
         EXPECT_FALSE(pbtest::overlap(ink, lock))
             << "letters end at " << ink.xMax << ", the lock starts at " << lock.xMin;
         EXPECT_GE(ink.xMin, inside.xMin);
-        if (std::string(c.text) == "Go") EXPECT_DOUBLE_EQ(button->label().position.x, 0);
+        if (std::string(c.text) == "Go") {
+            EXPECT_DOUBLE_EQ(button->label().position.x, 0);
+        }
         button->unlock();
         EXPECT_DOUBLE_EQ(button->label().position.x, 0);
         button->destroy();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/Particles.h"
 #include "game/GameEvents.h"
 #include "game/Player.h"
 #include "game/SpeedCounter.h"

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "config/Sounds.h"
 #include "platform/Audio.h"
 #include "platform/Input.h"
 #include "support/GeneratedSheets.h"

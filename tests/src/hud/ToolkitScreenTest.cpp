@@ -2,6 +2,7 @@
 // POUNCEBERRY_KEEP_SCREENSHOT naming a file, the picture is kept to be looked at.
 #include <memory>
 
+#include "config/Hud.h"
 #include "fixtures/Fixtures.h"
 #include "menus/ConfirmWindow.h"
 #include "platform/Renderer.h"

@@ -4,6 +4,9 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "config/Debug.h"
 #include "game/Dovu.h"
 #include "hud/Button.h"
 #include "hud/SmallButton.h"
@@ -12,6 +15,7 @@
 #include "menus/GameOverWindow.h"
 #include "menus/ModalWindow.h"
 #include "menus/NewRecord.h"
+#include "platform/KeyValueStore.h"
 #include "src/game/BetweenLevels.h"
 
 namespace {

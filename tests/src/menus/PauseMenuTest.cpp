@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "config/Debug.h"
+#include "config/Particles.h"
 #include "game/Environment.h"
 #include "hud/Button.h"
 #include "hud/SmallButton.h"
@@ -13,6 +15,7 @@
 #include "menus/PauseMenu.h"
 #include "menus/ResumeSavedGameWindow.h"
 #include "platform/BoxFiles.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Text.h"
 #include "scenes/SceneSwitcher.h"
 #include "sfx/Narrator.h"

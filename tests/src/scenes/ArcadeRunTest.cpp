@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "config/BuildTree.h"
+#include "config/Debug.h"
 #include "game/GameOverTransition.h"
 #include "game/Player.h"
 #include "game/levels/Level.h"
@@ -17,6 +18,7 @@
 #include "menus/GameOverWindow.h"
 #include "menus/ModalWindow.h"
 #include "menus/ResumeSavedGameWindow.h"
+#include "platform/KeyValueStore.h"
 #include "scenes/Arcade.h"
 #include "scenes/PlaceholderScene.h"
 #include "scenes/Title.h"

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "config/Badges.h"
 #include "game/GameEvents.h"
 #include "hud/SmallButton.h"
 #include "hud/WoodText.h"
@@ -7,6 +10,7 @@
 #include "menus/MessageWindow.h"
 #include "menus/ModalWindow.h"
 #include "menus/ResumeSavedGameWindow.h"
+#include "platform/KeyValueStore.h"
 #include "scenes/Arcade.h"
 #include "scenes/Title.h"
 #include "sfx/Narrator.h"

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "config/Debug.h"
 #include "game/GameOverTransition.h"
 #include "game/levels/Level.h"
 #include "game/modes/ArcadeMode.h"

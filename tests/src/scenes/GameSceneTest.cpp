@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "ShellEvents.h"
+#include "config/Debug.h"
+#include "config/Particles.h"
 #include "game/GameEvents.h"
 #include "menus/PauseMenu.h"
 #include "platform/Particles.h"

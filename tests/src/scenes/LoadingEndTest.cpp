@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "main.h"
+#include "platform/KeyValueStore.h"
 #include "scenes/Loading.h"
 #include "scenes/PlaceholderScene.h"
 #include "scenes/SceneSwitcher.h"

@@ -1,4 +1,7 @@
 #include "src/scenes/MenuRun.h"
+#include <nlohmann/json.hpp>
+
+#include "config/Badges.h"
 
 #include "config/BadgeKeys.h"
 #include "config/DefaultSaveFile.h"

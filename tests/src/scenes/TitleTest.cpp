@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "config/Badges.h"
+#include "config/Debug.h"
 #include "game/Spawner.h"
 #include "menus/ConfirmWindow.h"
 #include "menus/MessageWindow.h"
 #include "menus/ModalWindow.h"
+#include "platform/KeyValueStore.h"
 #include "scenes/SecretCode.h"
 #include "scenes/Title.h"
 #include "scenes/TitleProgress.h"

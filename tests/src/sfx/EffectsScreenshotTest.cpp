@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "config/Particles.h"
 #include "fixtures/EffectsFixture.h"
 #include "fixtures/Fixtures.h"
 #include "scenes/Loading.h"

@@ -211,7 +211,7 @@ TEST_F(LastingEffects, ARopeSwingsTheSkunkInADampedSwayAndPullsItOffTheScreen) {
         double rotation;
         std::vector<double> extremes;  // at 0.5, 1, 1.5 and 2 s
     };
-    for (const Case c : {Case{40, {-30, 20, -10, 0}}, Case{-15, {11.25, -7.5, 3.75, 0}}}) {
+    for (const Case& c : {Case{40, {-30, 20, -10, 0}}, Case{-15, {11.25, -7.5, 3.75, 0}}}) {
         SCOPED_TRACE(c.rotation);
         auto hanging = pb::RopeHanging::create({.position = {160, 60}, .rotation = c.rotation});
         auto& skunk = hanging.lock()->skunk();

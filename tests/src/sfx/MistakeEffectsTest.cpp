@@ -5,6 +5,8 @@
 #include <array>
 #include <functional>
 
+#include "config/Hud.h"
+#include "config/Particles.h"
 #include "sfx/BadgeDropEffect.h"
 #include "sfx/DestroyedFlower.h"
 #include "sfx/GatlingHit.h"

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "config/Sounds.h"
 #include "platform/Audio.h"
 #include "support/SoundFiles.h"
 #include "support/TestRuntime.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "TestAnimals.h"
 #include "config/Game.h"
 #include "game/animals/AnimalKinds.h"

@@ -1,6 +1,11 @@
 #include "AnimalStage.h"
+#include "config/Particles.h"
+#include "config/Paths.h"
+#include "config/Sounds.h"
 
 #include <cmath>
+
+#include <nlohmann/json.hpp>
 
 #include "game/GameEvents.h"
 #include "game/SpawnPoint.h"

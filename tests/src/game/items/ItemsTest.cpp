@@ -5,7 +5,10 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "ShellEvents.h"
+#include "config/Particles.h"
 #include "game/RogueTracker.h"
 #include "game/items/AmbientItems.h"
 #include "game/items/Creatures.h"

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "LevelStage.h"
+#include "config/Badges.h"
+#include "config/Debug.h"
+#include "config/Levels.h"
 #include "game/MusicPlayer.h"
 #include "game/Spawner.h"
 #include "game/levels/LevelTypes.h"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "config/Levels.h"
 #include "game/Environment.h"
 #include "game/GameEvents.h"
 #include "game/Player.h"

@@ -1,4 +1,7 @@
 #include "LevelStage.h"
+#include <nlohmann/json.hpp>
+
+#include "config/Badges.h"
 
 #include "game/GameEvents.h"
 #include "game/Player.h"

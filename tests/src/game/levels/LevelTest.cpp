@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "LevelStage.h"
+#include "config/Debug.h"
+#include "config/Game.h"
 #include "game/GameEvents.h"
 #include "game/Player.h"
 #include "game/SpawnPoint.h"

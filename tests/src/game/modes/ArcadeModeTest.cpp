@@ -2,6 +2,12 @@
 // restoring, deaths with their penalties and continues, personal bests.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "config/Badges.h"
+#include "config/Debug.h"
+#include "config/Game.h"
+#include "config/Levels.h"
 #include "config/SaveData.h"
 #include "game/Environment.h"
 #include "game/GameEvents.h"
@@ -13,6 +19,7 @@
 #include "game/scorers/ArcadeScoreTable.h"
 #include "game/stats/GameStats.h"
 #include "platform/BoxFiles.h"
+#include "platform/KeyValueStore.h"
 #include "scenes/Game.h"
 #include "scenes/MenuPlaceholders.h"
 #include "src/scenes/MenuRun.h"
@@ -36,17 +43,6 @@ pb::ArcadeMode* startRun(MenuRun& run, pb::GameOptions options = {.difficulty = 
     if (!run.runTo(pb::SceneId::Game)) return nullptr;
     auto* game = run.sceneAs<pb::Game>();
     return game ? dynamic_cast<pb::ArcadeMode*>(game->gameMode()) : nullptr;
-}
-
-json highscores() {
-    const auto d = [] {
-        return json{{"score", 0}, {"perLevel", json::array()}, {"personalBest", json::array()}};
-    };
-    return {{"easy", d()},
-            {"hard", d()},
-            {"nightmare", d()},
-            {"speedrun", 0},
-            {"challenges", json::object()}};
 }
 
 TEST(ArcadeMode, APersonalBestIsKeptOnlyWhenHigherAndNeverInDeveloperMode) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "config/Debug.h"
 #include "game/scorers/ArcadeScoreTable.h"
 #include "game/scorers/ScoreValueRow.h"
 #include "hud/SmallButton.h"

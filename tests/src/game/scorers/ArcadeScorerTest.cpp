@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "config/Particles.h"
 #include "game/GameEvents.h"
 #include "game/animals/AnimalEvents.h"
 #include "game/scorers/ArcadeScorer.h"
 #include "hud/UiEvents.h"
+#include "platform/KeyValueStore.h"
 #include "src/game/animals/TestAnimals.h"
 #include "support/GeneratedSheets.h"
 #include "support/TestRuntime.h"
