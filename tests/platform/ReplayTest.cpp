@@ -220,6 +220,13 @@ TEST_F(ReplayFiles, AFileThatCannotBeReadOrWrittenStopsTheRun) {
                   0u)
             << rt.platform().replayError();
     }
+    // A folder given for the file is named, not read as an empty recording.
+    options.replayFile = dir;
+    {
+        pbtest::TestRuntime rt(options);
+        EXPECT_EQ(rt.platform().replayError(),
+                  "Cannot read the replay file " + dir.string() + ": it is not a plain file");
+    }
     options.replayFile.clear();
     options.recordFile = dir / "no-such-folder" / "run.jsonl";
     pbtest::TestRuntime rt(options);
