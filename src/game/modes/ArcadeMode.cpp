@@ -9,6 +9,7 @@
 #include "App.h"
 #include "config/Levels.h"
 #include "config/SaveData.h"
+#include "config/SavedNumber.h"
 #include "game/BadgeModifiers.h"
 #include "game/Environment.h"
 #include "game/GameEvents.h"
@@ -316,7 +317,7 @@ void ArcadeMode::afterBadges() {
 
 void ArcadeMode::levelScore(const LevelScore& event) {
     scores[levelId] = event.total;
-    totalScore += event.total;
+    totalScore = saturatingAdd(totalScore, event.total);
     perfect = event.perfect;
     // A test level's id is not an arcade level's: its score is nobody's best.
     if (app().config.debug.activated || testAnimals) return;
