@@ -1,5 +1,5 @@
 // Every stage and transition screen built from its layout and drawn
-// off-screen. With POUNCEBERRY_KEEP_SCREENS=folder each screen is kept there
+// off-screen, the same with and without the nodes it hides. With POUNCEBERRY_KEEP_SCREENS=folder each screen is kept there
 // as <id>.png to be looked at.
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "game/Environment.h"
 #include "game/RogueTracker.h"
 #include "game/StageLayouts.h"
+#include "platform/Backend.h"
 #include "scenes/Loading.h"
 #include "support/TestRuntime.h"
 #include "tessomar/ParticleEmitter.h"
@@ -38,6 +39,10 @@ TEST(ShippedScreens, EveryScreenDraws) {
         std::string error;
         auto px = rt.screenshot(id + ".png", error);
         ASSERT_TRUE(px) << error;
+        // Leaving out what lies hidden changes no pixel of the screen.
+        const auto everything = rt.platform().backend().capture(rt.platform().stage(), error, false);
+        ASSERT_TRUE(everything) << error;
+        EXPECT_TRUE(everything->rgba == px->rgba) << "drawing every node changes the picture";
         if (keep)
             std::filesystem::copy_file(rt.dataDir() / (id + ".png"),
                                        std::filesystem::path(keep) / (id + ".png"),

@@ -51,12 +51,26 @@ bool EventAttacher::dispatchEvent(DisplayEvent& event) {
     const auto keep = weak_from_this().lock();
     auto it = proxyListeners_.find(event.name);
     if (it == proxyListeners_.end() || it->second.empty()) return false;
-    // A copy: a listener may add or remove listeners while it runs.
-    std::vector<std::shared_ptr<ProxyListener>> relays;
+    // A copy: a listener may add or remove listeners while it runs. The
+    // outermost dispatch copies into a list kept from call to call, so the
+    // animation notices of every frame allocate nothing.
+    std::vector<std::shared_ptr<ProxyListener>> nested;
+    auto& relays = dispatching_ ? nested : relays_;
+    relays.clear();
     for (const auto& r : it->second) relays.push_back(r.proxy);
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(dispatching_);
+    bool caught = false;
     for (const auto& proxy : relays)
-        if (proxy->alive() && proxy->dispatch(event)) return true;
-    return false;
+        if (proxy->alive() && proxy->dispatch(event)) {
+            caught = true;
+            break;
+        }
+    if (&relays == &relays_) relays_.clear();  // holds no listener past the dispatch
+    return caught;
 }
 
 std::size_t EventAttacher::listenerCount(const std::string& event) const {
