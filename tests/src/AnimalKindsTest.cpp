@@ -91,7 +91,7 @@ TEST(AnimalKinds, CreatesByKindNameAndNamesAnUnknownKind) {
     EXPECT_EQ(animal->type, "fox");
     EXPECT_EQ(animal->hp, 2);
     EXPECT_EQ(animal->points, 100);
-    EXPECT_EQ(animal->phase, "waiting");
+    EXPECT_EQ(animal->phase, pb::AnimalPhase::Waiting);
     EXPECT_TRUE(animal->hittable());
     EXPECT_FALSE(animal->flying);
     EXPECT_TRUE(kinds.create(AnimalOptions::fromRecord({{"type", "bat"}}, "t"))->flying);

@@ -62,7 +62,8 @@ public:
     std::string soundSet;   // empty: the type's
     std::string idleAnimation = "idle";
     std::string hitAnimation = "hit";
-    tessomar::Colour color{255, 255, 255, 255};
+    static constexpr tessomar::Colour kUntinted{255, 255, 255, 255};
+    tessomar::Colour color = kUntinted;
     std::optional<double> brightness;  // on red, green and blue
     double opacity = 1;
     bool isShadow = false;

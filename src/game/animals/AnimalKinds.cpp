@@ -27,29 +27,26 @@ const AnimalKinds& AnimalKinds::game() {
 }
 
 AnimalKinds& AnimalKinds::add(std::string kind, Create create) {
-    kinds_[std::move(kind)] = std::move(create);
+    kinds_.add(std::move(kind), std::move(create));
     return *this;
 }
 
 bool AnimalKinds::has(std::string_view kind) const {
-    return kinds_.find(kind) != kinds_.end();
+    return kinds_.find(kind) != nullptr;
 }
 
 std::vector<std::string> AnimalKinds::names() const {
-    std::vector<std::string> out;
-    out.reserve(kinds_.size());
-    for (const auto& [name, create] : kinds_) out.push_back(name);
-    return out;
+    return kinds_.names();
 }
 
 std::shared_ptr<AnimalInterface> AnimalKinds::create(const AnimalOptions& options) const {
     auto& utils = tessomar::ctx().utils;
-    const auto it = kinds_.find(options.type);
-    if (it == kinds_.end() || !it->second) {
+    const Create* make = kinds_.find(options.type);
+    if (!make || !*make) {
         utils.softError("[Spawner] Unknown animal kind \"" + options.type + "\"");
         return nullptr;
     }
-    auto animal = it->second(options);
+    auto animal = (*make)(options);
     if (!animal) utils.softError("[Spawner] The kind \"" + options.type + "\" made no animal");
     return animal;
 }

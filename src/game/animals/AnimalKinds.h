@@ -1,12 +1,12 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/Registry.h"
 #include "game/animals/AnimalOptions.h"
 
 namespace pb {
@@ -35,7 +35,7 @@ public:
     std::shared_ptr<AnimalInterface> create(const AnimalOptions& options) const;
 
 private:
-    std::map<std::string, Create, std::less<>> kinds_;
+    Registry<Create> kinds_;
 };
 
 }  // namespace pb

@@ -186,7 +186,7 @@ void Porcupine::mistakeHit(Gesture& gesture) {
     } else {
         if (animalSprite) animalSprite->play("hit");
         beingHit = true;
-        phase = "hiding";
+        phase = AnimalPhase::Hiding;
         tessomar::Sound::create("porcupine_laugh",
                                 {.pan = app().gameUtils.computePan(getPosition())});
     }
@@ -240,7 +240,7 @@ void Porcupine::enterFrame(const Frame& frame) {
         updateHitBox();
         // A dead one drifts on while it fades; the others leave by the far side.
         if ((hp > 0 || !canDie) && flewAway()) {
-            phase = "dying";
+            phase = AnimalPhase::Dying;
             tessomar::ctx().bus.send(AnimalHidden{keep, nullptr, position, std::nullopt});
             if (alive()) destroy();
             return;
