@@ -20,22 +20,20 @@
 // --trace-allocs F prints a stack for every allocation of frames F to F + 2.
 // --present-only skips the read-back (what the driver does when nobody looks);
 // --no-draw draws nothing (the headless frame: engine and audio alone).
-#include <execinfo.h>
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <sstream>
 #include <unistd.h>
 #include <string>
 #include <vector>
 
+#include "FrameMeter.h"
 #include "config/BuildTree.h"
 #include "config/DataFile.h"
 #include "main.h"
@@ -45,47 +43,12 @@
 
 namespace {
 
-std::atomic<long> newCalls{0};
-constinit thread_local bool tTracing = false;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    newCalls.fetch_add(1, std::memory_order_relaxed);
-    if (tTracing) {
-        tTracing = false;  // the trace itself allocates
-        void* frames[24];
-        const int n = backtrace(frames, 24);
-        char head[64];
-        const int len = std::snprintf(head, sizeof head, "--- new of %zu bytes\n", size);
-        [[maybe_unused]] auto w = write(2, head, static_cast<std::size_t>(len));
-        backtrace_symbols_fd(frames + 1, n - 1, 2);
-        tTracing = true;
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
-namespace {
-
 namespace fs = std::filesystem;
 
 double cpuMs(clockid_t clock) {
     timespec t{};
     clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
 double mean(const std::vector<double>& v) {
@@ -162,17 +125,18 @@ int main(int argc, char** argv) {
         double byKind[platform::DrawCost::kSources] = {};
         double calls = 0;
         for (int f = 0; f < frames && !platform.exitRequested(); ++f) {
-            const long news = newCalls.load();
+            const long news = pbbench::allocationsSoFar();
             const double p0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID), t0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
-            tTracing = f >= traceFrom && f < traceFrom + 3 && traceFrom >= 0;
-            if (tTracing) std::fprintf(stderr, "=== frame %d\n", f);
+            const bool trace = f >= traceFrom && f < traceFrom + 3 && traceFrom >= 0;
+            if (trace) std::fprintf(stderr, "=== frame %d\n", f);
+            pbbench::traceAllocations(trace);
             platform.step();
-            tTracing = false;
+            pbbench::traceAllocations(false);
             const double p1 = cpuMs(CLOCK_PROCESS_CPUTIME_ID), t1 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
             if (f < from) continue;
             processMs.push_back(p1 - p0);
             threadMs.push_back(t1 - t0);
-            allocations.push_back(static_cast<double>(newCalls.load() - news));
+            allocations.push_back(static_cast<double>(pbbench::allocationsSoFar() - news));
             if (const auto* cost = platform.backend().drawCost()) {
                 screens.push_back(cost->screens());
                 for (int k = 0; k < platform::DrawCost::kSources; ++k)
@@ -221,19 +185,19 @@ int main(int argc, char** argv) {
                                : "drawn off-screen, present-only (NOT rasterised in full)",
                     std::getenv("LP_NUM_THREADS"));
         std::printf("process CPU per frame: mean %.3f ms, median %.3f ms, p99 %.3f ms\n",
-                    mean(processMs), percentile(processMs, 0.5), percentile(processMs, 0.99));
+                    mean(processMs), pbbench::percentile(processMs, 0.5), pbbench::percentile(processMs, 0.99));
         std::printf("game thread CPU per frame: mean %.3f ms, median %.3f ms, p99 %.3f ms\n",
-                    mean(threadMs), percentile(threadMs, 0.5), percentile(threadMs, 0.99));
+                    mean(threadMs), pbbench::percentile(threadMs, 0.5), pbbench::percentile(threadMs, 0.99));
         if (!screens.empty()) {
             std::printf("pixels per frame: mean %.2f screens, median %.2f, max %.2f; %.0f calls\n",
-                        mean(screens), percentile(screens, 0.5),
+                        mean(screens), pbbench::percentile(screens, 0.5),
                         *std::max_element(screens.begin(), screens.end()), calls / n);
             for (int k = 0; k < platform::DrawCost::kSources; ++k)
                 std::printf("  %-12s %6.2f screens\n", platform::DrawCost::kNames[k],
                             byKind[k] / n);
         }
         std::printf("allocations per frame: mean %.2f, median %.0f, p99 %.0f\n", mean(allocations),
-                    percentile(allocations, 0.5), percentile(allocations, 0.99));
+                    pbbench::percentile(allocations, 0.5), pbbench::percentile(allocations, 0.99));
         if (platform.exitRequested()) {
             std::fprintf(stderr, "bench_window_level: the game stopped early\n%s",
                          console.str().c_str());

@@ -512,46 +512,22 @@ struct Audio::Impl {
         ch.idleStreamBuffers = ch.streamBuffers;
     }
 
-    // Silent: the pieces a stream would queue, counted, nothing decoded.
-    void countStream(Channel& ch) {
-        const sf_count_t length = ch.clip->frames;
-        while (!ch.producerDone && !ch.idleStreamBuffers.empty()) {
-            sf_count_t filled = 0;
-            const sf_count_t start = ch.decodeFrame;
-            while (filled < kStreamBufferFrames) {
-                const sf_count_t got =
-                    std::min<sf_count_t>(kStreamBufferFrames - filled, length - ch.decodeFrame);
-                if (got > 0) {
-                    filled += got;
-                    ch.decodeFrame += got;
-                    continue;
-                }
-                if ((ch.loopForever || ch.loopsLeft > 0) && length > 0) {
-                    if (!ch.loopForever) --ch.loopsLeft;
-                    ch.decodeFrame = 0;
-                    continue;
-                }
-                ch.producerDone = true;
-                break;
-            }
-            if (filled == 0) break;
-            const ALuint buffer = ch.idleStreamBuffers.back();
-            ch.idleStreamBuffers.pop_back();
-            queuePiece(ch, {buffer, start, filled});
-        }
-    }
-
+    // The silent output queues the same pieces, counted from the file's
+    // length: nothing is decoded.
     void refillStream(Channel& ch) {
-        if (silent) return countStream(ch);
         const int channelsInFile = ch.clip->channels;
-        decodeBuffer.resize(static_cast<std::size_t>(kStreamBufferFrames * channelsInFile));
+        if (!silent)
+            decodeBuffer.resize(static_cast<std::size_t>(kStreamBufferFrames * channelsInFile));
         while (!ch.producerDone && !ch.idleStreamBuffers.empty()) {
             sf_count_t filled = 0;
             const sf_count_t start = ch.decodeFrame;
             while (filled < kStreamBufferFrames) {
                 const sf_count_t got =
-                    sf_readf_short(ch.decoder.get(), decodeBuffer.data() + filled * channelsInFile,
-                                   kStreamBufferFrames - filled);
+                    silent ? std::min<sf_count_t>(kStreamBufferFrames - filled,
+                                                  ch.clip->frames - ch.decodeFrame)
+                           : sf_readf_short(ch.decoder.get(),
+                                            decodeBuffer.data() + filled * channelsInFile,
+                                            kStreamBufferFrames - filled);
                 if (got > 0) {
                     filled += got;
                     ch.decodeFrame += got;
@@ -559,7 +535,7 @@ struct Audio::Impl {
                 }
                 // The end of the file: start again while repetitions remain.
                 if ((ch.loopForever || ch.loopsLeft > 0) && ch.clip->frames > 0 &&
-                    sf_seek(ch.decoder.get(), 0, SEEK_SET) == 0) {
+                    (silent || sf_seek(ch.decoder.get(), 0, SEEK_SET) == 0)) {
                     if (!ch.loopForever) --ch.loopsLeft;
                     ch.decodeFrame = 0;
                     continue;
@@ -570,9 +546,10 @@ struct Audio::Impl {
             if (filled == 0) break;
             const ALuint buffer = ch.idleStreamBuffers.back();
             ch.idleStreamBuffers.pop_back();
-            alBufferData(buffer, formatFor(channelsInFile), decodeBuffer.data(),
-                         static_cast<ALsizei>(filled * channelsInFile * sizeof(short)),
-                         ch.clip->sampleRate);
+            if (!silent)
+                alBufferData(buffer, formatFor(channelsInFile), decodeBuffer.data(),
+                             static_cast<ALsizei>(filled * channelsInFile * sizeof(short)),
+                             ch.clip->sampleRate);
             queuePiece(ch, {buffer, start, filled});
         }
     }

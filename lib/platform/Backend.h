@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Display.h"
+#include "platform/PixelCost.h"
 #include "platform/Renderer.h"
 #include "platform/Replay.h"
 

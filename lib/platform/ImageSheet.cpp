@@ -102,29 +102,6 @@ std::shared_ptr<ImageSheet> ImageSheet::fromBitmap(std::shared_ptr<const Bitmap>
     return sheet;
 }
 
-bool ImageSheet::frameOpaque(int n) const {
-    if (n < 1 || n > frameCount()) n = 1;
-    if (opaque_.empty()) opaque_.assign(info_.frames.size(), -1);
-    auto& known = opaque_[static_cast<std::size_t>(n - 1)];
-    if (known >= 0) return known == 1;
-    const FrameRect& f = info_.frames[static_cast<std::size_t>(n - 1)];
-    const auto x0 = static_cast<int>(std::floor(f.x * density_));
-    const auto y0 = static_cast<int>(std::floor(f.y * density_));
-    const auto x1 = std::min(bitmap_->width(), static_cast<int>(std::ceil((f.x + f.width) * density_)));
-    const auto y1 = std::min(bitmap_->height(), static_cast<int>(std::ceil((f.y + f.height) * density_)));
-    bool all = x1 > x0 && y1 > y0;
-    const std::uint8_t* rgba = bitmap_->rgba();
-    for (int y = y0; all && y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            if (rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap_->width()) +
-                      static_cast<std::size_t>(x)) * 4 + 3] != 255) {
-                all = false;
-                break;
-            }
-    known = all ? 1 : 0;
-    return all;
-}
-
 const FrameRect& ImageSheet::frame(int n) const {
     if (n < 1 || n > frameCount()) n = 1;
     return info_.frames[static_cast<std::size_t>(n - 1)];

@@ -82,14 +82,11 @@ public:
     const std::shared_ptr<const Bitmap>& sharedBitmap() const { return bitmap_; }
     // Image pixels per base pixel: 1, 2 or 4.
     double density() const { return density_; }
-    // Whether every pixel of frame n is opaque (found on first asking, then kept).
-    bool frameOpaque(int n) const;
 
 private:
     std::shared_ptr<const Bitmap> bitmap_;
     SheetInfo info_;
     double density_ = 1;
-    mutable std::vector<signed char> opaque_;  // by frame index: -1 not known yet
 };
 
 // A mask image: white shows what it masks, black hides it, greys let it

@@ -75,10 +75,6 @@ struct Options {
     std::string gameServices = "local";
     // Headless: the button that answers every alert at once (from 1); unset leaves it open.
     std::optional<int> alertAnswer;
-    // Without an audio device (headless, or a window without one) the sound is
-    // mixed only when this asks for it (tests that read the samples); else the
-    // silent output keeps every sound's timing and mixes nothing.
-    bool mixAudio = false;
 };
 
 // An error that escaped a callback of the game.
@@ -207,7 +203,7 @@ public:
     void deliverExit();
 
     Backend& backend() { return *backend_; }
-    // Sound: a device in a window; without one, the silent output (or loopback mixing, `mixAudio`).
+    // Sound: a device in a window, the loopback output when headless or without one.
     Audio& audio() { return *audio_; }
 
     // Bytes of image memory in use, kept by whoever loads and frees images.

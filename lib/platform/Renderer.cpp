@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/Particles.h"
+#include "platform/PixelCost.h"
 #include "platform/SpriteObject.h"
 
 namespace platform {
@@ -35,40 +38,46 @@ struct Covers {
     struct Cover {
         long order = 0;
         Bounds area;
+        // An image over the whole screen: filtering lets what lies under it
+        // through along the screen's edge, one pixel wide.
+        bool softEdge = false;
     };
+    enum class Seen { Drawn, Hidden, EdgeOnly };
     static constexpr std::size_t kKept = 4;
     std::array<Cover, kKept> kept{};
     std::size_t count = 0;
     Bounds screen;
     double unit = 0;  // one pixel, in content units
 
-    void offer(long order, const Bounds& area) {
-        if (area.empty || area.width() * area.height() < screen.width() * screen.height() / 16)
-            return;
-        Cover c{order, area};
+    static double areaOf(const Bounds& b) { return b.width() * b.height(); }
+
+    void offer(const Cover& c) {
+        if (c.area.empty || areaOf(c.area) < areaOf(screen) / 16) return;
         if (count < kKept) {
             kept[count++] = c;
             return;
         }
         auto smallest = std::min_element(kept.begin(), kept.end(), [](auto& a, auto& b) {
-            return a.area.width() * a.area.height() < b.area.width() * b.area.height();
+            return areaOf(a.area) < areaOf(b.area);
         });
-        if (smallest->area.width() * smallest->area.height() < area.width() * area.height())
-            *smallest = c;
+        if (areaOf(smallest->area) < areaOf(c.area)) *smallest = c;
     }
     // Whether `b` (content units) lies wholly off the screen or under a cover
-    // drawn after `order`.
-    bool hides(long order, const Bounds& b) const {
-        if (b.empty) return false;
+    // drawn after `order` (for a soft-edged one: all but the screen's edge).
+    Seen seen(long order, const Bounds& b) const {
+        if (b.empty) return Seen::Drawn;
         const Bounds on = clip(b);
-        if (on.empty) return true;
+        if (on.empty) return Seen::Hidden;
+        Seen out = Seen::Drawn;
         for (std::size_t i = 0; i < count; ++i) {
             const auto& a = kept[i].area;
-            if (kept[i].order > order && on.xMin >= a.xMin && on.xMax <= a.xMax &&
-                on.yMin >= a.yMin && on.yMax <= a.yMax)
-                return true;
+            if (kept[i].order <= order || on.xMin < a.xMin || on.xMax > a.xMax ||
+                on.yMin < a.yMin || on.yMax > a.yMax)
+                continue;
+            if (!kept[i].softEdge) return Seen::Hidden;
+            out = Seen::EdgeOnly;
         }
-        return false;
+        return out;
     }
     Bounds clip(const Bounds& b) const {
         Bounds out;
@@ -79,7 +88,50 @@ struct Covers {
         out.empty = b.empty || out.xMin >= out.xMax || out.yMin >= out.yMax;
         return out;
     }
+    // The screen's edge, one pixel wide, as four strips.
+    std::array<Bounds, 4> edgeStrips() const {
+        const auto strip = [](double x0, double y0, double x1, double y1) {
+            Bounds b;
+            b.add(Point{x0, y0});
+            b.add(Point{x1, y1});
+            return b;
+        };
+        const Bounds& s = screen;
+        return {strip(s.xMin, s.yMin, s.xMax, s.yMin + unit),
+                strip(s.xMin, s.yMax - unit, s.xMax, s.yMax),
+                strip(s.xMin, s.yMin + unit, s.xMin + unit, s.yMax - unit),
+                strip(s.xMax - unit, s.yMin + unit, s.xMax, s.yMax - unit)};
+    }
 };
+
+// Whether every pixel of the sheet's frame n is opaque; found on first asking,
+// then kept by the bitmap's id (never reused within a run).
+bool frameOpaque(const ImageSheet& sheet, int n) {
+    static std::unordered_map<std::uint64_t, std::vector<signed char>> known;
+    if (n < 1 || n > sheet.frameCount()) n = 1;
+    const Bitmap& bitmap = sheet.bitmap();
+    auto& frames = known[bitmap.id()];
+    if (frames.empty()) frames.assign(static_cast<std::size_t>(sheet.frameCount()), -1);
+    auto& answer = frames[static_cast<std::size_t>(n - 1)];
+    if (answer >= 0) return answer == 1;
+    const FrameRect& f = sheet.frame(n);
+    const double d = sheet.density();
+    const int x0 = static_cast<int>(std::floor(f.x * d)), y0 = static_cast<int>(std::floor(f.y * d));
+    const int x1 = std::min(bitmap.width(), static_cast<int>(std::ceil((f.x + f.width) * d)));
+    const int y1 = std::min(bitmap.height(), static_cast<int>(std::ceil((f.y + f.height) * d)));
+    bool all = x0 >= 0 && y0 >= 0 && x1 > x0 && y1 > y0;
+    for (int y = y0; all && y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (bitmap.rgba()[(static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width()) +
+                               static_cast<std::size_t>(x)) *
+                                  4 +
+                              3] != 255) {
+                all = false;
+                break;
+            }
+    answer = all ? 1 : 0;
+    return all;
+}
 
 bool opaquePaint(const Paint& paint) {
     if (paint.gradient) return paint.gradient->from.a >= 1 && paint.gradient->to.a >= 1;
@@ -88,32 +140,39 @@ bool opaquePaint(const Paint& paint) {
 
 // What an upright node drawn at full opacity paints opaque, within the screen:
 // a plain rectangle's box, or an image whose every pixel is opaque, less one
-// pixel along edges inside the screen (filtering softens an image's edge).
-Bounds coverOf(const DisplayObject& node, const Affine& t, double alpha, const Covers& covers) {
-    if (alpha < 1 || t.b != 0 || t.c != 0) return {};
+// pixel along each edge (filtering softens an image's edge). An image over
+// the whole screen keeps the screen whole, its edge marked soft instead.
+Covers::Cover coverOf(const DisplayObject& node, const Affine& t, double alpha, long order,
+                      const Covers& covers) {
+    Covers::Cover out{order, {}, false};
+    if (alpha < 1 || t.b != 0 || t.c != 0) return out;
     const NodeKind kind = node.kind();
-    Bounds area;
-    double edge = 0;
+    bool image = false;
     if (kind == NodeKind::Rect) {
         if (static_cast<const RectShape&>(node).cornerRadius > 0 || !opaquePaint(node.fill))
-            return {};
-        area = boundsOf(t, node.localBox());
+            return out;
     } else if (kind == NodeKind::Sprite) {
         const auto& sprite = static_cast<const SpriteObject&>(node);
-        if (node.fill.colour.a < 1 || !sprite.sheet().frameOpaque(sprite.sheetFrame())) return {};
-        area = boundsOf(t, node.localBox());
-        edge = covers.unit;
+        if (node.fill.colour.a < 1 || !frameOpaque(sprite.sheet(), sprite.sheetFrame())) return out;
+        image = true;
     } else {
-        return {};
+        return out;
     }
-    const Bounds on = covers.clip(area);
-    if (on.empty) return {};
-    Bounds out = on;
-    if (on.xMin > covers.screen.xMin) out.xMin += edge;
-    if (on.yMin > covers.screen.yMin) out.yMin += edge;
-    if (on.xMax < covers.screen.xMax) out.xMax -= edge;
-    if (on.yMax < covers.screen.yMax) out.yMax -= edge;
-    out.empty = out.xMin >= out.xMax || out.yMin >= out.yMax;
+    const Bounds box = boundsOf(t, node.localBox());
+    Bounds on = covers.clip(box);
+    if (on.empty || !image) {
+        out.area = on;
+        return out;
+    }
+    const Bounds& s = covers.screen;
+    if (box.xMin <= s.xMin && box.yMin <= s.yMin && box.xMax >= s.xMax && box.yMax >= s.yMax) {
+        out.area = on;
+        out.softEdge = true;
+        return out;
+    }
+    on.xMin += covers.unit, on.yMin += covers.unit, on.xMax -= covers.unit, on.yMax -= covers.unit;
+    on.empty = on.xMin >= on.xMax || on.yMin >= on.yMax;
+    out.area = on;
     return out;
 }
 
@@ -136,7 +195,7 @@ void findCovers(const Group& group, const Affine& toContent, float alpha, bool c
             continue;
         }
         ++order;
-        if (!confined && !child->mask) covers.offer(order, coverOf(*child, t, a, covers));
+        if (!confined && !child->mask) covers.offer(coverOf(*child, t, a, order, covers));
     }
 }
 
@@ -159,6 +218,30 @@ Bounds paintedArea(const DisplayObject& node, const Affine& t) {
         default:
             return {};
     }
+}
+
+// A node that is not a group, with its mask.
+void drawLeaf(const DisplayObject& node, DrawCommand cmd, const Affine& toContent,
+              Renderer& renderer) {
+    const bool masked = node.mask != nullptr;
+    if (masked) {
+        cmd.box = node.localBox();
+        renderer.pushMask(cmd);
+    }
+    if (cmd.kind == NodeKind::Particles) {
+        // Particles live in the parent's coordinates: the emitter's own
+        // place only says where new ones are born.
+        const auto& batch = static_cast<const ParticleBatch&>(node);
+        if (!batch.particles().empty()) {
+            cmd.transform = toContent;
+            cmd.box = batch.particleBounds();
+            renderer.draw(cmd);
+        }
+    } else {
+        cmd.box = node.localBox();
+        renderer.draw(cmd);
+    }
+    if (masked) renderer.popMask();
 }
 
 void drawChildren(const Group& group, const Affine& toContent, float alpha, Renderer& renderer,
@@ -184,8 +267,26 @@ void drawChildren(const Group& group, const Affine& toContent, float alpha, Rend
             ++order;
             // Particles lie in the parent's coordinates.
             const Affine& at = kind == NodeKind::Particles ? toContent : cmd.transform;
-            if (covers && covers->hides(order, paintedArea(*child, at)))
+            const auto seen = covers ? covers->seen(order, paintedArea(*child, at))
+                                     : Covers::Seen::Drawn;
+            if (seen == Covers::Seen::Hidden) continue;
+            if (seen == Covers::Seen::EdgeOnly) {
+                // Only the screen's edge can show it.
+                for (const Bounds& strip : covers->edgeStrips()) {
+                    DrawCommand edge;
+                    edge.kind = NodeKind::Container;
+                    edge.node = child.get();
+                    edge.box = strip;
+                    renderer.pushClip(edge);
+                    drawLeaf(*child, cmd, toContent, renderer);
+                    renderer.popClip();
+                }
                 continue;
+            }
+        }
+        if (kind != NodeKind::Container && kind != NodeKind::Group) {
+            drawLeaf(*child, cmd, toContent, renderer);
+            continue;
         }
         const bool masked = child->mask != nullptr;
         if (masked) {
@@ -201,18 +302,6 @@ void drawChildren(const Group& group, const Affine& toContent, float alpha, Rend
         } else if (cmd.kind == NodeKind::Group) {
             drawChildren(static_cast<const Group&>(*child), cmd.transform, a, renderer, covers,
                          order);
-        } else if (cmd.kind == NodeKind::Particles) {
-            // Particles live in the parent's coordinates: the emitter's own
-            // place only says where new ones are born.
-            const auto& batch = static_cast<const ParticleBatch&>(*child);
-            if (!batch.particles().empty()) {
-                cmd.transform = toContent;
-                cmd.box = batch.particleBounds();
-                renderer.draw(cmd);
-            }
-        } else {
-            cmd.box = child->localBox();
-            renderer.draw(cmd);
         }
         if (masked) renderer.popMask();
     }
@@ -262,7 +351,9 @@ Bounds opaqueBackdrop(const Stage& stage) {
     return firstCover(stage, stage.placement(), stage.alpha).value_or(Bounds{});
 }
 
-void drawStage(const Stage& stage, Renderer& renderer, bool skipHidden) {
+namespace {
+
+void draw(const Stage& stage, Renderer& renderer, bool skipHidden) {
     Bounds covered = opaqueBackdrop(stage);
     std::optional<Covers> covers;
     if (skipHidden && stage.isVisible && stage.alpha > 0) {
@@ -274,10 +365,12 @@ void drawStage(const Stage& stage, Renderer& renderer, bool skipHidden) {
         covers->unit = 1 / vp.scale;
         long order = 0;
         findCovers(stage, stage.placement(), static_cast<float>(stage.alpha), false, order, *covers);
-        // The background is filled only where no cover lies over it.
+        // The background is filled only where no cover lies over it; a soft
+        // edge lets it through.
         for (std::size_t i = 0; i < covers->count; ++i) {
             const Bounds& a = covers->kept[i].area;
-            if (a.width() * a.height() > covered.width() * covered.height()) covered = a;
+            if (!covers->kept[i].softEdge && Covers::areaOf(a) > Covers::areaOf(covered))
+                covered = a;
         }
     }
     renderer.begin(stage.viewport,
@@ -288,6 +381,16 @@ void drawStage(const Stage& stage, Renderer& renderer, bool skipHidden) {
         drawChildren(stage, stage.placement(), static_cast<float>(stage.alpha), renderer,
                      covers ? &*covers : nullptr, order);
     renderer.end();
+}
+
+}  // namespace
+
+void drawStage(const Stage& stage, Renderer& renderer) {
+    draw(stage, renderer, false);
+}
+
+void drawVisible(const Stage& stage, Renderer& renderer) {
+    draw(stage, renderer, true);
 }
 
 void RecordingRenderer::begin(const Viewport& viewport, Rgba, const Bounds& covered) {

@@ -20,24 +20,6 @@ struct DrawCommand {
     float alpha = 1;
 };
 
-// What a frame cost the SDL renderer in pixels: every covered pixel of every
-// call counts once per call (on-screen and inside the clip), the sum kept by
-// what drew it. A full-screen pass is one screen of pixels.
-struct DrawCost {
-    enum Source { Clear, Shape, Image, Sprite, Text, Particles, MaskPass, kSources };
-    static constexpr const char* kNames[kSources] = {"clear",  "shapes",    "images", "sprites",
-                                                     "texts",  "particles", "mask passes"};
-    double pixels[kSources] = {};
-    long calls = 0;           // geometry, fill and copy calls sent to SDL
-    double screenPixels = 0;  // the output's area
-    double total() const {
-        double sum = 0;
-        for (double p : pixels) sum += p;
-        return sum;
-    }
-    double screens() const { return screenPixels > 0 ? total() / screenPixels : 0; }
-};
-
 // Where the display tree goes: the SDL renderer (window and off-screen
 // screenshots), the recording renderer (asserts, CPU benchmarks) and the null one.
 class Renderer {
@@ -59,11 +41,8 @@ public:
 
 // Walks the tree in drawing order and hands every visible node to the renderer.
 // Nothing is clipped to the 320 x 200 area: content at negative coordinates
-// shows in the letterbox bars. With `skipHidden` (the pixel renderers) a node
-// wholly off the screen, or wholly under an opaque image or rectangle drawn
-// later, is left out, and the background under such a cover is not filled:
-// the picture is the same, with fewer pixels drawn.
-void drawStage(const Stage& stage, Renderer& renderer, bool skipHidden = false);
+// shows in the letterbox bars.
+void drawStage(const Stage& stage, Renderer& renderer);
 
 // What the first node drawn paints opaque, in content units, when it is an
 // upright opaque rectangle (a backdrop); empty otherwise.

@@ -776,7 +776,10 @@ std::optional<Pixels> captureWith(SDL_Renderer* renderer, SdlRenderer& drawer, c
     }
     SDL_Texture* previous = SDL_GetRenderTarget(renderer);
     SDL_SetRenderTarget(renderer, target.get());
-    drawStage(stage, drawer, skipHidden);
+    if (skipHidden)
+        drawVisible(stage, drawer);
+    else
+        drawStage(stage, drawer);
     auto pixels = drawer.readPixels(error);
     SDL_SetRenderTarget(renderer, previous);
     return pixels;
@@ -828,7 +831,7 @@ bool OffscreenCanvas::present(const Stage& stage, bool readBack, std::string& er
     if (w != stage.viewport.pixelWidth || h != stage.viewport.pixelHeight)
         SDL_SetWindowSize(window_, stage.viewport.pixelWidth, stage.viewport.pixelHeight);
     SDL_SetRenderTarget(renderer_, nullptr);
-    drawStage(stage, *drawer_, true);
+    drawVisible(stage, *drawer_);
     if (readBack) readOnePixel(renderer_);
     SDL_RenderPresent(renderer_);
     return true;

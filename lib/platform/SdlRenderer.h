@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/ImageSheet.h"
+#include "platform/PixelCost.h"
 #include "platform/Renderer.h"
 #include "platform/TupleViewLess.h"
 

@@ -94,7 +94,7 @@ public:
     }
 
     void present(const Stage& stage) override {
-        drawStage(stage, *drawer_, true);
+        drawVisible(stage, *drawer_);
         if (readBack_) readOnePixel(renderer_);
         SDL_RenderPresent(renderer_);
     }

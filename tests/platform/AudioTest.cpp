@@ -310,7 +310,7 @@ TEST_P(AudioFixture, WithoutADeviceItLogsOneLineAndPlaysOnTheLoopbackOutput) {
     lines.str("");
     audio = std::make_unique<Audio>(
         console,
-        Audio::Settings{.useDevice = true, .deviceName = "no such output", .mix = mixes()});
+        Audio::Settings{.useDevice = true, .mix = mixes(), .deviceName = "no such output"});
     EXPECT_FALSE(audio->hasDevice());
     EXPECT_EQ(lines.str(), "") << "said in the first frame, where the log keeps it";
     auto clip = tone("beep", 100);
@@ -404,14 +404,19 @@ TEST(AudioOutputs, TheSilentOutputKeepsTheMixingOutputsTime) {
     std::filesystem::remove_all(dir);
 }
 
-// Headless, sound is only mixed when a test asks for it; either way it keeps
+// Headless, sound is only mixed when the run asks for it; either way it keeps
 // step with the clock.
 TEST(PlatformAudio, TheHeadlessPlatformKeepsTimeInStepWithItsClock) {
     const auto dir = pbtest::makeTempDir("pb-audio");
     pbtest::writeTone(dir / "beep.wav", 100);
     for (const auto& [mix, name] : {std::pair{false, "silent"}, std::pair{true, "loopback"}}) {
         SCOPED_TRACE(name);
-        pbtest::TestRuntime rt({.withContext = false, .mixAudio = mix});
+        if (mix)
+            setenv("POUNCEBERRY_MIX_AUDIO", "1", 1);
+        else
+            unsetenv("POUNCEBERRY_MIX_AUDIO");
+        pbtest::TestRuntime rt({.withContext = false});
+        unsetenv("POUNCEBERRY_MIX_AUDIO");
         auto& audio = rt.platform().audio();
         EXPECT_FALSE(audio.hasDevice());
         EXPECT_EQ(audio.outputName(), name);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/Backend.h"
+#include "platform/PixelCost.h"
 #include "platform/Platform.h"
 #include "platform/Renderer.h"
 #include "platform/SpriteObject.h"
@@ -207,7 +208,10 @@ TEST(Screenshot, NodesHiddenUnderOpaqueOnesAreLeftOutAndThePictureIsTheSame) {
     const auto glass = rect(110, 100, 30, 30, {0, 0, 0, 0.5f});  // over the cover: drawn
     const auto see = [&](bool skipHidden) {
         platform::RecordingRenderer recorder;
-        platform::drawStage(stage, recorder, skipHidden);
+        if (skipHidden)
+            platform::drawVisible(stage, recorder);
+        else
+            platform::drawStage(stage, recorder);
         std::vector<const platform::DisplayObject*> drawn;
         for (const auto& r : recorder.records()) drawn.push_back(r.node);
         return drawn;
@@ -225,10 +229,27 @@ TEST(Screenshot, NodesHiddenUnderOpaqueOnesAreLeftOutAndThePictureIsTheSame) {
     ASSERT_TRUE(full) << error;
     EXPECT_TRUE(lean->rgba == full->rgba);
 
+    // An image over the whole screen: filtering lets what lies under it show
+    // along the screen's edge, so that much of it is still drawn.
+    cover->x = 160;
+    cover->xScale = 400.0 / 8;
+    cover->yScale = 200.0 / 8;
+    platform::RecordingRenderer recorder;
+    platform::drawVisible(stage, recorder);
+    int edgeClips = 0;
+    for (const auto& r : recorder.records())
+        if (r.type == platform::RecordingRenderer::Record::Type::PushClip && r.node == under.get())
+            ++edgeClips;
+    EXPECT_EQ(edgeClips, 4) << "the red square, once per edge of the screen";
+    const auto leanAll = rt.platform().backend().capture(stage, error, true);
+    const auto fullAll = rt.platform().backend().capture(stage, error, false);
+    ASSERT_TRUE(leanAll && fullAll) << error;
+    EXPECT_TRUE(leanAll->rgba == fullAll->rgba);
+
     // A cover that lets some light through covers nothing.
     cover->alpha = 0.99;
     EXPECT_EQ(see(true).size(), 6u) << "only the square off the screen goes";
-    (void)under, (void)away;
+    (void)away;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -42,7 +43,17 @@ TEST(ShippedScreens, EveryScreenDraws) {
         // Leaving out what lies hidden changes no pixel of the screen.
         const auto everything = rt.platform().backend().capture(rt.platform().stage(), error, false);
         ASSERT_TRUE(everything) << error;
-        EXPECT_TRUE(everything->rgba == px->rgba) << "drawing every node changes the picture";
+        std::size_t differ = 0;
+        int most = 0, firstAt = -1;
+        for (std::size_t i = 0; i < px->rgba.size(); ++i)
+            if (const int d = std::abs(int{px->rgba[i]} - int{everything->rgba[i]}); d > 0) {
+                ++differ;
+                most = std::max(most, d);
+                if (firstAt < 0) firstAt = static_cast<int>(i / 4);
+            }
+        EXPECT_EQ(differ, 0u) << "drawing every node changes " << differ
+                              << " channel values, by up to " << most << ", first at pixel ("
+                              << firstAt % px->width << ", " << firstAt / px->width << ")";
         if (keep)
             std::filesystem::copy_file(rt.dataDir() / (id + ".png"),
                                        std::filesystem::path(keep) / (id + ".png"),

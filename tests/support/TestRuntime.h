@@ -31,7 +31,6 @@ public:
         std::filesystem::path replayFile;    // a recorded run's input (and seed), played back
         std::string gameServices = "local";  // "silent": sign-ins never answer
         std::optional<int> alertAnswer;      // answers every alert with that button
-        bool mixAudio = false;               // mix the sound (else the silent output keeps time)
         // A folder of the caller's, kept afterwards (a game started again on
         // its save); unset: a fresh one, removed at the end.
         std::filesystem::path dataDir;
@@ -51,8 +50,7 @@ public:
     void frames(int n);
     // Renders the stage to a PNG in the data folder and reads it back; nothing,
     // with `error` set, when that fails. With POUNCEBERRY_KEEP_SCREENSHOT set,
-    // the file is also copied there to be looked at (into a folder: as
-    // <suite>.<test>.<name>).
+    // the file is also copied there to be looked at.
     std::optional<platform::Pixels> screenshot(const std::string& name, std::string& error);
 
 private:

@@ -54,23 +54,22 @@ bool EventAttacher::dispatchEvent(DisplayEvent& event) {
     // A copy: a listener may add or remove listeners while it runs. The
     // outermost dispatch copies into a list kept from call to call, so the
     // animation notices of every frame allocate nothing.
+    static std::vector<std::shared_ptr<ProxyListener>> outermost;
+    static int dispatching = 0;
     std::vector<std::shared_ptr<ProxyListener>> nested;
-    auto& relays = dispatching_ ? nested : relays_;
+    auto& relays = dispatching > 0 ? nested : outermost;
     relays.clear();
     for (const auto& r : it->second) relays.push_back(r.proxy);
     struct Depth {
-        int& depth;
-        explicit Depth(int& d) : depth(d) { ++depth; }
-        ~Depth() { --depth; }
-    } depth(dispatching_);
-    bool caught = false;
-    for (const auto& proxy : relays)
-        if (proxy->alive() && proxy->dispatch(event)) {
-            caught = true;
-            break;
+        std::vector<std::shared_ptr<ProxyListener>>& list;
+        Depth(std::vector<std::shared_ptr<ProxyListener>>& l) : list(l) { ++dispatching; }
+        ~Depth() {
+            if (--dispatching == 0) list.clear();  // holds no listener past the dispatch
         }
-    if (&relays == &relays_) relays_.clear();  // holds no listener past the dispatch
-    return caught;
+    } depth(relays);
+    for (const auto& proxy : relays)
+        if (proxy->alive() && proxy->dispatch(event)) return true;
+    return false;
 }
 
 std::size_t EventAttacher::listenerCount(const std::string& event) const {

@@ -45,8 +45,6 @@ private:
     std::shared_ptr<platform::DisplayObject> proxyTarget_;
     std::map<std::string, std::vector<Relay>> proxyListeners_;
     ListenerId nextListener_ = 1;
-    std::vector<std::shared_ptr<ProxyListener>> relays_;  // the outermost dispatch's copy
-    int dispatching_ = 0;
 };
 
 }  // namespace tessomar
