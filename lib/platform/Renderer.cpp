@@ -39,10 +39,15 @@ struct Covers {
         long order = 0;
         Bounds area;
         // An image over the whole screen: filtering lets what lies under it
-        // through along the screen's edge, one pixel wide.
+        // through along the screen's edge, this wide (content units).
         bool softEdge = false;
+        double edge = 0;
     };
     enum class Seen { Drawn, Hidden, EdgeOnly };
+    struct Sight {
+        Seen seen = Seen::Drawn;
+        double edge = 0;  // EdgeOnly: how wide the edge that shows it is
+    };
     static constexpr std::size_t kKept = 4;
     std::array<Cover, kKept> kept{};
     std::size_t count = 0;
@@ -64,18 +69,19 @@ struct Covers {
     }
     // Whether `b` (content units) lies wholly off the screen or under a cover
     // drawn after `order` (for a soft-edged one: all but the screen's edge).
-    Seen seen(long order, const Bounds& b) const {
-        if (b.empty) return Seen::Drawn;
+    Sight seen(long order, const Bounds& b) const {
+        if (b.empty) return {};
         const Bounds on = clip(b);
-        if (on.empty) return Seen::Hidden;
-        Seen out = Seen::Drawn;
+        if (on.empty) return {Seen::Hidden};
+        Sight out;
         for (std::size_t i = 0; i < count; ++i) {
             const auto& a = kept[i].area;
             if (kept[i].order <= order || on.xMin < a.xMin || on.xMax > a.xMax ||
                 on.yMin < a.yMin || on.yMax > a.yMax)
                 continue;
-            if (!kept[i].softEdge) return Seen::Hidden;
-            out = Seen::EdgeOnly;
+            if (!kept[i].softEdge) return {Seen::Hidden};
+            if (out.seen == Seen::Drawn || kept[i].edge < out.edge)
+                out = {Seen::EdgeOnly, kept[i].edge};
         }
         return out;
     }
@@ -88,8 +94,8 @@ struct Covers {
         out.empty = b.empty || out.xMin >= out.xMax || out.yMin >= out.yMax;
         return out;
     }
-    // The screen's edge, one pixel wide, as four strips.
-    std::array<Bounds, 4> edgeStrips() const {
+    // The screen's edge, `width` wide (content units), as four strips.
+    std::array<Bounds, 4> edgeStrips(double width) const {
         const auto strip = [](double x0, double y0, double x1, double y1) {
             Bounds b;
             b.add(Point{x0, y0});
@@ -97,10 +103,10 @@ struct Covers {
             return b;
         };
         const Bounds& s = screen;
-        return {strip(s.xMin, s.yMin, s.xMax, s.yMin + unit),
-                strip(s.xMin, s.yMax - unit, s.xMax, s.yMax),
-                strip(s.xMin, s.yMin + unit, s.xMin + unit, s.yMax - unit),
-                strip(s.xMax - unit, s.yMin + unit, s.xMax, s.yMax - unit)};
+        const double w = width;
+        return {strip(s.xMin, s.yMin, s.xMax, s.yMin + w), strip(s.xMin, s.yMax - w, s.xMax, s.yMax),
+                strip(s.xMin, s.yMin + w, s.xMin + w, s.yMax - w),
+                strip(s.xMax - w, s.yMin + w, s.xMax, s.yMax - w)};
     }
 };
 
@@ -140,14 +146,16 @@ bool opaquePaint(const Paint& paint) {
 
 // What an upright node drawn at full opacity paints opaque, within the screen:
 // a plain rectangle's box, or an image whose every pixel is opaque, less one
-// pixel along each edge (filtering softens an image's edge). An image over
-// the whole screen keeps the screen whole, its edge marked soft instead.
+// of its texels and a pixel along each edge (filtering softens an image's
+// edge). An image over the whole screen keeps the screen whole, its edge
+// marked soft instead.
 Covers::Cover coverOf(const DisplayObject& node, const Affine& t, double alpha, long order,
                       const Covers& covers) {
     Covers::Cover out{order, {}, false};
     if (alpha < 1 || t.b != 0 || t.c != 0) return out;
     const NodeKind kind = node.kind();
     bool image = false;
+    double texel = 0;
     if (kind == NodeKind::Rect) {
         if (static_cast<const RectShape&>(node).cornerRadius > 0 || !opaquePaint(node.fill))
             return out;
@@ -155,6 +163,7 @@ Covers::Cover coverOf(const DisplayObject& node, const Affine& t, double alpha, 
         const auto& sprite = static_cast<const SpriteObject&>(node);
         if (node.fill.colour.a < 1 || !frameOpaque(sprite.sheet(), sprite.sheetFrame())) return out;
         image = true;
+        texel = std::max(std::abs(t.a), std::abs(t.d)) / sprite.sheet().density();
     } else {
         return out;
     }
@@ -165,12 +174,14 @@ Covers::Cover coverOf(const DisplayObject& node, const Affine& t, double alpha, 
         return out;
     }
     const Bounds& s = covers.screen;
+    const double edge = std::max(texel, covers.unit) + covers.unit;
     if (box.xMin <= s.xMin && box.yMin <= s.yMin && box.xMax >= s.xMax && box.yMax >= s.yMax) {
         out.area = on;
         out.softEdge = true;
+        out.edge = edge;
         return out;
     }
-    on.xMin += covers.unit, on.yMin += covers.unit, on.xMax -= covers.unit, on.yMax -= covers.unit;
+    on.xMin += edge, on.yMin += edge, on.xMax -= edge, on.yMax -= edge;
     on.empty = on.xMin >= on.xMax || on.yMin >= on.yMax;
     out.area = on;
     return out;
@@ -267,12 +278,12 @@ void drawChildren(const Group& group, const Affine& toContent, float alpha, Rend
             ++order;
             // Particles lie in the parent's coordinates.
             const Affine& at = kind == NodeKind::Particles ? toContent : cmd.transform;
-            const auto seen = covers ? covers->seen(order, paintedArea(*child, at))
-                                     : Covers::Seen::Drawn;
-            if (seen == Covers::Seen::Hidden) continue;
-            if (seen == Covers::Seen::EdgeOnly) {
+            const auto sight =
+                covers ? covers->seen(order, paintedArea(*child, at)) : Covers::Sight{};
+            if (sight.seen == Covers::Seen::Hidden) continue;
+            if (sight.seen == Covers::Seen::EdgeOnly) {
                 // Only the screen's edge can show it.
-                for (const Bounds& strip : covers->edgeStrips()) {
+                for (const Bounds& strip : covers->edgeStrips(sight.edge)) {
                     DrawCommand edge;
                     edge.kind = NodeKind::Container;
                     edge.node = child.get();
