@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <deque>
 #include <utility>
 
@@ -25,6 +27,14 @@ constexpr std::size_t kStaticQueueDepth = 3;
 constexpr int kRenderChunkFrames = 256;
 // A window without a device mixes into nothing; after a long stall it skips ahead.
 constexpr double kSilentCatchUpMs = 250;
+
+// Without a device nobody hears the mix: the loopback output only keeps time
+// (the silent output) unless POUNCEBERRY_MIX_AUDIO=1 asks for the samples, as
+// tests that read them do.
+bool mixWanted() {
+    const char* mix = std::getenv("POUNCEBERRY_MIX_AUDIO");
+    return mix && std::string_view(mix) == "1";
+}
 
 struct SndFileCloser {
     void operator()(SNDFILE* f) const {
@@ -272,7 +282,7 @@ struct Audio::Impl {
             return;
         }
         loopback = true;
-        silent = !settings.mix;
+        silent = !mixWanted();
         outputName = silent ? "silent" : "loopback";
         if (!silent) mixBuffer.resize(2 * kRenderChunkFrames);
     }

@@ -60,16 +60,12 @@ struct AudioChannelState {
 // model. Completion notices are queued and delivered by `update`, which the
 // platform runs in the input phase of every frame, so game code always hears
 // them on the main thread, in the frame. Without an output device the same
-// mixing runs on OpenAL Soft's loopback output, rendering exactly as many
-// samples as the clock has moved; or, when nobody reads the samples (`mix`
-// false: headless runs and windows without a device), a silent output keeps
-// every sound's timing in the same steps and mixes nothing: sounds start, end,
-// loop, fade and report completion at the same moments, the peak stays 0.
+// mixing runs on OpenAL Soft's loopback output: the headless backend always
+// does this, rendering exactly as many samples as its clock has moved.
 class Audio {
 public:
     struct Settings {
         bool useDevice = false;  // false: the loopback output, never a device
-        bool mix = true;         // without a device: mix the samples, or only keep time
         std::string deviceName;  // empty: the system's default output
         int channels = 32;
         int sampleRate = 44100;  // of the loopback output
@@ -141,7 +137,7 @@ public:
 
     AudioChannelState channelState(int channel) const;
     std::vector<AudioChannelState> activeChannels() const;
-    // Mixing loopback output only: the loudest sample mixed per side during the last update.
+    // Loopback output only: the loudest sample mixed per side during the last update.
     std::array<float, 2> outputPeak() const;
 
     // Mixes (loopback), refills streams, runs fades and durations up to `nowMs`,

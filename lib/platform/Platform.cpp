@@ -83,11 +83,7 @@ Platform::Platform(Options options)
         *this, options_.gameServices == "silent" ? DesktopGameServices::Mode::Silent
                                                  : DesktopGameServices::Mode::Local);
     storeRating_ = std::make_unique<DesktopStoreRating>(console_);
-    // Without a device nobody hears the mix: the silent output keeps the time.
-    // POUNCEBERRY_MIX_AUDIO=1 mixes anyway, for runs that read the samples.
-    const char* mix = std::getenv("POUNCEBERRY_MIX_AUDIO");
-    audio_ = std::make_unique<Audio>(
-        console_, Audio::Settings{.useDevice = window, .mix = mix && std::string(mix) == "1"});
+    audio_ = std::make_unique<Audio>(console_, Audio::Settings{.useDevice = window});
     // Completion notices reach the game first thing in the frame.
     audioHook_ = addFrameHook(FramePhase::Input, [this](double ms) { audio_->update(ms); });
 }
