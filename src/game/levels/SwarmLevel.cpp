@@ -21,9 +21,9 @@ constexpr double kTimerSlack = 1e-9;
 void SwarmLevel::superSwarm(const ArcadeOptions& options) {
     superArcade(options);
     oneAnimalTimer = oneAnimalTime();
-    const auto animals = readAttribute("animals");
-    if (animals.is_object())
-        spawner->setAnimalsDefinition(AnimalsDefinition::fromJson(animals, "level " + name()));
+    if (const AnimalWeights* animals = readAttribute(fields.animals))
+        spawner->setAnimalsDefinition(
+            AnimalsDefinition::fromJson(animals->table, "level " + name()));
 }
 
 double SwarmLevel::oneAnimalTime() const {
@@ -35,12 +35,12 @@ double SwarmLevel::oneAnimalTime() const {
 void SwarmLevel::startLevel() {
     if (levelStarted) return;
     ArcadeLevel::startLevel();
-    const auto start = readAttribute("start");
-    if (!start.is_object()) return;
+    const auto* start = readAttribute(fields.start);
+    if (!start) return;
     const auto& presets = app().config.game.animals.presets;
-    for (const auto& [preset, count] : start.items()) {
+    for (const auto& [preset, count] : *start) {
         const auto it = presets.find(preset);
-        if (it == presets.end() || !count.is_number_integer()) {
+        if (it == presets.end()) {
             tessomar::ctx().utils.softError("[Level] Unknown start animal \"" + preset + "\" in " +
                                             name());
             continue;
@@ -53,7 +53,7 @@ void SwarmLevel::startLevel() {
         for (const auto& [key, value] :
              spawner->kinds().traits(it->second.type).startAttributes.items())
             request.attributes[key] = value;
-        for (int i = 0; i < count.get<int>(); ++i) spawner->createAnimal(request);
+        for (int i = 0; i < count; ++i) spawner->createAnimal(request);
     }
 }
 
