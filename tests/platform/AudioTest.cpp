@@ -323,8 +323,7 @@ TEST_P(AudioFixture, WithoutADeviceItLogsOneLineAndPlaysOnTheLoopbackOutput) {
     lines.str("");
     const MixAudio mix(mixes());
     audio = std::make_unique<Audio>(
-        console,
-        Audio::Settings{.useDevice = true, .deviceName = "no such output"});
+        console, Audio::Settings{.useDevice = true, .deviceName = "no such output"});
     EXPECT_FALSE(audio->hasDevice());
     EXPECT_EQ(lines.str(), "") << "said in the first frame, where the log keeps it";
     auto clip = tone("beep", 100);
@@ -338,8 +337,8 @@ TEST_P(AudioFixture, WithoutADeviceItLogsOneLineAndPlaysOnTheLoopbackOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, AudioFixture, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Mixing" : "Silent";
+                         [](const ::testing::TestParamInfo<bool>& output) {
+                             return output.param ? "Mixing" : "Silent";
                          });
 
 // A script of plays of every kind, the completion notices heard at each
@@ -367,7 +366,8 @@ TEST(AudioOutputs, TheSilentOutputKeepsTheMixingOutputsTime) {
         const auto heard = [&](const char* what) {
             return [&trace, &frame, what](const AudioCompletion& c) {
                 trace.notices.push_back(std::to_string(frame) + " " + what + " " +
-                                        std::to_string(c.channel) + (c.completed ? " done" : " cut"));
+                                        std::to_string(c.channel) +
+                                        (c.completed ? " done" : " cut"));
             };
         };
         int looped = 0, streamed = 0, seeked = 0, paused = 0, pitched = 0;

@@ -12,6 +12,7 @@
 #include "menus/ConfirmWindow.h"
 #include "menus/ModalWindow.h"
 #include "platform/BoxFiles.h"
+#include "platform/KeyValueStore.h"
 #include "src/game/BetweenLevels.h"
 
 namespace {
