@@ -77,14 +77,14 @@ void ArcadeMode::build(const GameOptions& options) {
     auto& fw = tessomar::ctx();
     auto& game = app();
     testAnimals = options.mode == GameModeId::Test;
-    difficulty = difficultyFromName(options.difficulty).value_or(Difficulty::Hard);
+    difficulty = options.difficulty;
     // The test run plays hard whatever it is given.
     if (difficulty == Difficulty::Challenge || testAnimals) difficulty = Difficulty::Hard;
     int first = options.level.value_or(1);
     fader_ = Fader::create({.faded = true});
 
     const int listSize = game.config.modes.arcade.size();
-    player_ = Player::create({.mode = "arcade"});
+    player_ = Player::create({.mode = GameModeId::Arcade});
     maxContinues = game.config.game.player.continues;
     if (options.restoreSave) {
         if (!restore(listSize)) return;
@@ -111,7 +111,7 @@ void ArcadeMode::build(const GameOptions& options) {
     tessomar::Sprite::loadSheets(modifiers.sheets);
 
     hud_ = Hud::create({.player = player_, .mode = "arcade", .hearts = true, .comboTube = true});
-    fw.bus.send(StartGame{.mode = "arcade", .restoreSave = options.restoreSave});
+    fw.bus.send(StartGame{.mode = GameModeId::Arcade, .restoreSave = options.restoreSave});
 
     const bool oob = modifiers.transitions.oob, warp = modifiers.transitions.warp;
     const int start = ArcadeLevelOrder::firstLevel(first, maxLevels, oob, warp);
@@ -373,13 +373,12 @@ void ArcadeMode::gotoCredits() {
                              tessomar::Sprite::unloadSheets(m.definition_->unload.spritesheets);
                              tessomar::Sound::unloadSounds(m.definition_->unload.sounds);
                          }
-                         CreditsOptions credits{
-                             .score = m.totalScore,
-                             .level = m.levelId,
-                             .difficulty = std::string(difficultyName(m.difficulty)),
-                             .continues = m.continuesUsed,
-                             .glitch = m.modifiers.glitchActive(),
-                             .noAnimals = m.modifiers.transitions.noAnimals};
+                         CreditsOptions credits{.score = m.totalScore,
+                                                .level = m.levelId,
+                                                .difficulty = m.difficulty,
+                                                .continues = m.continuesUsed,
+                                                .glitch = m.modifiers.glitchActive(),
+                                                .noAnimals = m.modifiers.transitions.noAnimals};
                          credits.stats = stats;
                          credits.scores = m.scores;
                          SceneSwitcher::gotoScene(credits);
@@ -432,7 +431,7 @@ void ArcadeMode::playerDied(const PlayerDied&) {
                           mode.definition_->transition.value_or(GameOverTransition::kDefaultLayout),
                       .score = static_cast<double>(mode.totalScore),
                       .level = mode.levelId,
-                      .difficulty = std::string(difficultyName(mode.difficulty)),
+                      .difficulty = mode.difficulty,
                       .stats = stats,
                       .scores = mode.scoresJson(),
                       .secondAnimal = mode.levelId % 2 == 0,
