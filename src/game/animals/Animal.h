@@ -122,6 +122,9 @@ protected:
     void onDestroy() override;
     // The sound set's sound with that suffix ("_death"), panned where it is.
     void playPanned(const std::string& suffix) const;
+    // Whether sliding back out of play is an escape; a kind that reports its
+    // death before it slides back (the armadillo) says no once dead.
+    virtual bool escapesWhenBack() const { return true; }
 
 private:
     void slide(double dt);

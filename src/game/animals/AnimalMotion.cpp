@@ -101,8 +101,7 @@ void Animal::slide(double dt) {
 }
 
 void Animal::escaped() {
-    // An armadillo that slides back dead already reported its death.
-    if (!(type == "armadillo" && hp <= 0)) {
+    if (escapesWhenBack()) {
         const auto keep = sharedSelf<Animal>();
         phase = AnimalPhase::Dying;
         if (!quietSpawn) tessomar::Sound::create("animal_hidden");
