@@ -337,13 +337,12 @@ void ArcadeMode::gotoCredits() {
     const auto stats = sendGameStats(player_->health > 0);
     fader_->fadeOut({.fadeEnd = callback<ArcadeMode>([stats](ArcadeMode& m) {
                          if (m.definition_) unloadResources(*m.definition_);
-                         CreditsOptions credits{
-                             .score = m.totalScore,
-                             .level = m.levelId,
-                             .difficulty = m.difficulty,
-                             .continues = m.continuesUsed,
-                             .glitch = m.modifiers.glitchActive(),
-                             .noAnimals = m.modifiers.transitions.noAnimals};
+                         CreditsOptions credits{.score = m.totalScore,
+                                                .level = m.levelId,
+                                                .difficulty = m.difficulty,
+                                                .continues = m.continuesUsed,
+                                                .glitch = m.modifiers.glitchActive(),
+                                                .noAnimals = m.modifiers.transitions.noAnimals};
                          credits.stats = stats;
                          credits.scores = m.scores;
                          SceneSwitcher::gotoScene(credits);
@@ -401,7 +400,7 @@ void ArcadeMode::showGameOver() {
         {.id = definition_->transition.value_or(GameOverTransition::kDefaultLayout),
          .score = static_cast<double>(totalScore),
          .level = levelId,
-         .difficulty = std::string(difficultyName(difficulty)),
+         .difficulty = difficulty,
          .stats = stats,
          .scores = scoresJson(),
          .secondAnimal = levelId % 2 == 0,
