@@ -125,7 +125,8 @@ TEST(LevelRun, LevelOneOnEachDifficultyEndsWithAScoreTable) {
         if (std::getenv("LEVEL_RUN_LOG"))
             for (const auto& l : lines)
                 if (l.rfind("[Level]", 0) == 0 || l.rfind("[Scorer]", 0) == 0)
-                    std::printf("%s %s\n", difficulty, l.c_str());
+                    std::printf("%s %s\n", std::string(pb::difficultyName(difficulty)).c_str(),
+                                l.c_str());
     }
 }
 
