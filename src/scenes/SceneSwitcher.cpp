@@ -34,11 +34,8 @@ void SceneSwitcher::registerFactory(SceneId id, SceneFactory factory) {
 
 void SceneSwitcher::requestScene(const SceneRequest& request) {
     auto& fw = tessomar::ctx();
-    if (busy_) {
-        fw.utils.print("[Scene] Ignore scene " + std::string(pb::sceneName(request.scene())) +
-                       ": a fade-out is under way");
-        return;
-    }
+    // A request during a fade-out is dropped without a trace.
+    if (busy_) return;
     // A name without a scene is a fault of the code, not of the player.
     if (!knows(request.scene()))
         throw std::logic_error("no scene " + std::string(pb::sceneName(request.scene())));
