@@ -92,6 +92,7 @@ private:
 
     std::shared_ptr<nlohmann::json> badgesData_;
     std::deque<std::string> queue_;
+    std::size_t shown_ = 0;  // windows opened of the queue in this announcement
     std::string mode_;
     bool inLevel_ = false;
     bool inCredits_ = false;

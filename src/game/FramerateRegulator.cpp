@@ -12,18 +12,10 @@ namespace pb {
 
 std::shared_ptr<FramerateRegulator> FramerateRegulator::create() {
     auto self = make<FramerateRegulator>();
-    auto& fw = tessomar::ctx();
-    std::weak_ptr<FramerateRegulator> weak = self;
-    self->frameHook_ =
-        fw.platform.addFrameHook(platform::FramePhase::EnterFrame, [weak](double nowMs) {
-            auto r = weak.lock();
-            if (!r || !r->alive()) return;
-            if (r->lastMs_ >= 0) r->countFrame((nowMs - r->lastMs_) / 1000.0);
-            r->lastMs_ = nowMs;
-        });
-    self->fpsVisible_ = fw.bus.on<SetFpsVisible>([weak](const SetFpsVisible& e) {
-        if (auto r = weak.lock(); r && r->alive()) r->setFpsVisible(e.status);
-    });
+    self->own(self->everyFrame<FramerateRegulator>(
+        [](FramerateRegulator& r, const tessomar::EnterFrame& e) { r.countFrame(e.dt); }));
+    self->own(tessomar::ctx().bus.on<SetFpsVisible>(self->callback<FramerateRegulator>(
+        [](FramerateRegulator& r, const SetFpsVisible& e) { r.setFpsVisible(e.status); })));
     return self;
 }
 
@@ -50,8 +42,9 @@ void FramerateRegulator::countFrame(double dt) {
 
 void FramerateRegulator::setFpsVisible(bool status) {
     if (status && !meter_) {
-        meter_ = tessomar::PerformanceWidget::create(
-            {.group = &app().groups[pb::Layer::Debug], .position = {0, platform::kContentHeight - 15}});
+        meter_ =
+            tessomar::PerformanceWidget::create({.group = &app().groups[pb::Layer::Debug],
+                                                 .position = {0, platform::kContentHeight - 15}});
     } else if (!status && meter_) {
         meter_->destroy();
         meter_.reset();
@@ -96,8 +89,6 @@ void FramerateRegulator::stopProfiling() {
 }
 
 void FramerateRegulator::onDestroy() {
-    frameHook_.reset();
-    fpsVisible_.reset();
     if (meter_ && meter_->alive()) meter_->destroy();
     meter_.reset();
     Object::onDestroy();

@@ -156,7 +156,15 @@ void GameOverWindow::record() {
         return;
     }
     utils.print("[Score] Send score " + o.difficulty + " " + number(o.score));
-    app().gameNetwork().submitScore(o.difficulty, o.score);
+    // Only the line and the answer: the window may be gone by then.
+    app().gameNetwork().submitScore(
+        o.difficulty, o.score,
+        [sent = "[Score] Score sent " + o.difficulty + " " + number(o.score)](
+            const nlohmann::json& answer) {
+            auto& u = tessomar::ctx().utils;
+            u.print(sent);
+            u.printTable(answer, "answer");
+        });
 
     auto& box = app().data();
     SaveData save(box);

@@ -156,9 +156,10 @@ void Loading::onFrame() {
 void Loading::init() {
     auto& fw = tessomar::ctx();
     auto& game = app();
+    // In this order: each hears the bus, the frame event among it, in order of creation.
     if (!game.rogueTracker) game.rogueTracker = RogueTracker::create();
-    if (!game.framerateRegulator) game.framerateRegulator = FramerateRegulator::create();
     if (!game.badgeUnlocker) game.badgeUnlocker = BadgeUnlocker::create();
+    if (!game.framerateRegulator) game.framerateRegulator = FramerateRegulator::create();
     if (game.config.debug.showFPS) {
         fw.utils.print("[Loading] Show FPS");
         fw.bus.send(SetFpsVisible{true});

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "game/BadgeUnlocker.h"
+#include "game/FramerateRegulator.h"
+#include "game/RogueTracker.h"
 #include "main.h"
 #include "scenes/Loading.h"
 #include "scenes/PlaceholderScene.h"
@@ -70,9 +73,11 @@ TEST(LoadingEnd, AFirstStartChoosesTheLanguageThenTheAvatar) {
     ASSERT_TRUE(network);
     EXPECT_EQ((*network)["accepted"], false);
     EXPECT_EQ((*network)["firstLaunch"], false);
-    // The app-wide services run from now on.
-    EXPECT_TRUE(start.app().rogueTracker);
-    EXPECT_TRUE(start.app().framerateRegulator);
+    // The app-wide services run from now on, made (and so hearing the bus) in this order.
+    const auto& app = start.app();
+    ASSERT_TRUE(app.rogueTracker && app.badgeUnlocker && app.framerateRegulator);
+    EXPECT_LT(app.rogueTracker->id(), app.badgeUnlocker->id());
+    EXPECT_LT(app.badgeUnlocker->id(), app.framerateRegulator->id());
     const auto& ids = start.eventIds;
     const auto device = std::find(ids.begin(), ids.end(), "device");
     ASSERT_NE(device, ids.end());

@@ -380,9 +380,8 @@ std::shared_ptr<Lightning> Lightning::create(const Options& o) {
 }
 
 const tessomar::ActionTable& Lightning::actions() const {
-    static const tessomar::ActionTable table{{"flash", &Lightning::flash},
-                                             {"thunder", &Lightning::thunder},
-                                             {"dark", &Lightning::dark}};
+    static const tessomar::ActionTable table{
+        {"flash", &Lightning::flash}, {"thunder", &Lightning::thunder}, {"dark", &Lightning::dark}};
     return table;
 }
 

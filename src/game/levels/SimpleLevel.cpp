@@ -37,7 +37,7 @@ std::shared_ptr<SimpleLevel> SimpleLevel::create(const Options& options) {
                                       : (time.is_number() ? time.get<double>() : 0.0);
     const auto acceleration = self->readAttribute("accelerationTime");
     self->accelerationTime =
-        acceleration.is_number() && !debug.quickLevels ? acceleration.get<double>() : self->maxtime;
+        acceleration.is_number() ? acceleration.get<double>() : self->maxtime;
     self->animalSpeedDefinition = boundsOf(self->readAttribute("animalSpeed"));
     self->spawnSpeedDefinition = boundsOf(self->readAttribute("spawnSpeed"));
     self->animalSpeed = self->animalSpeedDefinition.min;
