@@ -80,9 +80,10 @@ void DesktopGameServices::unlockAchievement(const AchievementUnlock& unlock) {
 
 void DesktopGameServices::submitScore(const std::string& board, double value, Answer answer) {
     if (!std::isfinite(value)) {
-        later([answer = std::move(answer)] {
-            answer({.isError = true, .errorMessage = "the score is not a number"});
-        });
+        if (answer)
+            later([answer = std::move(answer)] {
+                answer({.isError = true, .errorMessage = "the score is not a number"});
+            });
         return;
     }
     platform_.console().print("[Platform] Game services: score " + nlohmann::json(value).dump() +
@@ -100,7 +101,7 @@ void DesktopGameServices::submitScore(const std::string& board, double value, An
     entry["submitted"] = (submitted.is_number_integer() ? submitted.get<long>() : 0) + 1;
     box.store("leaderboards", boards);
     box.save();
-    later([answer = std::move(answer)] { answer({}); });
+    if (answer) later([answer = std::move(answer)] { answer({}); });
 }
 
 double DesktopGameServices::bestScore(const std::string& board) {
