@@ -160,7 +160,7 @@ TEST_F(RunStats, TheRunCountsOnlyInsideLevelsAndReportsAtItsEnd) {
 // hears it: the player hears mistakes first, being older.
 TEST_F(RunStats, TheMistakeThatStopsTheLevelStillCounts) {
     auto player = rt.fw().bus.on<pb::Mistake>([this](const pb::Mistake& e) {
-        if (e.type == MT::Hidden) send(pb::LevelStopped{.status = "gameOver"});
+        if (e.type == MT::Hidden) send(pb::LevelStopped{.status = pb::LevelStatus::GameOver});
     });
     auto stats = pb::GameStats::create({.difficulty = pb::Difficulty::Hard});
     send(pb::LevelStarted{});
