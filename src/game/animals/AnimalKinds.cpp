@@ -1,10 +1,16 @@
 #include "game/animals/AnimalKinds.h"
 
 #include "game/animals/AnimalInterface.h"
+#include "game/animals/ArmadilloOverheatVersion.h"
+#include "game/animals/Bat.h"
+#include "game/animals/Bird.h"
 #include "game/animals/Fox.h"
+#include "game/animals/Frog.h"
 #include "game/animals/Porcupine.h"
 #include "game/animals/Rabbit.h"
 #include "game/animals/Raccoon.h"
+#include "game/animals/Skunk.h"
+#include "game/animals/Tortoise.h"
 #include "game/animals/Wolf.h"
 #include "tessomar/Context.h"
 
@@ -21,6 +27,13 @@ const AnimalKinds& AnimalKinds::game() {
         k.add("raccoon", [](const AnimalOptions& o) { return Raccoon::create(o); });
         k.add("porcupine", [](const AnimalOptions& o) { return Porcupine::create(o); });
         k.add("wolf", [](const AnimalOptions& o) { return Wolf::create(o); });
+        k.add("tortoise", [](const AnimalOptions& o) { return Tortoise::create(o); });
+        k.add("frog", [](const AnimalOptions& o) { return Frog::create(o); });
+        k.add("skunk", [](const AnimalOptions& o) { return Skunk::create(o); });
+        k.add("bird", [](const AnimalOptions& o) { return Bird::create(o); });
+        k.add("bat", [](const AnimalOptions& o) { return Bat::create(o); });
+        k.add("armadilloOverheat",
+              [](const AnimalOptions& o) { return ArmadilloOverheatVersion::create(o); });
         return k;
     }();
     return kinds;
