@@ -62,7 +62,7 @@ void ArmadilloOverheatVersion::takeDamage(double seconds) {
     hitTime += seconds;
     overheat(seconds);
     if (overheatCounter + 1e-9 < tuning().overheat) return;
-    phase = "laughing";
+    phase = AnimalPhase::Laughing;
     ArmadilloOverheat::create({.position = getPosition()});
     laughSound = tessomar::Sound::create("armadillo_laugh",
                                          {.pan = app().gameUtils.computePan(getPosition())});
@@ -95,7 +95,7 @@ void ArmadilloOverheatVersion::stopHit() {
         animalSprite->detach("sweat");
     }
     if (thermometer) thermometer->hide();
-    if (phase == "laughing" || phase == "dying") return;
+    if (phase == AnimalPhase::Laughing || phase == AnimalPhase::Dying) return;
     if (hp <= 0) {
         if (!killable) {
             vulnerable = false;
@@ -112,14 +112,14 @@ void ArmadilloOverheatVersion::stopHit() {
 }
 
 void ArmadilloOverheatVersion::startLaughing() {
-    phase = "laughing";
+    phase = AnimalPhase::Laughing;
     if (animalSprite) animalSprite->play("laugh");
     vulnerable = false;
     laughTimer = kLaughDuration;
 }
 
 void ArmadilloOverheatVersion::gestureEnded(Gesture& gesture) {
-    if (phase == "laughing")
+    if (phase == AnimalPhase::Laughing)
         stopHit();
     else
         Tortoise::gestureEnded(gesture);
@@ -129,7 +129,7 @@ void ArmadilloOverheatVersion::gestureEnded(Gesture& gesture) {
 
 void ArmadilloOverheatVersion::enterFrame(const Frame& frame) {
     const auto keep = sharedSelf<ArmadilloOverheatVersion>();
-    if (!frame.paused && phase == "laughing" && laughTimer > 0) {
+    if (!frame.paused && phase == AnimalPhase::Laughing && laughTimer > 0) {
         laughTimer -= frame.dt;
         if (laughTimer <= 0) {
             laughTimer = 0;
@@ -160,7 +160,7 @@ void ArmadilloOverheatVersion::stopLaugh() {
 // --- death ----------------------------------------------------------------------------
 
 void ArmadilloOverheatVersion::tessomarSprite(const tessomar::DisplayEvent& event) {
-    if (phase == "dying" && event.spritePhase == platform::SpritePhase::Next &&
+    if (phase == AnimalPhase::Dying && event.spritePhase == platform::SpritePhase::Next &&
         event.frame == kHeadFrame) {
         auto& layers = app().groups;
         auto head = tessomar::Sprite::create(

@@ -78,7 +78,7 @@ void Bat::updatePosition(double dt) {
 }
 
 void Bat::hide(bool) {
-    if (phase == "waiting") {
+    if (phase == AnimalPhase::Waiting) {
         destroy();
         return;
     }
@@ -123,7 +123,7 @@ void Bat::cut(const Stroke& stroke, Gesture* gesture) {
     if (!alive()) return;
     beingHit = false;
     vulnerable = false;
-    phase = "dying";
+    phase = AnimalPhase::Dying;
     if (animalSprite) animalSprite->play("dead");
     tessomar::Sound::create("bat_death", {.pan = app().gameUtils.computePan(getPosition())});
     o.sprite = releaseSprite();

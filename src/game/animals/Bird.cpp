@@ -102,7 +102,7 @@ void Bird::updatePosition(double dt) {
 }
 
 void Bird::hide(bool) {
-    if (phase == "waiting") {
+    if (phase == AnimalPhase::Waiting) {
         destroy();
         return;
     }

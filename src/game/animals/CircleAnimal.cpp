@@ -76,7 +76,7 @@ void CircleAnimal::stopHit() {
     beingHit = false;
     gestureCaught = false;
     autoCircle = false;
-    if (animalSprite && phase != "dying") animalSprite->play(idleAnimation);
+    if (animalSprite && phase != AnimalPhase::Dying) animalSprite->play(idleAnimation);
 }
 
 void CircleAnimal::gestureContinued(Gesture& gesture) {

@@ -74,7 +74,7 @@ void FlyingAnimal::init(const AnimalOptions& o, const Flight& flight) {
 
 void FlyingAnimal::show(const AnimalShowOptions& o) {
     auto& fw = tessomar::ctx();
-    phase = "showing";
+    phase = AnimalPhase::Showing;
     if (o.position) position = *o.position;
     const double speed = o.speed > 0 ? o.speed : 1;
     maxIdleTime = flight_.idleTimeFactor * app().config.game.animals.idleTime / speed;
@@ -188,7 +188,7 @@ void FlyingAnimal::die(const AnimalDieOptions&) {
     if (!alive()) return;
     beingHit = false;
     vulnerable = false;
-    phase = "dying";
+    phase = AnimalPhase::Dying;
     tessomar::Sound::create(type + "_death", {.pan = app().gameUtils.computePan(getPosition()),
                                               .pitch = tessomar::Range(pitch)});
     // The corpse falls as debris; the flyer itself is gone at once.

@@ -35,7 +35,7 @@ void Skunk::init(const AnimalOptions& options) {
 
 void Skunk::enterFrame(const Frame& frame) {
     if (!frame.paused) {
-        if (!farting && !doNotFart && phase == "idle" && !beingHit) {
+        if (!farting && !doNotFart && phase == AnimalPhase::Idle && !beingHit) {
             farting = true;
             if (animalSprite) animalSprite->play("fart");
             playPanned("_fart");
@@ -44,7 +44,7 @@ void Skunk::enterFrame(const Frame& frame) {
                                          .rotation = rotation,
                                          .parent = point ? point->group.get() : nullptr,
                                          .speed = std::max(1.0, std::pow(speed, 1.5)) * fartPower});
-        } else if (farting && phase == "hiding") {
+        } else if (farting && phase == AnimalPhase::Hiding) {
             stopFarting();
         }
     }

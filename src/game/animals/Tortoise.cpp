@@ -101,7 +101,7 @@ void Tortoise::stopHit() {
     if (chainsaw) {
         if (chainsaw->alive()) chainsaw->destroy();
         chainsaw.reset();
-        if (phase != "dying" && animalSprite) animalSprite->play(idleAnimation);
+        if (phase != AnimalPhase::Dying && animalSprite) animalSprite->play(idleAnimation);
     }
 }
 

@@ -45,8 +45,11 @@ TEST(AnimalsFixture, EveryKindComesOutIsStruckAndDies) {
 
     const char* keep = std::getenv("POUNCEBERRY_ANIMAL_SHOTS");
     // Moments: the first ones sliding out, strikes under way, bodies fading;
-    // later the slice kinds cut in two, a decoy's "Nope!" and a winged porcupine.
-    for (const int at : {50, 130, 220, 330, 480, 640, 720, 960, 1040}) {
+    // later the slice kinds cut in two, a decoy's "Nope!" and a winged
+    // porcupine; then the held tortoises and hold armadillo, birds under the
+    // gatling, a bat cut, a skunk circled and hanged, a frog torn.
+    for (const int at : {50, 130, 220, 330, 480, 640, 720, 960, 1040, 1140, 1240, 1340, 1440, 1540,
+                         1640, 1760, 1880}) {
         rt.frames(at - static_cast<int>(rt.platform().frameCount()));
         std::string error;
         const auto name = "animals_fixture_" + std::to_string(at) + ".png";
@@ -59,7 +62,7 @@ TEST(AnimalsFixture, EveryKindComesOutIsStruckAndDies) {
     }
     rt.frames(60 * 12);
     for (const char* set : {"fox", "quobble", "wolf", "rabbit", "tavrik", "raccoon", "tortoise",
-                            "bird", "bat", "armadillo_heat"}) {
+                            "bird", "bat", "armadillo_heat", "skunk", "frog"}) {
         EXPECT_TRUE(shown.count(set)) << set;
         EXPECT_TRUE(dead.count(set)) << set;
     }

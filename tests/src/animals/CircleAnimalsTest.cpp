@@ -225,7 +225,7 @@ TEST(Skunk, ItFartsWhileIdleAndACircleStopsIt) {
     auto skunk = std::dynamic_pointer_cast<pb::Skunk>(
         h.add({{"type", "skunk"}, {"health", 3}, {"doNotHide", true}}, {.speed = 4}));
     h.seconds(0.3);
-    ASSERT_EQ(skunk->phase, "idle");
+    ASSERT_EQ(skunk->phase, pb::AnimalPhase::Idle);
     EXPECT_TRUE(skunk->farting);
     ASSERT_TRUE(skunk->clouds);
     EXPECT_EQ(skunk->animalSprite->animation, "fart");

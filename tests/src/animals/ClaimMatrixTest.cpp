@@ -219,7 +219,9 @@ TEST(GroundAnimals, PriorityAndMistakeMatrix) {
             }
         };
         for (const auto& m : c.animals)
-            ASSERT_EQ(animals[m.kind]->phase, flies(m.kind) ? "showing" : "idle") << m.kind;
+            ASSERT_EQ(animals[m.kind]->phase,
+                      flies(m.kind) ? pb::AnimalPhase::Showing : pb::AnimalPhase::Idle)
+                << m.kind;
         placeAll();
         h.events();
         const tessomar::vec2 at = place + tessomar::vec2{0, -14};

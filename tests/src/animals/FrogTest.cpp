@@ -160,7 +160,7 @@ TEST(Frog, InTheHandheldLookItPlaysItsDeadAnimation) {
     ASSERT_TRUE(frog);
     frog->autoHit();
     EXPECT_TRUE(frog->alive());
-    EXPECT_EQ(frog->phase, "dying");
+    EXPECT_EQ(frog->phase, pb::AnimalPhase::Dying);
     EXPECT_EQ(frog->animalSprite->animation, "dead");
 }
 

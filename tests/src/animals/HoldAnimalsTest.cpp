@@ -83,7 +83,7 @@ TEST(Tortoise, ThePlainTortoiseLivesAtFiftyFramesOfHold) {
     EXPECT_EQ(pb::ChainsawHit::running(), 1);
     EXPECT_EQ(tortoise->animalSprite->animation, "hit");
     h.frames(1);
-    EXPECT_EQ(tortoise->phase, "dying");
+    EXPECT_EQ(tortoise->phase, pb::AnimalPhase::Dying);
     EXPECT_EQ(pb::ChainsawHit::running(), 0);
     input.touchEnded(finger, {at.x, at.y});
     h.frames(1);
@@ -120,7 +120,7 @@ TEST(Tortoise, ATapWhileItIsStillComingOutIsSwallowed) {
     auto tortoise = std::dynamic_pointer_cast<pb::Tortoise>(
         h.add({{"type", "tortoise"}, {"health", 0.75}, {"doNotHide", true}}, {.speed = 0.5}));
     h.frames(2);
-    ASSERT_EQ(tortoise->phase, "showing");
+    ASSERT_EQ(tortoise->phase, pb::AnimalPhase::Showing);
     ASSERT_FALSE(tortoise->vulnerable);
     h.events();
     h.tap(tortoise->hitBox.center);
@@ -144,34 +144,46 @@ struct HoldCase {
     double health;
     bool killable;
     int frames;  // held, before the release
-    const char* phaseAfter;
+    pb::AnimalPhase phaseAfter;
     double hpAfter;
     Trace events;  // within 3 s of the release
 };
 
 TEST(ArmadilloOverheatVersion, HoldReleaseAndOverheat) {
     const std::vector<HoldCase> cases = {
-        {"a short hold: back to idle, injured", 2.5, false, 30, "idle", 2.5 - 30 * kFrame, {}},
+        {"a short hold: back to idle, injured",
+         2.5,
+         false,
+         30,
+         pb::AnimalPhase::Idle,
+         2.5 - 30 * kFrame,
+         {}},
         {"a 1.5 s hold: it laughs and leaves with 1 health",
          2.5,
          false,
          90,
-         "waiting",
+         pb::AnimalPhase::Waiting,
          1,
          {"bossHidden armadillo"}},
         {"held past 2.5 s: its health back, it leaves",
          2.5,
          false,
          200,
-         "waiting",
+         pb::AnimalPhase::Waiting,
          2.5,
          {"bossHidden armadillo"}},
-        {"spent, not killable: it leaves", 0.5, false, 60, "waiting", 0, {"bossHidden armadillo"}},
+        {"spent, not killable: it leaves",
+         0.5,
+         false,
+         60,
+         pb::AnimalPhase::Waiting,
+         0,
+         {"bossHidden armadillo"}},
         {"spent and killable: it dies at the release",
          0.5,
          true,
          60,
-         "dying",
+         pb::AnimalPhase::Dying,
          0,
          {"dead armadillo"}},
     };
@@ -189,7 +201,7 @@ TEST(ArmadilloOverheatVersion, HoldReleaseAndOverheat) {
         h.frames(std::min(c.frames, 60));
         if (c.frames >= 60) {
             EXPECT_TRUE(armadillo->thermometer->visible);
-            EXPECT_NE(armadillo->phase, "dying") << "not while the finger is down";
+            EXPECT_NE(armadillo->phase, pb::AnimalPhase::Dying) << "not while the finger is down";
         }
         h.frames(c.frames - std::min(c.frames, 60));
         input.touchEnded(finger, {at.x, at.y});
@@ -218,7 +230,7 @@ TEST(ArmadilloOverheatVersion, OverheatingSteamsFromTheThresholdAndLaughsAtTheTo
     EXPECT_TRUE(armadillo->animalSprite->getAttachment("steam"));
     EXPECT_TRUE(armadillo->animalSprite->getAttachment("sweat"));
     h.seconds(0.7);
-    EXPECT_EQ(armadillo->phase, "laughing");
+    EXPECT_EQ(armadillo->phase, pb::AnimalPhase::Laughing);
     EXPECT_EQ(armadillo->hp, 10);
     EXPECT_FALSE(armadillo->vulnerable);
     EXPECT_FALSE(armadillo->animalSprite->getAttachment("steam"));

@@ -235,7 +235,6 @@ TEST_P(ArcadeLevelAlone, IsPlayedThroughOrNamesTheKindItLacks) {
                          [id](pb::DebugConfig& d) {
                              quick(d);
                              d.firstLevel = id;
-                             d.unlockModes = true;
                          },
                      .seed = static_cast<std::uint64_t>(100 + id),
                      .consoleLog = artifact("arcade_level_" + std::to_string(id) + "_" +
@@ -244,8 +243,9 @@ TEST_P(ArcadeLevelAlone, IsPlayedThroughOrNamesTheKindItLacks) {
         ASSERT_NE(level, nullptr);
         if (level->type != pb::LevelType::Arcade) continue;
         SCOPED_TRACE("level " + std::to_string(id) + " (" + level->name + ")");
-        ASSERT_NO_FATAL_FAILURE(openArcadeMenu(run));
-        run.press(*run.sceneAs<pb::Arcade>()->row(difficulty));
+        // Straight into the run: the menus are another test's.
+        ASSERT_TRUE(run.runTo(pb::SceneId::Title));
+        pb::SceneSwitcher::gotoScene(pb::GameOptions{.difficulty = difficulty});
         ASSERT_TRUE(run.runTo(pb::SceneId::Game));
         ScriptedPlayer player(run);
         ASSERT_TRUE(player.playUntil(
