@@ -2,6 +2,7 @@
 
 #include "config/Game.h"
 #include "game/animals/AnimalInterface.h"
+#include "game/animals/Armadillo.h"
 #include "game/animals/ArmadilloOverheatVersion.h"
 #include "game/animals/Bat.h"
 #include "game/animals/Bird.h"
@@ -38,12 +39,14 @@ const AnimalKinds& AnimalKinds::game() {
         k.add("raccoon", creator<Raccoon>(),
               {.startAttributes = {{"hideOnCounter", false}}, .hat = {.arrow = true}});
         k.add("porcupine", creator<Porcupine>(),
-              {.target = false,
-               .startingPosition = [](const GameConfig& g) { return &g.porcupine.startingPosition; }});
+              {.target = false, .startingPosition = [](const GameConfig& g) {
+                   return &g.porcupine.startingPosition;
+               }});
         k.add("wolf", creator<Wolf>(), {});
         k.add("tortoise", creator<Tortoise>(),
               {.hat = {.extras = {"tortoise_straps", "tortoise_shell"}}});
-        k.add("armadillo", nullptr, {.hat = {.extras = {"tortoise_straps", "tortoise_shell"}}});
+        k.add("armadillo", creator<Armadillo>(),
+              {.hat = {.extras = {"tortoise_straps", "tortoise_shell"}}});
         k.add("bird", creator<Bird>(),
               {.startingPosition = [](const GameConfig& g) { return &g.bird.startingPosition; },
                .hat = {.extras = {"bird_wings"}, .wings = true, .decoyExtra = "stick"}});

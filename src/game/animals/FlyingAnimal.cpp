@@ -4,7 +4,7 @@
 
 #include "App.h"
 #include "game/animals/AnimalEvents.h"
-#include "sfx/DestroyedFlower.h"
+#include "game/animals/AnimalSprites.h"
 #include "sfx/Glitch.h"
 #include "tessomar/Chunk.h"
 #include "tessomar/Context.h"
@@ -15,7 +15,6 @@ namespace pb {
 
 namespace {
 
-const tessomar::vec2 kGlitchOffset{0, -15};
 const tessomar::Range kFirstAutoHit{1.25, 2.5};
 constexpr double kLaterAutoHits = 0.15;
 // The spawn pitch from the top of the entry heights to the bottom.
@@ -52,14 +51,7 @@ void FlyingAnimal::init(const AnimalOptions& o, const Flight& flight) {
         {.spriteSet = type,
          .animation = "idle",
          .display = {.group = group.get(), .anchor = anchor, .visible = false}});
-    if (o.attachment) {
-        animalSprite->attach(*o.attachment);
-        attachment = o.attachment;
-    }
-    if (o.glitch) {
-        glitch = Glitch::create({.group = group.get(), .position = kGlitchOffset});
-        glitch->stop();
-    }
+    animalSprites::dress(*animalSprite, *group, o, attachment, glitch);
     if (o.shadow) {
         color = {0, 0, 0, 255};
         animalSprite->setColor(color);
@@ -166,20 +158,11 @@ tessomar::vec2 FlyingAnimal::getPosition() const {
 }
 
 void FlyingAnimal::detach() {
-    if (!attachment || !animalSprite) return;
-    if (const auto flower = animalSprite->getAttachment(*attachment))
-        DestroyedFlower::create({.position = flower->getWorldCoordinates()});
-    animalSprite->detach(*attachment);
-    attachment.reset();
+    animalSprites::dropAttachment(animalSprite.get(), attachment);
 }
 
 std::shared_ptr<tessomar::Sprite> FlyingAnimal::releaseSprite() {
-    auto sprite = std::move(animalSprite);
-    animalSprite.reset();
-    if (sprite && spriteListener_ && sprite->alive())
-        sprite->removeEventListener("tessomarSprite", spriteListener_);
-    spriteListener_ = 0;
-    return sprite;
+    return animalSprites::handOver(animalSprite, spriteListener_);
 }
 
 void FlyingAnimal::die(const AnimalDieOptions&) {

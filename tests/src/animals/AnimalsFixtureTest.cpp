@@ -62,7 +62,7 @@ TEST(AnimalsFixture, EveryKindComesOutIsStruckAndDies) {
     }
     rt.frames(60 * 12);
     for (const char* set : {"fox", "quobble", "wolf", "rabbit", "tavrik", "raccoon", "tortoise",
-                            "bird", "bat", "armadillo_heat", "skunk", "frog"}) {
+                            "bird", "bat", "armadillo_heat", "skunk", "frog", "armadillo"}) {
         EXPECT_TRUE(shown.count(set)) << set;
         EXPECT_TRUE(dead.count(set)) << set;
     }
