@@ -25,6 +25,17 @@ AnimalKinds::Create creator() {
     return [](const AnimalOptions& o) { return T::create(o); };
 }
 
+// Where each flyer enters, in the gameplay table.
+const StartingPosition* porcupineEntry(const GameConfig& g) {
+    return &g.porcupine.startingPosition;
+}
+const StartingPosition* birdEntry(const GameConfig& g) {
+    return &g.bird.startingPosition;
+}
+const StartingPosition* batEntry(const GameConfig& g) {
+    return &g.bat.startingPosition;
+}
+
 }  // namespace
 
 const AnimalKinds& AnimalKinds::game() {
@@ -39,19 +50,16 @@ const AnimalKinds& AnimalKinds::game() {
         k.add("raccoon", creator<Raccoon>(),
               {.startAttributes = {{"hideOnCounter", false}}, .hat = {.arrow = true}});
         k.add("porcupine", creator<Porcupine>(),
-              {.target = false, .startingPosition = [](const GameConfig& g) {
-                   return &g.porcupine.startingPosition;
-               }});
+              {.target = false, .startingPosition = porcupineEntry});
         k.add("wolf", creator<Wolf>(), {});
         k.add("tortoise", creator<Tortoise>(),
               {.hat = {.extras = {"tortoise_straps", "tortoise_shell"}}});
         k.add("armadillo", creator<Armadillo>(),
               {.hat = {.extras = {"tortoise_straps", "tortoise_shell"}}});
         k.add("bird", creator<Bird>(),
-              {.startingPosition = [](const GameConfig& g) { return &g.bird.startingPosition; },
+              {.startingPosition = birdEntry,
                .hat = {.extras = {"bird_wings"}, .wings = true, .decoyExtra = "stick"}});
-        k.add("bat", creator<Bat>(),
-              {.startingPosition = [](const GameConfig& g) { return &g.bat.startingPosition; }});
+        k.add("bat", creator<Bat>(), {.startingPosition = batEntry});
         k.add("armadilloOverheat", creator<ArmadilloOverheatVersion>(), {});
         k.add("skunk", creator<Skunk>(), {});
         k.add("frog", creator<Frog>(), {});
