@@ -252,7 +252,7 @@ TEST(ArcadeMode, ATestLevelWithAKindWithoutItsClassEndsTheRunAtTheTitle) {
     // Every arcade-type test level's kinds have their classes now: this one
     // is given a kind that has none.
     auto& level = run.app().config.modes.test.levels.at(3);
-    level.record["animals"] = {{"tortoise", 5}, {"snake", 5}};
+    level.start = std::map<std::string, int>{{"tortoise", 1}, {"snake", 1}};
     auto* mode = startRun(run, {.mode = pb::GameModeId::Test, .level = 4});
     ASSERT_NE(mode, nullptr);
     ASSERT_TRUE(run.runTo(pb::SceneId::Title));
