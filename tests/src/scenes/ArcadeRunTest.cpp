@@ -245,7 +245,8 @@ TEST_P(ArcadeLevelAlone, IsPlayedThroughOrNamesTheKindItLacks) {
         SCOPED_TRACE("level " + std::to_string(id) + " (" + level->name + ")");
         // Straight into the run: the menus are another test's.
         ASSERT_TRUE(run.runTo(pb::SceneId::Title));
-        pb::SceneSwitcher::gotoScene(pb::GameOptions{.difficulty = difficulty});
+        pb::SceneSwitcher::gotoScene(
+            pb::GameOptions{.difficulty = pb::difficultyFromName(difficulty).value()});
         ASSERT_TRUE(run.runTo(pb::SceneId::Game));
         ScriptedPlayer player(run);
         ASSERT_TRUE(player.playUntil(
