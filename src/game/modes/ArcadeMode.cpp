@@ -10,6 +10,7 @@
 #include "config/BadgeKeys.h"
 #include "config/Levels.h"
 #include "config/SaveData.h"
+#include "config/SavedNumber.h"
 #include "game/BadgeModifiers.h"
 #include "game/Environment.h"
 #include "game/GameEvents.h"
@@ -346,7 +347,7 @@ void ArcadeMode::afterBadges() {
 void ArcadeMode::levelScore(const LevelScore& event) {
     auto& fw = tessomar::ctx();
     scores[levelId] = event.total;
-    totalScore += event.total;
+    totalScore = saturatingAdd(totalScore, event.total);
     perfect = event.perfect;
     // A test level's id is not an arcade level's: its score is nobody's best.
     if (app().config.debug.activated || testAnimals) return;
