@@ -64,7 +64,7 @@ std::shared_ptr<Scene> createSandboxPlaceholder(const SandboxOptions&) {
 }
 
 std::shared_ptr<Scene> createCreditsPlaceholder(const CreditsOptions& options) {
-    tessomar::ctx().bus.send(EndGame{.mode = "arcade",
+    tessomar::ctx().bus.send(EndGame{.mode = GameModeId::Arcade,
                                      .difficulty = options.difficulty,
                                      .continues = options.continues,
                                      .score = options.score});
