@@ -18,6 +18,8 @@
 #include "game/Stats.h"
 #include "hud/TouchPreventer.h"
 #include "hud/UiEvents.h"
+#include "platform/DataFolderLock.h"
+#include "platform/Dialogs.h"
 #include "platform/JsonLimits.h"
 #include "platform/Particles.h"
 #include "scenes/Loading.h"
@@ -176,10 +178,10 @@ void Main::onSystemEvent(const platform::SystemEvent& event) {
     fw.utils.print("[System] " + std::string(platform::nameOf(event.type)));
     if (event.type == platform::SystemEventType::ApplicationStart) {
         app_->touchPreventer = TouchPreventer::create();
-        // English until Loading or the language screen loads one. The tables lie
-        // beside the program, or in the source tree when run from the build.
+        // English until Loading or the language screen loads one. The tables are
+        // the game's own, where its other tables are: never the working folder's.
         fw.lang = tessomar::Lang::create(
-            {.path = "runtimedata.lang.", .roots = {".", pb::sourceTreeDir()}});
+            {.path = "runtimedata.lang.", .roots = {runtimeDataDir().parent_path()}});
         platform_.particles().startAutoUpdate();
         platform_.seedFromClock();
         if (!fixture_.empty()) {
@@ -243,11 +245,13 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
             return args[++i];
         };
         // Digits only (no sign, no blanks), up to `high`: a number past it never wraps.
-        auto number = [&](const std::string& text, std::uint64_t& n, std::uint64_t high) {
+        auto number = [&](const std::string& text, std::uint64_t& n, std::uint64_t high,
+                          std::uint64_t low = 0) {
             const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-            if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n > high) {
-                error = a + ": expected a whole number from 0 to " + std::to_string(high) +
-                        ", got " + platform::JsonLimits::cut(text);
+            if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n > high ||
+                n < low) {
+                error = a + ": expected a whole number from " + std::to_string(low) + " to " +
+                        std::to_string(high) + ", got " + platform::JsonLimits::cut(text);
                 return false;
             }
             return true;
@@ -324,7 +328,7 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
         } else if (a == "--alert-answer") {
             auto v = value("a button number");
             std::uint64_t n = 0;
-            if (!v || !number(*v, n, 9)) return std::nullopt;
+            if (!v || !number(*v, n, 9, 1)) return std::nullopt;
             o.alertAnswer = static_cast<int>(n);
         } else if (a == "--system-event") {
             auto v = value("FRAME:TYPE");
@@ -371,6 +375,13 @@ int run(const std::vector<std::string>& args) {
     }
     if (!platform.replayError().empty()) {
         std::cerr << "pounceberry: " << platform.replayError() << "\n";
+        return 1;
+    }
+    const auto folderLock = platform::DataFolderLock::take(platform.dataDir(), error);
+    if (!folderLock) {
+        std::cerr << "pounceberry: " << error << "\n";
+        // Started from a desktop icon, a window would have no terminal to read.
+        platform.dialogs().showAlert({.title = "Pounceberry", .message = error, .buttons = {"OK"}});
         return 1;
     }
     Main main(platform, launch->config);

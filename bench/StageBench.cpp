@@ -28,7 +28,7 @@ public:
         return self;
     }
     void show(const pb::AnimalShowOptions& options) override {
-        phase = "idle";
+        phase = pb::AnimalPhase::Idle;
         vulnerable = true;
         spawnPoint = options.spawnPoint;
         const auto& poses = options.spawnPoint->getPosition(type);

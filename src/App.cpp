@@ -44,7 +44,12 @@ App::~App() {
 }
 
 platform::KeyValueBox& App::data() {
-    if (!store) store = std::make_unique<platform::KeyValueStore>(fw.platform.dataDir());
+    if (!store) {
+        store = std::make_unique<platform::KeyValueStore>(fw.platform.dataDir());
+        // Every module saves the box itself; none of them can lose a failure unheard.
+        store->box("data").onReport(
+            [&utils = fw.utils](const std::string& line) { utils.print("[Save] " + line); });
+    }
     return store->box("data");
 }
 

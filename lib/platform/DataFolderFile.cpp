@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -64,6 +65,24 @@ bool DataFolderFile::write(std::string_view text) {
         text.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
+}
+
+std::string DataFolderFile::replace(const std::filesystem::path& path, std::string_view text) {
+    struct stat info {};
+    // The same refusal as an open: a link or a folder in the file's place stays as it is.
+    if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return S_ISLNK(info.st_mode) ? "it is a link" : "it is not a plain file";
+    const std::filesystem::path fresh = path.string() + ".new";
+    std::string error;
+    {
+        DataFolderFile out(fresh, Mode::Truncate);
+        if (!out.write(text)) error = out.error();
+    }
+    if (error.empty() && std::rename(fresh.c_str(), path.c_str()) != 0)
+        error = std::strerror(errno);
+    if (!error.empty() && ::lstat(fresh.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        ::unlink(fresh.c_str());
+    return error;
 }
 
 }  // namespace platform

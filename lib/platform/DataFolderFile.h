@@ -26,6 +26,10 @@ public:
     const std::string& error() const { return error_; }
     // Writes all of the text; false when it could not.
     bool write(std::string_view text);
+    // Puts `text` in place of the file's content whole or not at all: it is
+    // written beside the file first, so a full disk leaves the old one as it
+    // was. Empty, or why nothing was replaced.
+    static std::string replace(const std::filesystem::path& path, std::string_view text);
 
 private:
     void close();

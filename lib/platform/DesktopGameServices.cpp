@@ -123,6 +123,12 @@ KeyValueBox& DesktopGameServices::table() {
         const auto folder =
             platform_.dataDirError().empty() ? platform_.dataDir() : std::filesystem::path{};
         table_ = std::make_unique<KeyValueBox>(folder, "gameServices");
+        auto& console = platform_.console();
+        if (!table_->openReport().empty())
+            console.print("[Platform] Game services: " + table_->openReport());
+        table_->onReport([&console](const std::string& line) {
+            console.print("[Platform] Game services: " + line);
+        });
     }
     return *table_;
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/Backend.h"
+#include "platform/DataFolderFile.h"
 #include "platform/Platform.h"
 #include "platform/Timers.h"
 
@@ -48,19 +49,28 @@ std::optional<fs::path> Dialogs::composeMail(const Mail& mail) {
     const fs::path folder = platform_.dataDir() / "mail" /
                             ("mail-" + std::to_string(stamp) + "-" + std::to_string(++mails_));
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-        console.print("[Platform] Mail: cannot create " + folder.string() + ": " + ec.message());
+    // A link planted as mail/ would put the player's log anywhere: only a real folder is used.
+    const auto mails = folder.parent_path();
+    if (fs::create_directory(mails, ec);
+        ec || fs::symlink_status(mails, ec).type() != fs::file_type::directory) {
+        console.print("[Platform] Mail: cannot use " + mails.string() +
+                      (ec ? ": " + ec.message() : ": it is not a plain folder"));
+        return std::nullopt;
+    }
+    if (!fs::create_directory(folder, ec)) {
+        console.print("[Platform] Mail: cannot create " + folder.string() + ": " +
+                      (ec ? ec.message() : "it is already there"));
         return std::nullopt;
     }
     {
-        std::ofstream out(folder / "mail.txt");
-        out << "To: " << mail.to << "\nSubject: " << mail.subject << "\n";
+        std::string text = "To: " + mail.to + "\nSubject: " + mail.subject + "\n";
         for (const auto& a : mail.attachments)
-            out << "Attachment: " << a.file.filename().string() << " (" << a.type << ")\n";
-        out << "\n" << mail.body << "\n";
-        if (!out) {
-            console.print("[Platform] Mail: cannot write " + (folder / "mail.txt").string());
+            text += "Attachment: " + a.file.filename().string() + " (" + a.type + ")\n";
+        text += "\n" + mail.body + "\n";
+        DataFolderFile out(folder / "mail.txt", DataFolderFile::Mode::Truncate);
+        if (!out.write(text)) {
+            console.print("[Platform] Mail: cannot write " + (folder / "mail.txt").string() + ": " +
+                          out.error());
             return std::nullopt;
         }
     }

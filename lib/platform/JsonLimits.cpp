@@ -100,11 +100,50 @@ std::optional<JsonLimits::Problem> JsonLimits::checkText(std::string_view text, 
     return std::nullopt;
 }
 
+namespace {
+
+// The length of the UTF-8 character at `at`, 0 when the bytes there are none.
+std::size_t utf8Length(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const std::size_t n = lead >= 0xC2 && lead <= 0xDF   ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 0;
+    if (n == 0 || at + n > text.size()) return 0;
+    // The second byte's narrower ranges rule out overlong forms, surrogates and past U+10FFFF.
+    const unsigned char second = byte(at + 1);
+    const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (second < low || second > high) return 0;
+    for (std::size_t i = 2; i < n; ++i)
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    return n;
+}
+
+}  // namespace
+
 std::string JsonLimits::cut(std::string_view text, std::size_t length) {
-    if (text.size() <= length) return std::string(text);
-    // Not inside a character: step back over UTF-8 continuation bytes.
-    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
-    return std::string(text.substr(0, length)) + "...";
+    // Control bytes and bytes that are not UTF-8 show as \xNN: an echoed value
+    // never moves the terminal's cursor, starts a log line of its own or
+    // breaks the log's encoding. Only what is shown is looked at.
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t n = c < 0x80 ? 1 : utf8Length(text, i);
+        std::string piece;
+        if (c < 0x20 || c == 0x7F || n == 0) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            piece = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+            n = 1;
+        } else {
+            piece = std::string(text.substr(i, n));
+        }
+        if (out.size() + piece.size() > length) return out + "...";
+        out += piece;
+        i += n;
+    }
+    return out;
 }
 
 std::string JsonLimits::quoted(std::string_view text) {

@@ -3,8 +3,12 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
+#include "platform/BoxValue.h"
 #include "platform/JsonLimits.h"
 
 namespace platform {
@@ -105,8 +109,42 @@ bool validUtf8(const std::string& text) {
     }
 }
 
-// Why a stored row cannot be read back, empty when it can; `value` gets it.
-std::string readRow(const Statement& rows, nlohmann::json& value) {
+// The text with every number no double can hold (1e400) made null, so one
+// such number costs its field, which the game's repairs restore, and not the
+// whole record. `count` gets how many there were.
+std::string withOverflowsAsNull(const std::string& text, std::size_t& count) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            const std::size_t start = i++;
+            while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+            out.append(text, start, std::min(i, text.size() - 1) - start + 1);
+            continue;
+        }
+        if ((c >= '0' && c <= '9') || c == '-') {
+            std::size_t end = i;
+            while (end < text.size() && std::strchr("0123456789+-.eE", text[end]) && text[end])
+                ++end;
+            const std::string number = text.substr(i, end - i);
+            if (std::isinf(std::strtod(number.c_str(), nullptr))) {
+                out += "null";
+                ++count;
+            } else {
+                out += number;
+            }
+            i = end - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// Why a stored row cannot be read back, empty when it can; `value` gets it,
+// and `overflows` the numbers read as null.
+std::string readRow(const Statement& rows, nlohmann::json& value, std::size_t& overflows) {
     if (sqlite3_column_type(rows.get(), 0) != SQLITE_TEXT) return "the key is not a text";
     if (!validUtf8(rows.text(0))) return "the key is not UTF-8 text";
     switch (sqlite3_column_type(rows.get(), 1)) {
@@ -119,12 +157,7 @@ std::string readRow(const Statement& rows, nlohmann::json& value) {
         default:
             return "the value is a bare number";
     }
-    const std::string text = rows.text(1);
-    if (const auto problem = JsonLimits::checkText(text))
-        return "the value is " + problem->what + " at " + problem->where();
-    value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded()) return "the value is not JSON: " + JsonLimits::cut(text, 40);
-    return {};
+    return readBoxValue(rows.text(1), value, overflows);
 }
 
 std::string asideName(const std::filesystem::path& path) {
@@ -142,6 +175,18 @@ std::string asideName(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+std::string readBoxValue(std::string text, nlohmann::json& value, std::size_t& overflows) {
+    auto problem = JsonLimits::checkText(text);
+    if (problem && problem->what.find("out of range") != std::string::npos) {
+        text = withOverflowsAsNull(text, overflows);
+        problem = JsonLimits::checkText(text);
+    }
+    if (problem) return "the value is " + problem->what + " at " + problem->where();
+    value = nlohmann::json::parse(text, nullptr, false);
+    if (value.is_discarded()) return "the value is not JSON: " + JsonLimits::cut(text, 40);
+    return {};
+}
 
 KeyValueBox::KeyValueBox(const std::filesystem::path& folder, const std::string& name)
     : name_(name) {
@@ -182,10 +227,13 @@ detail::BoxOpenFailure KeyValueBox::openDatabase() {
     std::error_code ec;
     std::filesystem::create_directories(path_.parent_path(), ec);  // the folder may have vanished
     db_ = std::make_unique<Db>();
-    int rc = sqlite3_open_v2(path_.c_str(), &db_->handle,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A link in place of the box could point the player's progress anywhere.
+    int rc =
+        sqlite3_open_v2(path_.c_str(), &db_->handle,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) return sqliteFailure(db_->handle, rc);
-    sqlite3_busy_timeout(db_->handle, 2000);
+    // A lock held elsewhere fails this save (retried at the next) rather than stalling frames.
+    sqlite3_busy_timeout(db_->handle, 100);
     std::string error;
     if ((rc = exec(db_->handle, "PRAGMA journal_mode=WAL;", error)) != SQLITE_OK ||
         (rc = exec(db_->handle, "PRAGMA synchronous=NORMAL;", error)) != SQLITE_OK)
@@ -217,9 +265,14 @@ detail::BoxOpenFailure KeyValueBox::loadAll() {
     int rc;
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
         nlohmann::json value;
+        std::size_t overflows = 0;
         // The column types first: reading a column as text converts it.
-        auto why = readRow(rows, value);
+        auto why = readRow(rows, value, overflows);
         std::string key = rows.text(0);
+        if (why.empty() && overflows)
+            openReport_ += (openReport_.empty() ? "" : "; ") + ("box " + path_.string()) + ": " +
+                           std::to_string(overflows) + (overflows == 1 ? " number" : " numbers") +
+                           " too large for a number read as null under key " + keyText(key);
         // One unreadable value costs only its key; the rest of the progress stays.
         if (!why.empty()) {
             dropped_.push_back({std::move(key), std::move(why)});
@@ -246,13 +299,13 @@ void KeyValueBox::keepOriginalAside() {
     if (ec) {
         // Without a copy the rows stay in the file: nothing is lost.
         droppedRows_.clear();
-        openReport_ = "box " + path_.string() + ": " + count +
-                      " left out; the box could not be copied aside (" + ec.message() +
-                      "), so they stay in the file";
+        openReport_ += (openReport_.empty() ? "" : "; ") + ("box " + path_.string()) + ": " +
+                       count + " left out; the box could not be copied aside (" + ec.message() +
+                       "), so they stay in the file";
         return;
     }
-    openReport_ = "box " + path_.string() + ": " + count +
-                  " left out, every other key kept; the original is kept as " + aside;
+    openReport_ += (openReport_.empty() ? "" : "; ") + ("box " + path_.string()) + ": " + count +
+                   " left out, every other key kept; the original is kept as " + aside;
 }
 
 bool KeyValueBox::moveAside(const std::string& why) {
@@ -287,15 +340,25 @@ bool KeyValueBox::moveAside(const std::string& why) {
 
 KeyValueBox::Record KeyValueBox::retrieve(const std::string& key) const {
     auto it = values_.find(key);
-    return it == values_.end() ? nullptr : it->second;
+    if (it == values_.end()) return nullptr;
+    if (!allHandedOut_) handedOut_.insert(key);
+    return it->second;
+}
+
+const std::map<std::string, KeyValueBox::Record>& KeyValueBox::all() const {
+    allHandedOut_ = true;
+    return values_;
 }
 
 void KeyValueBox::store(const std::string& key, nlohmann::json value) {
     values_[key] = std::make_shared<nlohmann::json>(std::move(value));
+    if (!allHandedOut_) handedOut_.insert(key);
+    erased_.erase(key);
 }
 
 void KeyValueBox::erase(const std::string& key) {
-    values_.erase(key);
+    if (values_.erase(key)) erased_.insert(key);
+    handedOut_.erase(key);
 }
 
 bool KeyValueBox::fileVanished() const {
@@ -321,28 +384,45 @@ bool KeyValueBox::reopenVanished(std::string& error) {
     return true;
 }
 
-bool KeyValueBox::dumpAll(std::map<std::string, std::string>& texts, std::string& error) const {
-    for (const auto& [key, record] : values_) {
+bool KeyValueBox::dumpChanges(std::map<std::string, std::string>& texts, std::string& error) const {
+    const auto dump = [&](const std::string& key, const Record& record) {
         if (!record) {
             texts[key] = "null";
-            continue;
+            return true;
         }
         if (const auto problem = JsonLimits::valueProblem(*record)) {
             error = "the value under key " + keyText(key) + " cannot be written: " + *problem;
             return false;
         }
         try {
-            texts[key] = record->dump();
+            auto text = record->dump();
+            const auto old = saved_.find(key);
+            if (rewriteAll_ || old == saved_.end() || old->second != text)
+                texts[key] = std::move(text);
         } catch (const nlohmann::json::exception& e) {
             error = "the value under key " + keyText(key) + " cannot be written (" + e.what() + ")";
             return false;
         }
+        return true;
+    };
+    if (allHandedOut_) {
+        for (const auto& [key, record] : values_)
+            if (!dump(key, record)) return false;
+    } else {
+        for (const auto& key : handedOut_)
+            if (const auto it = values_.find(key); it != values_.end() && !dump(key, it->second))
+                return false;
     }
+    if (!rewriteAll_) return true;
+    // Whatever nobody touched is written back as it was read.
+    for (const auto& [key, record] : values_)
+        if (!texts.count(key))
+            if (const auto old = saved_.find(key); old != saved_.end()) texts[key] = old->second;
     return true;
 }
 
 bool KeyValueBox::writeChanges(const std::map<std::string, std::string>& texts,
-                               std::string& error) {
+                               const std::vector<std::string>& removed, std::string& error) {
     sqlite3* db = db_->handle;
     if (exec(db, "BEGIN IMMEDIATE;", error) != SQLITE_OK) return false;
     bool ok = !rewriteAll_ || exec(db, "DELETE FROM kv;", error) == SQLITE_OK;
@@ -362,13 +442,10 @@ bool KeyValueBox::writeChanges(const std::map<std::string, std::string>& texts,
                      sqlite3_step(removeRow.get()) == SQLITE_DONE;
             }
         }
-        for (auto it = texts.begin(); ok && it != texts.end(); ++it) {
-            const auto old = saved_.find(it->first);
-            if (!rewriteAll_ && old != saved_.end() && old->second == it->second) continue;
+        for (auto it = texts.begin(); ok && it != texts.end(); ++it)
             ok = upsert.run(it->first, &it->second);
-        }
-        for (auto it = saved_.begin(); ok && !rewriteAll_ && it != saved_.end(); ++it)
-            if (!texts.count(it->first)) ok = remove.run(it->first);
+        for (auto it = removed.begin(); ok && !rewriteAll_ && it != removed.end(); ++it)
+            ok = remove.run(*it);
 
         if (!ok && error.empty()) error = sqlite3_errmsg(db);
     }
@@ -382,22 +459,36 @@ bool KeyValueBox::writeChanges(const std::map<std::string, std::string>& texts,
 
 bool KeyValueBox::failSave(const std::string& why) {
     lastError_ = "cannot save box " + (path_.empty() ? name_ : path_.string()) + ": " + why;
+    if (report_ && lastError_ != reported_)
+        report_(lastError_ + "; the changes are kept for the next save");
+    reported_ = lastError_;
     return false;
 }
 
 bool KeyValueBox::save() {
     lastError_.clear();
-    std::map<std::string, std::string> texts;
     std::string error;
     // A box in memory refuses what a file could not hold, the same as one on disk.
-    if (!dumpAll(texts, error)) return failSave(error);
-    if (path_.empty()) return true;
+    if (path_.empty()) {
+        std::map<std::string, std::string> texts;
+        return dumpChanges(texts, error) || failSave(error);
+    }
     if (!unreachable_.empty()) return failSave(unreachable_ + "; the file is left as it is");
     if ((!db_ || fileVanished()) && !reopenVanished(error)) return failSave(error);
-    if (!writeChanges(texts, error)) return failSave(error);
-    saved_ = std::move(texts);
+    std::map<std::string, std::string> texts;
+    if (!dumpChanges(texts, error)) return failSave(error);
+    std::vector<std::string> removed;
+    for (const auto& key : erased_)
+        if (!values_.count(key) && saved_.count(key)) removed.push_back(key);
+    if (!writeChanges(texts, removed, error)) return failSave(error);
+    if (rewriteAll_) saved_.clear();
+    for (auto& [key, text] : texts) saved_[key] = std::move(text);
+    for (const auto& key : removed) saved_.erase(key);
+    erased_.clear();
     rewriteAll_ = false;
     droppedRows_.clear();
+    if (report_ && !reported_.empty()) report_("box " + path_.string() + " saved again");
+    reported_.clear();
     return true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,13 +46,22 @@ public:
     // Removes the key (written by the next save).
     void erase(const std::string& key);
     bool has(const std::string& key) const { return values_.count(key) != 0; }
-    const std::map<std::string, Record>& all() const { return values_; }
+    // Hands out every record, so the next save looks at every key.
+    const std::map<std::string, Record>& all() const;
 
     // Writes every changed key in one transaction. False when nothing was
     // written (full disk, read-only folder, a value JSON cannot hold); the
-    // file then keeps its previous data and `lastError()` names it. A box
-    // whose file vanished is written anew in full.
+    // file then keeps its previous data and `lastError()` names it, and the
+    // changes stay in the box for the next save to retry. A box whose file
+    // vanished is written anew in full. Only records handed out or stored
+    // since they were read are looked at: the rest cannot have changed.
     bool save();
+    // Hears each failed save's reason once (a retry failing the same way says
+    // nothing), and the first save that lands after a failure.
+    using Report = std::function<void(const std::string& line)>;
+    void onReport(Report report) { report_ = std::move(report); }
+    // True from a failed save to the next one that lands.
+    bool failing() const { return !lastError_.empty(); }
     // Empty after a clean open; else what happened (moved aside, unreadable).
     const std::string& openReport() const { return openReport_; }
     // A value that could not be read back (not JSON, nested too deep, NULL, a
@@ -72,8 +83,9 @@ private:
     void keepOriginalAside();
     bool fileVanished() const;
     bool reopenVanished(std::string& error);
-    bool dumpAll(std::map<std::string, std::string>& texts, std::string& error) const;
-    bool writeChanges(const std::map<std::string, std::string>& texts, std::string& error);
+    bool dumpChanges(std::map<std::string, std::string>& texts, std::string& error) const;
+    bool writeChanges(const std::map<std::string, std::string>& texts,
+                      const std::vector<std::string>& removed, std::string& error);
     bool failSave(const std::string& why);
 
     std::string name_;
@@ -81,8 +93,13 @@ private:
     std::unique_ptr<Db> db_;
     std::map<std::string, Record> values_;
     std::map<std::string, std::string> saved_;  // key -> text as last written
-    bool rewriteAll_ = false;                   // the file no longer mirrors saved_
-    std::string unreachable_;                   // why the file is not ours to write
+    mutable std::set<std::string> handedOut_;   // keys whose record someone may change
+    mutable bool allHandedOut_ = false;
+    std::set<std::string> erased_;  // keys the next save removes from the file
+    Report report_;
+    std::string reported_;     // the failure last reported
+    bool rewriteAll_ = false;  // the file no longer mirrors saved_
+    std::string unreachable_;  // why the file is not ours to write
     std::string openReport_;
     std::string lastError_;
     std::vector<DroppedValue> dropped_;

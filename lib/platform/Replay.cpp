@@ -137,6 +137,11 @@ ordered inputJson(const RawInput& raw) {
 
 std::optional<ReplayScript> ReplayScript::load(const std::filesystem::path& path,
                                                std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        error = "Cannot read the replay file " + path.string() + ": it is not a plain file";
+        return std::nullopt;
+    }
     std::ifstream in(path);
     if (!in) {
         error = "Cannot read the replay file " + path.string() + ": " + std::strerror(errno);

@@ -32,23 +32,16 @@ struct SurfaceDeleter {
 };
 using SdlSurface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
+SdlSurface decodeImage(const std::string& path, std::string& error);
+
 // Decoded image files, shared by every renderer; kept for the whole run.
 SDL_Surface* cachedImage(const std::string& path, std::string& error) {
     static std::map<std::string, SdlSurface> images;
     if (auto it = images.find(path); it != images.end()) return it->second.get();
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        error = "Cannot load image (" + path + ")";
-        return nullptr;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        error = "Cannot load image (" + path + ")";
-        return nullptr;
-    }
+    SdlSurface rgba = decodeImage(path, error);
+    if (!rgba) return nullptr;
     if (auto* p = Platform::currentOrNull()) p->addTextureMemory(rgba->w * rgba->h * 4);
-    return images.emplace(path, SdlSurface(rgba)).first->second.get();
+    return images.emplace(path, std::move(rgba)).first->second.get();
 }
 
 SDL_Color toColour(Rgba c, float alpha) {
@@ -697,47 +690,98 @@ namespace {
 
 // Far above any sheet we draw (4096 at "@4x"), far below what decoding could not hold.
 constexpr std::uint32_t kMaxImageSide = 16384;
+constexpr std::uint64_t kMaxImageBytes = std::uint64_t{256} << 20;
 
-// The size a PNG's header claims, read before the decoder allocates for it.
-std::optional<std::pair<std::uint32_t, std::uint32_t>> pngSize(const std::string& path) {
+enum class ImageKind { Png, Jpeg };
+struct ImageHeader {
+    ImageKind kind;
+    std::uint32_t width = 0, height = 0;
+};
+
+std::uint32_t bigEndian(const unsigned char* at, int bytes) {
+    std::uint32_t n = 0;
+    for (int i = 0; i < bytes; ++i) n = n << 8 | at[i];
+    return n;
+}
+
+// The size the decoder will use, read from the header before it allocates
+// for it; empty with `error` set for anything but a PNG or a JPEG (the
+// screenshot), whatever the file's name says.
+std::optional<ImageHeader> readImageHeader(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     unsigned char head[24] = {};
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
-    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (std::memcmp(head, kSignature, sizeof kSignature) != 0) return std::nullopt;
-    const auto word = [&](int at) {
-        return std::uint32_t{head[at]} << 24 | std::uint32_t{head[at + 1]} << 16 |
-               std::uint32_t{head[at + 2]} << 8 | std::uint32_t{head[at + 3]};
-    };
-    return std::pair{word(16), word(20)};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    static constexpr unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (in.gcount() == sizeof head && std::memcmp(head, kPng, sizeof kPng) == 0 &&
+        std::memcmp(head + 12, "IHDR", 4) == 0)
+        return ImageHeader{ImageKind::Png, bigEndian(head + 16, 4), bigEndian(head + 20, 4)};
+    if (in.gcount() >= 4 && head[0] == 0xff && head[1] == 0xd8) {
+        // Segments up to the first frame header, which holds the size.
+        in.clear();
+        in.seekg(2);
+        for (int segments = 0; segments < 256; ++segments) {
+            unsigned char marker[4] = {};
+            if (!in.read(reinterpret_cast<char*>(marker), 4) || marker[0] != 0xff) break;
+            const std::uint32_t length = bigEndian(marker + 2, 2);
+            const unsigned char m = marker[1];
+            if (m >= 0xc0 && m <= 0xcf && m != 0xc4 && m != 0xc8 && m != 0xcc) {
+                unsigned char frame[5] = {};
+                if (!in.read(reinterpret_cast<char*>(frame), 5)) break;
+                return ImageHeader{ImageKind::Jpeg, bigEndian(frame + 3, 2),
+                                   bigEndian(frame + 1, 2)};
+            }
+            if (length < 2) break;
+            in.seekg(length - 2, std::ios::cur);
+        }
+        error = "a JPEG without a readable frame header";
+        return std::nullopt;
+    }
+    error = "not a PNG image";
+    return std::nullopt;
+}
+
+// Decodes a PNG (or JPEG) whose header fits the limits, by its own decoder only.
+SdlSurface decodeImage(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "Cannot load image (" + path + ")";
+        return nullptr;
+    }
+    std::string why;
+    const auto header = readImageHeader(path, why);
+    if (header) {
+        const auto size = std::to_string(header->width) + " x " + std::to_string(header->height) +
+                          " pixels, more than ";
+        if (header->width > kMaxImageSide || header->height > kMaxImageSide)
+            why = size + std::to_string(kMaxImageSide) + " a side";
+        else if (std::uint64_t{header->width} * header->height * 4 > kMaxImageBytes)
+            why = size + std::to_string(kMaxImageBytes >> 20) + " MB decoded";
+    }
+    if (!why.empty()) {
+        error = "Cannot decode image (" + path + "): " + why;
+        return nullptr;
+    }
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    SdlSurface loaded(!file                            ? nullptr
+                      : header->kind == ImageKind::Png ? IMG_LoadPNG_RW(file)
+                                                       : IMG_LoadJPG_RW(file));
+    if (file) SDL_RWclose(file);
+    if (!loaded) {
+        // It is there but is no image we can read: say so, not "not found".
+        error = "Cannot decode image (" + path + "): " + JsonLimits::cut(IMG_GetError(), 120);
+        return nullptr;
+    }
+    SdlSurface rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ABGR8888, 0));
+    if (!rgba)
+        error = "Cannot decode image (" + path + "): " + JsonLimits::cut(SDL_GetError(), 120);
+    return rgba;
 }
 
 }  // namespace
 
 std::optional<Pixels> loadPixels(const std::string& path, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = "Cannot load image (" + path + ")";
-        return std::nullopt;
-    }
-    if (const auto size = pngSize(path);
-        size && (size->first > kMaxImageSide || size->second > kMaxImageSide)) {
-        error = "Cannot decode image (" + path + "): " + std::to_string(size->first) + " x " +
-                std::to_string(size->second) + " pixels, more than " +
-                std::to_string(kMaxImageSide) + " a side";
-        return std::nullopt;
-    }
-    SdlSurface loaded(IMG_Load(path.c_str()));
-    if (!loaded) {
-        // It is there but is no image we can read: say so, not "not found".
-        error = "Cannot decode image (" + path + "): " + JsonLimits::cut(IMG_GetError(), 120);
-        return std::nullopt;
-    }
-    SdlSurface rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ABGR8888, 0));
-    if (!rgba) {
-        error = SDL_GetError();
-        return std::nullopt;
-    }
+    const SdlSurface rgba = decodeImage(path, error);
+    if (!rgba) return std::nullopt;
     Pixels out;
     out.width = rgba->w;
     out.height = rgba->h;

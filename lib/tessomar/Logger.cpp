@@ -17,14 +17,16 @@ std::shared_ptr<Logger> Logger::create(const Options& options) {
     if (!platform.dataDir().empty() && platform.dataDirError().empty()) {
         self->logPath_ = platform.dataDir() / options.bugReportName;
         self->screenshotPath_ = platform.dataDir() / options.screenshotName;
-        // A link in the log's place is refused, never followed and emptied.
-        const platform::DataFolderFile log(self->logPath_,
-                                           platform::DataFolderFile::Mode::Truncate);
+        // A link in the log's place is refused, never followed. The last
+        // session's log stays until this one's first write replaces it whole.
+        const platform::DataFolderFile log(self->logPath_, platform::DataFolderFile::Mode::Append);
         if (!log.isOpen()) self->reportWriteFailure(log.error());
+        self->replaceLog_ = true;
     }
     std::weak_ptr<Logger> weak = self;
     self->systemEvents_ = platform.addSystemListener([weak](const platform::SystemEvent& e) {
-        if (auto logger = weak.lock(); logger && logger->alive() && e.type == platform::SystemEventType::MemoryWarning)
+        if (auto logger = weak.lock();
+            logger && logger->alive() && e.type == platform::SystemEventType::MemoryWarning)
             logger->onMemoryWarning();
     });
     self->errors_ = platform.addErrorListener([weak](const platform::UnhandledError& e) {
@@ -59,10 +61,17 @@ void Logger::writeFile() {
         if (lines_.size() >= options_.maxBufferedLines) lines_.clear();
         return;
     }
-    platform::DataFolderFile out(logPath_, platform::DataFolderFile::Mode::Append);
     std::string text;
     for (const auto& l : lines_) text += l + '\n';
-    if (!out.write(text)) reportWriteFailure(out.error());
+    if (replaceLog_) {
+        if (const auto error = platform::DataFolderFile::replace(logPath_, text); !error.empty())
+            reportWriteFailure(error);
+        else
+            replaceLog_ = false;
+    } else {
+        platform::DataFolderFile out(logPath_, platform::DataFolderFile::Mode::Append);
+        if (!out.write(text)) reportWriteFailure(out.error());
+    }
     lines_.clear();
 }
 

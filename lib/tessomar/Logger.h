@@ -68,6 +68,7 @@ private:
     Options options_;
     Texts texts_;
     std::filesystem::path logPath_;
+    bool replaceLog_ = false;  // the first write of a session replaces the last one's log
     std::filesystem::path screenshotPath_;
     std::vector<std::string> lines_;
     platform::Console::Capture previousCapture_;

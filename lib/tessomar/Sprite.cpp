@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Assets.h"
 #include "platform/JsonLimits.h"
 #include "tessomar/Context.h"
 #include "tessomar/internal/FrameNames.h"
@@ -217,6 +218,11 @@ std::string Sprite::descriptorPath(const std::string& sheet) {
 void Sprite::loadSheet(const std::string& sheet) {
     auto& m = module();
     if (isLoaded(sheet)) return;
+    // Whoever named it, a sheet's files stay inside the asset folder.
+    if (const auto problem = platform::relativePathProblem(sheet, '.'); !problem.empty())
+        throw std::runtime_error("bad spriteSheet name " +
+                                 platform::JsonLimits::shortDump(nlohmann::json(sheet), 40) + ": " +
+                                 problem);
     ctx().utils.print("[Sprite] Load spriteSheet   " + sheet);
     const Descriptor descriptor = readDescriptor(descriptorPath(sheet));
     const std::string imageFile = m.imagePath + sheet + ".png";

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/JsonLimits.h"
 #include "tessomar/EventBus.h"
 
 namespace tessomar {
@@ -122,6 +123,10 @@ void Utils::printMemory() const {
     print(" ");
 }
 
+// A table from data (a saved run) prints this much of each record and list, so
+// a huge one makes a few lines, not millions.
+constexpr std::size_t kMaxTableEntries = 64;
+
 void Utils::printTable(const nlohmann::json& value, const std::string& name, int depth) const {
     if (depth >= 6) return;
     if (value.is_object()) {
@@ -129,8 +134,13 @@ void Utils::printTable(const nlohmann::json& value, const std::string& name, int
             print(name + " = {}");
             return;
         }
+        std::size_t shown = 0;
         for (auto it = value.begin(); it != value.end(); ++it) {
-            const std::string& key = it.key();
+            if (shown++ == kMaxTableEntries) {
+                print(name + " ... (" + std::to_string(value.size() - kMaxTableEntries) + " more)");
+                break;
+            }
+            const std::string key = platform::JsonLimits::cut(it.key(), 40);
             const bool word = !key.empty() && std::isalpha(static_cast<unsigned char>(key[0]));
             printTable(it.value(), word ? name + "." + key : name + "[\"" + key + "\"]", depth + 1);
         }
@@ -139,12 +149,17 @@ void Utils::printTable(const nlohmann::json& value, const std::string& name, int
             print(name + " = {}");
             return;
         }
-        for (std::size_t i = 0; i < value.size(); ++i)
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (i == kMaxTableEntries) {
+                print(name + " ... (" + std::to_string(value.size() - kMaxTableEntries) + " more)");
+                break;
+            }
             printTable(value[i], name + "[" + std::to_string(i + 1) + "]", depth + 1);
+        }
     } else {
         std::string text;
         if (value.is_string())
-            text = value.get<std::string>();
+            text = platform::JsonLimits::cut(value.get_ref<const std::string&>(), 100);
         else if (value.is_number())
             text = numberText(value.get<double>());
         else if (value.is_null())

@@ -2,6 +2,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Display.h"
+#include "platform/JsonLimits.h"
 #include "tessomar/Context.h"
 
 #ifndef POUNCEBERRY_VERSION
@@ -9,6 +10,30 @@
 #endif
 
 namespace pb {
+
+namespace {
+
+// A level's sheets become paths when it loads: an unknown one stops start-up,
+// not the level that needs it.
+void checkLevelSheets(const ModesConfig& modes, const tessomar::SpriteCatalogue& sprites,
+                      const std::string& file) {
+    for (const auto& [list, name] : {std::pair{&modes.arcade, "arcade"}, {&modes.test, "test"}})
+        for (std::size_t n = 0; n < list->levels.size(); ++n) {
+            const auto& level = list->levels[n];
+            for (const auto& [loads, key] :
+                 {std::pair{&level.preload, "preload"}, {&level.unload, "unload"}})
+                for (std::size_t i = 0; i < loads->spritesheets.size(); ++i)
+                    if (!sprites.findSheet(loads->spritesheets[i]))
+                        throw DataError(file,
+                                        std::string(name) + ".levels[" + std::to_string(n) + "]." +
+                                            key + ".spritesheets[" + std::to_string(i) + "]",
+                                        "a sheet of the sprite catalogue, found " +
+                                            platform::JsonLimits::shortDump(
+                                                nlohmann::json(loads->spritesheets[i])));
+        }
+}
+
+}  // namespace
 
 Config loadConfig(const ConfigOptions& options) {
     auto& fw = tessomar::ctx();
@@ -54,6 +79,7 @@ Config loadConfig(const ConfigOptions& options) {
     {
         const auto [json, file] = table("modes.json");
         config.modes = loadModes(json, file, config.game, config.sounds);
+        checkLevelSheets(config.modes, *config.sprites, file);
     }
     return config;
 }

@@ -16,6 +16,9 @@ void checkNames(const Record& record, const DebugConfig& d) {
     const auto difficulty = difficultyFromName(d.defaultDifficulty);
     if (!difficulty || *difficulty == Difficulty::Challenge)
         record.node().child("defaultDifficulty").fail("easy, hard or nightmare");
+    // The game's clock runs at this share of real time: at 0 or below it stands still.
+    if (!(d.slowModeRatio > 0 && d.slowModeRatio <= 1))
+        record.node().child("slowModeRatio").fail("a number above 0, at most 1");
 }
 
 }  // namespace

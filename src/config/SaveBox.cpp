@@ -7,6 +7,7 @@
 #include "config/DataFile.h"
 #include "config/DefaultSaveFile.h"
 #include "config/SaveKeys.h"
+#include "platform/JsonLimits.h"
 #include "tessomar/Context.h"
 
 namespace pb {
@@ -86,13 +87,19 @@ private:
     // numbers (a list may leave gaps as null). A wrong entry goes, the rest stays.
     void checkScoreTable(const std::string& path, nlohmann::json& value,
                          const nlohmann::json& def) {
+        // A million wrong entries make one line with their count, not a million.
+        std::string first;
+        std::size_t wrong = 0;
+        const auto dropped = [&](const std::string& where, const nlohmann::json& entry) {
+            if (wrong++ == 0)
+                first = "[Save] " + where + " has the wrong shape (expected a number, found " +
+                        describe(&entry) + "): dropped";
+        };
         if (value.is_array()) {
             for (std::size_t i = 0; i < value.size(); ++i) {
                 auto& entry = value[i];
                 if (entry.is_number() || entry.is_null()) continue;
-                note("[Save] " + path + "[" + std::to_string(i) +
-                     "] has the wrong shape (expected a " + "number, found " + describe(&entry) +
-                     "): dropped");
+                dropped(path + "[" + std::to_string(i) + "]", entry);
                 entry = nullptr;
             }
         } else if (value.is_object()) {
@@ -101,14 +108,15 @@ private:
                     ++it;
                     continue;
                 }
-                note("[Save] " + path + "." + it.key() +
-                     " has the wrong shape (expected a number, " + "found " + describe(&*it) +
-                     "): dropped");
+                dropped(path + "." + platform::JsonLimits::cut(it.key(), 40), *it);
                 it = value.erase(it);
             }
         } else {
             replace(path, value, def, "a list or a record of scores");
         }
+        if (wrong > 1)
+            first += ", with " + std::to_string(wrong - 1) + " more wrong entries of " + path;
+        if (wrong) note(first);
     }
 
     // At most three distinct badge keys; otherwise nothing stays equipped.
@@ -177,7 +185,8 @@ void updateSaveBox(platform::KeyValueBox& box, const SaveUpdate& how) {
     for (const auto& d : defaults)
         if (auto record = box.retrieve(d.key)) written |= repairSaveValue(d.key, *record, how.log);
 
-    if (written && !box.save()) log("[Save] " + box.lastError());
+    // A failure is the box's to report (App hooks it to the console).
+    if (written) box.save();
 }
 
 void updateSaveBox(platform::KeyValueBox& box) {

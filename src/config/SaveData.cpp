@@ -1,9 +1,11 @@
 #include "config/SaveData.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "config/BadgeKeys.h"
 #include "config/DefaultSaveFile.h"
+#include "config/SavedNumber.h"
 
 namespace pb {
 
@@ -27,7 +29,13 @@ const nlohmann::json* at(const nlohmann::json* record, std::string_view key) {
 
 double numberAt(const nlohmann::json* record, std::string_view key) {
     const auto* value = at(record, key);
-    return value && value->is_number() ? value->get<double>() : 0;
+    return value ? savedNumber(*value, -kMaxSavedWhole, kMaxSavedWhole).value_or(0) : 0;
+}
+
+// A medal as stored; a number no int holds reads as none.
+int medalAt(const nlohmann::json* record, std::string_view key) {
+    const auto* value = at(record, key);
+    return value ? static_cast<int>(savedWhole(*value, INT_MIN, INT_MAX).value_or(0)) : 0;
 }
 
 bool trueAt(const nlohmann::json* record, std::string_view key) {
@@ -38,8 +46,7 @@ bool trueAt(const nlohmann::json* record, std::string_view key) {
 std::vector<std::optional<long>> numbersOf(const nlohmann::json* list) {
     std::vector<std::optional<long>> out;
     if (!list || !list->is_array()) return out;
-    for (const auto& v : *list)
-        out.push_back(v.is_number() ? std::optional<long>(v.get<long>()) : std::nullopt);
+    for (const auto& v : *list) out.push_back(savedWhole(v));
     return out;
 }
 
@@ -177,11 +184,11 @@ SavedProgress::SavedProgress(platform::KeyValueBox::Record record)
     : held_(std::move(record)), record_(held_ ? held_.get() : &absent()) {}
 
 int SavedProgress::arcadeMedal(std::string_view difficulty) const {
-    return static_cast<int>(numberAt(at(record_, kArcade), difficulty));
+    return medalAt(at(record_, kArcade), difficulty);
 }
 
 int SavedProgress::speedrunMedal() const {
-    return static_cast<int>(numberAt(record_, kSpeedrun));
+    return medalAt(record_, kSpeedrun);
 }
 
 // --- SaveData ---
@@ -297,7 +304,7 @@ int SaveData::raiseArcadeMedal(Difficulty difficulty, int medal, const SaveLog& 
     auto& stored = partOf(arcade, std::string(difficultyName(difficulty)),
                           std::string(kProgress) + "." + kArcade, log);
     const int old =
-        std::clamp(static_cast<int>(stored.is_number() ? stored.get<double>() : 0), 0, 3);
+        static_cast<int>(std::clamp(savedWhole(stored, INT_MIN, INT_MAX).value_or(0), 0LL, 3LL));
     if (medal > old)
         stored = medal;
     else if (!stored.is_number())
@@ -351,7 +358,7 @@ bool SaveData::storeLevelBest(Difficulty difficulty, int levelId, long total) {
     if (!best.is_array()) best = nlohmann::json::array();
     while (static_cast<int>(best.size()) < levelId) best.push_back(nullptr);
     auto& slot = best[static_cast<std::size_t>(levelId - 1)];
-    if (slot.is_number() && slot.get<long>() >= total) return false;
+    if (const auto saved = savedWhole(slot); saved && *saved >= total) return false;
     slot = total;
     return true;
 }

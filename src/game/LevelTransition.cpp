@@ -7,6 +7,7 @@
 #include "game/GestureDetector.h"
 #include "game/MusicPlayer.h"
 #include "game/Spawner.h"
+#include "game/animals/AnimalKinds.h"
 #include "hud/UiEvents.h"
 #include "tessomar/Context.h"
 #include "tnt/Tnt.h"
@@ -58,14 +59,16 @@ std::shared_ptr<LevelTransition> LevelTransition::create(const Options& o) {
     self->super({.id = o.id, .skippable = true, .layouts = o.layouts});
 
     const bool porcupinesDie = o.killable.porcupines;
+    const AnimalKinds* kinds = o.kinds ? o.kinds : &AnimalKinds::game();
     self->spawner = CutSceneAnimals::spawner(
         {.stage = self->sharedSelf<Environment>(),
          .glitch = o.glitch,
          .secondAnimal = o.secondAnimal,
          .noAnimals = o.noAnimals,
          .base =
-             [porcupinesDie](const std::string& kind) {
-                 return nlohmann::json{{"canDie", kind != "porcupine" || porcupinesDie},
+             [porcupinesDie, kinds](const std::string& kind) {
+                 const bool canDie = kinds->traits(kind).target || porcupinesDie;
+                 return nlohmann::json{{"canDie", canDie},
                                        {"doNotSendMistake", true},
                                        {"noAutoHit", true}};
              },

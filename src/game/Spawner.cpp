@@ -22,15 +22,6 @@ std::string tag(const AnimalInterface& animal) {
     return animal.type + " #" + std::to_string(animal.id());
 }
 
-// Where a flyer of this kind enters: the left or right x, a height between the two.
-const StartingPosition* startingPositionOf(const std::string& kind) {
-    const auto& game = app().config.game;
-    if (kind == "bird") return &game.bird.startingPosition;
-    if (kind == "bat") return &game.bat.startingPosition;
-    if (kind == "porcupine") return &game.porcupine.startingPosition;
-    return nullptr;
-}
-
 }  // namespace
 
 std::shared_ptr<Spawner> Spawner::create(const Options& options) {
@@ -162,7 +153,8 @@ std::shared_ptr<AnimalInterface> Spawner::createAnimal(const AnimalRequest& requ
         if (m) {
             if (m->hp && record.contains("health") && record["health"].is_number())
                 record["health"] = record["health"].get<double>() * *m->hp;
-            if (kind == "skunk" && m->fartPower && record.contains("fartPower") &&
+            // Only the skunk's modifier has a fart power.
+            if (m->fartPower && record.contains("fartPower") &&
                 record["fartPower"].is_number())
                 record["fartPower"] = record["fartPower"].get<double>() * *m->fartPower;
             AnimalOptions::layerDefaults(record, m->defaults);
@@ -267,7 +259,8 @@ bool Spawner::showFlyer(Waiting& entry, double speed) {
     tessomar::vec2 position{-25, 100};
     if (entry.startingPosition) {
         position = *entry.startingPosition;
-    } else if (const auto* start = startingPositionOf(animal.type)) {
+    } else if (const auto at = kinds_->traits(animal.type).startingPosition;
+               const auto* start = at ? at(app().config.game) : nullptr) {
         auto& platform = tessomar::ctx().platform;
         bool left = platform.random() < 0.5;
         if (const AnimalsEntry* d = definitionOf(animal.type); d && d->startFrom)

@@ -107,6 +107,8 @@ public:
     bool hasHittableAnimals() const { return hittableAnimalCount > 0; }
     bool hasWaitingAnimals() const { return waitingAnimalCount > 0; }
     bool hasDeadAnimals() const { return deadAnimalCount > 0; }
+    // The table it creates from, with the kinds' traits.
+    const AnimalKinds& kinds() const { return *kinds_; }
     bool isClear() const {
         return animalCount <= 0 && deadAnimalCount <= 0 && waitingAnimalCount <= 0;
     }

@@ -2,6 +2,8 @@
 
 #include "hud/SmallButton.h"
 #include "hud/WoodText.h"
+#include "platform/KeyValueStore.h"
+#include "tessomar/Lang.h"
 
 namespace pb {
 
@@ -39,6 +41,16 @@ void MessageWindow::onDestroy() {
     if (ok_ && ok_->alive()) ok_->destroy();
     if (text_ && text_->alive()) text_->destroy();
     Window::onDestroy();
+}
+
+void afterChosenSave(const platform::KeyValueBox& box, std::function<void()> then) {
+    if (!box.failing()) {
+        if (then) then();
+        return;
+    }
+    MessageWindow::create({.text = tessomar::translate("saveFailedMessage"),
+                           .onHide = std::move(then),
+                           .autoDestroy = true});
 }
 
 }  // namespace pb

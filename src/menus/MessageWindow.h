@@ -6,6 +6,10 @@
 
 #include "hud/Window.h"
 
+namespace platform {
+class KeyValueBox;
+}
+
 namespace pb {
 
 class SmallButton;
@@ -37,5 +41,10 @@ private:
     std::shared_ptr<WoodText> text_;
     std::shared_ptr<SmallButton> ok_;
 };
+
+// After a save the player asked for: when it failed, the player is told (the
+// box keeps the changes and retries) and `then` runs once the message is
+// gone; else `then` runs at once.
+void afterChosenSave(const platform::KeyValueBox& box, std::function<void()> then);
 
 }  // namespace pb

@@ -4,6 +4,7 @@
 #include "config/SaveData.h"
 #include "hud/UiEvents.h"
 #include "menus/ConfirmWindow.h"
+#include "menus/MessageWindow.h"
 #include "menus/ModalWindow.h"
 #include "scenes/SceneSwitcher.h"
 #include "tessomar/Context.h"
@@ -51,22 +52,25 @@ std::shared_ptr<ResumeSavedGameWindow> ResumeSavedGameWindow::create(const Optio
 
 void ResumeSavedGameWindow::erase() {
     auto weak = weakSelf<ResumeSavedGameWindow>();
-    confirm_ = ConfirmWindow::create({.title = tessomar::translate("eraseSavedGame"),
-                                      .titleSize = 14,
-                                      .onConfirm =
-                                          [weak] {
-                                              auto& box = app().data();
-                                              SaveData(box).eraseSavedGame();
-                                              box.save();
-                                              if (auto self = weak.lock(); self && self->alive())
-                                                  self->close();
-                                          },
-                                      .onClose =
-                                          [weak] {
-                                              auto self = weak.lock();
-                                              if (!self || !self->alive()) return;
-                                              tessomar::ctx().bus.send(EnableButtons{self->group_});
-                                          }});
+    confirm_ =
+        ConfirmWindow::create({.title = tessomar::translate("eraseSavedGame"),
+                               .titleSize = 14,
+                               .onConfirm =
+                                   [weak] {
+                                       auto& box = app().data();
+                                       SaveData(box).eraseSavedGame();
+                                       box.save();
+                                       afterChosenSave(box, [weak] {
+                                           if (auto self = weak.lock(); self && self->alive())
+                                               self->close();
+                                       });
+                                   },
+                               .onClose =
+                                   [weak] {
+                                       auto self = weak.lock();
+                                       if (!self || !self->alive()) return;
+                                       tessomar::ctx().bus.send(EnableButtons{self->group_});
+                                   }});
 }
 
 void ResumeSavedGameWindow::close() {

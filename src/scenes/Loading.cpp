@@ -14,6 +14,7 @@
 #include "hud/Vignette.h"
 #include "menus/LogoAnimation.h"
 #include "platform/Assets.h"
+#include "platform/JsonLimits.h"
 #include "scenes/SceneSwitcher.h"
 #include "scenes/ShellEvents.h"
 #include "tessomar/Context.h"
@@ -214,7 +215,7 @@ void Loading::gotoNextScene() {
             }
             return;
         }
-        fw.utils.print("[Loading] Unknown forceLanguage " + *forced);
+        fw.utils.print("[Loading] Unknown forceLanguage " + platform::JsonLimits::cut(*forced, 40));
     }
     if (const auto stored = SaveData(box).language()) {
         const auto& code = *stored;
@@ -224,7 +225,8 @@ void Loading::gotoNextScene() {
             SceneSwitcher::gotoScene(TitleOptions{.playIntro = true}, fades);
             return;
         }
-        fw.utils.print("[Loading] Stored language " + code + " is unknown");
+        fw.utils.print("[Loading] Stored language " + platform::JsonLimits::cut(code, 40) +
+                       " is unknown");
     }
     SceneSwitcher::gotoScene(LanguageOptions{.target = SceneId::Avatar}, fades);
 }

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -20,8 +21,13 @@
 #include "config/Particles.h"
 #include "config/Paths.h"
 #include "config/SaveBox.h"
+#include "config/SavedNumber.h"
 #include "config/Sounds.h"
+#include "game/modes/SavedRun.h"
+#include "game/stats/GameStats.h"
 #include "platform/Assets.h"
+#include "platform/BoxValue.h"
+#include "platform/JsonLimits.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Replay.h"
 #include "tessomar/Lang.h"
@@ -47,6 +53,22 @@ void checkStartedBox(platform::KeyValueBox& box, bool android) {
             finding(d.key + " still had the wrong shape after start-up");
     }
     if (!box.save()) finding("a started box could not be saved: " + box.lastError());
+}
+
+// Each "key<TAB>value" line of the rows; a line without a tab is a key without a value.
+template <class F>
+void forEachRow(std::string_view rows, F&& row) {
+    std::size_t start = 0;
+    while (start < rows.size()) {
+        auto end = rows.find('\n', start);
+        if (end == std::string_view::npos) end = rows.size();
+        const auto line = rows.substr(start, end - start);
+        start = end + 1;
+        const auto tab = line.find('\t');
+        row(line.substr(0, tab), tab == std::string_view::npos
+                                     ? std::nullopt
+                                     : std::optional<std::string_view>(line.substr(tab + 1)));
+    }
 }
 
 void feedSaveBox(const nlohmann::json& stored) {
@@ -82,24 +104,17 @@ void feedBoxFile(std::string_view rows) {
                      nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv VALUES (?1, ?2);", -1, &insert, nullptr);
-        std::size_t start = 0;
-        while (start < rows.size()) {
-            auto end = rows.find('\n', start);
-            if (end == std::string_view::npos) end = rows.size();
-            const auto line = rows.substr(start, end - start);
-            start = end + 1;
-            const auto tab = line.find('\t');
-            const auto key = line.substr(0, tab);
+        forEachRow(rows, [&](std::string_view key, std::optional<std::string_view> value) {
             sqlite3_reset(insert);
             sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()),
                               SQLITE_TRANSIENT);
-            if (tab == std::string_view::npos)
+            if (!value)
                 sqlite3_bind_null(insert, 2);
             else
-                sqlite3_bind_text(insert, 2, line.data() + tab + 1,
-                                  static_cast<int>(line.size() - tab - 1), SQLITE_TRANSIENT);
+                sqlite3_bind_text(insert, 2, value->data(), static_cast<int>(value->size()),
+                                  SQLITE_TRANSIENT);
             if (sqlite3_step(insert) == SQLITE_DONE) keys.emplace(key);
-        }
+        });
         sqlite3_finalize(insert);
         sqlite3_close(db);
     }
@@ -117,6 +132,62 @@ void feedBoxFile(std::string_view rows) {
     platform::KeyValueBox reopened(folder, "data");
     if (!reopened.droppedValues().empty() || !reopened.openReport().empty())
         finding("the box was not clean after its save: " + reopened.openReport());
+}
+
+// The same rows read from memory, as the box reads each stored text: a
+// thousand times faster than a file per input, so the reading gets the time.
+void feedBoxRows(std::string_view rows) {
+    platform::KeyValueBox box({}, "data");
+    forEachRow(rows, [&](std::string_view key, std::optional<std::string_view> text) {
+        if (!text) return;
+        nlohmann::json value;
+        std::size_t overflows = 0;
+        const auto why = platform::readBoxValue(std::string(*text), value, overflows);
+        if (!why.empty()) {
+            if (why.size() > 300) finding("a reason that echoes its value");
+            return;
+        }
+        if (platform::JsonLimits::valueProblem(value))
+            finding("a value read back that could not be written again");
+        box.store(std::string(key), std::move(value));
+    });
+    checkStartedBox(box, false);
+}
+
+// A saved run and its statistics, as resuming takes them back: a run that
+// loads keeps its numbers inside their types, and so do its sums.
+bool feedSavedRun(const nlohmann::json& stored) {
+    bool loaded = false;
+    if (const auto run = stored.find("savedGame"); run != stored.end()) {
+        for (const int levelCount : {1, 40}) {
+            std::string why;
+            const auto saved = pb::SavedRun::fromJson(*run, levelCount, why);
+            if (!saved) {
+                if (why.size() > 200) finding("a reason that echoes the saved run");
+                continue;
+            }
+            loaded = true;
+            long long total = saved->totalScore;
+            for (const auto& [id, score] : saved->scores) total = pb::saturatingAdd(total, score);
+            (void)total;
+            if (saved->level < 1 || saved->level > levelCount) finding("a level outside the list");
+            std::string again;
+            if (!pb::SavedRun::fromJson(saved->toJson(), levelCount, again))
+                finding("a saved run that does not read back: " + again);
+        }
+    }
+    if (const auto stats = stored.find("savedGameStats"); stats != stored.end()) {
+        std::string fault;
+        const auto taken = pb::GameStats::takeBack(*stats, fault, {});
+        if (!taken && fault.size() > 60) finding("a fault that echoes the record");
+        if (taken)
+            for (const auto& [key, value] : taken->items())
+                if (value.is_number() &&
+                    !pb::savedNumber(value, -pb::kMaxSavedWhole, pb::kMaxSavedWhole))
+                    finding("a count out of range taken back: " + key);
+        loaded = loaded || taken.has_value();
+    }
+    return loaded;
 }
 
 // A language text is a format from data: whatever it asks for, with too few,
@@ -202,8 +273,10 @@ void feedModes(const nlohmann::json& table, const std::string& file) {
 bool feedDataLoaders(std::string_view input) {
     const auto lineEnd = input.find('\n');
     if (lineEnd == std::string_view::npos) return false;
-    const std::string_view loader = input.substr(0, lineEnd);
-    const std::string_view text = input.substr(lineEnd + 1);
+    return feedReader(input.substr(0, lineEnd), input.substr(lineEnd + 1));
+}
+
+bool feedReader(std::string_view loader, std::string_view text) {
     // Readers of their own text, before any table parse.
     if (loader == "text") {
         feedTextFormatter(text);
@@ -215,9 +288,13 @@ bool feedDataLoaders(std::string_view input) {
         feedBoxFile(text);
         return true;
     }
-    static const std::set<std::string_view> kTables = {"sounds",   "particles", "paths", "debug",
-                                                       "switches", "game",      "hud",   "badges",
-                                                       "save",     "modes"};
+    if (loader == "boxrows") {
+        feedBoxRows(text);
+        return true;
+    }
+    static const std::set<std::string_view> kTables = {"sounds",   "particles", "paths",   "debug",
+                                                       "switches", "game",      "hud",     "badges",
+                                                       "save",     "modes",     "savedrun"};
     if (!kTables.count(loader)) return false;  // the file name must not come from the input
     const std::string file = "fuzz/" + std::string(loader) + ".json";
     try {
@@ -244,6 +321,8 @@ bool feedDataLoaders(std::string_view input) {
             feedModes(table, file);
         } else if (loader == "save") {
             feedSaveBox(table);
+        } else if (loader == "savedrun") {
+            return feedSavedRun(table);
         }
         return true;
     } catch (const pb::DataError& e) {

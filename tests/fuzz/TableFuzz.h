@@ -14,5 +14,9 @@ namespace pbfuzz {
 // anything else escapes as a finding. Answers whether what it read loaded
 // (false when it was refused, or names no reader).
 bool feedDataLoaders(std::string_view input);
+// One reader alone, fed the text without its first line ("boxrows": the
+// box file's rows read from memory; "savedrun": a record holding
+// "savedGame" and "savedGameStats", as resuming takes them back).
+bool feedReader(std::string_view reader, std::string_view text);
 
 }  // namespace pbfuzz

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace boxfiles {
@@ -50,6 +51,24 @@ inline std::string exec(const std::filesystem::path& file, const std::string& sq
     return error;
 }
 
+// The text stored under the key, read from the file itself.
+inline std::optional<std::string> valueOf(const std::filesystem::path& file,
+                                          const std::string& key) {
+    sqlite3* db = nullptr;
+    std::optional<std::string> value;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1;", -1, &stmt, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
 inline std::string readBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -57,6 +76,23 @@ inline std::string readBytes(const std::filesystem::path& file) {
 
 inline void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Makes the box file refuse every write, as a full disk does (the store's
+// connection sees it at its next write); empty, or SQLite's error.
+inline std::string refuseWrites(const std::filesystem::path& file) {
+    std::string sql;
+    for (const char* what : {"INSERT", "UPDATE", "DELETE"})
+        sql += std::string("CREATE TRIGGER refuse_") + what + " BEFORE " + what +
+               " ON kv BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END;";
+    return exec(file, sql);
+}
+
+// Room on the disk again.
+inline std::string allowWrites(const std::filesystem::path& file) {
+    return exec(
+        file,
+        "DROP TRIGGER refuse_INSERT; DROP TRIGGER refuse_UPDATE; DROP TRIGGER refuse_DELETE;");
 }
 
 // Runs `body` in a forked child and returns its exit status (as waitpid gives

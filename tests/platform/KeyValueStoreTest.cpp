@@ -189,8 +189,6 @@ TEST_F(SaveBoxTest, AnUnreadableValueIsLeftOutAndEveryOtherKeyKept) {
         {"not JSON", "UPDATE kv SET value = '{\"score\": 1' WHERE key = 'lang';", "lang",
          "not JSON: {\"score\": 1"},
         {"NaN", "INSERT INTO kv VALUES ('futureKey', 'NaN');", "futureKey", "not JSON: NaN"},
-        {"a number too big", "UPDATE kv SET value = '[1e400]' WHERE key = 'lang';", "lang",
-         "the number 1e400 is out of range at line 1, column 2 (key [0])"},
         {"deep nesting", "INSERT INTO kv VALUES ('futureKey', '" + deep + "');", "futureKey",
          "nested deeper than 64 levels"},
         {"deep nesting under a known key",
@@ -243,6 +241,25 @@ TEST_F(SaveBoxTest, AnUnreadableValueIsLeftOutAndEveryOtherKeyKept) {
         EXPECT_EQ(box.all().size(), 3u);
         EXPECT_EQ(boxfiles::quickCheck(file), "ok");
     }
+}
+
+// A number no double can hold costs only itself: it reads as null, and the
+// game's repairs put its default in its place.
+TEST_F(SaveBoxTest, ANumberTooBigReadsAsNullAndTheRestOfItsValueStays) {
+    saveProgress();
+    ASSERT_EQ(boxfiles::exec(file,
+                             "UPDATE kv SET value = '{\"easy\": 1e400, \"hard\": 1200, "
+                             "\"list\": [-1e999, 2, \"1e400\"]}' WHERE key = 'highscores';"),
+              "");
+    KeyValueBox box(folder, "data");
+    EXPECT_TRUE(box.droppedValues().empty());
+    EXPECT_EQ(stored(box, "highscores"),
+              json({{"easy", nullptr}, {"hard", 1200}, {"list", {nullptr, 2, "1e400"}}}))
+        << "a text that looks like a number is left alone";
+    EXPECT_EQ(box.openReport(), "box " + file.string() +
+                                    ": 2 numbers too large for a number read as null under key "
+                                    "\"highscores\"");
+    EXPECT_TRUE(asideFiles().empty());
 }
 
 TEST_F(SaveBoxTest, ABoxBrokenAgainKeepsEveryEarlierBrokenFile) {
@@ -460,3 +477,85 @@ TEST_F(SaveBoxTest, AVanishedFolderIsMadeAgainAndTheWholeBoxWritten) {
 }
 
 }  // namespace
+
+// --- A failed save is heard once and retried; a save writes only what changed.
+
+TEST_F(SaveBoxTest, AFailedSaveIsReportedOnceAndRetriedUntilItLands) {
+    saveProgress();
+    KeyValueBox box(folder, "data");
+    std::vector<std::string> reports;
+    box.onReport([&](const std::string& line) { reports.push_back(line); });
+    // A store that refuses writes, as a full disk does.
+    ASSERT_EQ(boxfiles::exec(file,
+                             "CREATE TRIGGER refuse BEFORE INSERT ON kv "
+                             "BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END;"),
+              "");
+    box.store("savedGame", {{"level", 4}});
+    box.erase("volume");
+    EXPECT_FALSE(box.save());
+    EXPECT_TRUE(box.failing());
+    box.store("gameRated", true);
+    EXPECT_FALSE(box.save());
+    ASSERT_EQ(reports.size(), 1u) << "a retry that fails the same way says nothing";
+    EXPECT_TRUE(contains(reports[0], file.string())) << reports[0];
+    EXPECT_TRUE(contains(reports[0], "disk is full")) << reports[0];
+    {
+        KeyValueBox other(folder, "data");
+        EXPECT_EQ(stored(other, "volume"), 0.5) << "nothing already saved is lost";
+        EXPECT_FALSE(other.has("savedGame"));
+    }
+
+    ASSERT_EQ(boxfiles::exec(file, "DROP TRIGGER refuse;"), "");
+    ASSERT_TRUE(box.save()) << box.lastError();
+    EXPECT_FALSE(box.failing());
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1], "box " + file.string() + " saved again");
+    KeyValueBox reopened(folder, "data");
+    EXPECT_EQ(stored(reopened, "savedGame")["level"], 4) << "the refused changes were retried";
+    EXPECT_EQ(stored(reopened, "gameRated"), true);
+    EXPECT_FALSE(reopened.has("volume"));
+    EXPECT_EQ(stored(reopened, "highscores")["level40"]["score"], 40000);
+}
+
+// A save looks only at the records handed out or stored since they were read
+// (bench_save_box shows what that saves): a change through a shared record,
+// a store and an erase are written, and what nobody touched stays as it is.
+TEST_F(SaveBoxTest, ASaveWritesWhatChangedThroughRecordsStoresAndErases) {
+    {
+        KeyValueBox box(folder, "data");
+        for (int i = 0; i < 1000; ++i) box.store("junk" + std::to_string(i), i);
+        box.store("lang", "fr");
+        ASSERT_TRUE(box.save());
+    }
+    KeyValueBox box(folder, "data");
+    // Rewritten behind the box's back: a save writing keys nobody touched would undo it.
+    ASSERT_EQ(boxfiles::exec(file, "UPDATE kv SET value = '-1' WHERE key = 'junk7';"), "");
+    (*box.retrieve("lang")) = "de";  // changed through the shared record
+    box.erase("junk3");
+    ASSERT_TRUE(box.save()) << box.lastError();
+    KeyValueBox reopened(folder, "data");
+    EXPECT_EQ(stored(reopened, "lang"), "de");
+    EXPECT_FALSE(reopened.has("junk3"));
+    EXPECT_EQ(stored(reopened, "junk7"), -1);
+    EXPECT_EQ(stored(reopened, "junk999"), 999);
+}
+
+TEST_F(SaveBoxTest, ABoxFileThatIsALinkIsNeitherReadNorWritten) {
+    const fs::path elsewhere = folder / "elsewhere.sqlite";
+    {
+        KeyValueBox target(folder, "elsewhere");
+        target.store("lang", "fr");
+        ASSERT_TRUE(target.save());
+    }
+    fs::create_symlink(elsewhere, file);
+    {
+        KeyValueBox box(folder, "data");
+        EXPECT_TRUE(contains(box.openReport(), file.string())) << box.openReport();
+        EXPECT_FALSE(box.has("lang"));
+        box.store("lang", "de");
+        EXPECT_FALSE(box.save());
+    }
+    KeyValueBox target(folder, "elsewhere");
+    EXPECT_EQ(stored(target, "lang"), "fr");
+    EXPECT_TRUE(fs::is_symlink(file));
+}

@@ -91,7 +91,7 @@ TEST(AnimalKinds, CreatesByKindNameAndNamesAnUnknownKind) {
     EXPECT_EQ(animal->type, "fox");
     EXPECT_EQ(animal->hp, 2);
     EXPECT_EQ(animal->points, 100);
-    EXPECT_EQ(animal->phase, "waiting");
+    EXPECT_EQ(animal->phase, pb::AnimalPhase::Waiting);
     EXPECT_TRUE(animal->hittable());
     EXPECT_FALSE(animal->flying);
     EXPECT_TRUE(kinds.create(AnimalOptions::fromRecord({{"type", "bat"}}, "t"))->flying);
@@ -117,6 +117,35 @@ TEST(AnimalKinds, CreatesByKindNameAndNamesAnUnknownKind) {
     broken.add("fox", [](const AnimalOptions&) { return nullptr; });
     EXPECT_EQ(broken.create(fox), nullptr);
     EXPECT_EQ(device.takeLines().back(), "[Spawner] The kind \"fox\" made no animal");
+}
+
+// A kind's traits come with its registration: a table of a test's own keeps
+// the game's traits for a kind of the same name, a kind listed only for its
+// traits has no class, and a kind nobody described has the defaults.
+TEST(AnimalKinds, TraitsComeWithTheKindsName) {
+    const auto& game = AnimalKinds::game();
+    EXPECT_FALSE(game.traits("porcupine").target);
+    EXPECT_TRUE(game.traits("fox").target);
+    EXPECT_FALSE(game.has("bird"));
+    EXPECT_TRUE(game.traits("bird").hat.wings);
+    const auto names = game.names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "bird"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "porcupine"), 1);
+
+    AnimalKinds own;
+    const AnimalKinds::Create none = [](const AnimalOptions&) { return nullptr; };
+    own.add("porcupine", none).add("bird", none).add("mole", none, {.target = false});
+    EXPECT_TRUE(own.has("bird"));
+    EXPECT_FALSE(own.traits("porcupine").target);
+    EXPECT_EQ(own.traits("bird").hat.extras, std::vector<std::string>{"bird_wings"});
+    ASSERT_NE(own.traits("bird").startingPosition, nullptr);
+    TestRuntime rt;
+    EXPECT_EQ(own.traits("bird").startingPosition(rt.app().config.game),
+              &rt.app().config.game.bird.startingPosition);
+    EXPECT_FALSE(own.traits("mole").target);
+    EXPECT_TRUE(own.traits("unicorn").target);
+    EXPECT_EQ(own.traits("unicorn").startingPosition, nullptr);
+    EXPECT_TRUE(own.traits("unicorn").startAttributes.empty());
 }
 
 }  // namespace

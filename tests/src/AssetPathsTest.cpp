@@ -5,11 +5,16 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "config/BadgeKeys.h"
+#include "config/Config.h"
 #include "config/Paths.h"
 #include "config/Url.h"
 #include "support/Paths.h"
+#include "support/TestRuntime.h"
+#include "tessomar/Sprite.h"
+#include "tessomar/internal/SpriteCatalogue.h"
 
 namespace {
 
@@ -134,6 +139,50 @@ TEST(AssetPaths, APathThatWouldLeaveTheAssetFolderIsRefusedByItsKey) {
     // A folder may end in its separator, and plain names are fine.
     TempFile good(table("runtimedata/graphics", "sprites.", "audio/"));
     EXPECT_EQ(pb::loadPaths(good.path()).spritesheet.texture, "runtimedata/graphics");
+}
+
+// A sheet's name becomes its image and descriptor paths, whichever table names
+// it: every one stays inside the asset folder, and an unknown one stops start-up.
+TEST(AssetPaths, ASheetNameFromAnyTableStaysInsideTheAssetFolder) {
+    const std::vector<std::string> names = {"../../etc", "a/b",  "..",
+                                            ".hidden",   "a..b", std::string("a\0b", 3)};
+    for (const auto& name : names) {
+        const auto catalogue = "{\"sheets\": {" + nlohmann::json(name).dump() + ": {}}}";
+        try {
+            tessomar::SpriteCatalogue::parse(catalogue, "sprites.json");
+            ADD_FAILURE() << "accepted the sheet " << name;
+        } catch (const tessomar::CatalogueError& e) {
+            EXPECT_NE(std::string(e.what()).find("expected a sheet name"), std::string::npos)
+                << e.what();
+        }
+    }
+
+    pbtest::TestRuntime rt({.withConfig = false});
+    const auto data = rt.dataDir() / "tables";
+    fs::create_directories(data / "config");
+    for (const auto& entry : fs::directory_iterator(sourceDir() / "runtimedata" / "config"))
+        fs::copy_file(entry.path(), data / "config" / entry.path().filename());
+    for (const std::string sheet : {"../../../outside", "noSuchSheet"}) {
+        auto modes = pb::loadTable(data / "config" / "modes.json");
+        modes["arcade"]["levels"][2]["unload"]["spritesheets"] = {"boss", sheet};
+        std::ofstream(data / "config" / "modes.json", std::ios::trunc) << modes.dump();
+        try {
+            pb::loadConfig({.dataDir = data});
+            ADD_FAILURE() << "started with the sheet " << sheet;
+        } catch (const pb::DataError& e) {
+            EXPECT_EQ(e.key(), "arcade.levels[2].unload.spritesheets[1]") << e.what();
+            EXPECT_NE(std::string(e.what()).find(sheet), std::string::npos) << e.what();
+        }
+    }
+
+    // Any other caller of the sprite module is held to the same rule.
+    try {
+        tessomar::Sprite::loadSheet("../../../outside");
+        ADD_FAILURE() << "loaded a sheet from outside";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("bad spriteSheet name \"../../../outside\"", 0), 0u)
+            << e.what();
+    }
 }
 
 TEST(GameServiceIds, EveryBadgeHasOneAchievementAndItMapsBack) {

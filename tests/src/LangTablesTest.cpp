@@ -31,6 +31,7 @@ const std::vector<std::string> kShownKeys = {
     "volume", "vibrations", "language", "character", "dovu", "zidid", "leaderboards", "googlePlay",
     "connect", "rateGame", "gpgsConnectionNeeded", "gameCenterConnectionNeeded",
     "cannotConnectGPlus", "highscoresSynchronizedMessage", "badgesSynchronizedMessage",
+    "saveFailedMessage",
     // saved run
     "savedGame", "resumeSavedGame", "eraseSavedGame", "quitSavedGame",
     // badge screen

@@ -116,23 +116,23 @@ TEST(Spawner, PrioritaryEntriesComeOutFirst) {
     auto boss = animalOf(s, "wolf", {.prioritary = true});
     h.frames(1);
     EXPECT_EQ(boss->spawnPoint.lock(), stage->getSpawnPoint(1));
-    EXPECT_EQ(fox->phase, "waiting");
+    EXPECT_EQ(fox->phase, pb::AnimalPhase::Waiting);
     EXPECT_EQ(s.waitingAnimalCount, 1);
     // A fixed point that cools down keeps its animal waiting, without asking it to accept.
     fox->destroy();
     stage->getSpawnPoint(3)->cooldown = 0.5;
     auto skunk = animalOf(s, "fox", {.spawnPoint = 3});
     h.seconds(0.4);
-    EXPECT_EQ(skunk->phase, "waiting");
+    EXPECT_EQ(skunk->phase, pb::AnimalPhase::Waiting);
     h.seconds(0.2);
     EXPECT_EQ(skunk->spawnPoint.lock(), stage->getSpawnPoint(3));
     // Delays count down before anything comes out.
     auto late = animalOf(s, "rabbit", {.delay = 1});
     stage->getSpawnPoint(2)->available = true;
     h.seconds(0.9);
-    EXPECT_EQ(late->phase, "waiting");
+    EXPECT_EQ(late->phase, pb::AnimalPhase::Waiting);
     h.seconds(0.2);
-    EXPECT_NE(late->phase, "waiting");
+    EXPECT_NE(late->phase, pb::AnimalPhase::Waiting);
 }
 
 TEST(Spawner, FlyersWaitForRoomInTheSky) {
@@ -144,7 +144,7 @@ TEST(Spawner, FlyersWaitForRoomInTheSky) {
     h.frames(1);
     EXPECT_EQ(s.birdCount, 2);
     EXPECT_EQ(s.waitingAnimalCount, 1);
-    EXPECT_EQ(birds[2]->phase, "waiting");
+    EXPECT_EQ(birds[2]->phase, pb::AnimalPhase::Waiting);
     // Entry sides and heights of the tuning table.
     for (int i = 0; i < 2; ++i) {
         const auto x = birds[i]->position.x;
@@ -192,7 +192,7 @@ TEST(Spawner, CountsFollowTheAnimalEvents) {
     for (int round = 0; round < 3; ++round) {
         boss->hide();
         h.seconds(0.3);
-        EXPECT_EQ(boss->phase, "waiting");
+        EXPECT_EQ(boss->phase, pb::AnimalPhase::Waiting);
         EXPECT_EQ(counts(s, "wolf"), (Counts{0, 0, 0, 0, 0, 1})) << round;
         s.addAnimal(boss, {.speed = 4});
         EXPECT_EQ(counts(s, "wolf"), (Counts{1, 0, 0, 0, 0, 1})) << round;
@@ -280,7 +280,7 @@ TEST(Spawner, OneAnimalAtATimeOnOnePoint) {
     h.frames(2);
     EXPECT_EQ(s.animalCount, 1);
     EXPECT_EQ(first->spawnPoint.lock(), stage->getSpawnPoint(2));
-    EXPECT_EQ(second->phase, "waiting");
+    EXPECT_EQ(second->phase, pb::AnimalPhase::Waiting);
 }
 
 TEST(Spawner, DestroyTakesItsFlyersAndWaitingAnimals) {
@@ -320,7 +320,7 @@ TEST(Spawner, AFixtureStagePlays) {
             // Tap every other animal that stands out in the open.
             for (const auto& point : stage->spawnPoints) {
                 auto a = point->animal;
-                if (a && a->vulnerable && a->phase == "idle" && (a->id() % 2 == 0)) {
+                if (a && a->vulnerable && a->phase == pb::AnimalPhase::Idle && (a->id() % 2 == 0)) {
                     h.tap(a->getPosition());
                     killed += a->hp <= 0;
                 }

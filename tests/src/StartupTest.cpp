@@ -203,6 +203,8 @@ TEST(Startup, NumbersOfTheCommandLineAreRangeCheckedNeverWrapped) {
         {{"--system-event", "2147483648:applicationSuspend"},
          "--system-event: expected a whole number from 0 to 2147483647, got 2147483648"},
         {{"--data-dir", ""}, "--data-dir needs a folder, got an empty text"},
+        {{"--alert-answer", "0"}, "--alert-answer: expected a whole number from 1 to 9, got 0"},
+        {{"--alert-answer", "10"}, "--alert-answer: expected a whole number from 1 to 9, got 10"},
     };
     for (const auto& c : bad) {
         std::string error;

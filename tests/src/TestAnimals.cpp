@@ -159,16 +159,16 @@ void TestAnimal::show(const pb::AnimalShowOptions& options) {
         spawnPoint = options.spawnPoint;
         options.spawnPoint->reserve(self());
         progress_ = 0;
-        phase = "showing";
+        phase = pb::AnimalPhase::Showing;
     } else {
-        phase = "idle";
+        phase = pb::AnimalPhase::Idle;
     }
     position = hitBox.center;
     note("shown");
 }
 
 void TestAnimal::hide(bool force) {
-    if (phase == "waiting" && !boss) {
+    if (phase == pb::AnimalPhase::Waiting && !boss) {
         note("hidden");
         destroy();
         return;
@@ -178,25 +178,25 @@ void TestAnimal::hide(bool force) {
         destroy();
         return;
     }
-    if (phase == "dying" || (phase == "hiding" && !force)) return;
-    phase = "hiding";
+    if (phase == pb::AnimalPhase::Dying || (phase == pb::AnimalPhase::Hiding && !force)) return;
+    phase = pb::AnimalPhase::Hiding;
 }
 
 void TestAnimal::enterFrame(const pb::Frame& frame) {
     if (!shown_ || frame.paused) return;
     time += frame.dt;
-    if (phase == "showing") {
+    if (phase == pb::AnimalPhase::Showing) {
         progress_ = std::min(1.0, progress_ + speed_ * frame.dt);
         if (progress_ > 0.3 && hp > 0) vulnerable = true;
-        if (progress_ >= 1) phase = "idle";
-    } else if (phase == "idle") {
+        if (progress_ >= 1) phase = pb::AnimalPhase::Idle;
+    } else if (phase == pb::AnimalPhase::Idle) {
         idleTime_ += frame.dt;
         if (idleTime_ >= maxIdleTime_ && !options_.doNotHide) hide();
-    } else if (phase == "hiding") {
+    } else if (phase == pb::AnimalPhase::Hiding) {
         progress_ = std::max(0.0, progress_ - speed_ * frame.dt);
         if (progress_ < 0.7) vulnerable = false;
         if (progress_ <= 0) return escaped();
-    } else if (phase == "dying") {
+    } else if (phase == pb::AnimalPhase::Dying) {
         bodyTime_ -= frame.dt;
         if (bodyTime_ <= 0) return destroy();
     }
@@ -209,19 +209,19 @@ void TestAnimal::escaped() {
     auto& bus = tessomar::ctx().bus;
     if (boss) {
         note("retreated");
-        phase = "waiting";
+        phase = pb::AnimalPhase::Waiting;
         bus.send(pb::BossHidden{self(), point, to_});
         return;
     }
     note("escaped");
-    phase = "dying";
+    phase = pb::AnimalPhase::Dying;
     bus.send(pb::AnimalHidden{self(), point, to_, std::nullopt});
     destroy();
 }
 
 void TestAnimal::die(const pb::AnimalDieOptions&) {
     note("dead");
-    phase = "dying";
+    phase = pb::AnimalPhase::Dying;
     vulnerable = false;
     tessomar::ctx().bus.send(pb::AnimalDead{self()});
     if (auto point = spawnPoint.lock(); point && point->animal.get() == this)
@@ -268,7 +268,7 @@ void TestFlyer::enterFrame(const pb::Frame& frame) {
     position = hitBox.center;
     if (!shown_) return;
     time += frame.dt;
-    if (phase != "hiding" && time >= maxIdleTime_ && !options_.doNotHide) hide();
+    if (phase != pb::AnimalPhase::Hiding && time >= maxIdleTime_ && !options_.doNotHide) hide();
     const auto& at = hitBox.center;
     if (at.y < -40 || at.x < -60 || at.x > 380) {
         note("escaped");
@@ -278,8 +278,8 @@ void TestFlyer::enterFrame(const pb::Frame& frame) {
 }
 
 void TestFlyer::hide(bool force) {
-    if (phase == "waiting" || !shown_) return TestAnimal::hide(force);
-    phase = "hiding";
+    if (phase == pb::AnimalPhase::Waiting || !shown_) return TestAnimal::hide(force);
+    phase = pb::AnimalPhase::Hiding;
     velocity_ = {0, -120};
 }
 

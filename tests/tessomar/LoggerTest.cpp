@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -29,12 +33,12 @@ TEST(Logger, KeepsEachArgumentAfterABlankUpToTheFirstAbsentOne) {
     EXPECT_EQ(Logger::formatLine({}), "");
 }
 
-TEST(Logger, EmptiesTheLogAtCreationAndWritesTheBufferedLines) {
+TEST(Logger, ReplacesTheLastLogAtItsFirstWriteAndAppendsAfter) {
     pbtest::TestRuntime rt;
     const auto path = rt.dataDir() / "log.txt";
     std::ofstream(path) << "old run\n";
     auto logger = tessomar::Logger::create({});
-    EXPECT_TRUE(readLines(path).empty());
+    EXPECT_EQ(readLines(path), std::vector<std::string>{"old run"}) << "kept until replaced whole";
     rt.fw().utils.print("[Game] Pause game event", true);
     rt.fw().utils.print("x", tessomar::absent, "hidden");
     EXPECT_EQ(rt.takeLines(),
@@ -67,6 +71,27 @@ TEST(Logger, ALinkInTheLogsPlaceIsNeitherFollowedNorEmptied) {
         if (!dangling) EXPECT_EQ(readLines(target), std::vector<std::string>{"keep me"});
         rt.takeLines();
     }
+}
+
+TEST(Logger, AFullDiskLeavesTheLastLogAsItWas) {
+    pbtest::TestRuntime rt;
+    const auto path = rt.dataDir() / "log.txt";
+    std::ofstream(path) << "old run\n";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The file-size limit plays the full disk.
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit small{4, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        auto logger = tessomar::Logger::create({});
+        rt.fw().utils.print("[Game] a line far longer than the disk has room for");
+        logger->writeFile();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(readLines(path), std::vector<std::string>{"old run"});
+    EXPECT_FALSE(std::filesystem::exists(rt.dataDir() / "log.txt.new"));
 }
 
 TEST(Logger, BufferStaysBoundedWithoutLosingLines) {
@@ -177,6 +202,20 @@ TEST(LoggerCrash, TheMailIsAFolderWithTheLogAndTheScreenshot) {
     const auto log = readLines(folder / "log.txt");
     EXPECT_NE(std::find(log.begin(), log.end(), " boom"), log.end());
     logger->destroy();
+}
+
+TEST(LoggerCrash, AMailFolderThatIsALinkIsNotWrittenThrough) {
+    pbtest::TestRuntime rt(device());
+    const auto elsewhere = rt.dataDir() / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::create_symlink(elsewhere, rt.dataDir() / "mail");
+    rt.takeLines();
+    EXPECT_FALSE(rt.platform().dialogs().composeMail({.to = "a@b.invalid", .subject = "s"}));
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "nothing made through the link";
+    const auto lines = rt.takeLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "[Platform] Mail: cannot use " + (rt.dataDir() / "mail").string() +
+                            ": it is not a plain folder");
 }
 
 TEST(LoggerCrash, InTheSimulatorOnlyTheBannerAndTheErrorAreLogged) {

@@ -281,10 +281,29 @@ TEST_F(SpriteTest, AnImageThatIsThereButNoImageSaysItCannotBeDecoded) {
     const std::string claimsHuge = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) +
                                    std::string("\x00\x0f\x42\x40\x00\x0f\x42\x40", 8) +
                                    std::string(64, '\0');
+    // Valid as far as the header goes, and a gigabyte once decoded.
+    const std::string pngAtTheSideLimit = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) +
+                                          std::string("\x00\x00\x40\x00\x00\x00\x40\x00", 8) +
+                                          std::string("\x08\x06\0\0\0", 5) + std::string(64, '\0');
+    // Other formats' headers claiming tens of thousands of pixels a side: the
+    // decoder is picked by the name's promise, never by the content.
+    const std::string bmp = std::string("BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0", 18) +
+                            std::string("\x60\xea\0\0\x60\xea\0\0\x01\0\x18\0", 12) +
+                            std::string(40, '\0');
+    const std::string gif =
+        std::string("GIF89a\xff\xff\xff\xff\xf7\0\0", 13) + std::string(64, '\0');
+    const std::string tga =
+        std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\xff\xff\xff\xff\x20\0", 18) + std::string(64, '\0');
+    const std::string notPng = "imageSheet cannot be decoded (" + path + "): not a PNG image";
     const std::pair<std::string, std::string> cases[] = {
-        {"this is not a picture", "imageSheet cannot be decoded (" + path + "): "},
+        {"this is not a picture", notPng},
         {claimsHuge, "imageSheet cannot be decoded (" + path +
                          "): 1000000 x 1000000 pixels, more than 16384 a side"},
+        {pngAtTheSideLimit, "imageSheet cannot be decoded (" + path +
+                                "): 16384 x 16384 pixels, more than 256 MB decoded"},
+        {bmp, notPng},
+        {gif, notPng},
+        {tga, notPng},
     };
     for (const auto& [bytes, error] : cases) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;

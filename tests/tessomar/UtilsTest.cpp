@@ -220,6 +220,27 @@ TEST(Utils, PrintTableAndMemoryReport) {
     EXPECT_EQ(lines[4], " Texture memory: 0.00 MB");
 }
 
+// A table from data is echoed in a few short lines, whatever it holds.
+TEST(Utils, PrintTableEchoesHugeAndHostileValuesShortAndPlain) {
+    pbtest::TestRuntime rt;
+    auto& u = rt.fw().utils;
+    rt.takeLines();
+    nlohmann::json scores = nlohmann::json::object();
+    for (int i = 0; i < 100000; ++i) scores[std::to_string(i)] = i;
+    u.printTable({{"scores", scores},
+                  {"name", std::string(1 << 20, 'x')},
+                  {"evil", "line\n[Save] forged\x1b[2J\xff"}},
+                 "savedGame");
+    const auto lines = rt.takeLines();
+    EXPECT_LT(lines.size(), 70u);
+    for (const auto& l : lines) EXPECT_LT(l.size(), 200u);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "savedGame.evil = line\\x0a[Save] forged\\x1b[2J\\xff"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "savedGame.scores ... (99936 more)"),
+              lines.end());
+}
+
 TEST(Utils, SoftErrorRaisesInTheSimulatorAndPrintsOnADevice) {
     pbtest::TestRuntime sim;
     EXPECT_THROW(sim.fw().utils.softError("bad"), tessomar::SoftError);

@@ -87,7 +87,7 @@ for key, size in [("pause", 23), ("quitConfirmation", 23), ("restartConfirmation
 place(["challengesUnlocked"], Place(10 * PHONE, 180))
 place(["challengesUnlocked"], Place(13, 150))
 # Message windows: a 140-unit box at size 12, broken by hand, above the OK button.
-place(["highscoresSynchronizedMessage", "badgesSynchronizedMessage", "gpgsConnectionNeeded",
+place(["highscoresSynchronizedMessage", "saveFailedMessage", "badgesSynchronizedMessage", "gpgsConnectionNeeded",
        "gameCenterConnectionNeeded"], Place(12, 140, lines=7, fixed=False, wrap=140))
 place(["cannotConnectGPlus"], Place(12, 140, lines=6, fixed=False, wrap=140))
 # Announcements and result windows.

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/Assets.h"
 #include "platform/JsonLimits.h"
 
 namespace tessomar {
@@ -214,6 +215,9 @@ SpriteCatalogue SpriteCatalogue::parse(const std::string& text, const std::strin
     SpriteCatalogue catalogue;
     for (const auto& [sheetName, sheetJson] : root["sheets"].items()) {
         const std::string sheetKey = "sheets." + sheetName;
+        // The name becomes the sheet's image and descriptor paths.
+        if (const auto problem = platform::relativePathProblem(sheetName, '.'); !problem.empty())
+            r.fail(sheetKey, "a sheet name of letters, digits and '_', found " + problem);
         r.object(sheetJson, sheetKey);
         SheetDef sheet{.name = sheetName, .sets = {}};
         for (const auto& [setName, setJson] : sheetJson.items()) {

@@ -1,42 +1,27 @@
 #include "game/animals/Animal.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "App.h"
 #include "game/SpawnPoint.h"
 #include "game/animals/AnimalEvents.h"
-#include "sfx/DestroyedFlower.h"
 #include "sfx/Glitch.h"
 #include "tessomar/Context.h"
 #include "tessomar/Sound.h"
+
+// An animal's life: made waiting, shown, hidden, dead, destroyed. Its frame
+// (clocks and slide) is in AnimalMotion.cpp, its look in AnimalLook.cpp.
 
 namespace pb {
 
 namespace {
 
-constexpr double kFadeDuration = 0.25;
 constexpr double kGhostOpacity = 0.5;
-constexpr double kLaterAutoHits = 0.15;
 const tessomar::vec2 kGlitchOffset{0, -15};
-const tessomar::Colour kWhite{255, 255, 255, 255};
-
-double lerp(double from, double to, double p) {
-    return from + (to - from) * p;
-}
-
-tessomar::Colour lerp(const tessomar::Colour& from, const tessomar::Colour& to, double p) {
-    return {lerp(from.r, to.r, p), lerp(from.g, to.g, p), lerp(from.b, to.b, p),
-            lerp(from.alpha(), to.alpha(), p)};
-}
 
 }  // namespace
 
-// --- creation ------------------------------------------------------------------
-
 void Animal::init(const AnimalOptions& o) {
     group = platform::Group::create();
-    phase = "waiting";
+    phase = AnimalPhase::Waiting;
     hp = maxHp = o.health;
     points = o.points.value_or(0);
     boss = o.boss;
@@ -91,11 +76,9 @@ void Animal::init(const AnimalOptions& o) {
         }));
 }
 
-// --- showing ---------------------------------------------------------------------
-
 void Animal::show(const AnimalShowOptions& o) {
     auto& fw = tessomar::ctx();
-    phase = "showing";
+    phase = AnimalPhase::Showing;
     if (flying) {
         if (o.position) position = *o.position;
         updateColor(std::nullopt);
@@ -142,39 +125,30 @@ void Animal::show(const AnimalShowOptions& o) {
     }
 }
 
-void Animal::initializeMovement(const Pose& from, const Pose& to) {
-    origin = from;
-    target = to;
-    movement = to.position - from.position;
-    maxDot = movement.dot(movement);
-}
-
-// --- hiding ----------------------------------------------------------------------
-
 void Animal::hide(bool force) {
     // The dead stay dead; only a kind that revives on purpose overrides this.
-    if (phase == "dying" || phase == "fading") return;
-    if (phase == "waiting") {
+    if (phase == AnimalPhase::Dying || phase == AnimalPhase::Fading) return;
+    if (phase == AnimalPhase::Waiting) {
         // A boss that was never shown has no poses to slide between.
         if (!boss) destroy();
         return;
     }
     if (lcdHandheld) {
         const auto keep = sharedSelf<Animal>();
-        phase = "dying";
+        phase = AnimalPhase::Dying;
         tessomar::ctx().bus.send(
             AnimalHidden{keep, spawnPoint.lock(), escapePosition(), std::nullopt});
         if (alive()) destroy();
         return;
     }
-    if (phase == "hiding" && !force) return;
+    if (phase == AnimalPhase::Hiding && !force) return;
     if (autoKillOnHide) {
         const auto keep = sharedSelf<Animal>();
         const int hits = static_cast<int>(std::ceil(hp));
         for (int i = 0; i < hits && alive() && hp > 0; ++i) autoHit();
         return;
     }
-    phase = "hiding";
+    phase = AnimalPhase::Hiding;
     if (!flying && spawnPosition) {
         Pose from;
         from.position = position;
@@ -185,112 +159,6 @@ void Animal::hide(bool force) {
     }
 }
 
-// --- the frame ---------------------------------------------------------------------
-
-void Animal::enterFrame(const Frame& frame) {
-    if (frame.paused || !alive()) return;
-    const auto keep = sharedSelf<Animal>();  // it may destroy itself on the way
-    const double dt = frame.dt;
-    if (!beingHit || notBlockable) {
-        if (phase != "waiting" && !blockTime) time += dt;
-        if (phase == "idle") {
-            if (!blockTime) idleTime += dt;
-            if (idleTime >= maxIdleTime && !app().config.debug.noEscape && !doNotHide) hide();
-        } else if ((phase == "showing" || phase == "hiding") && !flying) {
-            slide(dt);
-        } else if (phase == "fading") {
-            fade(dt);
-        }
-        if (!alive()) return;
-    }
-    if (app().config.debug.autoHit && !noAutoHit && hp > 0) {
-        realTime += dt;
-        if (realTime >= autoHitDelay) {
-            autoHitDelay += kLaterAutoHits;
-            autoHit();
-            if (!alive()) return;
-        }
-    }
-    if (remanentTimer > 0) {
-        remanentTimer -= dt;
-        if (remanentTimer <= 0) {
-            remanentTimer = 0;
-            onRemanentTimerOut();
-        }
-    }
-}
-
-// No square root: the remaining way projected on the slide, over its squared length.
-void Animal::slide(double dt) {
-    position += movement * (speed * dt);
-    const tessomar::vec2 to = target.position;
-    const double r = (to - position).dot(movement);
-    double p = 1;
-    if (r > 0 && maxDot > 0) {
-        p = 1 - r / maxDot;
-        rotation = lerp(origin.rotation, target.rotation, p);
-        scale = lerp(origin.scale, target.scale, p);
-        if (origin.tint && !isShadow)
-            updateColor(lerp(*origin.tint, target.tint.value_or(kWhite), p));
-    } else {
-        position = to;
-        rotation = target.rotation;
-        scale = target.scale;
-        if (!isShadow) updateColor(target.tint);
-    }
-    const double threshold = app().config.game.animals.invulnerableProgress;
-    if (phase == "showing") {
-        if (p > threshold && !invulnerable) vulnerable = true;
-    } else if (vulnerable && p > 1 - threshold) {
-        vulnerable = false;
-    }
-    updateGroup();
-    if (!doNotUpdateHitBox) updateHitBox();
-    if (p < 1) return;
-    if (phase == "showing") {
-        phase = "idle";
-        notBlockable = false;
-        if (autoHide) hide();
-    } else if (boss) {
-        bossReturn();
-    } else {
-        escaped();
-    }
-}
-
-void Animal::escaped() {
-    // An armadillo that slides back dead already reported its death.
-    if (!(type == "armadillo" && hp <= 0)) {
-        const auto keep = sharedSelf<Animal>();
-        phase = "dying";
-        if (!quietSpawn) tessomar::Sound::create("animal_hidden");
-        tessomar::ctx().bus.send(
-            AnimalHidden{keep, spawnPoint.lock(), escapePosition(), std::nullopt});
-    }
-    if (alive()) destroy();
-}
-
-void Animal::bossReturn() {
-    phase = "waiting";
-    if (animalSprite) {
-        animalSprite->play(idleAnimation);
-        animalSprite->hide();
-    }
-    tessomar::ctx().bus.send(BossHidden{sharedSelf<Animal>(), spawnPoint.lock(), escapePosition()});
-    if (alive()) onBossHidden();
-}
-
-tessomar::vec2 Animal::escapePosition() const {
-    return spawnPosition ? spawnPosition->target.position : position;
-}
-
-void Animal::fade(double dt) {
-    group->alpha = std::max(0.0, group->alpha - dt / kFadeDuration);
-    if (group->alpha <= 0) destroy();
-}
-
-// --- death -------------------------------------------------------------------------
-
 void Animal::die(const AnimalDieOptions& o) {
     const auto keep = sharedSelf<Animal>();
     auto& fw = tessomar::ctx();
@@ -298,7 +166,7 @@ void Animal::die(const AnimalDieOptions& o) {
     if (!alive()) return;
     beingHit = false;
     vulnerable = false;  // a dead animal is out of reach
-    phase = "dying";
+    phase = AnimalPhase::Dying;
     if (auto point = spawnPoint.lock(); point && point->animal.get() == this)
         point->free({.dead = true});
     spawnPoint.reset();
@@ -312,19 +180,13 @@ void Animal::die(const AnimalDieOptions& o) {
 }
 
 void Animal::tessomarSprite(const tessomar::DisplayEvent& e) {
-    if (e.spritePhase != platform::SpritePhase::Ended || phase != "dying" || boss) return;
+    if (e.spritePhase != platform::SpritePhase::Ended || phase != AnimalPhase::Dying || boss)
+        return;
     if (lcdHandheld) {
         destroy();
         return;
     }
-    phase = "fading";
-}
-
-// --- the rest ------------------------------------------------------------------------
-
-tessomar::vec2 Animal::getPosition() const {
-    if (animalSprite && animalSprite->alive()) return animalSprite->getWorldCoordinates();
-    return position;
+    phase = AnimalPhase::Fading;
 }
 
 void Animal::setHealth(double health) {
@@ -334,45 +196,6 @@ void Animal::setHealth(double health) {
 void Animal::setVulnerable(bool flag) {
     vulnerable = flag;
     invulnerable = !flag;
-}
-
-void Animal::detach() {
-    if (!attachment || !animalSprite) return;
-    if (const auto flower = animalSprite->getAttachment(*attachment))
-        DestroyedFlower::create({.position = flower->getWorldCoordinates()});
-    animalSprite->detach(*attachment);
-    attachment.reset();
-}
-
-void Animal::updateGroup() {
-    group->x = position.x;
-    group->y = position.y;
-    group->rotation = rotation;
-    group->xScale = group->yScale = scale;
-    if (animalSprite) animalSprite->setColor(color);
-}
-
-void Animal::updateColor(const std::optional<tessomar::Colour>& colour) {
-    color = colour.value_or(kWhite);
-    if (!color.a) color.a = 255;
-    if (brightness) {
-        color.r *= *brightness;
-        color.g *= *brightness;
-        color.b *= *brightness;
-    }
-}
-
-std::shared_ptr<tessomar::Sprite> Animal::releaseSprite() {
-    auto sprite = std::move(animalSprite);
-    animalSprite.reset();
-    if (sprite && spriteListener_ && sprite->alive())
-        sprite->removeEventListener("tessomarSprite", spriteListener_);
-    spriteListener_ = 0;
-    return sprite;
-}
-
-void Animal::playPanned(const std::string& suffix) const {
-    tessomar::Sound::create(soundSet + suffix, {.pan = app().gameUtils.computePan(getPosition())});
 }
 
 void Animal::onDestroy() {

@@ -62,7 +62,8 @@ public:
     std::string soundSet;   // empty: the type's
     std::string idleAnimation = "idle";
     std::string hitAnimation = "hit";
-    tessomar::Colour color{255, 255, 255, 255};
+    static constexpr tessomar::Colour kUntinted{255, 255, 255, 255};
+    tessomar::Colour color = kUntinted;
     std::optional<double> brightness;  // on red, green and blue
     double opacity = 1;
     bool isShadow = false;
@@ -121,6 +122,9 @@ protected:
     void onDestroy() override;
     // The sound set's sound with that suffix ("_death"), panned where it is.
     void playPanned(const std::string& suffix) const;
+    // Whether sliding back out of play is an escape; a kind that reports its
+    // death before it slides back (the armadillo) says no once dead.
+    virtual bool escapesWhenBack() const { return true; }
 
 private:
     void slide(double dt);

@@ -6,6 +6,7 @@
 
 #include "game/Frame.h"
 #include "game/GestureTarget.h"
+#include "game/animals/AnimalPhase.h"
 #include "tessomar/RogueElement.h"
 #include "tessomar/math/obb.h"
 #include "tessomar/math/vec2.h"
@@ -34,7 +35,7 @@ struct AnimalDieOptions {
 // levels: the ground animals' base `Animal` and the flyers' `FlyingAnimal`
 // derive from it, and so do the tests' stand-ins.
 //
-// Lifetime: created by its kind (AnimalKinds) in the phase "waiting"; while
+// Lifetime: created by its kind (AnimalKinds) in the phase `Waiting`; while
 // waiting the spawner owns it, while shown on a spawn point the point owns it
 // (a flyer stays with the spawner), once dead the rogue-element tracker owns
 // it until it is destroyed. Its `destroy` sends "animalDestroyed" first, and
@@ -54,8 +55,7 @@ public:
     bool canEscape = false;   // porcupines: leaving is no mistake
     bool canDie = false;      // porcupines that may be killed
     bool vulnerable = false;  // gestures may hurt it now
-    // "waiting", "showing", "idle", "hiding", "dying", "fading"; kinds add their own.
-    std::string phase = "waiting";
+    AnimalPhase phase = AnimalPhase::Waiting;
     double time = 0;  // seconds on screen since the last show (speed kills)
     // The point it stands on; the point's `free` clears it. Nothing for flyers.
     std::weak_ptr<SpawnPoint> spawnPoint;

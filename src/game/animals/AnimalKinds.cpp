@@ -1,5 +1,6 @@
 #include "game/animals/AnimalKinds.h"
 
+#include "config/Game.h"
 #include "game/animals/AnimalInterface.h"
 #include "game/animals/Fox.h"
 #include "game/animals/Porcupine.h"
@@ -10,46 +11,78 @@
 
 namespace pb {
 
+namespace {
+
+template <class T>
+AnimalKinds::Create creator() {
+    return [](const AnimalOptions& o) { return T::create(o); };
+}
+
+}  // namespace
+
 const AnimalKinds& AnimalKinds::game() {
-    // The kinds register here as they are built: "fox", "wolf", "rabbit",
-    // "raccoon", "tortoise", "frog", "porcupine", "skunk", "bird", "bat",
-    // "wildboar", "armadillo", "armadilloOverheat", "snake", "bear".
+    // Every line gives its traits: a line without them would read this table
+    // while it is being built. A kind without a class yet (nullptr) is here
+    // for what other kinds already need of it: a porcupine wears its hat, a
+    // test flyer enters where it would.
     static const AnimalKinds kinds = [] {
         AnimalKinds k;
-        k.add("fox", [](const AnimalOptions& o) { return Fox::create(o); });
-        k.add("rabbit", [](const AnimalOptions& o) { return Rabbit::create(o); });
-        k.add("raccoon", [](const AnimalOptions& o) { return Raccoon::create(o); });
-        k.add("porcupine", [](const AnimalOptions& o) { return Porcupine::create(o); });
-        k.add("wolf", [](const AnimalOptions& o) { return Wolf::create(o); });
+        k.add("fox", creator<Fox>(), {});
+        k.add("rabbit", creator<Rabbit>(), {});
+        k.add("raccoon", creator<Raccoon>(),
+              {.startAttributes = {{"hideOnCounter", false}}, .hat = {.arrow = true}});
+        k.add("porcupine", creator<Porcupine>(),
+              {.target = false,
+               .startingPosition = [](const GameConfig& g) { return &g.porcupine.startingPosition; }});
+        k.add("wolf", creator<Wolf>(), {});
+        k.add("tortoise", nullptr, {.hat = {.extras = {"tortoise_straps", "tortoise_shell"}}});
+        k.add("armadillo", nullptr, {.hat = {.extras = {"tortoise_straps", "tortoise_shell"}}});
+        k.add("bird", nullptr,
+              {.startingPosition = [](const GameConfig& g) { return &g.bird.startingPosition; },
+               .hat = {.extras = {"bird_wings"}, .wings = true, .decoyExtra = "stick"}});
+        k.add("bat", nullptr,
+              {.startingPosition = [](const GameConfig& g) { return &g.bat.startingPosition; }});
+        k.add("snake", nullptr, {.hat = {.extras = {"snake_tongue"}}});
         return k;
     }();
     return kinds;
 }
 
 AnimalKinds& AnimalKinds::add(std::string kind, Create create) {
-    kinds_[std::move(kind)] = std::move(create);
+    KindTraits traits = game().traits(kind);
+    return add(std::move(kind), std::move(create), std::move(traits));
+}
+
+AnimalKinds& AnimalKinds::add(std::string kind, Create create, KindTraits traits) {
+    kinds_.add(std::move(kind), {std::move(create), std::move(traits)});
     return *this;
 }
 
 bool AnimalKinds::has(std::string_view kind) const {
-    return kinds_.find(kind) != kinds_.end();
+    const Kind* k = kinds_.find(kind);
+    return k && k->create;
 }
 
 std::vector<std::string> AnimalKinds::names() const {
-    std::vector<std::string> out;
-    out.reserve(kinds_.size());
-    for (const auto& [name, create] : kinds_) out.push_back(name);
+    auto out = kinds_.names();
+    std::erase_if(out, [&](const std::string& kind) { return !has(kind); });
     return out;
+}
+
+const KindTraits& AnimalKinds::traits(std::string_view kind) const {
+    static const KindTraits none;
+    const Kind* k = kinds_.find(kind);
+    return k ? k->traits : none;
 }
 
 std::shared_ptr<AnimalInterface> AnimalKinds::create(const AnimalOptions& options) const {
     auto& utils = tessomar::ctx().utils;
-    const auto it = kinds_.find(options.type);
-    if (it == kinds_.end() || !it->second) {
+    const Kind* kind = kinds_.find(options.type);
+    if (!kind || !kind->create) {
         utils.softError("[Spawner] Unknown animal kind \"" + options.type + "\"");
         return nullptr;
     }
-    auto animal = it->second(options);
+    auto animal = kind->create(options);
     if (!animal) utils.softError("[Spawner] The kind \"" + options.type + "\" made no animal");
     return animal;
 }

@@ -4,6 +4,7 @@
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
 #include "game/animals/AnimalEvents.h"
+#include "game/animals/AnimalKinds.h"
 #include "sfx/GestureMistake.h"
 #include "sfx/HammerHit.h"
 #include "sfx/Impact.h"
@@ -75,8 +76,9 @@ void Porcupine::init(const AnimalOptions& options) {
 std::string Porcupine::drawHat(const std::vector<std::string>& list) {
     // One draw among what may be worn, so a list of birds alone cannot loop.
     std::vector<std::string> allowed;
+    const auto& kinds = AnimalKinds::game();
     for (const auto& kind : list)
-        if (kind != "bird" || wingedAlive_ == 0) allowed.push_back(kind);
+        if (!kinds.traits(kind).hat.wings || wingedAlive_ == 0) allowed.push_back(kind);
     return allowed.empty() ? std::string() : pick(allowed);
 }
 
@@ -86,30 +88,25 @@ void Porcupine::dressAsDecoy() {
     animalSprite->setFrame(1);
     animalSprite->pause();
     animalSprite->attach("fake_eyes");
-    auto& platform = tessomar::ctx().platform;
-    if (costume == "raccoon") {
-        if (auto arrow = animalSprite->attach("arrow"))
-            arrow->setRotation(static_cast<double>(platform.randomInt(1, 360)));
-    } else if (costume == "bird") {
-        animalSprite->attach("stick");
-    }
+    const auto& hat = AnimalKinds::game().traits(costume).hat;
+    if (hat.arrow) stickArrow();
+    if (!hat.decoyExtra.empty()) animalSprite->attach(hat.decoyExtra);
+}
+
+void Porcupine::stickArrow() {
+    if (auto arrow = animalSprite->attach("arrow"))
+        arrow->setRotation(static_cast<double>(tessomar::ctx().platform.randomInt(1, 360)));
 }
 
 void Porcupine::putOnHat(const std::string& kind) {
     if (!animalSprite) return;
     animalSprite->attach(kind + "_hat");
-    if (kind == "tortoise" || kind == "armadillo") {
-        animalSprite->attach("tortoise_straps");
-        animalSprite->attach("tortoise_shell");
-    } else if (kind == "raccoon") {
-        if (auto arrow = animalSprite->attach("arrow"))
-            arrow->setRotation(static_cast<double>(tessomar::ctx().platform.randomInt(1, 360)));
-    } else if (kind == "bird") {
-        animalSprite->attach("bird_wings");
+    const auto& hat = AnimalKinds::game().traits(kind).hat;
+    for (const auto& extra : hat.extras) animalSprite->attach(extra);
+    if (hat.arrow) stickArrow();
+    if (hat.wings) {
         flying = true;
         ++wingedAlive_;
-    } else if (kind == "snake") {
-        animalSprite->attach("snake_tongue");
     }
 }
 
@@ -186,7 +183,7 @@ void Porcupine::mistakeHit(Gesture& gesture) {
     } else {
         if (animalSprite) animalSprite->play("hit");
         beingHit = true;
-        phase = "hiding";
+        phase = AnimalPhase::Hiding;
         tessomar::Sound::create("porcupine_laugh",
                                 {.pan = app().gameUtils.computePan(getPosition())});
     }
@@ -240,7 +237,7 @@ void Porcupine::enterFrame(const Frame& frame) {
         updateHitBox();
         // A dead one drifts on while it fades; the others leave by the far side.
         if ((hp > 0 || !canDie) && flewAway()) {
-            phase = "dying";
+            phase = AnimalPhase::Dying;
             tessomar::ctx().bus.send(AnimalHidden{keep, nullptr, position, std::nullopt});
             if (alive()) destroy();
             return;

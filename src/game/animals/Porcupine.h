@@ -52,8 +52,8 @@ public:
     void enterFrame(const Frame& frame) override;
     void tessomarSprite(const tessomar::DisplayEvent& event) override;
 
-    // The costume a hat draw gives from this list: uniform, without the bird
-    // while a winged porcupine is alive; empty when nothing is left to draw.
+    // The costume a hat draw gives from this list: uniform, without a winged
+    // hat (the bird's) while a winged porcupine is alive; empty when nothing is left to draw.
     static std::string drawHat(const std::vector<std::string>& costumes);
 
 protected:
@@ -65,6 +65,7 @@ protected:
 private:
     void dressAsDecoy();
     void putOnHat(const std::string& kind);
+    void stickArrow();
     void punished();
     bool flewAway() const;
 

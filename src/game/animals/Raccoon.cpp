@@ -74,7 +74,8 @@ void Raccoon::swipeDetected(const SwipeDetected& event) {
     if (!collision.collides) return;
     validSwipe = followsArrow(gesture.angle());
     // A wrong stroke while it still comes out, in its first second, is forgiven.
-    if (!validSwipe && phase == "showing" && time < app().config.game.raccoon.ignoreErrorsDuration)
+    if (!validSwipe && phase == AnimalPhase::Showing &&
+        time < app().config.game.raccoon.ignoreErrorsDuration)
         return;
     gesture.registerSwipe(sharedSelf<Raccoon>(), validSwipe ? kSwipePriority : kMissedSwipePriority,
                           collision);

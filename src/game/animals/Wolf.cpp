@@ -54,7 +54,8 @@ void Wolf::show(const AnimalShowOptions& options) {
 
 void Wolf::enterFrame(const Frame& frame) {
     if (!frame.paused && !doNotProtect && !overrideProtect &&
-        (phase == "showing" || phase == "idle") && !beingHit && protectionTimer > 0)
+        (phase == AnimalPhase::Showing || phase == AnimalPhase::Idle) && !beingHit &&
+        protectionTimer > 0)
         cycle(frame.dt);
     Fox::enterFrame(frame);
 }
@@ -73,7 +74,8 @@ void Wolf::cycle(double dt) {
             animalSprite->setTimeScale(protectionSpeed);
         }
         blockTime = true;
-        if (phase != "showing") idleTime += app().config.game.wolf.idleTimeAddedOnProtected;
+        if (phase != AnimalPhase::Showing)
+            idleTime += app().config.game.wolf.idleTimeAddedOnProtected;
     } else {
         unprotect();
         protectionTimer = vulnerableDuration;

@@ -13,8 +13,10 @@ class LevelStats;
 // statistics record and the "flower" badge after level 13.
 class ArcadeLevel : public Level {
 public:
+    // What the arcade mode gives a level of any type (LevelTypes).
     struct ArcadeOptions {
-        int id = 1;  // the level number
+        int id = 1;              // the level number
+        bool lastLevel = false;  // the run's last level
         Difficulty difficulty = Difficulty::Hard;
         int penalties = 0;  // game-over penalties taken on this level
         Level::Options level;

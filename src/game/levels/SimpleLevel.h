@@ -12,13 +12,7 @@ namespace pb {
 // finishes a second after the field is clear.
 class SimpleLevel : public SwarmLevel {
 public:
-    struct Options {
-        int id = 1;
-        bool lastLevel = false;  // the run's last level
-        Difficulty difficulty = Difficulty::Hard;
-        int penalties = 0;
-        Level::Options level;  // player, definition, modifiers, environment
-    };
+    using Options = ArcadeOptions;
     // Bounds of a ramp.
     struct Bounds {
         double min = 1;

@@ -3,6 +3,7 @@
 #include "App.h"
 #include "game/AnimalsDefinition.h"
 #include "game/Spawner.h"
+#include "game/animals/AnimalKinds.h"
 #include "game/animals/AnimalInterface.h"
 #include "game/animals/AnimalOptions.h"
 #include "tessomar/Context.h"
@@ -46,8 +47,9 @@ void SwarmLevel::startLevel() {
         request.speed = animalSpeed;
         request.autoAdd = true;
         request.attributes = AnimalOptions::presetRecord(it->second);
-        // Stronger than the badge modifier: a start raccoon never hides on a counter.
-        if (it->second.type == "raccoon") request.attributes["hideOnCounter"] = false;
+        // Stronger than the badge modifier (a start raccoon never hides on a counter).
+        for (const auto& [key, value] : spawner->kinds().traits(it->second.type).startAttributes.items())
+            request.attributes[key] = value;
         for (int i = 0; i < count.get<int>(); ++i) spawner->createAnimal(request);
     }
 }
@@ -75,7 +77,7 @@ void SwarmLevel::spawn() {
     request.autoAdd = true;
     const auto animal = spawner->createRandomAnimal(request);
     // A porcupine is no company: the lone animal's grace keeps running.
-    if (animal && animal->type != "porcupine") oneAnimalTimer = oneAnimalTime();
+    if (animal && spawner->kinds().traits(animal->type).target) oneAnimalTimer = oneAnimalTime();
 }
 
 }  // namespace pb

@@ -10,6 +10,7 @@
 #include "config/BadgeKeys.h"
 #include "config/Levels.h"
 #include "config/SaveData.h"
+#include "config/SavedNumber.h"
 #include "game/BadgeModifiers.h"
 #include "game/Environment.h"
 #include "game/GameEvents.h"
@@ -18,7 +19,7 @@
 #include "game/MusicPlayer.h"
 #include "game/Player.h"
 #include "game/animals/AnimalKinds.h"
-#include "game/levels/SimpleLevel.h"
+#include "game/levels/LevelTypes.h"
 #include "game/scorers/ArcadeScoreTable.h"
 #include "game/scorers/ArcadeScorer.h"
 #include "game/stats/GameStats.h"
@@ -277,10 +278,11 @@ void ArcadeMode::playLevel() {
     if (transition_ && transition_->alive()) transition_->destroy();
     transition_.reset();
     if (!environment_) environment_ = Environment::create({.id = definition_->environment});
-    if (definition_->type != LevelType::Arcade) {
+    const auto& types = LevelTypes::game();
+    const std::string type(levelTypeName(definition_->type));
+    if (!types.has(type)) {
         endRun("[Arcade] Level " + std::to_string(levelId) + " (" + definition_->name +
-               "): the level type " + std::string(levelTypeName(definition_->type)) +
-               " has no class yet: back to the title");
+               "): the level type " + type + " has no class yet: back to the title");
         return;
     }
     for (const auto& kind : kindsOf(definition_->record, difficulty)) {
@@ -289,14 +291,14 @@ void ArcadeMode::playLevel() {
                "): the animal kind " + kind + " has no class yet: back to the title");
         return;
     }
-    level_ = SimpleLevel::create({.id = levelId,
-                                  .lastLevel = levelId == maxLevels,
-                                  .difficulty = difficulty,
-                                  .penalties = penalties,
-                                  .level = {.player = player_,
-                                            .definition = definition_->record,
-                                            .modifiers = modifiers,
-                                            .environment = environment_}});
+    level_ = types.create(type, {.id = levelId,
+                                 .lastLevel = levelId == maxLevels,
+                                 .difficulty = difficulty,
+                                 .penalties = penalties,
+                                 .level = {.player = player_,
+                                           .definition = definition_->record,
+                                           .modifiers = modifiers,
+                                           .environment = environment_}});
     fader_->fadeIn();
 }
 
@@ -345,7 +347,7 @@ void ArcadeMode::afterBadges() {
 void ArcadeMode::levelScore(const LevelScore& event) {
     auto& fw = tessomar::ctx();
     scores[levelId] = event.total;
-    totalScore += event.total;
+    totalScore = saturatingAdd(totalScore, event.total);
     perfect = event.perfect;
     // A test level's id is not an arcade level's: its score is nobody's best.
     if (app().config.debug.activated || testAnimals) return;

@@ -1,7 +1,9 @@
 #include "game/modes/SavedRun.h"
 
 #include "config/BadgeKeys.h"
+#include "config/SavedNumber.h"
 #include "game/modes/ArcadeLevelOrder.h"
+#include "platform/JsonLimits.h"
 
 namespace pb {
 
@@ -9,6 +11,11 @@ namespace {
 
 bool isWholeNumber(const nlohmann::json& v) {
     return v.is_number_integer() || v.is_number_unsigned();
+}
+
+// A saved value in a log line: short, whatever it holds.
+std::string shown(const nlohmann::json& v) {
+    return platform::JsonLimits::shortDump(v, 40);
 }
 
 }  // namespace
@@ -38,29 +45,32 @@ std::optional<SavedRun> SavedRun::fromJson(const nlohmann::json& record, int lev
     const auto known =
         difficulty.is_string() ? difficultyFromName(difficulty.get<std::string>()) : std::nullopt;
     if (!known || *known == Difficulty::Challenge) {
-        why = "unknown difficulty " + difficulty.dump();
+        why = "unknown difficulty " + shown(difficulty);
         return std::nullopt;
     }
     run.difficulty = *known;
     const auto level = record.value("level", nlohmann::json());
     const int last = ArcadeLevelOrder::maxLevelsOf(run.difficulty, levelCount);
-    if (!isWholeNumber(level) || level.get<long>() < 1 || level.get<long>() > last) {
-        why = "level " + level.dump() + " outside 1.." + std::to_string(last);
+    const auto levelNumber = savedWhole(level, 1, last);
+    if (!isWholeNumber(level) || !levelNumber) {
+        why = "level " + shown(level) + " outside 1.." + std::to_string(last);
         return std::nullopt;
     }
-    run.level = level.get<int>();
+    run.level = static_cast<int>(*levelNumber);
     const auto health = record.value("health", nlohmann::json(10));
-    if (!isWholeNumber(health) || health.get<long>() < 1 || health.get<long>() > 10) {
-        why = "health " + health.dump();
+    const auto healthNumber = savedWhole(health, 1, 10);
+    if (!isWholeNumber(health) || !healthNumber) {
+        why = "health " + shown(health);
         return std::nullopt;
     }
-    run.health = health.get<int>();
+    run.health = static_cast<int>(*healthNumber);
     const auto continues = record.value("continues", nlohmann::json(0));
-    if (!isWholeNumber(continues) || continues.get<long>() < 0 || continues.get<long>() > 100) {
-        why = "continues " + continues.dump();
+    const auto continuesNumber = savedWhole(continues, 0, 100);
+    if (!isWholeNumber(continues) || !continuesNumber) {
+        why = "continues " + shown(continues);
         return std::nullopt;
     }
-    run.continues = continues.get<int>();
+    run.continues = static_cast<int>(*continuesNumber);
     const auto scores = record.value("scores", nlohmann::json::object());
     if (!scores.is_object()) {
         why = "scores are not a record";
@@ -75,28 +85,30 @@ std::optional<SavedRun> SavedRun::fromJson(const nlohmann::json& record, int lev
         } catch (const std::exception&) {
             id = 0;
         }
-        if (id < 1 || id > levelCount || !value.is_number()) {
-            why = "score of level \"" + key + "\"";
+        const auto score = savedWhole(value);
+        if (id < 1 || id > levelCount || !score) {
+            why = "score of level " + shown(nlohmann::json(key));
             return std::nullopt;
         }
-        run.scores[id] = value.get<long>();
+        run.scores[id] = *score;
     }
     const auto total = record.value("totalScore", nlohmann::json(0));
-    if (!total.is_number()) {
-        why = "totalScore " + total.dump();
+    const auto totalNumber = savedWhole(total);
+    if (!totalNumber) {
+        why = "totalScore " + shown(total);
         return std::nullopt;
     }
-    run.totalScore = total.get<long>();
+    run.totalScore = *totalNumber;
     const auto gameOver = record.value("gameOver", nlohmann::json(false));
     run.gameOver = gameOver.is_boolean() && gameOver.get<bool>();
     const auto badges = record.value("badges", nlohmann::json::array());
     if (!badges.is_array() || badges.size() > 3) {
-        why = "badges " + badges.dump();
+        why = "badges " + shown(badges);
         return std::nullopt;
     }
     for (const auto& badge : badges) {
         if (!badge.is_string() || !isBadgeKey(badge.get<std::string>())) {
-            why = "unknown badge " + badge.dump();
+            why = "unknown badge " + shown(badge);
             return std::nullopt;
         }
         run.badges.push_back(badge.get<std::string>());

@@ -10,6 +10,7 @@
 #include "hud/SmallButton.h"
 #include "hud/WoodText.h"
 #include "menus/ConfirmWindow.h"
+#include "menus/MessageWindow.h"
 #include "scenes/SceneSwitcher.h"
 #include "tessomar/Context.h"
 #include "tessomar/Lang.h"
@@ -320,7 +321,9 @@ void ArcadeScoreTable::save() {
         {.title = tessomar::translate("save"), .titleSize = 16, .onConfirm = [] {
              tessomar::ctx().utils.print("[Arcade] Save: <Yes>");
              tessomar::ctx().bus.send(SaveGame{.currentLevel = false});
-             SceneSwitcher::gotoScene(TitleOptions{.showSecondButtons = true});
+             afterChosenSave(app().data(), [] {
+                 SceneSwitcher::gotoScene(TitleOptions{.showSecondButtons = true});
+             });
          }});
 }
 

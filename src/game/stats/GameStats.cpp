@@ -2,8 +2,10 @@
 
 #include "App.h"
 #include "config/SaveData.h"
+#include "config/SavedNumber.h"
 #include "game/GameEvents.h"
 #include "game/animals/AnimalEvents.h"
+#include "platform/JsonLimits.h"
 #include "tessomar/Context.h"
 
 namespace pb {
@@ -23,6 +25,25 @@ std::string faultOf(const nlohmann::json& stored) {
 }
 
 }  // namespace
+
+std::optional<nlohmann::json> GameStats::takeBack(
+    const nlohmann::json& stored, std::string& fault,
+    const std::function<void(const std::string&)>& log) {
+    fault = faultOf(stored);
+    if (!fault.empty()) {
+        fault = platform::JsonLimits::cut(fault, 40);
+        return std::nullopt;
+    }
+    nlohmann::json taken = stored;
+    for (auto& [key, value] : taken.items())
+        if (value.is_number() && !savedNumber(value, -kMaxSavedWhole, kMaxSavedWhole)) {
+            if (log)
+                log("[Stats] Saved count \"" + platform::JsonLimits::cut(key, 40) + "\" is " +
+                    platform::JsonLimits::shortDump(value, 40) + ", out of range: it starts at 0");
+            value = 0;
+        }
+    return taken;
+}
 
 std::shared_ptr<GameStats> GameStats::create(const Options& options) {
     auto self = make<GameStats>();
@@ -72,12 +93,17 @@ void GameStats::restore() {
     utils.print("[Stats] Restore game stats");
     if (!stored) {
         utils.print("[Stats] No saved game stats: the record starts empty");
-    } else if (const auto fault = faultOf(*stored); !fault.empty()) {
-        utils.print("[Stats] Saved game stats unusable at \"" + fault +
-                    "\": the record starts empty");
     } else {
-        utils.printTable(*stored, kSaveKey);
-        attributes = *stored;
+        std::string fault;
+        auto taken =
+            takeBack(*stored, fault, [&utils](const std::string& line) { utils.print(line); });
+        if (!taken) {
+            utils.print("[Stats] Saved game stats unusable at \"" + fault +
+                        "\": the record starts empty");
+        } else {
+            utils.printTable(*taken, kSaveKey);
+            attributes = std::move(*taken);
+        }
     }
     attributes["sessionId"] = app().config.game.sessionId;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,12 @@ public:
     };
 
     static std::shared_ptr<GameStats> create(const Options& options);
+    // A stored record as a resumed run takes it back: nothing when its shape is
+    // wrong (`fault` names where); a count no counter can hold starts at 0,
+    // each told to `log`.
+    static std::optional<nlohmann::json> takeBack(
+        const nlohmann::json& stored, std::string& fault,
+        const std::function<void(const std::string&)>& log);
 
     bool inLevel = false;  // counting only between "levelStarted" and "levelStopped"
 

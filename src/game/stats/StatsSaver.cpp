@@ -1,5 +1,6 @@
 #include "game/stats/StatsSaver.h"
 
+#include "config/SavedNumber.h"
 #include "game/GameEvents.h"
 #include "tessomar/Context.h"
 #include "tessomar/Events.h"
@@ -14,10 +15,11 @@ const std::vector<std::string>& StatsSaver::mistakeTypes() {
 
 void StatsSaver::add(const std::string& key) {
     auto& value = attributes[key];
+    // A counter may come back from a saved run: one out of range starts again.
     if (value.is_number_float())
-        value = value.get<double>() + 1;
+        value = savedNumber(value, -kMaxSavedWhole, kMaxSavedWhole).value_or(0) + 1;
     else
-        value = (value.is_number() ? value.get<long long>() : 0) + 1;
+        value = saturatingAdd(savedWhole(value).value_or(0), 1);
 }
 
 void StatsSaver::report(const std::string& id) {

@@ -32,14 +32,14 @@ TEST(AnimalBase, TheSlideOpensItFrom30PercentOutUntil70PercentBack) {
         AnimalStage h;
         auto fox = h.add({{"type", "fox"}, {"doNotHide", true}}, {.speed = speed});
         h.frames(1);
-        ASSERT_EQ(fox->phase, "showing");
+        ASSERT_EQ(fox->phase, pb::AnimalPhase::Showing);
         // Out of sight and out of reach at first, with the origin's pose.
         const double step = speed / 60;
         EXPECT_NEAR(progress(*fox), step, 1e-9);
 
         int frame = 1;
         double firstVulnerable = -1;
-        while (fox->phase == "showing" && frame < 200) {
+        while (fox->phase == pb::AnimalPhase::Showing && frame < 200) {
             if (std::abs(progress(*fox) - 0.3) > 1e-6) {
                 EXPECT_EQ(fox->vulnerable, progress(*fox) > 0.3) << "frame " << frame;
             }
@@ -49,7 +49,7 @@ TEST(AnimalBase, TheSlideOpensItFrom30PercentOutUntil70PercentBack) {
             h.frames(1);
             ++frame;
         }
-        EXPECT_EQ(fox->phase, "idle");
+        EXPECT_EQ(fox->phase, pb::AnimalPhase::Idle);
         EXPECT_NEAR(frame / 60.0, 1 / speed, 1.5 / 60);
         EXPECT_NEAR(firstVulnerable, 0.3 / speed, 1.5 / 60);
         // It ends exactly on the target pose, hit box and all.
@@ -94,10 +94,10 @@ TEST(AnimalBase, EscapesAfterItsIdleTimeUnlessToldToStay) {
         auto fox = h.add(attributes, {.speed = 2});
         // Out in 0.5 s; the spawner gives it 2.5 s / 2 of idling.
         h.seconds(0.5 + 1.25 - 0.1);
-        EXPECT_EQ(fox->phase, "idle");
+        EXPECT_EQ(fox->phase, pb::AnimalPhase::Idle);
         EXPECT_NEAR(fox->maxIdleTime, 1.25, 1e-9);
         h.seconds(0.2);
-        EXPECT_EQ(fox->phase, c.escapes ? "hiding" : "idle");
+        EXPECT_EQ(fox->phase, c.escapes ? pb::AnimalPhase::Hiding : pb::AnimalPhase::Idle);
         h.seconds(0.6);
         EXPECT_EQ(fox->alive(), !c.escapes);
         const Trace escaped{"hidden fox @50,130", "destroyed fox"};
@@ -116,7 +116,7 @@ TEST(AnimalBase, ABeingHitAnimalHoldsItsClocks) {
     AnimalStage h;
     auto fox = h.add({{"type", "fox"}, {"health", 2}}, {.speed = 2});
     h.seconds(0.6);
-    ASSERT_EQ(fox->phase, "idle");
+    ASSERT_EQ(fox->phase, pb::AnimalPhase::Idle);
     h.tap(fox->getPosition());
     ASSERT_TRUE(fox->beingHit);
     const double idle = fox->idleTime, time = fox->time;
@@ -141,7 +141,7 @@ TEST(AnimalBase, DeathFreesThePointHandsTheBodyOnAndFadesIt) {
 
     h.seconds(0.5);
     h.tap(fox->getPosition());
-    EXPECT_EQ(fox->phase, "dying");
+    EXPECT_EQ(fox->phase, pb::AnimalPhase::Dying);
     EXPECT_FALSE(fox->vulnerable);  // a dead animal is out of reach
     EXPECT_EQ(fox->hp, 0);
     EXPECT_EQ(h.events(), (Trace{"dead fox"}));
@@ -153,15 +153,15 @@ TEST(AnimalBase, DeathFreesThePointHandsTheBodyOnAndFadesIt) {
     // Dead, it is told to hide like everyone else: it stays dead.
     fox->hide();
     fox->hide(true);
-    EXPECT_EQ(fox->phase, "dying");
+    EXPECT_EQ(fox->phase, pb::AnimalPhase::Dying);
 
     // The "dead" animation plays once, then the body fades over 0.25 s.
     int frames = 0;
-    while (fox->phase == "dying" && frames < 120) {
+    while (fox->phase == pb::AnimalPhase::Dying && frames < 120) {
         h.frames(1);
         ++frames;
     }
-    ASSERT_EQ(fox->phase, "fading");
+    ASSERT_EQ(fox->phase, pb::AnimalPhase::Fading);
     h.frames(8);
     EXPECT_TRUE(fox->alive());
     EXPECT_NEAR(fox->group->alpha, 1 - 8.5 / 15.0, 0.04);
@@ -185,7 +185,7 @@ TEST(AnimalBase, HideGuardsAndForcedRestarts) {
     boss->hide();
     boss->hide(true);
     EXPECT_TRUE(boss->alive());
-    EXPECT_EQ(boss->phase, "waiting");
+    EXPECT_EQ(boss->phase, pb::AnimalPhase::Waiting);
     h.events();
 
     auto fox = h.add({{"type", "fox"}, {"doNotHide", true}});
@@ -217,7 +217,7 @@ TEST(AnimalBase, AutoKillOnHideHitsAsOftenAsItsHealthRoundedUp) {
         h.seconds(1.2);
         fox->hide();
         EXPECT_EQ(fox->hp, c.hpAfter);
-        EXPECT_EQ(fox->phase, "dying");
+        EXPECT_EQ(fox->phase, pb::AnimalPhase::Dying);
         EXPECT_EQ(h.events(), (Trace{"dead fox"}));
     }
 }
@@ -231,7 +231,7 @@ TEST(AnimalBase, InvulnerableOnlyOpensWhenTold) {
     EXPECT_TRUE(fox->vulnerable);
     fox->setVulnerable(false);
     h.seconds(0.6);
-    EXPECT_EQ(fox->phase, "idle");
+    EXPECT_EQ(fox->phase, pb::AnimalPhase::Idle);
     EXPECT_FALSE(fox->vulnerable);
     h.tap(fox->getPosition());
     EXPECT_EQ(fox->hp, 1);
@@ -248,7 +248,7 @@ TEST(AnimalBase, AHandheldAnimalJumpsOutAndLeavesWithoutASlide) {
     EXPECT_EQ(fox->soundSet, "lcd_fox");
     EXPECT_EQ(fox->position, kTarget);
     EXPECT_TRUE(fox->vulnerable);
-    EXPECT_EQ(fox->phase, "idle");
+    EXPECT_EQ(fox->phase, pb::AnimalPhase::Idle);
     fox->hide();
     EXPECT_FALSE(fox->alive());
     EXPECT_EQ(h.events(), (Trace{"hidden fox @50,130", "destroyed fox"}));
@@ -258,7 +258,7 @@ TEST(AnimalBase, ABossRetreatsToWaitingAndKeepsItsBody) {
     AnimalStage h;
     auto boss = h.add({{"type", "fox"}, {"boss", true}}, {.speed = 2});
     h.seconds(0.6 + 1.25 + 0.6);
-    EXPECT_EQ(boss->phase, "waiting");
+    EXPECT_EQ(boss->phase, pb::AnimalPhase::Waiting);
     EXPECT_FALSE(boss->animalSprite->isVisible);
     EXPECT_EQ(h.events(), (Trace{"bossHidden fox"}));
     EXPECT_FALSE(h.point(1)->animal);
@@ -266,14 +266,14 @@ TEST(AnimalBase, ABossRetreatsToWaitingAndKeepsItsBody) {
     h.seconds(1.1);
     h.spawner->addAnimal(boss, {.speed = 2, .spawnPoint = 1});
     h.seconds(0.6);
-    EXPECT_EQ(boss->phase, "idle");
+    EXPECT_EQ(boss->phase, pb::AnimalPhase::Idle);
     EXPECT_NEAR(boss->time, 0.6, 0.05);
     h.tap(boss->getPosition());
     EXPECT_EQ(h.events(), (Trace{"dead fox"}));
     h.seconds(3);
     // A dead boss keeps its last death frame.
     EXPECT_TRUE(boss->alive());
-    EXPECT_EQ(boss->phase, "dying");
+    EXPECT_EQ(boss->phase, pb::AnimalPhase::Dying);
     EXPECT_EQ(boss->group->alpha, 1);
 }
 
@@ -312,7 +312,7 @@ TEST(AnimalKinds, TheGameMakesItsBuiltKindsAndNamesTheOthers) {
         auto a = h.make({{"type", kind}});
         ASSERT_TRUE(a) << kind;
         EXPECT_EQ(a->type, kind);
-        EXPECT_EQ(a->phase, "waiting");
+        EXPECT_EQ(a->phase, pb::AnimalPhase::Waiting);
     }
     try {
         h.add({{"type", "tortoise"}});
@@ -346,7 +346,7 @@ TEST(AnimalBase, TheRunModifiersArriveAsOptions) {
     EXPECT_EQ(fox->opacity, 0.5);
     ASSERT_TRUE(fox->glitch);
     h.seconds(0.55);
-    EXPECT_EQ(fox->phase, "idle");  // out in half a second at twice the speed
+    EXPECT_EQ(fox->phase, pb::AnimalPhase::Idle);  // out in half a second at twice the speed
     // Destroyed with the animal.
     auto glitch = fox->glitch;
     fox->destroy();

@@ -152,11 +152,11 @@ private:
         h_.spawner->destroy();
         h_.stage->destroy();
         for (auto& boss : std::exchange(bosses_, {}))
-            if (boss && boss->alive() && boss->phase == "waiting") boss->destroy();
+            if (boss && boss->alive() && boss->phase == pb::AnimalPhase::Waiting) boss->destroy();
         for (const auto& w : made_)
             if (auto a = w.lock(); a && a->alive())
-                fail(a->type + " " + std::to_string(a->id()) + " (" + a->phase +
-                     ") outlived its level's purge");
+                fail(a->type + " " + std::to_string(a->id()) + " (" +
+                     std::string(platform::nameOf(a->phase)) + ") outlived its level's purge");
         if (h_.tracker->size() != 0)
             fail("the tracker holds " + std::to_string(h_.tracker->size()) +
                  " elements after the purge");
@@ -189,7 +189,8 @@ private:
             }
         }
         for (auto it = bosses_.begin(); it != bosses_.end();) {
-            if (*it && (*it)->alive() && (*it)->phase == "waiting" && !paused_ && world(0.02)) {
+            if (*it && (*it)->alive() && (*it)->phase == pb::AnimalPhase::Waiting && !paused_ &&
+                world(0.02)) {
                 s.addAnimal(*it, {.speed = 1.5, .prioritary = true});
                 it = bosses_.erase(it);
             } else {
@@ -268,7 +269,8 @@ private:
         for (const auto& w : made_) {
             auto a = w.lock();
             if (!a || !a->alive()) continue;
-            const bool deadNow = a->phase == "dying" || a->phase == "fading";
+            const bool deadNow =
+                a->phase == pb::AnimalPhase::Dying || a->phase == pb::AnimalPhase::Fading;
             if (deadNow && a->vulnerable) fail("a dead " + a->type + " is vulnerable");
             if (a->hp < 0) fail(a->type + " has health below 0");
             if (dead_.count(a->id()) && !a->boss && !h_.tracker->tracks(a->id()))

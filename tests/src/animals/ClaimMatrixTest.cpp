@@ -149,7 +149,9 @@ TEST(GroundAnimals, PriorityAndMistakeMatrix) {
         h.seconds(0.3);
         for (const auto& m : c.animals) {
             auto& a = *animals[m.kind];
-            ASSERT_EQ(a.phase, m.kind == "wingedPorcupine" ? "showing" : "idle") << m.kind;
+            ASSERT_EQ(a.phase, m.kind == "wingedPorcupine" ? pb::AnimalPhase::Showing
+                                                           : pb::AnimalPhase::Idle)
+                << m.kind;
             if (auto* p = dynamic_cast<pb::Porcupine*>(&a)) p->velocity = {0, 0};
             if (auto* r = dynamic_cast<pb::Raccoon*>(&a)) r->direction = 0;
             a.position = place + tessomar::vec2{m.dx, 0};

@@ -25,7 +25,7 @@ std::shared_ptr<pb::Porcupine> porcupineOut(AnimalStage& h, json extra = {},
     if (entry.speed == 1) entry.speed = 4;
     auto p = std::dynamic_pointer_cast<pb::Porcupine>(h.add(attributes, entry));
     h.seconds(0.3);
-    EXPECT_TRUE(p && p->phase == "idle");
+    EXPECT_TRUE(p && p->phase == pb::AnimalPhase::Idle);
     h.events();
     return p;
 }
@@ -53,7 +53,7 @@ TEST(Porcupine, ATapIsPunishedOnReleaseAndItLaughsItselfAway) {
     EXPECT_EQ(h.events(), Trace{"mistake porcupine"});
     EXPECT_EQ(p->hp, 0);
     EXPECT_EQ(*p->animalSprite->animation, "hit");
-    EXPECT_EQ(p->phase, "hiding");
+    EXPECT_EQ(p->phase, pb::AnimalPhase::Hiding);
     const auto lines = h.lines("[Mistake] Porcupine #");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "[Mistake] Porcupine #" + std::to_string(p->id()) + " hit");
@@ -134,12 +134,12 @@ TEST(Porcupine, StaysOnlyFourTenthsOfItsIdleTime) {
     AnimalStage h;
     auto p = std::dynamic_pointer_cast<pb::Porcupine>(h.add({{"type", "porcupine"}}));
     h.seconds(1.05);  // out at speed 1
-    ASSERT_EQ(p->phase, "idle");
+    ASSERT_EQ(p->phase, pb::AnimalPhase::Idle);
     EXPECT_DOUBLE_EQ(p->maxIdleTime, 2.5 * 0.4);
     h.seconds(0.95);
-    EXPECT_EQ(p->phase, "idle");
+    EXPECT_EQ(p->phase, pb::AnimalPhase::Idle);
     h.seconds(0.1);
-    EXPECT_EQ(p->phase, "hiding");
+    EXPECT_EQ(p->phase, pb::AnimalPhase::Hiding);
 }
 
 TEST(Porcupine, OneThatCanDieIsKilledByATouchAndCounted) {
@@ -149,7 +149,7 @@ TEST(Porcupine, OneThatCanDieIsKilledByATouchAndCounted) {
     EXPECT_EQ(h.spawner->hittableAnimalCount, 1);
     h.tap(p->hitBox.center);
     EXPECT_EQ(h.events(), Trace{"dead porcupine"});
-    EXPECT_EQ(p->phase, "dying");
+    EXPECT_EQ(p->phase, pb::AnimalPhase::Dying);
 
     // A stuffed decoy never can.
     auto decoy = h.add({{"type", "porcupine"}, {"canDie", true}, {"stuffedAnimal", true}});
@@ -176,11 +176,11 @@ TEST(Porcupine, AStuffedDecoySaysNopeAndLeavesASecondLater) {
     h.tap(p->hitBox.center);
     EXPECT_EQ(h.events(), Trace{"mistake porcupine"});
     EXPECT_NEAR(p->nopeTimer, 1, 1.5 / 60);
-    EXPECT_EQ(p->phase, "idle");
+    EXPECT_EQ(p->phase, pb::AnimalPhase::Idle);
     h.seconds(0.95);
-    EXPECT_EQ(p->phase, "idle");
+    EXPECT_EQ(p->phase, pb::AnimalPhase::Idle);
     h.seconds(0.1);
-    EXPECT_EQ(p->phase, "hiding");
+    EXPECT_EQ(p->phase, pb::AnimalPhase::Hiding);
     h.seconds(0.3);
     EXPECT_EQ(h.events(), (Trace{"hidden porcupine @50,130", "destroyed porcupine"}));
 }
@@ -242,7 +242,7 @@ TEST(Porcupine, AWingedPorcupineFliesStraightAcrossAndLeavesByTheFarSide) {
         h.add({{"type", "porcupine"}, {"costumes", {"bird"}}}, {.startingPosition = {{-35, 100}}}));
     ASSERT_TRUE(p->flying);
     h.frames(1);
-    ASSERT_EQ(p->phase, "showing");
+    ASSERT_EQ(p->phase, pb::AnimalPhase::Showing);
     EXPECT_TRUE(p->vulnerable) << "in reach at once";
     EXPECT_NEAR(p->velocity.length(), 100, 1e-9);
     EXPECT_GT(p->velocity.x, 0);
@@ -256,7 +256,7 @@ TEST(Porcupine, AWingedPorcupineFliesStraightAcrossAndLeavesByTheFarSide) {
     // 390 units to the far side at 100 a second, a little slower along x.
     int frames = 0;
     while (p->alive() && frames < 300) {
-        EXPECT_EQ(p->phase, "showing");
+        EXPECT_EQ(p->phase, pb::AnimalPhase::Showing);
         h.frames(1);
         ++frames;
     }
@@ -288,7 +288,7 @@ TEST(Porcupine, AWingedPorcupineOutranksAFoxAndIsPunishedAtOnce) {
     h.frames(1);
     EXPECT_EQ(fox->hp, 1);
     // Laughing, it flies on (here: stays still) and is not sent down a slide.
-    EXPECT_EQ(p->phase, "hiding");
+    EXPECT_EQ(p->phase, pb::AnimalPhase::Hiding);
     EXPECT_EQ(h.events(), Trace{});
 }
 

@@ -27,7 +27,7 @@ std::shared_ptr<Kind> out(AnimalStage& h, json attributes, pb::Spawner::Entry en
     if (!entry.speed || entry.speed == 1) entry.speed = 4;
     auto animal = std::dynamic_pointer_cast<Kind>(h.add(std::move(attributes), entry));
     h.seconds(0.3);
-    EXPECT_TRUE(animal && animal->phase == "idle");
+    EXPECT_TRUE(animal && animal->phase == pb::AnimalPhase::Idle);
     h.events();
     return animal;
 }
@@ -51,7 +51,7 @@ TEST(Rabbit, AStrokeCutsOnceAndTheSecondKillsAFlowerRabbit) {
     EXPECT_EQ(*rabbit->animalSprite->animation, "idle");
     strokeThrough(h, rabbit->hitBox.center, 60 + kTurn);
     EXPECT_EQ(rabbit->hp, 0);
-    EXPECT_EQ(rabbit->phase, "dying");
+    EXPECT_EQ(rabbit->phase, pb::AnimalPhase::Dying);
     // Dead, its sprite went to the cut: two halves fly off.
     EXPECT_FALSE(rabbit->animalSprite);
     EXPECT_EQ(pb::SliceHit::lastHalves().size(), 2u);
@@ -67,7 +67,7 @@ TEST(Rabbit, ItsBoxAbsorbsSlicesForAMomentAfterItsDeath) {
     auto rabbit = out<pb::Rabbit>(h, {{"type", "rabbit"}});
     const auto box = rabbit->hitBox.center;
     rabbit->autoHit();
-    ASSERT_EQ(rabbit->phase, "dying");
+    ASSERT_EQ(rabbit->phase, pb::AnimalPhase::Dying);
     EXPECT_EQ(h.events(), Trace{"dead rabbit"});
     // 0.1 s later a slice through where it stood hits "it": no miss.
     h.seconds(0.05);
@@ -171,7 +171,8 @@ TEST(Raccoon, ASliceAlongTheArrowCutsItAndTheOthersAreCountered) {
             EXPECT_EQ(h.events(), Trace{"missed swipe noDamage"});
             EXPECT_EQ(raccoon->hp, 1);
             EXPECT_EQ(*raccoon->animalSprite->animation, "counter");
-            EXPECT_EQ(raccoon->phase, hideOnCounter ? "hiding" : "idle");
+            EXPECT_EQ(raccoon->phase,
+                      hideOnCounter ? pb::AnimalPhase::Hiding : pb::AnimalPhase::Idle);
         }
     }
 }
@@ -204,7 +205,7 @@ TEST(Raccoon, AWrongSliceWhileItStillComesOutIsAPlainMiss) {
     auto raccoon = std::dynamic_pointer_cast<pb::Raccoon>(
         h.add({{"type", "raccoon"}}, {.speed = 0.5}));  // a two-second slide
     h.seconds(0.8);
-    ASSERT_EQ(raccoon->phase, "showing");
+    ASSERT_EQ(raccoon->phase, pb::AnimalPhase::Showing);
     ASSERT_TRUE(raccoon->vulnerable);
     h.events();
     raccoon->direction = 0;
@@ -213,7 +214,7 @@ TEST(Raccoon, AWrongSliceWhileItStillComesOutIsAPlainMiss) {
     EXPECT_EQ(*raccoon->animalSprite->animation, "idle");
     // After its first second it counters again, even while still coming out.
     h.seconds(0.3);
-    ASSERT_EQ(raccoon->phase, "showing");
+    ASSERT_EQ(raccoon->phase, pb::AnimalPhase::Showing);
     strokeThrough(h, raccoon->hitBox.center, 90 + raccoon->rotation);
     EXPECT_EQ(h.events(), Trace{"missed swipe noDamage"});
 }

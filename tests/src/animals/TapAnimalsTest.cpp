@@ -44,7 +44,7 @@ TEST(Fox, AFlowerFoxLosesItsFlowerAtTheFirstTapAndDiesAtTheSecond) {
     EXPECT_FALSE(fox->beingHit);
     EXPECT_EQ(fox->animalSprite->animation, "idle");
     h.tap(fox->getPosition());
-    EXPECT_EQ(fox->phase, "dying");
+    EXPECT_EQ(fox->phase, pb::AnimalPhase::Dying);
     EXPECT_EQ(fox->animalSprite->animation, "dead");
     EXPECT_EQ(h.events(), (Trace{"dead fox"}));
 }
@@ -93,7 +93,7 @@ TEST(TapAnimals, PriorityAndMistakeMatrix) {
                                   {"startProtected", c.covered}},
                                  {.spawnPoint = 3}));
         h.seconds(1.1);
-        ASSERT_EQ(wolf->phase, "idle");
+        ASSERT_EQ(wolf->phase, pb::AnimalPhase::Idle);
         EXPECT_EQ(wolf->isProtected, c.covered);
         moveTo(*wolf, {70, 130});
         h.lines("[Mistake]");

@@ -117,6 +117,10 @@ TEST(DataFile, MalformedTablesNameTheFileTheKeyAndWhatWasExpected) {
          "device.forceLanguage", "a language"},
         {"debug.json", kDebug, [](json& j) { j["device"]["defaultDifficulty"] = "challenge"; },
          "device.defaultDifficulty", "easy, hard or nightmare"},
+        {"debug.json", kDebug, [](json& j) { j["device"]["slowModeRatio"] = 0; },
+         "device.slowModeRatio", "a number above 0, at most 1"},
+        {"debug.json", kDebug, [](json& j) { j["simulator"]["slowModeRatio"] = -0.5; },
+         "simulator.slowModeRatio", "a number above 0, at most 1"},
         {"debug.json", kDebug, [](json& j) { j["simulator"]["activatd"] = true; },
          "simulator.activatd", "unknown key"},
     };

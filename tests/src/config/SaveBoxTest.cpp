@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,8 @@
 #include "config/DefaultSaveFile.h"
 #include "config/SaveBox.h"
 #include "config/SaveData.h"
+#include "game/stats/GameStats.h"
+#include "platform/BoxFiles.h"
 #include "platform/KeyValueStore.h"
 #include "support/TestRuntime.h"
 
@@ -248,6 +252,81 @@ TEST_F(SaveBoxTest, StartUpRepairsTheRunningGamesBox) {
     EXPECT_EQ(lines[0], "[Save] Add new badges (newBadges411)");
     EXPECT_EQ(lines[1].rfind("[Save] badges has the wrong shape", 0), 0u) << lines[1];
     EXPECT_TRUE(rt.app().data().retrieve("badges")->is_object());
+}
+
+// One number no double can hold costs its own field: the readable hard score
+// stays, the easy one is repaired to its default.
+TEST_F(SaveBoxTest, ANumberTooLargeForANumberCostsOneFieldNotTheRecord) {
+    update();
+    ASSERT_TRUE(box().save());
+    store_.reset();
+    const auto file = dir_ / "data.sqlite";
+    ASSERT_EQ(
+        boxfiles::exec(
+            file,
+            R"(UPDATE kv SET value = '{"easy": {"score": 1e400, "perLevel": [], "personalBest": [5, -1e999]}, "hard": {"score": 1200, "perLevel": [1200], "personalBest": [1200]}, "nightmare": {"score": 0, "perLevel": [], "personalBest": []}, "speedrun": 0, "challenges": {}}' WHERE key = 'highscores';)"),
+        "");
+    reopen();
+    EXPECT_NE(box().openReport().find("2 numbers too large for a number read as null under key "
+                                      "\"highscores\""),
+              std::string::npos)
+        << box().openReport();
+    const auto lines = update();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("[Save] highscores.easy.score has the wrong shape", 0), 0u)
+        << lines[0];
+    const auto h = saved("highscores");
+    EXPECT_EQ(h["hard"]["score"], 1200);
+    EXPECT_EQ(h["easy"]["score"], 0);
+    EXPECT_EQ(h["easy"]["personalBest"], json({5, nullptr}));
+}
+
+// Numbers at the edges of their types read as nothing where they are read.
+TEST(SaveData, NumbersNoTypeOfTheGameHoldsReadAsNone) {
+    platform::KeyValueBox box("", "data");
+    const double huge = 1e300;
+    const auto int64Max = std::numeric_limits<std::int64_t>::max();
+    box.store(
+        "highscores",
+        {{"easy", {{"score", huge}, {"perLevel", {int64Max, 100}}, {"personalBest", {-huge, 200}}}},
+         {"speedrun", -huge}});
+    box.store("progress", {{"arcade", {{"easy", huge}, {"hard", int64Max}}}, {"speedrun", -huge}});
+    pb::SaveData save(box);
+    const pb::SavedHighscores scores(save.highscores());
+    EXPECT_EQ(scores.score("easy"), 0);
+    EXPECT_EQ(scores.speedrun(), 0);
+    const auto bests = scores.levelBests(pb::Difficulty::Easy);
+    ASSERT_TRUE(bests);
+    EXPECT_EQ(bests->perLevel, (std::vector<std::optional<long>>{std::nullopt, 100}));
+    EXPECT_EQ(bests->personalBest, (std::vector<std::optional<long>>{std::nullopt, 200}));
+    const pb::SavedProgress progress(save.progress());
+    EXPECT_EQ(progress.arcadeMedal("easy"), 0);
+    EXPECT_EQ(progress.arcadeMedal("hard"), 0);
+    EXPECT_EQ(progress.speedrunMedal(), 0);
+    EXPECT_EQ(save.raiseArcadeMedal(pb::Difficulty::Easy, 2, {}), 0);
+    // A best stored over a number out of range: the new one is written.
+    EXPECT_TRUE(save.storeLevelBest(pb::Difficulty::Easy, 1, 50));
+}
+
+TEST(SavedGameStats, ACountNoCounterHoldsStartsAtZeroAndTheRestStays) {
+    const json stored = {{"kills", std::numeric_limits<std::int64_t>::max()},
+                         {"missedtap", 1e300},
+                         {"hidden", 3},
+                         {"badge1", "fox"}};
+    std::vector<std::string> lines;
+    std::string fault;
+    const auto taken =
+        pb::GameStats::takeBack(stored, fault, [&](const std::string& l) { lines.push_back(l); });
+    ASSERT_TRUE(taken) << fault;
+    EXPECT_EQ((*taken)["kills"], 0);
+    EXPECT_EQ((*taken)["missedtap"], 0);
+    EXPECT_EQ((*taken)["hidden"], 3);
+    EXPECT_EQ((*taken)["badge1"], "fox");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0],
+              "[Stats] Saved count \"kills\" is 9223372036854775807, out of range: it starts at 0");
+    EXPECT_FALSE(pb::GameStats::takeBack({{"kills", "many"}}, fault, {}));
+    EXPECT_EQ(fault, "kills");
 }
 
 TEST(DefaultSaveFile, EachCallGivesFreshCopies) {

@@ -8,9 +8,12 @@
 #include "hud/Button.h"
 #include "hud/SmallButton.h"
 #include "menus/ConfirmWindow.h"
+#include "menus/MessageWindow.h"
 #include "menus/ModalWindow.h"
 #include "menus/PauseMenu.h"
 #include "menus/ResumeSavedGameWindow.h"
+#include "platform/BoxFiles.h"
+#include "platform/Text.h"
 #include "scenes/SceneSwitcher.h"
 #include "sfx/Narrator.h"
 #include "src/hud/ToolkitFixture.h"
@@ -53,6 +56,26 @@ protected:
         const auto at = modal.buttons().at(i)->displayGroup().localToContent({0, 0});
         tap(at.x, at.y);
         seconds(0.3);
+    }
+
+    // Whether a text node anywhere on the stage shows this (a line of a wood text).
+    bool shownText(const std::string& text) {
+        std::vector<const platform::DisplayObject*> open = {&rt.platform().stage()};
+        while (!open.empty()) {
+            const auto* node = open.back();
+            open.pop_back();
+            if (const auto* t = dynamic_cast<const platform::TextObject*>(node);
+                t && t->text().find(text) != std::string::npos)
+                return true;
+            if (const auto* g = dynamic_cast<const platform::Group*>(node))
+                for (const auto& child : g->children()) open.push_back(child.get());
+        }
+        return false;
+    }
+    // A message window goes when the dimmed screen around it is touched.
+    void touchDimmedArea() {
+        tap(4, 4);
+        seconds(0.5);
     }
 
     std::vector<std::string> shown;
@@ -137,6 +160,35 @@ TEST_F(PauseMenuTest, ErasingTheSavedGameAsksFirstAndKeepsTheRunOnNo) {
     EXPECT_FALSE(window->alive());
 }
 
+TEST_F(PauseMenuTest, AnEraseTheDiskRefusesIsToldToThePlayerAndKeptForTheNextSave) {
+    auto& box = rt.app().data();
+    for (const char* key : pb::ResumeSavedGameWindow::kSavedKeys) box.store(key, {{"level", 3}});
+    ASSERT_TRUE(box.save());
+    ASSERT_EQ(boxfiles::refuseWrites(box.path()), "");
+    int closed = 0;
+    auto window = pb::ResumeSavedGameWindow::create({.onClose = [&] { ++closed; }});
+    seconds(0.5);
+    press(window->modal(), 1);
+    auto confirm = window->confirmation();
+    ASSERT_TRUE(confirm);
+    press(confirm->modal(), 0);  // yes
+    confirm.reset();
+    EXPECT_TRUE(box.failing());
+    EXPECT_TRUE(boxfiles::valueOf(box.path(), "savedGame")) << "still on disk";
+    // The message window says so, in the player's language, before the window closes.
+    seconds(1);
+    const auto message = rt.fw().lang->translate("saveFailedMessage");
+    EXPECT_TRUE(shownText(message.substr(0, message.find('\n'))));
+    EXPECT_EQ(closed, 0);
+    touchDimmedArea();
+    EXPECT_EQ(closed, 1);
+
+    ASSERT_EQ(boxfiles::allowWrites(box.path()), "");
+    ASSERT_TRUE(box.save()) << box.lastError();
+    for (const char* key : pb::ResumeSavedGameWindow::kSavedKeys)
+        EXPECT_FALSE(boxfiles::valueOf(box.path(), key)) << key;
+}
+
 TEST_F(PauseMenuTest, ResumeRestoresTheRunAndBackLeavesForTheTitleWithoutErasing) {
     auto& box = rt.app().data();
     box.store("savedGame", {{"level", 3}});
@@ -210,6 +262,28 @@ TEST_P(PauseMenuPictureTest, ThePanelsShowOverADarkenedScreen) {
     ASSERT_TRUE(resume);
     EXPECT_EQ(window->modal().buttons().size(), 3u);
     window->destroy();
+    seconds(0.5);
+
+    // A save the disk refused, told in English, in German (the longest) and in Japanese.
+    auto& box = rt.app().data();
+    box.store("volume", 0.3);
+    ASSERT_TRUE(box.save());
+    ASSERT_EQ(boxfiles::refuseWrites(box.path()), "");
+    for (const char* lang : {"en", "de", "jp"}) {
+        rt.fw().lang->load(lang);
+        box.store("volume", 0.4);
+        EXPECT_FALSE(box.save());
+        pb::afterChosenSave(box, {});
+        seconds(1);
+        const auto told = picture(std::string("save_failed_") + lang);
+        ASSERT_TRUE(told);
+        // The window's light wood under the text, over the darkened screen.
+        const auto wood = told->at(told->width / 2, told->height * 6 / 10);
+        EXPECT_GT(wood.r, 120) << lang;
+        tap(4, 4);
+        seconds(1);
+    }
+    ASSERT_EQ(boxfiles::allowWrites(box.path()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, PauseMenuPictureTest, ::testing::Values("tablet", "phone"));

@@ -3,6 +3,7 @@
 #include "LevelStage.h"
 #include "game/MusicPlayer.h"
 #include "game/Spawner.h"
+#include "game/levels/LevelTypes.h"
 #include "game/levels/SimpleLevel.h"
 #include "game/scorers/ArcadeScorer.h"
 #include "game/stats/LevelStats.h"
@@ -206,6 +207,44 @@ TEST(ArcadeLevel, QuittingMidLevelDropsItsStatisticsUnreported) {
     EXPECT_FALSE(scorer->alive());
     EXPECT_TRUE(s.reports.empty());
     EXPECT_EQ(s.stopped, std::vector<std::string>{"destroy"});
+}
+
+// The arcade mode makes a level of the type its definition names; a type with
+// no class is nothing, which the mode tells the player about.
+TEST(LevelTypes, TheTableMakesTheNamedTypeWithTheModesOptions) {
+    pbtest::LevelStage s;
+    const auto& game = pb::LevelTypes::game();
+    EXPECT_TRUE(game.has("arcade"));
+    for (const char* type : {"boss", "bear", "machine", "Arcade", ""}) {
+        EXPECT_FALSE(game.has(type)) << type;
+        EXPECT_EQ(game.create(type, {.level = s.options(shippedLevel(s, 1))}), nullptr) << type;
+    }
+    auto level = std::dynamic_pointer_cast<SimpleLevel>(game.create(
+        "arcade",
+        {.id = 7, .lastLevel = true, .penalties = 2, .level = s.options(shippedLevel(s, 1))}));
+    s.level = level;
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->number, 7);
+    EXPECT_TRUE(level->lastLevel);
+    EXPECT_EQ(level->penalties, 2);
+
+    // A type of one's own, and one given again replaces the first.
+    pb::LevelTypes table;
+    std::vector<int> made;
+    table.add("boss", [&](const pb::ArcadeLevel::ArcadeOptions& o) {
+        made.push_back(o.id);
+        return nullptr;
+    });
+    table.add("boss", [&](const pb::ArcadeLevel::ArcadeOptions& o) {
+        made.push_back(-o.id);
+        return nullptr;
+    });
+    table.add("bear", nullptr);
+    EXPECT_FALSE(table.has("arcade"));
+    EXPECT_FALSE(table.has("bear"));
+    EXPECT_EQ(table.create("bear", {}), nullptr);
+    table.create("boss", {.id = 4});
+    EXPECT_EQ(made, std::vector<int>{-4});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // restoring, deaths with their penalties and continues, personal bests.
 #include <gtest/gtest.h>
 
+#include "config/SaveData.h"
 #include "game/Environment.h"
 #include "game/GameEvents.h"
 #include "game/GameOverTransition.h"
@@ -11,6 +12,7 @@
 #include "game/modes/ArcadeMode.h"
 #include "game/scorers/ArcadeScoreTable.h"
 #include "game/stats/GameStats.h"
+#include "platform/BoxFiles.h"
 #include "scenes/Game.h"
 #include "scenes/MenuPlaceholders.h"
 #include "src/scenes/MenuRun.h"
@@ -443,6 +445,59 @@ TEST(ArcadeMode, AnEasyRunEndsALevelEarlyWithTheCredits) {
     ASSERT_EQ(credits->scores.size(), 2u);
     EXPECT_EQ(credits->score, credits->scores.at(1) + credits->scores.at(2));
     EXPECT_FALSE(run.logged("[Level] Start\tPorcupine"));
+}
+
+// The disk fills up mid-run: each save the run makes is refused. Nothing
+// already saved is lost, the failure is logged once, and the first save after
+// there is room again writes everything the refused ones held.
+TEST(ArcadeMode, OnAFullDiskTheRunsSavesAreReportedOnceAndRetried) {
+    MenuRun run({.debug = quick});
+    auto* mode = startRun(run);
+    ASSERT_NE(mode, nullptr);
+    auto& bus = run.app().fw.bus;
+    auto& box = run.app().data();
+    const auto file = box.path();
+    const auto onDisk = [&](const char* key) {
+        return json::parse(boxfiles::valueOf(file, key).value_or("null"));
+    };
+    const auto failures = [&] {
+        run.collect();
+        return std::count_if(run.lines.begin(), run.lines.end(), [&](const std::string& l) {
+            return l.rfind("[Save] cannot save box " + file.string() + ": database or disk is full",
+                           0) == 0;
+        });
+    };
+    bus.send(pb::LevelScore{.levelId = 1, .total = 500});
+    ASSERT_FALSE(box.failing()) << box.lastError();
+
+    ASSERT_EQ(boxfiles::refuseWrites(file), "");
+    mode->levelId = 2;
+    bus.send(pb::LevelScore{.levelId = 2, .total = 700});  // a new best
+    bus.send(pb::SaveGame{.currentLevel = false});         // the saved run, at level 3
+    EXPECT_TRUE(box.failing());
+    EXPECT_EQ(failures(), 1) << "logged once, with its reason";
+    EXPECT_EQ(onDisk("highscores")["easy"]["personalBest"], json::array({500})) << "kept";
+    EXPECT_TRUE(onDisk("savedGame").is_null());
+
+    ASSERT_EQ(boxfiles::allowWrites(file), "");
+    mode->levelId = 3;
+    bus.send(pb::LevelScore{.levelId = 3, .total = 100});
+    EXPECT_FALSE(box.failing()) << box.lastError();
+    run.collect();
+    EXPECT_TRUE(run.logged("[Save] box " + file.string() + " saved again"));
+    EXPECT_EQ(onDisk("highscores")["easy"]["personalBest"], json::array({500, 700, 100}));
+    EXPECT_EQ(onDisk("savedGame")["level"], 3) << "the refused saved run landed with the retry";
+
+    // Resuming uses the saved run up: its erase is refused, then lands.
+    ASSERT_EQ(boxfiles::refuseWrites(file), "");
+    pb::SaveData(box).eraseSavedRun();
+    EXPECT_FALSE(box.save());
+    EXPECT_EQ(failures(), 2);
+    EXPECT_EQ(onDisk("savedGame")["level"], 3);
+    ASSERT_EQ(boxfiles::allowWrites(file), "");
+    EXPECT_TRUE(box.save()) << box.lastError();
+    EXPECT_TRUE(onDisk("savedGame").is_null());
+    EXPECT_EQ(onDisk("highscores")["easy"]["personalBest"], json::array({500, 700, 100}));
 }
 
 }  // namespace

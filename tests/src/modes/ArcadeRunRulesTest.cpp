@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
+#include "config/SavedNumber.h"
 #include "game/modes/ArcadeLevelOrder.h"
 #include "game/modes/SavedRun.h"
 
@@ -77,6 +81,22 @@ TEST(SavedRun, ARecordGoesAndComesBackWhole) {
     EXPECT_FALSE(run->toJson().contains("gameOver"));
 }
 
+// The largest totals a save may hold still add up without overflowing.
+TEST(SavedRun, TheLargestSavedTotalsAddUpWithinTheirType) {
+    auto record = goodRecord();
+    record["totalScore"] = pb::kMaxSavedWhole;
+    record["scores"] = {{"1", pb::kMaxSavedWhole}, {"2", -pb::kMaxSavedWhole}};
+    std::string why;
+    const auto run = SavedRun::fromJson(record, 16, why);
+    ASSERT_TRUE(run) << why;
+    EXPECT_EQ(run->totalScore, pb::kMaxSavedWhole);
+    EXPECT_EQ(pb::saturatingAdd(std::numeric_limits<long long>::max(), 1),
+              std::numeric_limits<long long>::max());
+    EXPECT_EQ(pb::saturatingAdd(std::numeric_limits<long long>::min(), -1),
+              std::numeric_limits<long long>::min());
+    EXPECT_EQ(pb::saturatingAdd(run->totalScore, 500), pb::kMaxSavedWhole + 500);
+}
+
 TEST(SavedRun, ABadRecordIsRefusedWithItsReason) {
     struct Case {
         const char* field;
@@ -101,13 +121,29 @@ TEST(SavedRun, ABadRecordIsRefusedWithItsReason) {
         {"badges", {"fox", "no_such_badge"}},
         {"badges", {"fox", "week", "bird", "bat"}},
         {"badges", "fox"},
+        // Numbers at the edges of their types: none is converted, each is refused.
+        {"level", 1e300},
+        {"level", std::numeric_limits<std::int64_t>::max()},
+        {"level", std::numeric_limits<std::uint64_t>::max()},
+        {"health", -1e300},
+        {"continues", std::numeric_limits<std::int64_t>::min()},
+        {"scores", {{"1", 1e300}}},
+        {"scores", {{"1", std::numeric_limits<std::int64_t>::max()}}},
+        {"totalScore", 1e300},
+        {"totalScore", -1e300},
+        {"totalScore", std::numeric_limits<std::int64_t>::max()},
+        {"totalScore", std::numeric_limits<std::uint64_t>::max()},
+        // A huge text is named by a short prefix.
+        {"difficulty", std::string(1 << 20, 'x')},
     };
     for (const auto& c : cases) {
         auto record = goodRecord();
         record[c.field] = c.value;
         std::string why;
-        EXPECT_FALSE(SavedRun::fromJson(record, 16, why)) << c.field << " " << c.value.dump();
+        EXPECT_FALSE(SavedRun::fromJson(record, 16, why))
+            << c.field << " " << c.value.dump().substr(0, 60);
         EXPECT_FALSE(why.empty()) << c.field;
+        EXPECT_LT(why.size(), 120u) << c.field;
     }
     std::string why;
     EXPECT_FALSE(SavedRun::fromJson(json("text"), 16, why));

@@ -63,7 +63,8 @@ std::vector<std::shared_ptr<pb::AnimalInterface>> ScriptedPlayer::liveAnimals() 
 std::size_t ScriptedPlayer::animalsOut() const {
     std::size_t n = 0;
     for (const auto& animal : liveAnimals()) {
-        if (animal->phase == "waiting" || animal->phase == "fading") continue;
+        if (animal->phase == pb::AnimalPhase::Waiting || animal->phase == pb::AnimalPhase::Fading)
+            continue;
         const auto at = animal->hitArea().center;
         if (at.x > 10 && at.x < 310 && at.y > 10 && at.y < 190) ++n;
     }

@@ -1,0 +1,34 @@
+#include "game/levels/LevelTypes.h"
+
+#include "game/levels/SimpleLevel.h"
+
+namespace pb {
+
+const LevelTypes& LevelTypes::game() {
+    // The types register here as they are built: "boss", "bear", "machine".
+    static const LevelTypes types = [] {
+        LevelTypes t;
+        t.add("arcade", [](const ArcadeLevel::ArcadeOptions& o) { return SimpleLevel::create(o); });
+        return t;
+    }();
+    return types;
+}
+
+LevelTypes& LevelTypes::add(std::string type, Create create) {
+    types_.add(std::move(type), std::move(create));
+    return *this;
+}
+
+bool LevelTypes::has(std::string_view type) const {
+    const Create* create = types_.find(type);
+    return create && *create;
+}
+
+std::shared_ptr<Level> LevelTypes::create(std::string_view type,
+                                          const ArcadeLevel::ArcadeOptions& options) const {
+    const Create* create = types_.find(type);
+    if (!create || !*create) return nullptr;
+    return (*create)(options);
+}
+
+}  // namespace pb
