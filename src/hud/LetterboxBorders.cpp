@@ -35,7 +35,7 @@ void LetterboxBorders::lay() {
              .animation = "border",
              .display = {
                  .group = &borders, .anchor = "bc", .position = {x, y}, .rotation = rotation}});
-        if (s->height > 0 && bar + 1 > s->height) s->setScale({1, (bar + 1) / s->height});
+        if (s->height > 0 && bar + 1 > s->height) s->setScale(tessomar::vec2(1, (bar + 1) / s->height));
         strips_.push_back(std::move(s));
     };
     const double w = platform::kContentWidth, h = platform::kContentHeight;

@@ -114,7 +114,7 @@ std::shared_ptr<GameOverWindow> GameOverWindow::create(const Options& o) {
                    .labelStyle = "orange",
                    .valueStyle = "orange",
                    .valueSize = 16,
-                   .labelWidth = 76,  // clear of a seven-digit score
+                   .labelWidth = 68,  // clear of a seven-digit score
                    .medal = self->earnedMedal_,
                    .zoomingMedal = true,
                    .offset = 3});

@@ -33,7 +33,7 @@ std::shared_ptr<UnlockTutorial> UnlockTutorial::create(const Options& o) {
     self->clearedText_ = WoodText::create({.style = "orangeRed",
                                            .text = tessomar::translate("cleared"),
                                            .group = group,
-                                           .position = tessomar::vec2(112, 66),
+                                           .position = tessomar::vec2(116, 68),
                                            .size = 12,
                                            .rotation = -15,
                                            .fixSize = true,
