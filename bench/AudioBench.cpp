@@ -2,6 +2,9 @@
 // reaches, and the cost of starting a catalogue sound.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <string>
+
 #include <filesystem>
 #include <vector>
 
@@ -26,10 +29,16 @@ const std::filesystem::path& fixtures() {
     return dir;
 }
 
-// One headless frame with N sounds looping: mixing on the loopback output,
-// stream refills, fades and completion checks.
+// One headless frame with N sounds looping: mixing on the loopback output
+// (third argument 1) or the silent output that only keeps time (0), stream
+// refills, fades and completion checks.
 void BM_AudioFrame(benchmark::State& state) {
+    if (state.range(2) != 0)
+        setenv("POUNCEBERRY_MIX_AUDIO", "1", 1);
+    else
+        unsetenv("POUNCEBERRY_MIX_AUDIO");
     platform::Platform p(headless());
+    unsetenv("POUNCEBERRY_MIX_AUDIO");
     auto& audio = p.audio();
     const bool stream = state.range(1) != 0;
     std::string error;
@@ -41,9 +50,12 @@ void BM_AudioFrame(benchmark::State& state) {
         audio.setPosition(ch, -1 + 2.0 * i / state.range(0), 0, 0);
     }
     for (auto _ : state) p.step();
-    state.SetLabel(stream ? "streamed" : "whole");
+    state.SetLabel(std::string(stream ? "streamed" : "whole") +
+                   (state.range(2) != 0 ? ", mixed" : ", silent"));
 }
-BENCHMARK(BM_AudioFrame)->Args({0, 0})->Args({8, 0})->Args({32, 0})->Args({8, 1})->Args({32, 1});
+BENCHMARK(BM_AudioFrame)
+    ->ArgNames({"sounds", "stream", "mix"})
+    ->ArgsProduct({{0, 8, 32}, {0, 1}, {1, 0}});
 
 // Starting a short catalogue sound and stopping it, with a pitch and pan drawn.
 void BM_SoundCreate(benchmark::State& state) {

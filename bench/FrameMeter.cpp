@@ -7,16 +7,30 @@
 #include <cstdlib>
 #include <new>
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include "platform/Particles.h"
 
 namespace {
 
 std::atomic<long> newCalls{0};
+constinit thread_local bool tTracing = false;
 
 }  // namespace
 
 void* operator new(std::size_t size) {
     newCalls.fetch_add(1, std::memory_order_relaxed);
+    if (tTracing) {
+        tTracing = false;  // the trace itself allocates
+        void* frames[24];
+        const int n = backtrace(frames, 24);
+        char head[64];
+        const int len = std::snprintf(head, sizeof head, "--- new of %zu bytes\n", size);
+        [[maybe_unused]] auto w = write(2, head, static_cast<std::size_t>(len));
+        backtrace_symbols_fd(frames + 1, n - 1, 2);
+        tTracing = true;
+    }
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
@@ -28,6 +42,14 @@ void operator delete(void* p, std::size_t) noexcept {
 }
 
 namespace pbbench {
+
+long allocationsSoFar() {
+    return newCalls.load();
+}
+
+void traceAllocations(bool on) {
+    tTracing = on;
+}
 
 double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());

@@ -11,6 +11,11 @@ namespace pbbench {
 // The median (p = 0.5), p99 (0.99)... of a list of figures.
 double percentile(std::vector<double> v, double p);
 
+// Every operator new of the executable so far, any thread (FrameMeter.cpp
+// counts them); with tracing on, each of this thread's prints its stack.
+long allocationsSoFar();
+void traceAllocations(bool on);
+
 // Frames of a headless platform: each is stepped and drawn with the recording
 // renderer; past the warm-up its CPU time and its heap allocations are kept
 // (FrameMeter.cpp counts them with its own operator new, so an executable that

@@ -8,8 +8,11 @@
 //  - engine CPU (this thread's CPU time), median and p99;
 //  - heap allocations and bytes made on this thread, counted here by a
 //    counting allocator (malloc itself, so C libraries count too);
-//  - for the SDL run, the frame rate, set against SDL's testsprite2 (Debian's
-//    libsdl2-tests) drawing the same number of quads.
+//  - for the SDL runs, the frame rate and the screens of pixels drawn, set
+//    against SDL's testsprite2 (Debian's libsdl2-tests) drawing the same number
+//    of quads: once with one pixel read back per frame (both pay the whole
+//    fill, as in a window) and once present-only (the off-screen driver then
+//    skips most of the fill, so that ratio compares submission alone).
 //
 //   bench_game_frame [--frames N] [--runs R] [--no-window] [--no-testsprite]
 //                    [--trace-allocs[=recording|sdl]]
@@ -37,6 +40,7 @@
 #include "Testsprite2.h"
 #include "config/BuildTree.h"
 #include "config/Particles.h"
+#include "platform/Backend.h"
 #include "platform/Platform.h"
 #include "platform/Renderer.h"
 #include "tessomar/Context.h"
@@ -309,6 +313,8 @@ struct Figures {
     // SDL run: allocations per frame in untimed frames, and the GL driver's share of them.
     std::optional<double> sortedAllocations, driverAllocations;
     std::size_t quads = 0, particles = 0;
+    std::optional<double> screens;  // SDL runs: pixels drawn per frame over the screen's area
+    bool readBack = false;
 };
 
 double percentile(std::vector<double> v, double q) {
@@ -318,12 +324,17 @@ double percentile(std::vector<double> v, double q) {
     return v[std::min(i, v.size() - 1)];
 }
 
-enum class Drawer { Recording, Sdl };
+// Sdl reads one pixel back per frame; SdlPresentOnly never does.
+enum class Drawer { Recording, Sdl, SdlPresentOnly };
 
 std::optional<Figures> runOnce(const Settings& s, Drawer drawer, bool changingScore,
                                bool trace = false) {
-    GameScene scene(drawer == Drawer::Sdl);
-    if (drawer == Drawer::Sdl && scene.platform->backendName() != "window") return std::nullopt;
+    const bool sdl = drawer != Drawer::Recording;
+    GameScene scene(sdl);
+    std::string error;
+    if (sdl && (scene.platform->backendName() != "window" ||
+                !scene.platform->backend().measureDrawing(drawer == Drawer::Sdl, error)))
+        return std::nullopt;
     platform::RecordingRenderer recorder;
     auto frame = [&] {
         scene.play(changingScore);
@@ -333,7 +344,9 @@ std::optional<Figures> runOnce(const Settings& s, Drawer drawer, bool changingSc
     for (int i = 0; i < s.warmup; ++i) frame();
 
     Figures f;
-    f.what = std::string(drawer == Drawer::Sdl ? "sdl offscreen" : "recording") +
+    f.what = std::string(drawer == Drawer::Sdl              ? "sdl read-back"
+                         : drawer == Drawer::SdlPresentOnly ? "sdl present-only"
+                                                            : "recording") +
              (changingScore ? ", changing score" : ", static HUD");
     std::vector<double> cpu;
     cpu.reserve(static_cast<std::size_t>(s.frames));
@@ -359,7 +372,9 @@ std::optional<Figures> runOnce(const Settings& s, Drawer drawer, bool changingSc
     f.fps = frames / wallS;
     f.allocations = static_cast<double>(allocations) / frames;
     f.bytes = static_cast<double>(bytes) / frames;
-    if (drawer == Drawer::Sdl && !trace) {
+    if (const auto* cost = scene.platform->backend().drawCost(); cost && sdl)
+        f.screens = cost->screens();
+    if (sdl && !trace) {
         // Untimed: which of the allocations are the GL driver's own.
         constexpr int kSorted = 20;
         tAllocations = tDriverAllocations = 0;
@@ -398,6 +413,7 @@ Figures best(const Settings& s, Drawer drawer, bool changingScore, bool& ok) {
 void printFigures(const Figures& f) {
     std::printf("%-30s %10.4f %10.4f %10.1f %10.2f %10.0f %7zu %9zu\n", f.what.c_str(), f.medianMs,
                 f.p99Ms, f.fps, f.allocations, f.bytes, f.quads, f.particles);
+    if (f.screens) std::printf("%-30s %.2f screens of pixels per frame\n", "", *f.screens);
     if (f.driverAllocations)
         std::printf("%-30s %10s %10s %10s %10.2f   (of %.2f; the rest is the GL driver's)\n",
                     "  outside the GL driver", "", "", "",
@@ -441,15 +457,19 @@ int main(int argc, char** argv) {
     bool ok = true;
     results.push_back(best(s, Drawer::Recording, false, ok));
     results.push_back(best(s, Drawer::Recording, true, ok));
-    std::optional<Figures> sdl;
+    std::vector<Figures> sdl;
     if (s.window) {
-        auto f = best(s, Drawer::Sdl, true, ok);
-        if (ok)
-            sdl = f;
-        else
-            std::printf("no off-screen window: the SDL run is left out\n");
+        for (Drawer d : {Drawer::Sdl, Drawer::SdlPresentOnly}) {
+            auto f = best(s, d, true, ok);
+            if (!ok) {
+                std::printf("no off-screen window: the SDL run is left out\n");
+                break;
+            }
+            f.readBack = d == Drawer::Sdl;
+            sdl.push_back(f);
+        }
     }
-    if (sdl) results.push_back(*sdl);
+    results.insert(results.end(), sdl.begin(), sdl.end());
 
     std::printf("\nbest of %d runs, %d frames each (engine CPU: this thread's CPU time)\n", s.runs,
                 s.frames);
@@ -457,23 +477,26 @@ int main(int argc, char** argv) {
                 "allocs/f", "bytes/f", "quads", "particles");
     for (const auto& f : results) printFigures(f);
 
-    if (sdl && s.testsprite) {
+    if (!sdl.empty() && s.testsprite) {
         const auto program = pbbench::findTestsprite2();
         if (!program) {
             std::printf("testsprite2 not found (Debian package libsdl2-tests): no comparison\n");
             return 0;
         }
-        // The better of two testsprite2 runs, as ours is the best of several.
-        double theirs = 0;
-        for (int r = 0; r < 2; ++r)
-            if (const auto f =
-                    pbbench::testsprite2Fps(*program, static_cast<long long>(sdl->quads)))
-                theirs = std::max(theirs, *f);
-        if (theirs > 0)
-            std::printf("\ntestsprite2 with %zu sprites: %.1f fps; ours %.1f fps: ratio %.2f\n",
-                        sdl->quads, theirs, sdl->fps, sdl->fps / theirs);
-        else
-            std::printf("\ntestsprite2 gave no frame rate\n");
+        for (const auto& f : sdl) {
+            // The better of two testsprite2 runs, as ours is the best of several.
+            double theirs = 0;
+            for (int r = 0; r < 2; ++r)
+                if (const auto t = pbbench::testsprite2Fps(
+                        *program, static_cast<long long>(f.quads), f.readBack))
+                    theirs = std::max(theirs, *t);
+            const char* how = f.readBack ? "read-back" : "present-only";
+            if (theirs > 0)
+                std::printf("\n%s: testsprite2 with %zu sprites: %.1f fps; ours %.1f fps: ratio %.2f\n",
+                            how, f.quads, theirs, f.fps, f.fps / theirs);
+            else
+                std::printf("\n%s: testsprite2 gave no frame rate\n", how);
+        }
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // Thousands of live particles per frame: the facility's update alone, with the
 // recording renderer (engine CPU), and drawn off-screen by the SDL renderer
-// (pixel cost, read back each frame: compare with the empty scene).
+// (pixel cost with one pixel read back each frame, and present-only beside it:
+// compare with the empty scene).
 // Counters: fps (frames per second of that work alone) and per_particle
 // (seconds per particle per frame). Without a GPU, Mesa's software rasteriser
 // does the pixels, so the off-screen figures are a worst case.
@@ -128,25 +129,26 @@ BENCHMARK(BM_ParticlesUpdateAndRecord)
     ->Arg(50000)
     ->Unit(benchmark::kMicrosecond);
 
+// Second argument 1: one pixel read back per frame, so the rasteriser pays
+// the fill as in a window; 0: present-only (the driver skips most of it).
 void BM_ParticlesUpdateAndDrawOffscreen(benchmark::State& state) {
     Scene scene(state.range(0));
     std::string error;
+    auto& backend = scene.platform->backend();
+    if (!backend.measureDrawing(state.range(1) != 0, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     for (auto _ : state) {
         scene.update();
-        auto pixels = scene.platform->backend().capture(scene.platform->stage(), error);
-        if (!pixels) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        benchmark::DoNotOptimize(pixels->rgba.data());
+        backend.present(scene.platform->stage());
     }
     report(state, scene.live());
+    if (const auto* cost = backend.drawCost()) state.counters["screens"] = cost->screens();
 }
 BENCHMARK(BM_ParticlesUpdateAndDrawOffscreen)
-    ->Arg(0)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(50000)
+    ->ArgNames({"particles", "readback"})
+    ->ArgsProduct({{0, 1000, 10000, 50000}, {1, 0}})
     ->UseRealTime()  // the rasteriser works on threads of its own
     ->Unit(benchmark::kMillisecond);
 

@@ -2,13 +2,15 @@
 // every frame, N = 100, 1,000, 10,000:
 //  - BM_AnimatedSpritesOffscreen: the whole frame with SDL's "opengl" renderer
 //    on the off-screen video driver (960 x 600 pixels, sprites 32 x 32 pixels
-//    on the screen), reported in frames per second;
+//    on the screen), reported in frames per second; readback:1 reads one pixel
+//    back before each present, so the rasteriser pays the fill as in a window,
+//    readback:0 is present-only (an off-screen driver then skips most pixels);
 //  - BM_AnimatedSpritesCpu: the engine's share alone (headless, draw list
 //    recorded instead of rendered);
 //  - BM_SpriteTeardown: destroying them all (per_sprite should not grow with N).
 // Afterwards SDL's own sprite program, testsprite2 (Debian's libsdl2-tests),
-// runs with the same count, driver, renderer and size, and the ratio of the
-// two frame rates is printed.
+// runs with the same count, driver, renderer, size and read-back, and the
+// ratios of the frame rates are printed, read-back and present-only apart.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -23,6 +25,7 @@
 
 #include "BenchPlatform.h"
 #include "Testsprite2.h"
+#include "platform/Backend.h"
 #include "platform/Platform.h"
 #include "platform/Renderer.h"
 #include "tessomar/Context.h"
@@ -92,7 +95,9 @@ void BM_AnimatedSpritesOffscreen(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_RENDER_DRIVER", "opengl", 1);
     Scene scene(true, state.range(0));
-    if (scene.platform->backendName() != "window") {
+    std::string error;
+    if (scene.platform->backendName() != "window" ||
+        !scene.platform->backend().measureDrawing(state.range(1) != 0, error)) {
         state.SkipWithError("no off-screen window");
         return;
     }
@@ -102,6 +107,8 @@ void BM_AnimatedSpritesOffscreen(benchmark::State& state) {
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    if (const auto* cost = scene.platform->backend().drawCost())
+        state.counters["screens"] = cost->screens();
 }
 
 void BM_AnimatedSpritesCpu(benchmark::State& state) {
@@ -136,9 +143,8 @@ void BM_SpriteTeardown(benchmark::State& state) {
 }
 
 BENCHMARK(BM_AnimatedSpritesOffscreen)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
+    ->ArgNames({"sprites", "readback"})
+    ->ArgsProduct({{100, 1000, 10000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3);
@@ -157,12 +163,15 @@ public:
         for (const auto& r : runs) {
             if (r.run_name.function_name != "BM_AnimatedSpritesOffscreen") continue;
             if (r.error_occurred || r.iterations == 0 || r.run_type != Run::RT_Iteration) continue;
-            const long n = std::stol(r.run_name.args);
-            fps[n] = static_cast<double>(r.iterations) / r.real_accumulated_time;
+            // "sprites:1000/readback:1"
+            const auto& args = r.run_name.args;
+            const long n = std::stol(args.substr(args.find(':') + 1));
+            const bool readBack = args.back() == '1';
+            fps[{n, readBack}] = static_cast<double>(r.iterations) / r.real_accumulated_time;
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<long, double> fps;
+    std::map<std::pair<long, bool>, double> fps;  // by count and read-back
 };
 
 }  // namespace
@@ -188,26 +197,36 @@ int main(int argc, char** argv) {
     struct Figures {
         double ours = 0, theirs = 0;
     };
-    std::map<long, Figures> best;
+    std::map<std::pair<long, bool>, Figures> best;
     for (int round = 0; round < 2; ++round)
-        for (long count : {100L, 1000L, 10000L}) {
-            reporter.fps.erase(count);
-            benchmark::RunSpecifiedBenchmarks(
-                &reporter, "BM_AnimatedSpritesOffscreen/" + std::to_string(count) + "/");
-            auto& f = best[count];
-            if (auto it = reporter.fps.find(count); it != reporter.fps.end())
-                f.ours = std::max(f.ours, it->second);
-            if (const auto theirs = pbbench::testsprite2Fps(*program, count))
-                f.theirs = std::max(f.theirs, *theirs);
-        }
+        for (bool readBack : {true, false})
+            for (long count : {100L, 1000L, 10000L}) {
+                const std::pair key{count, readBack};
+                reporter.fps.erase(key);
+                benchmark::RunSpecifiedBenchmarks(
+                    &reporter, "BM_AnimatedSpritesOffscreen/sprites:" + std::to_string(count) +
+                                   "/readback:" + (readBack ? "1" : "0") + "/");
+                auto& f = best[key];
+                if (auto it = reporter.fps.find(key); it != reporter.fps.end())
+                    f.ours = std::max(f.ours, it->second);
+                if (const auto theirs = pbbench::testsprite2Fps(*program, count, readBack))
+                    f.theirs = std::max(f.theirs, *theirs);
+            }
     benchmark::Shutdown();
-    std::printf("\n%8s %14s %14s %8s\n", "sprites", "ours (fps)", "testsprite2", "ratio");
-    for (const auto& [count, f] : best) {
-        if (f.ours <= 0 || f.theirs <= 0) {
-            std::printf("%8ld %14.1f %14.1f %8s\n", count, f.ours, f.theirs, "-");
-            continue;
+    for (bool readBack : {true, false}) {
+        std::printf("\n%s\n%8s %14s %14s %8s\n",
+                    readBack ? "one pixel read back per frame (the fill is paid):"
+                             : "present-only (the off-screen driver skips most of the fill):",
+                    "sprites", "ours (fps)", "testsprite2", "ratio");
+        for (const auto& [key, f] : best) {
+            if (key.second != readBack) continue;
+            if (f.ours <= 0 || f.theirs <= 0) {
+                std::printf("%8ld %14.1f %14.1f %8s\n", key.first, f.ours, f.theirs, "-");
+                continue;
+            }
+            std::printf("%8ld %14.1f %14.1f %8.2f\n", key.first, f.ours, f.theirs,
+                        f.ours / f.theirs);
         }
-        std::printf("%8ld %14.1f %14.1f %8.2f\n", count, f.ours, f.theirs, f.ours / f.theirs);
     }
     return 0;
 }

@@ -25,9 +25,15 @@ inline std::optional<std::string> findTestsprite2() {
 
 // testsprite2 prints its frame rate every five seconds; it runs six and is
 // asked to quit. Same driver, renderer and window size as ours (`window960`).
-inline std::optional<double> testsprite2Fps(const std::string& program, long long count) {
+// With `readBack` it reads one pixel back before every present (the preloaded
+// ReadBackShim), as our read-back runs do.
+inline std::optional<double> testsprite2Fps(const std::string& program, long long count,
+                                            bool readBack = false) {
+    const std::string preload =
+        readBack ? std::string("LD_PRELOAD=\"") + POUNCEBERRY_READBACK_SHIM + "\" " : "";
     const std::string command = "cd \"" + std::filesystem::path(program).parent_path().string() +
-                                "\" && SDL_VIDEODRIVER=offscreen timeout -s INT 6 \"" + program +
+                                "\" && " + preload +
+                                "SDL_VIDEODRIVER=offscreen timeout -s INT 6 \"" + program +
                                 "\" --video offscreen --renderer opengl --geometry " +
                                 std::to_string(kPixelWidth) + "x" + std::to_string(kPixelHeight) +
                                 " " + std::to_string(count) + " 2>&1";

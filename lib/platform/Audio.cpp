@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <deque>
 #include <utility>
 
@@ -25,6 +27,14 @@ constexpr std::size_t kStaticQueueDepth = 3;
 constexpr int kRenderChunkFrames = 256;
 // A window without a device mixes into nothing; after a long stall it skips ahead.
 constexpr double kSilentCatchUpMs = 250;
+
+// Without a device nobody hears the mix: the loopback output only keeps time
+// (the silent output) unless POUNCEBERRY_MIX_AUDIO=1 asks for the samples, as
+// tests that read them do.
+bool mixWanted() {
+    const char* mix = std::getenv("POUNCEBERRY_MIX_AUDIO");
+    return mix && std::string_view(mix) == "1";
+}
 
 struct SndFileCloser {
     void operator()(SNDFILE* f) const {
@@ -125,9 +135,18 @@ struct Fade {
     double restore = 1;  // the channel's volume after a fade-out stop
 };
 
+// What a source would be doing on the silent output: no samples, only the
+// playing position, moved as mixing would move it.
+struct SilentVoice {
+    enum class State { Initial, Playing, Paused, Stopped } state = State::Initial;
+    double offset = 0;     // source frames into the queue
+    double nextStart = 0;  // where the next play starts (a seek sets it)
+};
+
 struct Channel {
     int number = 0;
     ALuint source = 0;
+    SilentVoice voice;
     bool reserved = false;
     std::vector<ALuint> streamBuffers;  // made at the channel's first stream
     std::vector<ALuint> idleStreamBuffers;
@@ -165,6 +184,7 @@ struct Audio::Impl {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     bool loopback = false;
+    bool silent = false;  // loopback that keeps time but mixes nothing
     bool realDevice = false;
     bool skipAhead = false;
     std::string outputName = "none";
@@ -262,8 +282,9 @@ struct Audio::Impl {
             return;
         }
         loopback = true;
-        outputName = "loopback";
-        mixBuffer.resize(2 * kRenderChunkFrames);
+        silent = !mixWanted();
+        outputName = silent ? "silent" : "loopback";
+        if (!silent) mixBuffer.resize(2 * kRenderChunkFrames);
     }
 
     void makeChannels(int count) {
@@ -325,6 +346,96 @@ struct Audio::Impl {
         }
     }
 
+    // --- the source, or its silent stand-in ---------------------------------
+
+    using VoiceState = SilentVoice::State;
+
+    static double queuedFrames(const Channel& ch) {
+        double frames = 0;
+        for (const auto& piece : ch.queue) frames += static_cast<double>(piece.frames);
+        return frames;
+    }
+    static bool loopsWhole(const Channel& ch) { return ch.loopForever && ch.clip && !ch.clip->stream; }
+
+    void sourcePlay(Channel& ch) {
+        if (!silent) return alSourcePlay(ch.source);
+        auto& v = ch.voice;
+        if (v.state != VoiceState::Paused) v.offset = std::exchange(v.nextStart, 0);
+        v.state = VoiceState::Playing;
+    }
+    void sourcePause(Channel& ch) {
+        if (!silent) return alSourcePause(ch.source);
+        if (ch.voice.state == VoiceState::Playing) ch.voice.state = VoiceState::Paused;
+    }
+    void sourceStop(Channel& ch) {
+        if (!silent) return alSourceStop(ch.source);
+        ch.voice.state = VoiceState::Stopped;
+    }
+    // Drops the whole queue, as setting no buffer does.
+    void sourceClear(Channel& ch) {
+        if (!silent) return alSourcei(ch.source, AL_BUFFER, 0);
+        ch.voice.offset = 0;
+    }
+    VoiceState sourceState(const Channel& ch) const {
+        if (silent) return ch.voice.state;
+        ALint state = AL_STOPPED;
+        alGetSourcei(ch.source, AL_SOURCE_STATE, &state);
+        return state == AL_PLAYING  ? VoiceState::Playing
+               : state == AL_PAUSED ? VoiceState::Paused
+               : state == AL_INITIAL ? VoiceState::Initial
+                                     : VoiceState::Stopped;
+    }
+    int processedPieces(const Channel& ch) const {
+        if (!silent) {
+            ALint processed = 0;
+            alGetSourcei(ch.source, AL_BUFFERS_PROCESSED, &processed);
+            return processed;
+        }
+        if (ch.voice.state == VoiceState::Stopped) return static_cast<int>(ch.queue.size());
+        if (loopsWhole(ch)) return 0;
+        int processed = 0;
+        double end = 0;
+        for (const auto& piece : ch.queue) {
+            end += static_cast<double>(piece.frames);
+            if (end > ch.voice.offset) break;
+            ++processed;
+        }
+        return processed;
+    }
+    long long sampleOffset(const Channel& ch) const {
+        if (!silent) {
+            ALint offset = 0;
+            alGetSourcei(ch.source, AL_SAMPLE_OFFSET, &offset);
+            return offset;
+        }
+        const auto& v = ch.voice;
+        if (v.state == VoiceState::Playing || v.state == VoiceState::Paused)
+            return static_cast<long long>(v.offset);
+        return 0;
+    }
+    // A seek on a source that is not playing: where its next play starts.
+    void setStartOffset(Channel& ch, long long frame) {
+        if (!silent) return alSourcei(ch.source, AL_SAMPLE_OFFSET, static_cast<ALint>(frame));
+        ch.voice.nextStart = static_cast<double>(frame);
+    }
+    // The silent output's mixing: every playing voice moves on by `frames`
+    // output frames at its clip's rate and pitch, and stops at its queue's end.
+    void advanceSilently(int frames) {
+        for (auto& ch : channels) {
+            auto& v = ch.voice;
+            if (v.state != VoiceState::Playing || !ch.clip) continue;
+            v.offset += frames * static_cast<double>(ch.clip->sampleRate) / settings.sampleRate *
+                        ch.pitch;
+            const double end = queuedFrames(ch);
+            if (loopsWhole(ch) && end > 0) {
+                v.offset = std::fmod(v.offset, end);
+            } else if (v.offset >= end) {
+                v.state = VoiceState::Stopped;
+                v.offset = 0;
+            }
+        }
+    }
+
     double volumeAt(const Channel& ch, double t) const {
         if (!ch.fade.on) return ch.volume;
         if (ch.paused) t = ch.pausedAtMs;
@@ -344,8 +455,8 @@ struct Audio::Impl {
     // Ends what the channel plays; its handler hears about it at the next delivery.
     void finish(Channel& ch, bool completed) {
         if (!ch.active) return;
-        alSourceStop(ch.source);
-        alSourcei(ch.source, AL_BUFFER, 0);
+        sourceStop(ch);
+        sourceClear(ch);
         clearQueue(ch);
         ch.decoder.reset();
         ch.clip.reset();
@@ -367,18 +478,21 @@ struct Audio::Impl {
     // --- producing data -----------------------------------------------------
 
     void unqueueProcessed(Channel& ch) {
-        ALint processed = 0;
-        alGetSourcei(ch.source, AL_BUFFERS_PROCESSED, &processed);
-        for (; processed > 0 && !ch.queue.empty(); --processed) {
-            ALuint buffer = 0;
-            alSourceUnqueueBuffers(ch.source, 1, &buffer);
+        for (int processed = processedPieces(ch); processed > 0 && !ch.queue.empty(); --processed) {
+            if (silent) {
+                if (ch.voice.state != VoiceState::Stopped)
+                    ch.voice.offset -= static_cast<double>(ch.queue.front().frames);
+            } else {
+                ALuint buffer = 0;
+                alSourceUnqueueBuffers(ch.source, 1, &buffer);
+            }
             if (ch.clip->stream) ch.idleStreamBuffers.push_back(ch.queue.front().buffer);
             ch.queue.pop_front();
         }
     }
 
     void queuePiece(Channel& ch, const QueuedPiece& piece) {
-        alSourceQueueBuffers(ch.source, 1, &piece.buffer);
+        if (!silent) alSourceQueueBuffers(ch.source, 1, &piece.buffer);
         ch.queue.push_back(piece);
     }
 
@@ -408,16 +522,22 @@ struct Audio::Impl {
         ch.idleStreamBuffers = ch.streamBuffers;
     }
 
+    // The silent output queues the same pieces, counted from the file's
+    // length: nothing is decoded.
     void refillStream(Channel& ch) {
         const int channelsInFile = ch.clip->channels;
-        decodeBuffer.resize(static_cast<std::size_t>(kStreamBufferFrames * channelsInFile));
+        if (!silent)
+            decodeBuffer.resize(static_cast<std::size_t>(kStreamBufferFrames * channelsInFile));
         while (!ch.producerDone && !ch.idleStreamBuffers.empty()) {
             sf_count_t filled = 0;
             const sf_count_t start = ch.decodeFrame;
             while (filled < kStreamBufferFrames) {
                 const sf_count_t got =
-                    sf_readf_short(ch.decoder.get(), decodeBuffer.data() + filled * channelsInFile,
-                                   kStreamBufferFrames - filled);
+                    silent ? std::min<sf_count_t>(kStreamBufferFrames - filled,
+                                                  ch.clip->frames - ch.decodeFrame)
+                           : sf_readf_short(ch.decoder.get(),
+                                            decodeBuffer.data() + filled * channelsInFile,
+                                            kStreamBufferFrames - filled);
                 if (got > 0) {
                     filled += got;
                     ch.decodeFrame += got;
@@ -425,7 +545,7 @@ struct Audio::Impl {
                 }
                 // The end of the file: start again while repetitions remain.
                 if ((ch.loopForever || ch.loopsLeft > 0) && ch.clip->frames > 0 &&
-                    sf_seek(ch.decoder.get(), 0, SEEK_SET) == 0) {
+                    (silent || sf_seek(ch.decoder.get(), 0, SEEK_SET) == 0)) {
                     if (!ch.loopForever) --ch.loopsLeft;
                     ch.decodeFrame = 0;
                     continue;
@@ -436,9 +556,10 @@ struct Audio::Impl {
             if (filled == 0) break;
             const ALuint buffer = ch.idleStreamBuffers.back();
             ch.idleStreamBuffers.pop_back();
-            alBufferData(buffer, formatFor(channelsInFile), decodeBuffer.data(),
-                         static_cast<ALsizei>(filled * channelsInFile * sizeof(short)),
-                         ch.clip->sampleRate);
+            if (!silent)
+                alBufferData(buffer, formatFor(channelsInFile), decodeBuffer.data(),
+                             static_cast<ALsizei>(filled * channelsInFile * sizeof(short)),
+                             ch.clip->sampleRate);
             queuePiece(ch, {buffer, start, filled});
         }
     }
@@ -462,14 +583,12 @@ struct Audio::Impl {
         }
         unqueueProcessed(ch);
         refill(ch);
-        ALint state = AL_STOPPED;
-        alGetSourcei(ch.source, AL_SOURCE_STATE, &state);
-        if (state == AL_STOPPED && !ch.paused) {
+        if (sourceState(ch) == VoiceState::Stopped && !ch.paused) {
             if (ch.queue.empty() && ch.producerDone) {
                 finish(ch, true);
                 return;
             }
-            alSourcePlay(ch.source);  // ran dry before the next refill
+            sourcePlay(ch);  // ran dry before the next refill
         }
         applyGain(ch, t);
     }
@@ -522,12 +641,13 @@ struct Audio::Impl {
         ch->onComplete = std::move(options.onComplete);
         ch->stopAtMs = options.durationMs > 0 ? nowMs + options.durationMs : -1;
         ch->fade = Fade{};
-        alSourcei(ch->source, AL_BUFFER, 0);
+        sourceClear(*ch);
         alSourcei(ch->source, AL_LOOPING, ch->loopForever && !clip->stream ? AL_TRUE : AL_FALSE);
         refill(*ch);
         if (options.fadeInMs > 0) startFade(*ch, 0, ch->volume, options.fadeInMs, false);
         applyGain(*ch, nowMs);
-        alSourcePlay(ch->source);
+        ch->voice = SilentVoice{};
+        sourcePlay(*ch);
         return ch->number;
     }
 
@@ -544,29 +664,27 @@ struct Audio::Impl {
             static_cast<sf_count_t>(std::llround(ms * clip.sampleRate / 1000.0)), 0,
             std::max<sf_count_t>(clip.frames - 1, 0));
         unqueueProcessed(ch);
-        alSourceStop(ch.source);
+        sourceStop(ch);
         if (!clip.stream && !ch.loopForever)
             ch.playsToQueue += static_cast<int>(ch.queue.size());  // the current play restarts
-        alSourcei(ch.source, AL_BUFFER, 0);
+        sourceClear(ch);
         clearQueue(ch);
         ch.producerDone = false;
         if (clip.stream) {
-            sf_seek(ch.decoder.get(), frame, SEEK_SET);
+            if (!silent) sf_seek(ch.decoder.get(), frame, SEEK_SET);
             ch.decodeFrame = frame;
             refill(ch);
         } else {
             refill(ch);
-            alSourcei(ch.source, AL_SAMPLE_OFFSET, static_cast<ALint>(frame));
+            setStartOffset(ch, frame);
         }
-        alSourcePlay(ch.source);
-        if (ch.paused) alSourcePause(ch.source);
+        sourcePlay(ch);
+        if (ch.paused) sourcePause(ch);
     }
 
     double positionMs(const Channel& ch) const {
         if (!bind() || !ch.active || ch.queue.empty() || ch.clip->sampleRate <= 0) return 0;
-        ALint offset = 0;
-        alGetSourcei(ch.source, AL_SAMPLE_OFFSET, &offset);
-        sf_count_t remaining = offset;
+        sf_count_t remaining = sampleOffset(ch);
         for (const auto& piece : ch.queue) {
             if (remaining < piece.frames) {
                 sf_count_t frame = piece.startFrame + remaining;
@@ -599,10 +717,14 @@ struct Audio::Impl {
                     std::min<long long>(kRenderChunkFrames, target - renderedFrames));
                 nowMs = std::max(nowMs, 1000.0 * static_cast<double>(renderedFrames) / rate);
                 serviceAll(nowMs);
-                renderSamples(device, mixBuffer.data(), frames);
-                for (int i = 0; i < frames; ++i) {
-                    peak[0] = std::max(peak[0], std::fabs(mixBuffer[2 * i]));
-                    peak[1] = std::max(peak[1], std::fabs(mixBuffer[2 * i + 1]));
+                if (silent) {
+                    advanceSilently(frames);
+                } else {
+                    renderSamples(device, mixBuffer.data(), frames);
+                    for (int i = 0; i < frames; ++i) {
+                        peak[0] = std::max(peak[0], std::fabs(mixBuffer[2 * i]));
+                        peak[1] = std::max(peak[1], std::fabs(mixBuffer[2 * i + 1]));
+                    }
                 }
                 renderedFrames += frames;
             }
@@ -767,7 +889,7 @@ void Audio::stop(int channel) {
 void Audio::pause(int channel) {
     impl_->forChannels(channel, [&](Channel& ch) {
         if (!ch.active || ch.paused) return;
-        alSourcePause(ch.source);
+        impl_->sourcePause(ch);
         ch.paused = true;
         ch.pausedAtMs = impl_->nowMs;
     });
@@ -784,7 +906,7 @@ void Audio::resume(int channel) {
         }
         if (ch.stopAtMs >= 0) ch.stopAtMs += pausedFor;
         ch.paused = false;
-        alSourcePlay(ch.source);
+        impl_->sourcePlay(ch);
     });
 }
 

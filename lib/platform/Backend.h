@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Display.h"
+#include "platform/PixelCost.h"
 #include "platform/Renderer.h"
 #include "platform/Replay.h"
 
@@ -31,8 +32,22 @@ public:
     // Waits until the next frame is due (window) or returns at once (headless).
     virtual void waitForNextFrame() {}
     virtual int maxTextureSize() const { return 8192; }
-    // The stage as drawn by the SDL renderer (off-screen when there is no window).
-    virtual std::optional<Pixels> capture(const Stage& stage, std::string& error) = 0;
+    // The stage as drawn by the SDL renderer (off-screen when there is no window);
+    // `skipHidden` false draws every node, hidden or not (to compare pictures).
+    virtual std::optional<Pixels> capture(const Stage& stage, std::string& error,
+                                          bool skipHidden = true) = 0;
+    // Benchmarks: from now on every frame is drawn with the SDL renderer as a
+    // window draws it (headless: into a hidden off-screen window); with
+    // `readBack` one pixel is read back before it is presented, so the frame is
+    // really rasterised (a driver that draws off-screen skips what nobody
+    // reads). `drawCost` tells what the last frame drew. False with `error` set
+    // when nothing can be drawn.
+    virtual bool measureDrawing(bool readBack, std::string& error) {
+        (void)readBack;
+        error = "the " + name() + " backend cannot draw";
+        return false;
+    }
+    virtual const DrawCost* drawCost() const { return nullptr; }
     // Shows the alert and returns the button pressed (from 1); nothing when the
     // backend has no message box and the alert stays open.
     virtual std::optional<int> showMessageBox(const Alert& alert) {

@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 // A fixed 1/60 s step per frame, as fast as the machine allows; nothing is
-// drawn. Touches and keys come from `Platform::input()` or from a replay;
+// drawn, unless a benchmark measures drawing. Touches and keys come from `Platform::input()` or from a replay;
 // screenshots are drawn off-screen on demand.
 class HeadlessBackend final : public Backend {
 public:
@@ -25,10 +25,22 @@ public:
         for (const auto& raw : replay_[next_].input) platform.input().queue(raw);
         ++next_;
     }
-    void present(const Stage&) override {}
-    std::optional<Pixels> capture(const Stage& stage, std::string& error) override {
+    void present(const Stage& stage) override {
+        if (!drawing_) return;
+        std::string error;
+        drawing_ = canvas_->present(stage, readBack_, error);
+    }
+    bool measureDrawing(bool readBack, std::string& error) override {
+        readBack_ = readBack;
         if (!canvas_) canvas_ = std::make_unique<OffscreenCanvas>();
-        return canvas_->capture(stage, error);
+        drawing_ = canvas_->open(error);
+        return drawing_;
+    }
+    const DrawCost* drawCost() const override { return drawing_ ? canvas_->drawCost() : nullptr; }
+    std::optional<Pixels> capture(const Stage& stage, std::string& error,
+                                  bool skipHidden) override {
+        if (!canvas_) canvas_ = std::make_unique<OffscreenCanvas>();
+        return canvas_->capture(stage, error, skipHidden);
     }
 
 private:
@@ -36,6 +48,8 @@ private:
     std::size_t next_ = 0;
     double nowMs_ = 0;
     std::unique_ptr<OffscreenCanvas> canvas_;
+    bool drawing_ = false;  // every frame, while a benchmark measures drawing
+    bool readBack_ = true;
 };
 
 }  // namespace

@@ -66,6 +66,52 @@ double cornerRadiusOf(const DrawCommand& c) {
     return 0;
 }
 
+// The area of a triangle inside a rectangle (pixels): the triangle cut by each
+// edge in turn, then the shoelace.
+double clippedArea(const SDL_FPoint (&tri)[3], const SDL_Rect& r) {
+    const float x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
+    const float x1 = x0 + static_cast<float>(r.w), y1 = y0 + static_cast<float>(r.h);
+    const auto area = [](const SDL_FPoint* p, int n) {
+        double twice = 0;
+        for (int i = 0; i < n; ++i) {
+            const SDL_FPoint a = p[i], b = p[(i + 1) % n];
+            twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+        }
+        return std::abs(twice) / 2;
+    };
+    float minX = tri[0].x, maxX = minX, minY = tri[0].y, maxY = minY;
+    for (const auto& p : tri) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    if (minX >= x0 && maxX <= x1 && minY >= y0 && maxY <= y1) return area(tri, 3);
+    if (maxX <= x0 || minX >= x1 || maxY <= y0 || minY >= y1) return 0;
+    SDL_FPoint a[9], b[9];
+    int n = 3;
+    std::copy(std::begin(tri), std::end(tri), a);
+    // side: 0 left, 1 right, 2 top, 3 bottom
+    for (int side = 0; side < 4 && n > 0; ++side) {
+        const auto inside = [&](SDL_FPoint p) {
+            return side == 0 ? p.x >= x0 : side == 1 ? p.x <= x1 : side == 2 ? p.y >= y0 : p.y <= y1;
+        };
+        const auto cut = [&](SDL_FPoint p, SDL_FPoint q) {
+            const float edge = side == 0 ? x0 : side == 1 ? x1 : side == 2 ? y0 : y1;
+            const float t = side < 2 ? (edge - p.x) / (q.x - p.x) : (edge - p.y) / (q.y - p.y);
+            return SDL_FPoint{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)};
+        };
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const SDL_FPoint p = a[i], q = a[(i + 1) % n];
+            const bool pin = inside(p), qin = inside(q);
+            if (pin) b[m++] = p;
+            if (pin != qin) b[m++] = cut(p, q);
+        }
+        std::copy(b, b + m, a);
+        n = m;
+    }
+    return n >= 3 ? area(a, n) : 0;
+}
+
 }  // namespace
 
 std::shared_ptr<ImageRect> ImageRect::create(const std::string& path, double width, double height,
@@ -99,6 +145,7 @@ void roundedOutline(const Bounds& box, double radius, int segments, std::vector<
 void SdlRenderer::begin(const Viewport& viewport, Rgba background, const Bounds& covered) {
     viewport_ = viewport;
     ++frame_;
+    cost_ = DrawCost{};
     clips_.clear();
     masks_.clear();
     outputTarget_ = SDL_GetRenderTarget(renderer_);
@@ -112,6 +159,7 @@ void SdlRenderer::begin(const Viewport& viewport, Rgba background, const Bounds&
         outputWidth_ = w;
         outputHeight_ = h;
     }
+    cost_.screenPixels = static_cast<double>(w) * h;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     // The content area gets the background; the bars beyond it stay black.
@@ -134,6 +182,7 @@ void SdlRenderer::begin(const Viewport& viewport, Rgba background, const Bounds&
         if (r.w <= 0 || r.h <= 0 || hidden(r)) return;
         SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 255);
         SDL_RenderFillRect(renderer_, &r);
+        countRect(DrawCost::Clear, r, false);
     };
     const SDL_Color black{0, 0, 0, 255};
     const int right = content.x + content.w, bottom = content.y + content.h;
@@ -151,7 +200,36 @@ SDL_Vertex SdlRenderer::vertex(Point local, const Affine& t, Rgba colour, float 
         {static_cast<float>(px.x), static_cast<float>(px.y)}, toColour(colour, alpha), {u, v}};
 }
 
+void SdlRenderer::count(DrawCost::Source source, const std::vector<SDL_Vertex>& vertices,
+                        const std::vector<int>& indices) {
+    if (!counting_ || vertices.empty()) return;
+    ++cost_.calls;
+    SDL_Rect area{0, 0, outputWidth_, outputHeight_};
+    if (!clips_.empty() && !SDL_IntersectRect(&area, &clips_.back(), &area)) return;
+    const auto n = indices.empty() ? vertices.size() : indices.size();
+    double pixels = 0;
+    for (std::size_t i = 0; i + 2 < n; i += 3) {
+        SDL_FPoint tri[3];
+        for (std::size_t k = 0; k < 3; ++k)
+            tri[k] = vertices[indices.empty() ? i + k : static_cast<std::size_t>(indices[i + k])]
+                         .position;
+        pixels += clippedArea(tri, area);
+    }
+    cost_.pixels[source] += pixels;
+}
+
+void SdlRenderer::countRect(DrawCost::Source source, const SDL_Rect& rect, bool clipped) {
+    if (!counting_) return;
+    ++cost_.calls;
+    SDL_Rect area{0, 0, outputWidth_, outputHeight_};
+    if (clipped && !clips_.empty() && !SDL_IntersectRect(&area, &clips_.back(), &area)) return;
+    SDL_Rect both{};
+    if (SDL_IntersectRect(&area, &rect, &both))
+        cost_.pixels[source] += static_cast<double>(both.w) * both.h;
+}
+
 void SdlRenderer::flushBatch() {
+    count(batchSource_, batch_.vertices, batch_.indices);
     if (!batch_.vertices.empty())
         SDL_RenderGeometry(renderer_, batchTexture_, batch_.vertices.data(),
                            static_cast<int>(batch_.vertices.size()), batch_.indices.data(),
@@ -161,6 +239,7 @@ void SdlRenderer::flushBatch() {
 
 void SdlRenderer::submit(SDL_Texture* texture) {
     flushBatch();
+    count(source_, mesh_.vertices, mesh_.indices);
     if (!mesh_.vertices.empty())
         SDL_RenderGeometry(renderer_, texture, mesh_.vertices.data(),
                            static_cast<int>(mesh_.vertices.size()),
@@ -170,6 +249,27 @@ void SdlRenderer::submit(SDL_Texture* texture) {
 }
 
 void SdlRenderer::draw(const DrawCommand& c) {
+    switch (c.kind) {
+        case NodeKind::Rect:
+        case NodeKind::Circle:
+        case NodeKind::Line:
+            source_ = DrawCost::Shape;
+            break;
+        case NodeKind::Image:
+            source_ = DrawCost::Image;
+            break;
+        case NodeKind::Sprite:
+            source_ = DrawCost::Sprite;
+            break;
+        case NodeKind::Text:
+            source_ = DrawCost::Text;
+            break;
+        case NodeKind::Particles:
+            source_ = DrawCost::Particles;
+            break;
+        default:
+            break;
+    }
     switch (c.kind) {
         case NodeKind::Rect:
         case NodeKind::Circle: {
@@ -319,9 +419,10 @@ void SdlRenderer::drawSprite(const DrawCommand& c) {
 void SdlRenderer::texturedQuad(const DrawCommand& c, SDL_Texture* texture, float u0, float v0,
                                float u1, float v1) {
     // Quads of one texture in a row go out in one call.
-    if (texture != batchTexture_) {
+    if (texture != batchTexture_ || source_ != batchSource_) {
         flushBatch();
         batchTexture_ = texture;
+        batchSource_ = source_;
     }
     const Bounds& b = c.box;
     const Rgba tint = c.node->fill.colour;
@@ -386,15 +487,48 @@ bool SdlRenderer::masksWork() {
     return masksSupported_ == 1;
 }
 
+SDL_Rect SdlRenderer::maskArea(const DrawCommand& c) const {
+    const MaskImage& mask = *c.node->mask;
+    const Affine t = c.transform * c.node->maskPlacement();
+    const double hw = mask.width() / 2.0, hh = mask.height() / 2.0;
+    Bounds px;
+    for (Point p : {Point{-hw, -hh}, Point{hw, -hh}, Point{hw, hh}, Point{-hw, hh}})
+        px.add(viewport_.toPixels(t.apply(p)));
+    // One pixel more each way: the mask's edge texels are filtered into them.
+    const int x0 = static_cast<int>(std::floor(px.xMin)) - 1;
+    const int y0 = static_cast<int>(std::floor(px.yMin)) - 1;
+    const int x1 = static_cast<int>(std::ceil(px.xMax)) + 1;
+    const int y1 = static_cast<int>(std::ceil(px.yMax)) + 1;
+    const SDL_Rect wanted{x0, y0, x1 - x0, y1 - y0};
+    SDL_Rect area{0, 0, outputWidth_, outputHeight_};
+    if (!SDL_IntersectRect(&area, &wanted, &area)) return SDL_Rect{0, 0, 0, 0};
+    if (!clips_.empty() && !SDL_IntersectRect(&area, &clips_.back(), &area))
+        return SDL_Rect{0, 0, 0, 0};
+    return area;
+}
+
+void SdlRenderer::clearArea(const SDL_Rect& area) {
+    if (area.w <= 0 || area.h <= 0) return;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderFillRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    countRect(DrawCost::MaskPass, area, false);
+}
+
+// Nothing of a masked node shows outside its mask image, so every pass of
+// the mask keeps to the image's place on the screen.
 void SdlRenderer::pushMask(const DrawCommand& c) {
     flushBatch();
     MaskLayer layer{nullptr, c.node, c.transform};
     if (c.node->mask && masksWork()) {
         // Layer 0 is where the mask itself is drawn; depth d uses layer d + 1.
         if (SDL_Texture* target = layerTexture(masks_.size() + 1)) {
+            layer.area = maskArea(c);
             SDL_SetRenderTarget(renderer_, target);
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-            SDL_RenderClear(renderer_);
+            clearArea(layer.area);
+            clips_.push_back(layer.area);
             applyClip();
             layer.target = target;
         }
@@ -408,6 +542,7 @@ void SdlRenderer::popMask() {
     const MaskLayer layer = masks_.back();
     masks_.pop_back();
     if (!layer.target) return;
+    if (!clips_.empty()) clips_.pop_back();
     SDL_Texture* below = outputTarget_;
     for (auto it = masks_.rbegin(); it != masks_.rend(); ++it)
         if (it->target) {
@@ -417,12 +552,17 @@ void SdlRenderer::popMask() {
     const MaskImage& mask = *layer.node->mask;
     SDL_Texture* maskTexture = bitmapTexture(mask.sharedBitmap());
     SDL_Texture* scratch = layerTexture(0);
+    const SDL_Rect& area = layer.area;
+    if (area.w <= 0 || area.h <= 0) {
+        SDL_SetRenderTarget(renderer_, below);  // nothing of it shows
+        applyClip();
+        return;
+    }
     if (maskTexture && scratch) {
         // The mask alone: its lightness as alpha, nothing outside it.
         SDL_SetRenderTarget(renderer_, scratch);
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-        SDL_RenderClear(renderer_);
+        clearArea(area);
+        SDL_RenderSetClipRect(renderer_, &area);
         SDL_SetTextureBlendMode(maskTexture, SDL_BLENDMODE_NONE);
         const Affine t = layer.transform * layer.node->maskPlacement();
         const double hw = mask.width() / 2.0, hh = mask.height() / 2.0;
@@ -431,17 +571,22 @@ void SdlRenderer::popMask() {
                           vertex({hw, -hh}, t, white, 1, 1, 0), vertex({hw, hh}, t, white, 1, 1, 1),
                           vertex({-hw, hh}, t, white, 1, 0, 1)};
         mesh_.indices = {0, 1, 2, 0, 2, 3};
+        clips_.push_back(area);  // counted as SDL clips it
+        source_ = DrawCost::MaskPass;
         submit(maskTexture);
+        clips_.pop_back();
         // What was drawn, times the mask.
         SDL_SetRenderTarget(renderer_, layer.target);
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetTextureBlendMode(scratch, multiplyByMask_);
-        SDL_RenderCopy(renderer_, scratch, nullptr, nullptr);
+        SDL_RenderCopy(renderer_, scratch, &area, &area);
+        countRect(DrawCost::MaskPass, area, false);
     }
     SDL_SetRenderTarget(renderer_, below);
     applyClip();
     SDL_SetTextureBlendMode(layer.target, premultipliedOver_);
-    SDL_RenderCopy(renderer_, layer.target, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, layer.target, &area, &area);
+    countRect(DrawCost::MaskPass, area, true);
 }
 
 // Every particle of the batch is a textured quad; quads that share a sheet
@@ -586,6 +731,7 @@ void SdlRenderer::end() {
     flushBatch();
     while (!masks_.empty()) popMask();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    lastCost_ = cost_;
     if (frame_ % kBitmapPruneFrames == 0)
         std::erase_if(bitmaps_, [](const auto& e) { return e.second.bitmap.expired(); });
     std::erase_if(
@@ -613,7 +759,7 @@ std::optional<Pixels> SdlRenderer::readPixels(std::string& error) const {
 }
 
 std::optional<Pixels> captureWith(SDL_Renderer* renderer, SdlRenderer& drawer, const Stage& stage,
-                                  std::string& error) {
+                                  std::string& error, bool skipHidden) {
     const Viewport& vp = stage.viewport;
     SdlTexture target(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888,
                                         SDL_TEXTUREACCESS_TARGET, vp.pixelWidth, vp.pixelHeight));
@@ -623,7 +769,10 @@ std::optional<Pixels> captureWith(SDL_Renderer* renderer, SdlRenderer& drawer, c
     }
     SDL_Texture* previous = SDL_GetRenderTarget(renderer);
     SDL_SetRenderTarget(renderer, target.get());
-    drawStage(stage, drawer);
+    if (skipHidden)
+        drawVisible(stage, drawer);
+    else
+        drawStage(stage, drawer);
     auto pixels = drawer.readPixels(error);
     SDL_SetRenderTarget(renderer, previous);
     return pixels;
@@ -661,9 +810,30 @@ bool OffscreenCanvas::open(std::string& error) {
     return true;
 }
 
-std::optional<Pixels> OffscreenCanvas::capture(const Stage& stage, std::string& error) {
+void readOnePixel(SDL_Renderer* renderer) {
+    const SDL_Rect one{0, 0, 1, 1};
+    std::uint32_t pixel = 0;
+    SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ABGR8888, &pixel, 4);
+}
+
+bool OffscreenCanvas::present(const Stage& stage, bool readBack, std::string& error) {
+    if (!open(error)) return false;
+    drawer_->countPixels(true);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w != stage.viewport.pixelWidth || h != stage.viewport.pixelHeight)
+        SDL_SetWindowSize(window_, stage.viewport.pixelWidth, stage.viewport.pixelHeight);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    drawVisible(stage, *drawer_);
+    if (readBack) readOnePixel(renderer_);
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
+std::optional<Pixels> OffscreenCanvas::capture(const Stage& stage, std::string& error,
+                                               bool skipHidden) {
     if (!open(error)) return std::nullopt;
-    return captureWith(renderer_, *drawer_, stage, error);
+    return captureWith(renderer_, *drawer_, stage, error, skipHidden);
 }
 
 bool savePixels(const Pixels& pixels, const std::string& path, std::string& error) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/ImageSheet.h"
+#include "platform/PixelCost.h"
 #include "platform/Renderer.h"
 #include "platform/TupleViewLess.h"
 
@@ -60,6 +61,11 @@ public:
     // The current target, read back as RGBA.
     std::optional<Pixels> readPixels(std::string& error) const;
 
+    // Benchmarks: keep the pixels each frame covers (off by default, it costs a
+    // little CPU per triangle). `lastCost` is the frame `end` closed.
+    void countPixels(bool on) { counting_ = on; }
+    const DrawCost& lastCost() const { return lastCost_; }
+
 private:
     void fillShape(const DrawCommand& c, double radius);
     void strokeShape(const DrawCommand& c, double radius);
@@ -75,9 +81,16 @@ private:
     // A render target of the output's size, transparent.
     SDL_Texture* layerTexture(std::size_t depth);
     bool masksWork();
+    SDL_Rect maskArea(const DrawCommand& masked) const;
+    // Makes the area of the current target transparent (the clip aside).
+    void clearArea(const SDL_Rect& area);
     void submit(SDL_Texture* texture);
     void flushBatch();
     void applyClip();
+    // What the next geometry call covers, within the clip and the output.
+    void count(DrawCost::Source source, const std::vector<SDL_Vertex>& vertices,
+               const std::vector<int>& indices);
+    void countRect(DrawCost::Source source, const SDL_Rect& rect, bool clipped);
     SDL_Vertex vertex(Point local, const Affine& t, Rgba colour, float alpha, float u = 0,
                       float v = 0) const;
     SDL_Texture* imageTexture(const std::string& path, int& w, int& h);
@@ -99,6 +112,7 @@ private:
         SDL_Texture* target = nullptr;  // nullptr: the mask is not drawn
         const DisplayObject* node = nullptr;
         Affine transform;
+        SDL_Rect area{0, 0, 0, 0};  // pixels the mask image covers, within the clip
     };
 
     SDL_Renderer* renderer_;
@@ -107,6 +121,10 @@ private:
     Mesh batch_;  // textured quads waiting for their one call
     std::vector<Point> outline_, innerOutline_;
     SDL_Texture* batchTexture_ = nullptr;
+    DrawCost::Source batchSource_ = DrawCost::Sprite;
+    DrawCost::Source source_ = DrawCost::Shape;  // of the command being drawn
+    bool counting_ = false;
+    DrawCost cost_, lastCost_;
     std::vector<SDL_Rect> clips_;
     // Font file, point size, outline, line; looked up by views, so a frame
     // that shows the same lines copies no text.
@@ -130,18 +148,28 @@ class OffscreenCanvas {
 public:
     ~OffscreenCanvas();
     // Draws the stage at its viewport size and reads it back.
-    std::optional<Pixels> capture(const Stage& stage, std::string& error);
+    std::optional<Pixels> capture(const Stage& stage, std::string& error, bool skipHidden = true);
+    // Draws the stage into the hidden window at its viewport size as a window
+    // frame is drawn, reads one pixel back (with `readBack`) and presents it;
+    // counts its pixels.
+    bool present(const Stage& stage, bool readBack, std::string& error);
+    const DrawCost* drawCost() const { return drawer_ ? &drawer_->lastCost() : nullptr; }
+    // Opens the hidden window and its renderer, once.
+    bool open(std::string& error);
 
 private:
-    bool open(std::string& error);
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlRenderer> drawer_;
     bool startedVideo_ = false;
 };
 
+// Reads one pixel of the current target: the driver must finish drawing the
+// frame first, as a window's compositor makes it.
+void readOnePixel(SDL_Renderer* renderer);
+
 // Draws the stage into a target texture of `renderer` and reads it back.
 std::optional<Pixels> captureWith(SDL_Renderer* renderer, SdlRenderer& drawer, const Stage& stage,
-                                  std::string& error);
+                                  std::string& error, bool skipHidden = true);
 
 }  // namespace platform

@@ -94,12 +94,21 @@ public:
     }
 
     void present(const Stage& stage) override {
-        drawStage(stage, *drawer_);
+        drawVisible(stage, *drawer_);
+        if (readBack_) readOnePixel(renderer_);
         SDL_RenderPresent(renderer_);
     }
 
-    std::optional<Pixels> capture(const Stage& stage, std::string& error) override {
-        return captureWith(renderer_, *drawer_, stage, error);
+    bool measureDrawing(bool readBack, std::string&) override {
+        readBack_ = readBack;
+        drawer_->countPixels(true);
+        return true;
+    }
+    const DrawCost* drawCost() const override { return &drawer_->lastCost(); }
+
+    std::optional<Pixels> capture(const Stage& stage, std::string& error,
+                                  bool skipHidden) override {
+        return captureWith(renderer_, *drawer_, stage, error, skipHidden);
     }
 
     void waitForNextFrame() override {
@@ -219,6 +228,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlRenderer> drawer_;
+    bool readBack_ = false;
     std::uint64_t mouseTouch_ = 0;
     std::map<SDL_FingerID, std::uint64_t> fingers_;
     Uint64 start_ = 0;

@@ -74,6 +74,8 @@ public:
         if (entry) return &*entry;
         return every_ ? &*every_ : nullptr;
     }
+    // The value for all: what a reader without a difficulty sees.
+    const T* plain() const { return every_ ? &*every_ : nullptr; }
     const T& at(Difficulty d) const {
         if (const T* v = find(d)) return *v;
         throw std::out_of_range("no value for the difficulty " + std::string(difficultyName(d)));

@@ -69,8 +69,10 @@ std::vector<SaveDefault> defaultSaveFile() {
 }
 
 nlohmann::json saveDefault(std::string_view key) {
-    for (auto& d : defaultSaveFile())
-        if (d.key == key) return std::move(d.value);
+    // Built once: start-up and every repair ask for one key at a time.
+    static const auto defaults = defaultSaveFile();
+    for (const auto& d : defaults)
+        if (d.key == key) return d.value;
     return nullptr;
 }
 

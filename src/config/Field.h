@@ -91,10 +91,17 @@ concept FieldRecord = requires {
     T::fields();
 };
 
-// Reads the fields in their order into `out`, leaving `record` open for more.
+// Reads the fields of a table in their order into `out`, leaving `record`
+// open for more: a struct may have a table for each of its uses.
+template <class T, class Table>
+void readTable(Record& record, T& out, const Table& table) {
+    std::apply([&](const auto&... f) { (f.read(record, out), ...); }, table);
+}
+
+// Reads the struct's own table.
 template <class T>
 void readFields(Record& record, T& out) {
-    std::apply([&](const auto&... f) { (f.read(record, out), ...); }, T::fields());
+    readTable(record, out, T::fields());
 }
 
 // Reads a described record; a key nobody knows is an error.

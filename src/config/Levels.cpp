@@ -23,6 +23,25 @@ nlohmann::json LevelDefinition::attribute(const nlohmann::json& record, std::str
     return *it;
 }
 
+LevelFields LevelFields::fromRecord(const nlohmann::json& record) {
+    LevelFields out;
+    if (!record.is_object()) return out;
+    const DataSource source{.file = "a level record"};
+    Record r(Node(&record, source, ""));
+    readFields(r, out);
+    return out;
+}
+
+// Found by the table readers' templates through the type's namespace.
+void read(const Node& node, AnimalWeights& out) {
+    if (!node.json().is_object()) node.fail("a record of animal weights");
+    out.table = node.json();
+}
+
+int levelsPlayed(Difficulty difficulty, int listSize) {
+    return difficulty == Difficulty::Easy ? std::max(1, listSize - 1) : listSize;
+}
+
 std::string_view levelTypeName(LevelType type) {
     switch (type) {
         case LevelType::Arcade:
@@ -74,12 +93,14 @@ public:
         }
     }
 
-    LevelDefinition level(const Node& node) const;
+    // The level, which runs of the difficulties in `played` play.
+    LevelDefinition level(const Node& node, const std::vector<Difficulty>& played) const;
 
 private:
-    // A value given plainly or per difficulty: `check` sees each entry.
+    // A value given plainly or per difficulty: `check` sees each entry, and
+    // each difficulty the level is played on needs one.
     template <class F>
-    static void perDifficulty(const Node& node, F check) {
+    void perDifficulty(const Node& node, F check) const {
         const auto& j = node.json();
         if (!j.is_object() || !detail::hasDifficultyKey(j)) return check(node);
         for (const auto& item : j.items()) {
@@ -89,6 +110,18 @@ private:
                     .failWith("unknown difficulty key (expected easy, hard or nightmare)");
             check(node.child(item.key()));
         }
+        for (const Difficulty d : played_)
+            if (!j.contains(difficultyName(d)))
+                node.failWith("no value for " + std::string(difficultyName(d)) +
+                              " (the level is played on " + playedNames() + ")");
+    }
+    std::string playedNames() const {
+        std::string out;
+        for (std::size_t i = 0; i < played_.size(); ++i) {
+            if (i > 0) out += i + 1 == played_.size() ? " and " : ", ";
+            out += difficultyName(played_[i]);
+        }
+        return out;
     }
     static void number(const Node& node, double low = 0) {
         double v = 0;
@@ -173,6 +206,7 @@ private:
     const tessomar::SoundCatalogue& sounds_;
     std::set<std::string> presets_;
     std::set<std::string> kinds_;
+    mutable std::vector<Difficulty> played_;  // of the level being checked
 };
 
 void Checker::wave(const Node& node) const {
@@ -307,7 +341,8 @@ void Checker::machineFields(Record& r) const {
     if (const Node n = r.take("start"); n.present()) perWave(n, [&](const Node& e) { counts(e); });
 }
 
-LevelDefinition Checker::level(const Node& node) const {
+LevelDefinition Checker::level(const Node& node, const std::vector<Difficulty>& played) const {
+    played_ = played;
     LevelDefinition def;
     Record r(node);
     readFields(r, def);
@@ -320,9 +355,12 @@ LevelDefinition Checker::level(const Node& node) const {
             sound(loads.element(i));
     }
     switch (def.type) {
-        case LevelType::Arcade:
+        case LevelType::Arcade: {
             arcadeFields(r);
+            Record typed(node);
+            readTable(typed, static_cast<LevelFields&>(def), LevelFields::arcadeFields());
             break;
+        }
         case LevelType::Boss:
         case LevelType::Bear:
             bossFields(r);
@@ -336,19 +374,25 @@ LevelDefinition Checker::level(const Node& node) const {
     return def;
 }
 
-LevelList readList(const Checker& checker, const Node& node, const std::string& listName) {
+// A list whose runs play the difficulties `runs`.
+LevelList readList(const Checker& checker, const Node& node, const std::string& listName,
+                   const std::vector<Difficulty>& runs) {
     Record r(node);
     const Node levels = r.takeRequired("levels", "a list of level definitions");
     r.finish();
     if (!levels.json().is_array()) levels.fail("a list of level definitions");
     LevelList list;
-    for (std::size_t i = 0; i < levels.json().size(); ++i) {
-        const auto& j = levels.json()[i];
+    const int size = static_cast<int>(levels.json().size());
+    for (int id = 1; id <= size; ++id) {
+        const auto& j = levels.json()[static_cast<std::size_t>(id - 1)];
         // Errors name the level by its number and name.
-        std::string where = listName + " level " + std::to_string(i + 1);
+        std::string where = listName + " level " + std::to_string(id);
         if (j.is_object() && j.contains("name") && j["name"].is_string())
             where += " " + named(j["name"].get<std::string>());
-        list.levels.push_back(checker.level(Node(&j, node.source(), where)));
+        std::vector<Difficulty> played;
+        for (const Difficulty d : runs)
+            if (id <= levelsPlayed(d, size)) played.push_back(d);
+        list.levels.push_back(checker.level(Node(&j, node.source(), where), played));
     }
     return list;
 }
@@ -362,8 +406,10 @@ ModesConfig loadModes(const nlohmann::json& table, const std::string& file, cons
     const Checker checker(game, sounds);
     Record r(root);
     ModesConfig modes;
-    modes.arcade = readList(checker, r.takeRequired("arcade", "{levels}"), "arcade");
-    modes.test = readList(checker, r.takeRequired("test", "{levels}"), "test");
+    modes.arcade = readList(checker, r.takeRequired("arcade", "{levels}"), "arcade",
+                            {Difficulty::Easy, Difficulty::Hard, Difficulty::Nightmare});
+    // The test jump plays hard whatever it is given.
+    modes.test = readList(checker, r.takeRequired("test", "{levels}"), "test", {Difficulty::Hard});
     r.finish();
     if (modes.arcade.levels.empty())
         root.child("arcade").child("levels").fail("at least one level");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,15 +33,78 @@ struct LevelLoads {
     }
 };
 
-// One level of a list: what the mode reads itself, and the whole record as
-// the level reads it (any top-level field may be keyed by difficulty).
-struct LevelDefinition {
-    LevelType type = LevelType::Arcade;
+// A weight table of animal presets as the spawner reads it (AnimalsDefinition):
+// preset -> weight, or {proba, parameters, attributes, spawnPointType, startFrom}.
+// Its presets and numbers are checked at load.
+struct AnimalWeights {
+    nlohmann::json table = nlohmann::json::object();
+    bool operator==(const AnimalWeights&) const = default;
+};
+
+// The show or spawn speed ramp of a simple level; `max` is `min` when absent.
+struct SpeedBounds {
+    double min = 1;
+    std::optional<double> max;
+    bool operator==(const SpeedBounds&) const = default;
+    static constexpr auto fields() {
+        return std::tuple{optionalField("min", &SpeedBounds::min),
+                          optionalField("max", &SpeedBounds::max)};
+    }
+};
+
+// The remaining whole seconds that earn the third heart.
+struct LevelTargets {
+    std::optional<double> time;
+    bool operator==(const LevelTargets&) const = default;
+    static constexpr auto fields() {
+        return std::tuple{optionalField("time", &LevelTargets::time)};
+    }
+};
+
+// What the level classes read of a record, every value typed; any of them
+// may be given per difficulty, and `Level::readAttribute` picks the entry.
+struct LevelFields {
     std::string name;
     std::optional<std::string> tutorial;
+    PerDifficulty<std::string> music;
+    // The arcade type's (SimpleLevel and SwarmLevel).
+    PerDifficulty<double> time;
+    PerDifficulty<double> accelerationTime;  // `time` when absent
+    PerDifficulty<AnimalWeights> animals;
+    PerDifficulty<std::map<std::string, int>> start;  // preset -> how many
+    PerDifficulty<SpeedBounds> animalSpeed;
+    PerDifficulty<SpeedBounds> spawnSpeed;
+    PerDifficulty<LevelTargets> targets;
+
+    // The arcade type's keys. Which a type needs, and its values' ranges, the
+    // list's loader checks; these tables only read.
+    static constexpr auto arcadeFields() {
+        return std::tuple{optionalField("time", &LevelFields::time),
+                          optionalField("accelerationTime", &LevelFields::accelerationTime),
+                          optionalField("animals", &LevelFields::animals),
+                          optionalField("start", &LevelFields::start),
+                          optionalField("animalSpeed", &LevelFields::animalSpeed),
+                          optionalField("spawnSpeed", &LevelFields::spawnSpeed),
+                          optionalField("targets", &LevelFields::targets)};
+    }
+    static constexpr auto fields() {
+        return std::tuple_cat(std::tuple{optionalField("name", &LevelFields::name),
+                                         optionalField("tutorial", &LevelFields::tutorial),
+                                         optionalField("music", &LevelFields::music)},
+                              arcadeFields());
+    }
+
+    // A record made in code (a test's, a bench's): the keys it has, read
+    // through the same tables; a value of the wrong type is a DataError.
+    static LevelFields fromRecord(const nlohmann::json& record);
+};
+
+// One level of a list: what the mode reads itself, what the level classes
+// read (LevelFields), and the record as written.
+struct LevelDefinition : LevelFields {
+    LevelType type = LevelType::Arcade;
     std::optional<std::string> transition;  // the walk to the level's stage
     std::string environment;
-    PerDifficulty<std::string> music;
     LevelLoads preload;
     LevelLoads unload;
     bool scoringWindow = false;
@@ -52,8 +116,8 @@ struct LevelDefinition {
     static nlohmann::json attribute(const nlohmann::json& record, std::string_view field,
                                     std::optional<Difficulty> difficulty);
 
-    // The keys every level type has; the rest are checked by type and read
-    // from `record` by the level classes.
+    // The keys every level type has; the rest are checked by type, and the
+    // arcade type's read into LevelFields.
     static constexpr auto fields() {
         return std::tuple{field("type", &LevelDefinition::type),
                           field("name", &LevelDefinition::name),
@@ -66,6 +130,10 @@ struct LevelDefinition {
                           optionalField("scoringWindow", &LevelDefinition::scoringWindow)};
     }
 };
+
+// How many levels of a list of that size a run of the difficulty plays: the
+// easy run leaves out the last one.
+int levelsPlayed(Difficulty difficulty, int listSize);
 
 // Levels numbered from 1.
 struct LevelList {

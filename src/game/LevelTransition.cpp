@@ -68,9 +68,8 @@ std::shared_ptr<LevelTransition> LevelTransition::create(const Options& o) {
          .base =
              [porcupinesDie, kinds](const std::string& kind) {
                  const bool canDie = kinds->traits(kind).target || porcupinesDie;
-                 return nlohmann::json{{"canDie", canDie},
-                                       {"doNotSendMistake", true},
-                                       {"noAutoHit", true}};
+                 return nlohmann::json{
+                     {"canDie", canDie}, {"doNotSendMistake", true}, {"noAutoHit", true}};
              },
          .kinds = o.kinds});
     if (!self->definition->timeline.empty() &&

@@ -154,8 +154,7 @@ std::shared_ptr<AnimalInterface> Spawner::createAnimal(const AnimalRequest& requ
             if (m->hp && record.contains("health") && record["health"].is_number())
                 record["health"] = record["health"].get<double>() * *m->hp;
             // Only the skunk's modifier has a fart power.
-            if (m->fartPower && record.contains("fartPower") &&
-                record["fartPower"].is_number())
+            if (m->fartPower && record.contains("fartPower") && record["fartPower"].is_number())
                 record["fartPower"] = record["fartPower"].get<double>() * *m->fartPower;
             AnimalOptions::layerDefaults(record, m->defaults);
         }

@@ -134,8 +134,8 @@ void feedBoxFile(std::string_view rows) {
         finding("the box was not clean after its save: " + reopened.openReport());
 }
 
-// The same rows read from memory, as the box reads each stored text: a
-// thousand times faster than a file per input, so the reading gets the time.
+// The same rows read from memory, as the box reads each stored text: far
+// faster than a file per input, so the reading gets the time.
 void feedBoxRows(std::string_view rows) {
     platform::KeyValueBox box({}, "data");
     forEachRow(rows, [&](std::string_view key, std::optional<std::string_view> text) {
@@ -151,7 +151,8 @@ void feedBoxRows(std::string_view rows) {
             finding("a value read back that could not be written again");
         box.store(std::string(key), std::move(value));
     });
-    checkStartedBox(box, false);
+    // What start-up makes of any values is the "save" entry's; here, what was read writes again.
+    if (!box.save()) finding("values read back that cannot be saved: " + box.lastError());
 }
 
 // A saved run and its statistics, as resuming takes them back: a run that

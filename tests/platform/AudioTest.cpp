@@ -17,8 +17,23 @@ using platform::Audio;
 using platform::AudioClipHandle;
 using platform::AudioCompletion;
 
-// A loopback output of its own, driven by hand: update(ms) mixes up to that time.
-struct AudioFixture : ::testing::Test {
+// Outputs made while it lives mix their samples (or, with false, only keep time).
+struct MixAudio {
+    explicit MixAudio(bool mix) {
+        if (mix)
+            setenv("POUNCEBERRY_MIX_AUDIO", "1", 1);
+        else
+            unsetenv("POUNCEBERRY_MIX_AUDIO");
+    }
+    ~MixAudio() { unsetenv("POUNCEBERRY_MIX_AUDIO"); }
+    MixAudio(const MixAudio&) = delete;
+    MixAudio& operator=(const MixAudio&) = delete;
+};
+
+// A loopback output of its own, driven by hand: update(ms) mixes up to that
+// time. Every case runs on the mixing output and on the silent one (the
+// parameter: whether it mixes), which must keep the same time.
+struct AudioFixture : ::testing::TestWithParam<bool> {
     std::filesystem::path dir = pbtest::makeTempDir("pb-audio");
     std::ostringstream lines;
     platform::Console console{&lines};
@@ -32,6 +47,7 @@ struct AudioFixture : ::testing::Test {
     }
     void makeAudio(int channels) {
         audio.reset();
+        const MixAudio mix(mixes());
         audio = std::make_unique<Audio>(console, Audio::Settings{.channels = channels});
     }
 
@@ -43,6 +59,7 @@ struct AudioFixture : ::testing::Test {
         EXPECT_TRUE(clip) << error;
         return clip;
     }
+    bool mixes() const { return GetParam(); }
     platform::AudioCompletionHandler recorder() {
         return [this](const AudioCompletion& c) { heard.push_back(c); };
     }
@@ -52,7 +69,7 @@ struct AudioFixture : ::testing::Test {
     }
 };
 
-TEST_F(AudioFixture, AWholeSoundPlaysToItsEndAndReportsCompletionInTheFrameAfter) {
+TEST_P(AudioFixture, AWholeSoundPlaysToItsEndAndReportsCompletionInTheFrameAfter) {
     auto clip = tone("beep", 500);
     EXPECT_NEAR(Audio::durationMs(*clip), 500, 0.05);
     audio->update(0);
@@ -64,7 +81,10 @@ TEST_F(AudioFixture, AWholeSoundPlaysToItsEndAndReportsCompletionInTheFrameAfter
 
     audio->update(490);
     EXPECT_TRUE(heard.empty());
-    EXPECT_GT(audio->outputPeak()[0], 0.2f);  // the tone is really mixed
+    if (mixes())
+        EXPECT_GT(audio->outputPeak()[0], 0.2f);  // the tone is really mixed
+    else
+        EXPECT_EQ(audio->outputPeak()[0], 0.0f);  // and here it is not
     EXPECT_NEAR(audio->channelState(ch).positionMs, 490, 10);
 
     audio->update(510);
@@ -75,7 +95,7 @@ TEST_F(AudioFixture, AWholeSoundPlaysToItsEndAndReportsCompletionInTheFrameAfter
     EXPECT_EQ(audio->freeChannelCount(), 4);
 }
 
-TEST_F(AudioFixture, LoopsRepeatTheSoundAndMinusOneRepeatsUntilStopped) {
+TEST_P(AudioFixture, LoopsRepeatTheSoundAndMinusOneRepeatsUntilStopped) {
     for (bool stream : {false, true}) {
         SCOPED_TRACE(stream ? "streamed" : "whole");
         heard.clear();
@@ -101,7 +121,7 @@ TEST_F(AudioFixture, LoopsRepeatTheSoundAndMinusOneRepeatsUntilStopped) {
     }
 }
 
-TEST_F(AudioFixture, ReservedChannelsAreOnlyPlayedByNumber) {
+TEST_P(AudioFixture, ReservedChannelsAreOnlyPlayedByNumber) {
     auto clip = tone("beep", 1000);
     audio->reserveChannels(2);
     EXPECT_EQ(audio->unreservedFreeChannelCount(), 2);
@@ -119,7 +139,7 @@ TEST_F(AudioFixture, ReservedChannelsAreOnlyPlayedByNumber) {
     EXPECT_FALSE(heard[0].completed);
 }
 
-TEST_F(AudioFixture, PlayingOnABusyChannelTakesItOverAndEndsTheOldSoundFirst) {
+TEST_P(AudioFixture, PlayingOnABusyChannelTakesItOverAndEndsTheOldSoundFirst) {
     auto clip = tone("beep", 1000);
     std::vector<std::string> order;
     audio->play(clip, {.channel = 2, .onComplete = [&](const AudioCompletion& c) {
@@ -136,7 +156,7 @@ TEST_F(AudioFixture, PlayingOnABusyChannelTakesItOverAndEndsTheOldSoundFirst) {
     EXPECT_EQ(order, (std::vector<std::string>{"old 0", "new 1"}));
 }
 
-TEST_F(AudioFixture, FadesReachTheirVolumeAtTheirTimeAndStandStillWhilePaused) {
+TEST_P(AudioFixture, FadesReachTheirVolumeAtTheirTimeAndStandStillWhilePaused) {
     auto clip = tone("long", 5000);
     audio->update(1000);
     const int ch = audio->play(clip, {});
@@ -168,7 +188,7 @@ TEST_F(AudioFixture, FadesReachTheirVolumeAtTheirTimeAndStandStillWhilePaused) {
     EXPECT_NEAR(audio->volume(ch), 0.2, 1e-9);
 }
 
-TEST_F(AudioFixture, AFadeInRisesFromSilenceToTheChannelVolume) {
+TEST_P(AudioFixture, AFadeInRisesFromSilenceToTheChannelVolume) {
     auto clip = tone("long", 5000);
     audio->setVolume(3, 0.6);
     audio->update(0);
@@ -180,7 +200,7 @@ TEST_F(AudioFixture, AFadeInRisesFromSilenceToTheChannelVolume) {
     EXPECT_NEAR(audio->volume(ch), 0.6, 1e-9);
 }
 
-TEST_F(AudioFixture, DurationStopsTheSoundAsCompleted) {
+TEST_P(AudioFixture, DurationStopsTheSoundAsCompleted) {
     auto clip = tone("long", 5000);
     audio->update(0);
     audio->play(clip, {.durationMs = 250, .onComplete = recorder()});
@@ -191,7 +211,7 @@ TEST_F(AudioFixture, DurationStopsTheSoundAsCompleted) {
     EXPECT_TRUE(heard[0].completed);
 }
 
-TEST_F(AudioFixture, SeekAndRewindMoveThePlaybackPosition) {
+TEST_P(AudioFixture, SeekAndRewindMoveThePlaybackPosition) {
     for (bool stream : {false, true}) {
         SCOPED_TRACE(stream ? "streamed" : "whole");
         heard.clear();
@@ -214,7 +234,7 @@ TEST_F(AudioFixture, SeekAndRewindMoveThePlaybackPosition) {
     }
 }
 
-TEST_F(AudioFixture, SeveralStreamsPlayAtOnceAndCrossFade) {
+TEST_P(AudioFixture, SeveralStreamsPlayAtOnceAndCrossFade) {
     auto clip = tone("music", 3000, true);
     audio->update(0);
     const int a = audio->play(clip, {.onComplete = recorder()});
@@ -236,7 +256,8 @@ TEST_F(AudioFixture, SeveralStreamsPlayAtOnceAndCrossFade) {
     EXPECT_TRUE(heard[1].completed);
 }
 
-TEST_F(AudioFixture, APositionedSourcePansAndIsNotAttenuatedInsideItsReferenceDistance) {
+TEST_P(AudioFixture, APositionedSourcePansAndIsNotAttenuatedInsideItsReferenceDistance) {
+    if (!mixes()) GTEST_SKIP() << "reads the mixed samples";
     auto clip = tone("long", 5000);
     audio->update(0);
     const int ch = audio->play(clip, {});
@@ -266,7 +287,7 @@ TEST_F(AudioFixture, APositionedSourcePansAndIsNotAttenuatedInsideItsReferenceDi
     EXPECT_EQ(state.position, (std::array<double, 3>{0, -1, 0}));
 }
 
-TEST_F(AudioFixture, PitchChangesHowFastTheSoundRunsOut) {
+TEST_P(AudioFixture, PitchChangesHowFastTheSoundRunsOut) {
     auto clip = tone("beep", 500);
     audio->update(0);
     const int ch = audio->play(clip, {.onComplete = recorder()});
@@ -278,7 +299,7 @@ TEST_F(AudioFixture, PitchChangesHowFastTheSoundRunsOut) {
     EXPECT_EQ(heard.size(), 1u);
 }
 
-TEST_F(AudioFixture, BadFilesNameTheirPathAndStaleClipsAreHarmless) {
+TEST_P(AudioFixture, BadFilesNameTheirPathAndStaleClipsAreHarmless) {
     std::string error;
     EXPECT_FALSE(audio->loadSound(dir / "missing.mp3", error));
     EXPECT_NE(error.find((dir / "missing.mp3").string()), std::string::npos) << error;
@@ -297,11 +318,13 @@ TEST_F(AudioFixture, BadFilesNameTheirPathAndStaleClipsAreHarmless) {
     EXPECT_EQ(audio->play(fresh, {}), 1);
 }
 
-TEST_F(AudioFixture, WithoutADeviceItLogsOneLineAndPlaysOnTheLoopbackOutput) {
+TEST_P(AudioFixture, WithoutADeviceItLogsOneLineAndPlaysOnTheLoopbackOutput) {
     audio.reset();
     lines.str("");
+    const MixAudio mix(mixes());
     audio = std::make_unique<Audio>(
-        console, Audio::Settings{.useDevice = true, .deviceName = "no such output"});
+        console,
+        Audio::Settings{.useDevice = true, .deviceName = "no such output"});
     EXPECT_FALSE(audio->hasDevice());
     EXPECT_EQ(lines.str(), "") << "said in the first frame, where the log keeps it";
     auto clip = tone("beep", 100);
@@ -314,22 +337,111 @@ TEST_F(AudioFixture, WithoutADeviceItLogsOneLineAndPlaysOnTheLoopbackOutput) {
     EXPECT_EQ(lines.str(), "[Audio] No audio device, the game runs silently\n") << "once";
 }
 
-TEST(PlatformAudio, TheHeadlessPlatformMixesInStepWithItsClock) {
-    pbtest::TestRuntime rt({.withContext = false});
-    auto& audio = rt.platform().audio();
-    EXPECT_FALSE(audio.hasDevice());
-    EXPECT_EQ(audio.outputName(), "loopback");
+INSTANTIATE_TEST_SUITE_P(Outputs, AudioFixture, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Mixing" : "Silent";
+                         });
+
+// A script of plays of every kind, the completion notices heard at each
+// frame and the positions seen: the silent output must hear the same notices
+// in the same frames and see the same positions, within one mixing step.
+TEST(AudioOutputs, TheSilentOutputKeepsTheMixingOutputsTime) {
+    const auto dir = pbtest::makeTempDir("pb-audio");
+    pbtest::writeTone(dir / "short.wav", 300);
+    pbtest::writeTone(dir / "long.wav", 2000);
+    struct Trace {
+        std::vector<std::string> notices;
+        std::vector<double> positions;
+    };
+    const auto play = [&](bool mix) {
+        std::ostringstream lines;
+        platform::Console console{&lines};
+        const MixAudio mixing(mix);
+        Audio audio(console, Audio::Settings{.channels = 8});
+        std::string error;
+        auto beep = audio.loadSound(dir / "short.wav", error);
+        auto tone = audio.loadSound(dir / "long.wav", error);
+        auto music = audio.loadStream(dir / "long.wav", error);
+        Trace trace;
+        int frame = 0;
+        const auto heard = [&](const char* what) {
+            return [&trace, &frame, what](const AudioCompletion& c) {
+                trace.notices.push_back(std::to_string(frame) + " " + what + " " +
+                                        std::to_string(c.channel) + (c.completed ? " done" : " cut"));
+            };
+        };
+        int looped = 0, streamed = 0, seeked = 0, paused = 0, pitched = 0;
+        for (frame = 0; frame < 400; ++frame) {
+            const double now = frame * 1000.0 / 60;
+            audio.update(now);
+            switch (frame) {
+                case 1:
+                    audio.play(beep, {.onComplete = heard("beep")});
+                    looped = audio.play(beep, {.loops = 2, .onComplete = heard("thrice")});
+                    streamed = audio.play(music, {.loops = 1, .onComplete = heard("music")});
+                    audio.play(tone, {.durationMs = 700, .onComplete = heard("cut short")});
+                    break;
+                case 5:
+                    seeked = audio.play(tone, {.onComplete = heard("seeked")});
+                    pitched = audio.play(beep, {.loops = -1, .onComplete = heard("forever")});
+                    audio.setPitch(pitched, 1.5);
+                    break;
+                case 20:
+                    audio.seek(seeked, 1500);
+                    paused = audio.play(tone, {.onComplete = heard("paused")});
+                    break;
+                case 30:
+                    audio.pause(paused);
+                    audio.fadeOut(streamed, 3000);
+                    break;
+                case 90:
+                    audio.resume(paused);
+                    audio.seek(streamed, 1800);
+                    break;
+                case 200:
+                    audio.stop(pitched);
+                    break;
+                default:
+                    break;
+            }
+            if (frame % 10 == 0)
+                for (int ch : {looped, streamed, seeked, paused, pitched})
+                    trace.positions.push_back(ch ? audio.channelState(ch).positionMs : 0);
+        }
+        return trace;
+    };
+    const Trace mixed = play(true), silent = play(false);
+    EXPECT_EQ(silent.notices, mixed.notices);
+    EXPECT_GE(mixed.notices.size(), 7u);
+    ASSERT_EQ(silent.positions.size(), mixed.positions.size());
+    for (std::size_t i = 0; i < mixed.positions.size(); ++i)
+        EXPECT_NEAR(silent.positions[i], mixed.positions[i], 12) << "sample " << i;
+    std::filesystem::remove_all(dir);
+}
+
+// Headless, sound is only mixed when the run asks for it; either way it keeps
+// step with the clock.
+TEST(PlatformAudio, TheHeadlessPlatformKeepsTimeInStepWithItsClock) {
     const auto dir = pbtest::makeTempDir("pb-audio");
     pbtest::writeTone(dir / "beep.wav", 100);
-    std::string error;
-    auto clip = audio.loadSound(dir / "beep.wav", error);
-    int completions = 0;
-    rt.platform().step(0);
-    audio.play(clip, {.onComplete = [&](const AudioCompletion&) { ++completions; }});
-    rt.platform().step(90);
-    EXPECT_EQ(completions, 0);
-    rt.platform().step(110);
-    EXPECT_EQ(completions, 1);
+    for (const auto& [mix, name] : {std::pair{false, "silent"}, std::pair{true, "loopback"}}) {
+        SCOPED_TRACE(name);
+        const MixAudio mixing(mix);
+        pbtest::TestRuntime rt({.withContext = false});
+        auto& audio = rt.platform().audio();
+        EXPECT_FALSE(audio.hasDevice());
+        EXPECT_EQ(audio.outputName(), name);
+        std::string error;
+        auto clip = audio.loadSound(dir / "beep.wav", error);
+        int completions = 0;
+        rt.platform().step(0);
+        audio.play(clip, {.onComplete = [&](const AudioCompletion&) { ++completions; }});
+        rt.platform().step(90);
+        EXPECT_EQ(completions, 0);
+        rt.platform().step(110);
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(audio.outputPeak()[0] > 0, mix);
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -192,8 +192,14 @@ TEST_F(ReplayFiles, CraftedLinesAreOneShortErrorNeverACrashNorAWrappedNumber) {
         {header + "{\"frame\": 1, \"input\": [{\"touch\": \"" + std::string(900000, 'y') +
              "\"}]}\n",
          " line 2: \"touch\" must be began, moved, ended or cancelled, got \"yyy"},
-        {header + "\xff\xfe{\"frame\": 1}\n", " line 2: not a JSON object: "},
-        {header + "{\"frame\": 1, \"system\": [\"\xc3\"]}\n", " line 2: not a JSON object: "},
+        // Bytes that are no text, and control bytes, are shown escaped.
+        {header + "\xff\xfe{\"frame\": 1}\n",
+         " line 2: not a JSON object: \\xff\\xfe{\"frame\": 1}"},
+        {header + "{\"frame\": 1, \"system\": [\"\xc3\"]}\n",
+         " line 2: not a JSON object: {\"frame\": 1, \"system\": [\"\\xc3\"]}"},
+        {header + "{\"frame\": 1, \"input\": [{\"touch\": \"\x1b[2J\rbegan\"}]}\n",
+         " line 2: not a JSON object: {\"frame\": 1, \"input\": [{\"touch\": "
+         "\"\\x1b[2J\\x0dbegan\"}]}"},
     };
     for (const auto& c : cases) {
         write(c.text);
@@ -219,6 +225,13 @@ TEST_F(ReplayFiles, AFileThatCannotBeReadOrWrittenStopsTheRun) {
                       "Cannot read the replay file " + options.replayFile.string(), 0),
                   0u)
             << rt.platform().replayError();
+    }
+    // A folder given for the file is named, not read as an empty recording.
+    options.replayFile = dir;
+    {
+        pbtest::TestRuntime rt(options);
+        EXPECT_EQ(rt.platform().replayError(),
+                  "Cannot read the replay file " + dir.string() + ": it is not a plain file");
     }
     options.replayFile.clear();
     options.recordFile = dir / "no-such-folder" / "run.jsonl";

@@ -5,9 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/Backend.h"
+#include "platform/PixelCost.h"
 #include "platform/Platform.h"
 #include "platform/Renderer.h"
+#include "platform/SpriteObject.h"
 #include "platform/Text.h"
+#include "support/PlainSheet.h"
 #include "support/TestRuntime.h"
 
 namespace {
@@ -164,6 +168,88 @@ TEST(Screenshot, UnwritablePathIsAnErrorNotACrash) {
     std::string error;
     EXPECT_FALSE(rt.platform().saveScreenshot("/nonexistent-folder/x.png", error));
     EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
+}
+
+// The pixel renderers leave out what an opaque image or rectangle drawn later
+// hides, and what lies off the screen: the picture stays the same to the last
+// bit, and only what is wholly hidden goes.
+TEST(Screenshot, NodesHiddenUnderOpaqueOnesAreLeftOutAndThePictureIsTheSame) {
+    pbtest::TestRuntime rt({.withApp = false});
+    auto& stage = rt.platform().stage();
+    stage.viewport = platform::Viewport::letterbox(800, 400);
+    stage.backgroundRed = stage.backgroundGreen = stage.backgroundBlue = 0.5f;
+    const auto rect = [&](double x, double y, double w, double h, Rgba colour) {
+        auto r = platform::RectShape::create(w, h);
+        r->x = x;
+        r->y = y;
+        r->fill.colour = colour;
+        stage.insert(r);
+        return r;
+    };
+    const auto backdrop = rect(160, 100, 400, 200, {0.2f, 0.3f, 0.9f, 1});
+    const auto under = rect(100, 100, 40, 40, {1, 0, 0, 1});   // wholly under the cover
+    const auto edge = rect(170, 100, 40, 40, {0, 1, 0, 1});    // half out from under it
+    const auto away = rect(-200, 100, 20, 20, {1, 1, 0, 1});   // off the screen
+    auto ring = platform::RectShape::create(30, 30);            // its stroke reaches out
+    ring->x = 160;
+    ring->y = 100;
+    ring->fill.colour = {1, 1, 1, 1};
+    ring->strokeWidth = 12;
+    ring->strokeColour = {0, 0, 0, 1};
+    stage.insert(ring);
+    // The cover: an opaque white image over x 40..180, y 20..180.
+    auto cover = platform::SpriteObject::create(pbtest::plainSheet(1), nullptr);
+    cover->x = 110;
+    cover->y = 100;
+    cover->xScale = 140.0 / 8;
+    cover->yScale = 160.0 / 8;
+    cover->fill.colour = {0.9f, 0.8f, 0.7f, 1};  // a tint keeps it opaque
+    stage.insert(cover);
+    const auto glass = rect(110, 100, 30, 30, {0, 0, 0, 0.5f});  // over the cover: drawn
+    const auto see = [&](bool skipHidden) {
+        platform::RecordingRenderer recorder;
+        if (skipHidden)
+            platform::drawVisible(stage, recorder);
+        else
+            platform::drawStage(stage, recorder);
+        std::vector<const platform::DisplayObject*> drawn;
+        for (const auto& r : recorder.records()) drawn.push_back(r.node);
+        return drawn;
+    };
+    using platform::DisplayObject;
+    EXPECT_EQ(see(false).size(), 7u);
+    EXPECT_EQ(see(true), (std::vector<const DisplayObject*>{backdrop.get(), edge.get(), ring.get(),
+                                                             cover.get(), glass.get()}))
+        << "the red square lies under the cover, the yellow one off the screen";
+
+    std::string error;
+    const auto lean = rt.platform().backend().capture(stage, error, true);
+    ASSERT_TRUE(lean) << error;
+    const auto full = rt.platform().backend().capture(stage, error, false);
+    ASSERT_TRUE(full) << error;
+    EXPECT_TRUE(lean->rgba == full->rgba);
+
+    // An image over the whole screen: filtering lets what lies under it show
+    // along the screen's edge, so that much of it is still drawn.
+    cover->x = 160;
+    cover->xScale = 400.0 / 8;
+    cover->yScale = 200.0 / 8;
+    platform::RecordingRenderer recorder;
+    platform::drawVisible(stage, recorder);
+    int edgeClips = 0;
+    for (const auto& r : recorder.records())
+        if (r.type == platform::RecordingRenderer::Record::Type::PushClip && r.node == under.get())
+            ++edgeClips;
+    EXPECT_EQ(edgeClips, 4) << "the red square, once per edge of the screen";
+    const auto leanAll = rt.platform().backend().capture(stage, error, true);
+    const auto fullAll = rt.platform().backend().capture(stage, error, false);
+    ASSERT_TRUE(leanAll && fullAll) << error;
+    EXPECT_TRUE(leanAll->rgba == fullAll->rgba);
+
+    // A cover that lets some light through covers nothing.
+    cover->alpha = 0.99;
+    EXPECT_EQ(see(true).size(), 6u) << "only the square off the screen goes";
+    (void)away;
 }
 
 }  // namespace

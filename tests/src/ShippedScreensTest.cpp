@@ -1,15 +1,17 @@
 // Every stage and transition screen built from its layout and drawn
-// off-screen. With POUNCEBERRY_KEEP_SCREENS=folder each screen is kept there
+// off-screen, the same with and without the nodes it hides. With POUNCEBERRY_KEEP_SCREENS=folder each screen is kept there
 // as <id>.png to be looked at.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 #include "game/Environment.h"
 #include "game/RogueTracker.h"
 #include "game/StageLayouts.h"
+#include "platform/Backend.h"
 #include "scenes/Loading.h"
 #include "support/TestRuntime.h"
 #include "tessomar/ParticleEmitter.h"
@@ -38,6 +40,20 @@ TEST(ShippedScreens, EveryScreenDraws) {
         std::string error;
         auto px = rt.screenshot(id + ".png", error);
         ASSERT_TRUE(px) << error;
+        // Leaving out what lies hidden changes no pixel of the screen.
+        const auto everything = rt.platform().backend().capture(rt.platform().stage(), error, false);
+        ASSERT_TRUE(everything) << error;
+        std::size_t differ = 0;
+        int most = 0, firstAt = -1;
+        for (std::size_t i = 0; i < px->rgba.size(); ++i)
+            if (const int d = std::abs(int{px->rgba[i]} - int{everything->rgba[i]}); d > 0) {
+                ++differ;
+                most = std::max(most, d);
+                if (firstAt < 0) firstAt = static_cast<int>(i / 4);
+            }
+        EXPECT_EQ(differ, 0u) << "drawing every node changes " << differ
+                              << " channel values, by up to " << most << ", first at pixel ("
+                              << firstAt % px->width << ", " << firstAt / px->width << ")";
         if (keep)
             std::filesystem::copy_file(rt.dataDir() / (id + ".png"),
                                        std::filesystem::path(keep) / (id + ".png"),

@@ -1,5 +1,7 @@
 #include "support/TestRuntime.h"
 
+#include <gtest/gtest.h>
+
 #include "config/BuildTree.h"
 #include "tessomar/Sound.h"
 #include "tessomar/Sprite.h"
@@ -104,8 +106,16 @@ std::optional<platform::Pixels> TestRuntime::screenshot(const std::string& name,
                                                         std::string& error) {
     const auto file = dataDir_ / name;
     if (!platform_->saveScreenshot(file, error)) return std::nullopt;
-    if (const char* keep = std::getenv("POUNCEBERRY_KEEP_SCREENSHOT"))
-        std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+    if (const char* keep = std::getenv("POUNCEBERRY_KEEP_SCREENSHOT")) {
+        // A folder keeps every test's pictures, named after the test.
+        std::filesystem::path to = keep;
+        if (std::filesystem::is_directory(to)) {
+            const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            to /= (test ? std::string(test->test_suite_name()) + "." + test->name() + "." : "") +
+                  name;
+        }
+        std::filesystem::copy_file(file, to, std::filesystem::copy_options::overwrite_existing);
+    }
     return platform::loadPixels(file.string(), error);
 }
 

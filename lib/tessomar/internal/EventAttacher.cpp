@@ -51,9 +51,22 @@ bool EventAttacher::dispatchEvent(DisplayEvent& event) {
     const auto keep = weak_from_this().lock();
     auto it = proxyListeners_.find(event.name);
     if (it == proxyListeners_.end() || it->second.empty()) return false;
-    // A copy: a listener may add or remove listeners while it runs.
-    std::vector<std::shared_ptr<ProxyListener>> relays;
+    // A copy: a listener may add or remove listeners while it runs. The
+    // outermost dispatch copies into a list kept from call to call, so the
+    // animation notices of every frame allocate nothing.
+    static std::vector<std::shared_ptr<ProxyListener>> outermost;
+    static int dispatching = 0;
+    std::vector<std::shared_ptr<ProxyListener>> nested;
+    auto& relays = dispatching > 0 ? nested : outermost;
+    relays.clear();
     for (const auto& r : it->second) relays.push_back(r.proxy);
+    struct Depth {
+        std::vector<std::shared_ptr<ProxyListener>>& list;
+        Depth(std::vector<std::shared_ptr<ProxyListener>>& l) : list(l) { ++dispatching; }
+        ~Depth() {
+            if (--dispatching == 0) list.clear();  // holds no listener past the dispatch
+        }
+    } depth(relays);
     for (const auto& proxy : relays)
         if (proxy->alive() && proxy->dispatch(event)) return true;
     return false;

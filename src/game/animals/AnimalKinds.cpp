@@ -18,6 +18,17 @@ AnimalKinds::Create creator() {
     return [](const AnimalOptions& o) { return T::create(o); };
 }
 
+// Where each flyer enters, in the gameplay table.
+const StartingPosition* porcupineEntry(const GameConfig& g) {
+    return &g.porcupine.startingPosition;
+}
+const StartingPosition* birdEntry(const GameConfig& g) {
+    return &g.bird.startingPosition;
+}
+const StartingPosition* batEntry(const GameConfig& g) {
+    return &g.bat.startingPosition;
+}
+
 }  // namespace
 
 const AnimalKinds& AnimalKinds::game() {
@@ -32,16 +43,14 @@ const AnimalKinds& AnimalKinds::game() {
         k.add("raccoon", creator<Raccoon>(),
               {.startAttributes = {{"hideOnCounter", false}}, .hat = {.arrow = true}});
         k.add("porcupine", creator<Porcupine>(),
-              {.target = false,
-               .startingPosition = [](const GameConfig& g) { return &g.porcupine.startingPosition; }});
+              {.target = false, .startingPosition = porcupineEntry});
         k.add("wolf", creator<Wolf>(), {});
         k.add("tortoise", nullptr, {.hat = {.extras = {"tortoise_straps", "tortoise_shell"}}});
         k.add("armadillo", nullptr, {.hat = {.extras = {"tortoise_straps", "tortoise_shell"}}});
         k.add("bird", nullptr,
-              {.startingPosition = [](const GameConfig& g) { return &g.bird.startingPosition; },
+              {.startingPosition = birdEntry,
                .hat = {.extras = {"bird_wings"}, .wings = true, .decoyExtra = "stick"}});
-        k.add("bat", nullptr,
-              {.startingPosition = [](const GameConfig& g) { return &g.bat.startingPosition; }});
+        k.add("bat", nullptr, {.startingPosition = batEntry});
         k.add("snake", nullptr, {.hat = {.extras = {"snake_tongue"}}});
         return k;
     }();

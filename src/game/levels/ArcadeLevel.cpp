@@ -21,12 +21,11 @@ void ArcadeLevel::startLevel() {
     if (levelStarted) return;
     Level::startLevel();
     tessomar::ctx().bus.send(SetComboTubeVisible{.visible = true});
-    const auto music = readAttribute("music");
-    if (music.is_string()) {
+    if (const std::string* music = readAttribute(fields.music)) {
         tessomar::Sound::Options sound;
         sound.onSoundComplete = callback<ArcadeLevel>(
             [](ArcadeLevel& level, const tessomar::SoundNotice&) { level.onSoundComplete(); });
-        MusicPlayer::play(music.get<std::string>(), sound);
+        MusicPlayer::play(*music, sound);
     }
 }
 

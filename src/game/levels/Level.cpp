@@ -54,8 +54,11 @@ void Level::super(const Options& options) {
     player = options.player;
     environment = options.environment;
     tutorials_ = options.tutorials ? options.tutorials : &TutorialTable::game();
-    if (levelDefinition.is_null()) levelDefinition = options.definition;
+    const bool ownDefinition = !levelDefinition.is_null();
+    if (!ownDefinition) levelDefinition = options.definition;
     if (!levelDefinition.is_object()) levelDefinition = nlohmann::json::object();
+    fields = options.fields && !ownDefinition ? *options.fields
+                                              : LevelFields::fromRecord(levelDefinition);
     modifiers = ownModifiers.value_or(RunModifiers{});
     if (options.modifiers) modifiers = modifiers.mergedWith(*options.modifiers);
 
@@ -80,8 +83,7 @@ void Level::super(const Options& options) {
 }
 
 std::string Level::name() const {
-    const auto it = levelDefinition.find("name");
-    return it != levelDefinition.end() && it->is_string() ? it->get<std::string>() : std::string();
+    return fields.name;
 }
 
 nlohmann::json Level::readAttribute(std::string_view field) const {
@@ -189,9 +191,8 @@ void Level::destroyDetector() {
 
 void Level::startProfile() {
     // A frame count and the mean frame time over the level's time plus 1.5 s.
-    const double ms = readAttribute("time").is_number()
-                          ? readAttribute("time").get<double>() * 1000 + 1500
-                          : 1500;
+    const double* time = readAttribute(fields.time);
+    const double ms = time ? *time * 1000 + 1500 : 1500;
     const std::string label = name();
     const double start = tessomar::ctx().platform.millis();
     tessomar::ctx().utils.print("[Profiler] Start", label, ms);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/DataFile.h"
+#include "config/Levels.h"
 #include "game/Frame.h"
 #include "game/RunModifiers.h"
 #include "platform/Display.h"
@@ -48,6 +49,9 @@ public:
     struct Options {
         std::shared_ptr<Player> player;
         nlohmann::json definition;  // the level definition (or a challenge's)
+        // Its fields as the list's loader read them; absent, they are read
+        // from `definition` (a record made in code).
+        const LevelFields* fields = nullptr;
         std::optional<RunModifiers> modifiers;
         std::shared_ptr<Environment> environment;
         // The game's tables when absent (tests bring their own).
@@ -59,6 +63,7 @@ public:
     nlohmann::json id;  // level number, challenge id, or null (the speedrun)
     std::optional<Difficulty> difficulty;
     nlohmann::json levelDefinition;            // kept when already set
+    LevelFields fields;                        // what the level classes read of it
     std::optional<RunModifiers> ownModifiers;  // the subclass's own table
     bool noTutorial = false;
     bool lcdHandheld = false;
@@ -94,9 +99,14 @@ public:
     void enterFrame(const Frame& frame);
     // The per-frame hook of a concrete level (called only while it runs).
     virtual void updateLevel(const Frame& frame) = 0;
-    // The definition's value of the field for the level's difficulty: the
-    // entry of the difficulty when the value is a record holding one, else
-    // the value as it stands (null when absent).
+    // A field's value for the level's difficulty: the entry of the
+    // difficulty, else the value for all; nothing when neither is given.
+    // Without a difficulty, only the value for all.
+    template <class T, bool C>
+    const T* readAttribute(const PerDifficulty<T, C>& field) const {
+        return difficulty ? field.find(*difficulty) : field.plain();
+    }
+    // The same rule over the record as written (null when absent).
     nlohmann::json readAttribute(std::string_view field) const;
     // The back key: true when it sent the open lesson away.
     bool back();

@@ -10,12 +10,9 @@ namespace pb {
 
 namespace {
 
-SimpleLevel::Bounds boundsOf(const nlohmann::json& value) {
-    SimpleLevel::Bounds b;
-    if (!value.is_object()) return b;
-    b.min = value.value("min", 1.0);
-    b.max = value.value("max", b.min);
-    return b;
+SimpleLevel::Bounds boundsOf(const SpeedBounds* value) {
+    if (!value) return {};
+    return {.min = value->min, .max = value->max.value_or(value->min)};
 }
 
 double ramp(const SimpleLevel::Bounds& b, double d) {
@@ -32,18 +29,16 @@ std::shared_ptr<SimpleLevel> SimpleLevel::create(const Options& options) {
                       .penalties = options.penalties,
                       .level = options.level});
     const auto& debug = app().config.debug;
-    const auto time = self->readAttribute("time");
-    self->maxtime = debug.quickLevels ? debug.quickLevelsDuration
-                                      : (time.is_number() ? time.get<double>() : 0.0);
-    const auto acceleration = self->readAttribute("accelerationTime");
-    self->accelerationTime =
-        acceleration.is_number() && !debug.quickLevels ? acceleration.get<double>() : self->maxtime;
-    self->animalSpeedDefinition = boundsOf(self->readAttribute("animalSpeed"));
-    self->spawnSpeedDefinition = boundsOf(self->readAttribute("spawnSpeed"));
+    const double* time = self->readAttribute(self->fields.time);
+    self->maxtime = debug.quickLevels ? debug.quickLevelsDuration : (time ? *time : 0.0);
+    const double* acceleration = self->readAttribute(self->fields.accelerationTime);
+    self->accelerationTime = acceleration && !debug.quickLevels ? *acceleration : self->maxtime;
+    self->animalSpeedDefinition = boundsOf(self->readAttribute(self->fields.animalSpeed));
+    self->spawnSpeedDefinition = boundsOf(self->readAttribute(self->fields.spawnSpeed));
     self->animalSpeed = self->animalSpeedDefinition.min;
     self->spawnSpeed = self->spawnSpeedDefinition.min;
     const auto& scoring = app().config.game.scoring;
-    const auto targets = self->readAttribute("targets");
+    const LevelTargets* targets = self->readAttribute(self->fields.targets);
     const double* speedKillTime = scoring.speedKillTime.find(options.difficulty);
     self->scorer = ArcadeScorer::create(
         {.lastLevel = options.lastLevel,
@@ -53,13 +48,8 @@ std::shared_ptr<SimpleLevel> SimpleLevel::create(const Options& options) {
          .modifiers = self->modifiers,
          .speedKillTime = speedKillTime ? std::optional(*speedKillTime) : std::nullopt,
          .penalties = options.penalties,
-         .targetsTime =
-             targets.is_object() && targets.contains("time") && targets["time"].is_number()
-                 ? std::optional(targets["time"].get<double>())
-                 : std::nullopt});
-    const auto tutorial = self->readAttribute("tutorial");
-    self->showTutorial(tutorial.is_string() ? std::optional(tutorial.get<std::string>())
-                                            : std::nullopt);
+         .targetsTime = targets ? targets->time : std::nullopt});
+    self->showTutorial(self->fields.tutorial);
     return self;
 }
 

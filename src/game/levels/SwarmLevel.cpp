@@ -3,8 +3,8 @@
 #include "App.h"
 #include "game/AnimalsDefinition.h"
 #include "game/Spawner.h"
-#include "game/animals/AnimalKinds.h"
 #include "game/animals/AnimalInterface.h"
+#include "game/animals/AnimalKinds.h"
 #include "game/animals/AnimalOptions.h"
 #include "tessomar/Context.h"
 
@@ -19,9 +19,9 @@ constexpr double kTimerSlack = 1e-9;
 void SwarmLevel::superSwarm(const ArcadeOptions& options) {
     superArcade(options);
     oneAnimalTimer = oneAnimalTime();
-    const auto animals = readAttribute("animals");
-    if (animals.is_object())
-        spawner->setAnimalsDefinition(AnimalsDefinition::fromJson(animals, "level " + name()));
+    if (const AnimalWeights* animals = readAttribute(fields.animals))
+        spawner->setAnimalsDefinition(
+            AnimalsDefinition::fromJson(animals->table, "level " + name()));
 }
 
 double SwarmLevel::oneAnimalTime() const {
@@ -33,12 +33,12 @@ double SwarmLevel::oneAnimalTime() const {
 void SwarmLevel::startLevel() {
     if (levelStarted) return;
     ArcadeLevel::startLevel();
-    const auto start = readAttribute("start");
-    if (!start.is_object()) return;
+    const auto* start = readAttribute(fields.start);
+    if (!start) return;
     const auto& presets = app().config.game.animals.presets;
-    for (const auto& [preset, count] : start.items()) {
+    for (const auto& [preset, count] : *start) {
         const auto it = presets.find(preset);
-        if (it == presets.end() || !count.is_number_integer()) {
+        if (it == presets.end()) {
             tessomar::ctx().utils.softError("[Level] Unknown start animal \"" + preset + "\" in " +
                                             name());
             continue;
@@ -48,9 +48,10 @@ void SwarmLevel::startLevel() {
         request.autoAdd = true;
         request.attributes = AnimalOptions::presetRecord(it->second);
         // Stronger than the badge modifier (a start raccoon never hides on a counter).
-        for (const auto& [key, value] : spawner->kinds().traits(it->second.type).startAttributes.items())
+        for (const auto& [key, value] :
+             spawner->kinds().traits(it->second.type).startAttributes.items())
             request.attributes[key] = value;
-        for (int i = 0; i < count.get<int>(); ++i) spawner->createAnimal(request);
+        for (int i = 0; i < count; ++i) spawner->createAnimal(request);
     }
 }
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "config/Levels.h"
+
 namespace pb {
 
 int ArcadeLevelOrder::maxLevelsOf(Difficulty difficulty, int listSize) {
-    return difficulty == Difficulty::Easy ? std::max(1, listSize - 1) : listSize;
+    return levelsPlayed(difficulty, listSize);
 }
 
 int ArcadeLevelOrder::firstLevel(int requested, int maxLevels, bool oob, bool warp) {

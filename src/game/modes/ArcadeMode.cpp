@@ -1,13 +1,12 @@
 #include "game/modes/ArcadeMode.h"
 
 #include "game/modes/ArcadeLevelOrder.h"
-#include "game/modes/SavedRun.h"
+#include "game/modes/ArcadeRunBox.h"
 
 #include <algorithm>
 #include <numeric>
 
 #include "App.h"
-#include "config/BadgeKeys.h"
 #include "config/Levels.h"
 #include "config/SaveData.h"
 #include "config/SavedNumber.h"
@@ -45,18 +44,24 @@ namespace {
 const std::vector<std::string> kRunSheets = {"team", "boss", "boss2"};
 
 // The kinds a definition's animal lists name, through their presets.
-std::vector<std::string> kindsOf(const nlohmann::json& record, Difficulty difficulty) {
+std::vector<std::string> kindsOf(const LevelFields& fields, Difficulty difficulty) {
     std::vector<std::string> kinds;
     const auto& presets = app().config.game.animals.presets;
-    for (const char* field : {"animals", "start"}) {
-        const auto list = LevelDefinition::attribute(record, field, difficulty);
-        if (!list.is_object()) continue;
-        for (const auto& [preset, entry] : list.items()) {
-            const auto it = presets.find(preset);
-            kinds.push_back(it == presets.end() ? preset : it->second.type);
-        }
-    }
+    const auto add = [&](const std::string& preset) {
+        const auto it = presets.find(preset);
+        kinds.push_back(it == presets.end() ? preset : it->second.type);
+    };
+    if (const auto* animals = fields.animals.find(difficulty))
+        for (const auto& [preset, entry] : animals->table.items()) add(preset);
+    if (const auto* start = fields.start.find(difficulty))
+        for (const auto& [preset, count] : *start) add(preset);
     return kinds;
+}
+
+// A level's lists of what to unload once the next one loads, or the run ends.
+void unloadResources(const LevelDefinition& level) {
+    tessomar::Sprite::unloadSheets(level.unload.spritesheets);
+    tessomar::Sound::unloadSounds(level.unload.sounds);
 }
 
 }  // namespace
@@ -97,13 +102,9 @@ void ArcadeMode::build(const GameOptions& options) {
         endRun("[Arcade] No levels in the list: back to the title");
         return;
     }
-    const auto badgesRecord = SaveData(game.data()).badges();
-    gameStats_ = GameStats::create({.difficulty = difficulty,
-                                    .firstLevel = first,
-                                    .badges = badgesRecord ? BadgeModifiers::equipped(*badgesRecord)
-                                                           : std::vector<std::string>{}});
+    startGameStats(first);
     if (options.restoreSave && !restoredFromGameOver_) gameStats_->restore();
-    logRecords();
+    ArcadeRunBox::logRecords(difficulty);
 
     modifiers = BadgeModifiers::fromSave(difficulty);
     if (modifiers.narrator.mute) Narrator::mute();
@@ -134,22 +135,12 @@ void ArcadeMode::build(const GameOptions& options) {
 }
 
 bool ArcadeMode::restore(int levelCount) {
-    auto& fw = tessomar::ctx();
-    auto& box = app().data();
-    SaveData save(box);
-    const auto record = save.savedRun();
-    std::string why = "no saved game";
-    const auto saved = record ? SavedRun::fromJson(*record, levelCount, why) : std::nullopt;
+    const auto saved = ArcadeRunBox::takeSavedRun(levelCount);
     if (!saved) {
-        fw.utils.print("[Arcade] Saved game unusable (" + why + "): removed");
-        save.eraseSavedRun();
-        box.save();
         endRun("");
         SceneSwitcher::gotoScene(ArcadeOptions{});
         return false;
     }
-    fw.utils.print("[Arcade] Restore game");
-    fw.utils.printTable(*record, saveKey::kSavedGame);
     difficulty = saved->difficulty;
     levelId = saved->level;
     continuesUsed = saved->continues;
@@ -157,42 +148,19 @@ bool ArcadeMode::restore(int levelCount) {
     totalScore = saved->totalScore;
     restoredFromGameOver_ = saved->gameOver;
     player_->health = saved->health;
-    // The run's badges come back equipped, and only they.
-    save.equipBadges(saved->badges);
-    save.eraseSavedRun();
-    box.save();
-    fw.bus.send(RestoreSave{});
+    tessomar::ctx().bus.send(RestoreSave{});
     return true;
 }
 
-void ArcadeMode::logRecords() const {
-    auto& fw = tessomar::ctx();
-    const auto bests = SavedHighscores(SaveData(app().data()).highscores()).levelBests(difficulty);
-    if (!bests) return;
-    const auto lines = [&](const std::vector<std::optional<long>>& list) {
-        for (std::size_t i = 0; i < list.size(); ++i)
-            if (list[i])
-                fw.utils.print("[Score] Level #" + std::to_string(i + 1) + ": " +
-                               std::to_string(*list[i]));
-    };
-    if (!bests->personalBest.empty() && bests->personalBest[0]) {
-        fw.utils.print("[Score] Personal best");
-        lines(bests->personalBest);
-    }
-    fw.utils.print("[Score] Global best per level");
-    lines(bests->perLevel);
+void ArcadeMode::startGameStats(int firstLevel) {
+    const auto badgesRecord = SaveData(app().data()).badges();
+    gameStats_ = GameStats::create({.difficulty = difficulty,
+                                    .firstLevel = firstLevel,
+                                    .badges = badgesRecord ? BadgeModifiers::equipped(*badgesRecord)
+                                                           : std::vector<std::string>{}});
 }
 
 // --- Levels ---------------------------------------------------------------------------
-
-nlohmann::json ArcadeMode::readAttribute(const std::string& name) const {
-    if (!definition_ || !definition_->record.is_object()) return nullptr;
-    const auto it = definition_->record.find(name);
-    if (it == definition_->record.end()) return nullptr;
-    const auto key = std::string(difficultyName(difficulty));
-    if (it->is_object() && it->contains(key)) return (*it)[key];
-    return *it;
-}
 
 void ArcadeMode::loadLevel(int id) {
     auto& fw = tessomar::ctx();
@@ -200,8 +168,7 @@ void ArcadeMode::loadLevel(int id) {
     level_.reset();
     if (definition_) {
         fw.utils.print("[Level] Unload resources");
-        tessomar::Sprite::unloadSheets(definition_->unload.spritesheets);
-        tessomar::Sound::unloadSounds(definition_->unload.sounds);
+        unloadResources(*definition_);
         fw.utils.print("[Level] End of unload");
     }
     levelId = id;
@@ -285,7 +252,7 @@ void ArcadeMode::playLevel() {
                "): the level type " + type + " has no class yet: back to the title");
         return;
     }
-    for (const auto& kind : kindsOf(definition_->record, difficulty)) {
+    for (const auto& kind : kindsOf(*definition_, difficulty)) {
         if (AnimalKinds::game().has(kind)) continue;
         endRun("[Arcade] Level " + std::to_string(levelId) + " (" + definition_->name +
                "): the animal kind " + kind + " has no class yet: back to the title");
@@ -297,6 +264,7 @@ void ArcadeMode::playLevel() {
                                  .penalties = penalties,
                                  .level = {.player = player_,
                                            .definition = definition_->record,
+                                           .fields = definition_,
                                            .modifiers = modifiers,
                                            .environment = environment_}});
     fader_->fadeIn();
@@ -306,34 +274,37 @@ void ArcadeMode::levelStopped(const LevelStopped& event) {
     if (!playerAlive || ending_) return;
     auto scorer = std::dynamic_pointer_cast<ArcadeScorer>(event.scorer);
     const std::string type(levelTypeName(definition_->type));
-    stageClear_ = StageClear::create(
-        {.text = tessomar::translate("stageCleared", levelId),
-         .levelType = type,
-         .onStageClearEnd = callback<ArcadeMode>([scorer](ArcadeMode& m) {
-             if (!m.definition_->scoringWindow || !scorer) {
-                 StageClear::fadeOut(std::move(m.stageClear_));
-                 m.loadNextLevel();
-                 return;
-             }
-             m.scoreTable_ = scorer->createScoreTable(
-                 {.canSave = m.levelId < m.maxLevels,
-                  .totalScore = m.totalScore,
-                  .onHide = m.callback<ArcadeMode>([](ArcadeMode& mode) {
-                      if (mode.stageClear_) StageClear::fadeOut(std::move(mode.stageClear_));
-                  }),
-                  .onWindowOut = m.callback<ArcadeMode>([](ArcadeMode& mode) {
-                      if (mode.scoreTable_ && mode.scoreTable_->alive())
-                          mode.scoreTable_->destroy();
-                      mode.scoreTable_.reset();
-                      auto next = mode.callback<ArcadeMode>([](ArcadeMode& a) { a.afterBadges(); });
-                      auto& bus = tessomar::ctx().bus;
-                      // Nobody keeps badges (a test without the unlocker): go on at once.
-                      if (bus.listenerCount<SaveBadges>() == 0)
-                          next();
-                      else
-                          bus.send(SaveBadges{.callback = next});
-                  })});
-         })});
+    stageClear_ = StageClear::create({.text = tessomar::translate("stageCleared", levelId),
+                                      .levelType = type,
+                                      .onStageClearEnd = callback<ArcadeMode>(
+                                          [scorer](ArcadeMode& m) { m.showResults(scorer); })});
+}
+
+void ArcadeMode::showResults(const std::shared_ptr<ArcadeScorer>& scorer) {
+    if (!definition_->scoringWindow || !scorer) {
+        StageClear::fadeOut(std::move(stageClear_));
+        loadNextLevel();
+        return;
+    }
+    scoreTable_ = scorer->createScoreTable(
+        {.canSave = levelId < maxLevels,
+         .totalScore = totalScore,
+         .onHide = callback<ArcadeMode>([](ArcadeMode& m) {
+             if (m.stageClear_) StageClear::fadeOut(std::move(m.stageClear_));
+         }),
+         .onWindowOut = callback<ArcadeMode>([](ArcadeMode& m) { m.resultsOut(); })});
+}
+
+void ArcadeMode::resultsOut() {
+    if (scoreTable_ && scoreTable_->alive()) scoreTable_->destroy();
+    scoreTable_.reset();
+    auto next = callback<ArcadeMode>([](ArcadeMode& m) { m.afterBadges(); });
+    auto& bus = tessomar::ctx().bus;
+    // Nobody keeps badges (a test without the unlocker): go on at once.
+    if (bus.listenerCount<SaveBadges>() == 0)
+        next();
+    else
+        bus.send(SaveBadges{.callback = next});
 }
 
 void ArcadeMode::afterBadges() {
@@ -345,17 +316,12 @@ void ArcadeMode::afterBadges() {
 }
 
 void ArcadeMode::levelScore(const LevelScore& event) {
-    auto& fw = tessomar::ctx();
     scores[levelId] = event.total;
     totalScore = saturatingAdd(totalScore, event.total);
     perfect = event.perfect;
     // A test level's id is not an arcade level's: its score is nobody's best.
     if (app().config.debug.activated || testAnimals) return;
-    auto& box = app().data();
-    if (!SaveData(box).storeLevelBest(difficulty, levelId, event.total)) return;
-    fw.utils.print("[Score] New Personal Best score for level " + std::to_string(levelId) + " (" +
-                   std::string(difficultyName(difficulty)) + "): " + std::to_string(event.total));
-    box.save();
+    ArcadeRunBox::storeLevelBest(difficulty, levelId, event.total);
 }
 
 void ArcadeMode::loadNextLevel() {
@@ -370,10 +336,7 @@ void ArcadeMode::gotoCredits() {
     ending_ = true;
     const auto stats = sendGameStats(player_->health > 0);
     fader_->fadeOut({.fadeEnd = callback<ArcadeMode>([stats](ArcadeMode& m) {
-                         if (m.definition_) {
-                             tessomar::Sprite::unloadSheets(m.definition_->unload.spritesheets);
-                             tessomar::Sound::unloadSounds(m.definition_->unload.sounds);
-                         }
+                         if (m.definition_) unloadResources(*m.definition_);
                          CreditsOptions credits{
                              .score = m.totalScore,
                              .level = m.levelId,
@@ -419,41 +382,39 @@ void ArcadeMode::playerDied(const PlayerDied&) {
     tessomar::ctx().bus.send(GameOver{});
     gameOverAnimation_ = GameOverAnimation::create(
         {.onAnimationEnd = callback<ArcadeMode>([](ArcadeMode& m) {
-             m.fader_->fadeOut({.fadeEnd = m.callback<ArcadeMode>([](ArcadeMode& mode) {
-                 mode.clearParticles();
-                 if (mode.gameOverAnimation_ && mode.gameOverAnimation_->alive())
-                     mode.gameOverAnimation_->destroy();
-                 mode.gameOverAnimation_.reset();
-                 const auto stats = mode.sendGameStats(false);
-                 if (mode.level_ && mode.level_->alive()) mode.level_->destroy();
-                 mode.level_.reset();
-                 if (mode.environment_) mode.environment_->flushAnimals();
-                 mode.transition_ = GameOverTransition::create(
-                     {.id =
-                          mode.definition_->transition.value_or(GameOverTransition::kDefaultLayout),
-                      .score = static_cast<double>(mode.totalScore),
-                      .level = mode.levelId,
-                      .difficulty = std::string(difficultyName(mode.difficulty)),
-                      .stats = stats,
-                      .scores = mode.scoresJson(),
-                      .secondAnimal = mode.levelId % 2 == 0,
-                      .continues = mode.maxContinues - mode.continuesUsed,
-                      .glitch = mode.modifiers.glitchActive()});
-                 mode.fader_->fadeIn();
-             })});
+             m.fader_->fadeOut({.fadeEnd = m.callback<ArcadeMode>(
+                                    [](ArcadeMode& mode) { mode.showGameOver(); })});
          })});
     if (level_ && level_->alive()) level_->stopLevel(LevelStatus::GameOver);
+}
+
+// Behind the fader: the level goes and the game-over walk comes with its window.
+void ArcadeMode::showGameOver() {
+    clearParticles();
+    if (gameOverAnimation_ && gameOverAnimation_->alive()) gameOverAnimation_->destroy();
+    gameOverAnimation_.reset();
+    const auto stats = sendGameStats(false);
+    if (level_ && level_->alive()) level_->destroy();
+    level_.reset();
+    if (environment_) environment_->flushAnimals();
+    transition_ = GameOverTransition::create(
+        {.id = definition_->transition.value_or(GameOverTransition::kDefaultLayout),
+         .score = static_cast<double>(totalScore),
+         .level = levelId,
+         .difficulty = std::string(difficultyName(difficulty)),
+         .stats = stats,
+         .scores = scoresJson(),
+         .secondAnimal = levelId % 2 == 0,
+         .continues = maxContinues - continuesUsed,
+         .glitch = modifiers.glitchActive()});
+    fader_->fadeIn();
 }
 
 void ArcadeMode::gameContinue(const GameContinue&) {
     playerAlive = true;
     ++continuesUsed;
-    const auto badgesRecord = SaveData(app().data()).badges();
     if (gameStats_ && gameStats_->alive()) gameStats_->destroy();
-    gameStats_ = GameStats::create({.difficulty = difficulty,
-                                    .firstLevel = levelId,
-                                    .badges = badgesRecord ? BadgeModifiers::equipped(*badgesRecord)
-                                                           : std::vector<std::string>{}});
+    startGameStats(levelId);
     player_->addHP(app().config.game.player.maxHealth);
     fader_->fadeOut({.fadeEnd = callback<ArcadeMode>([](ArcadeMode& m) {
                          if (m.transition_ && m.transition_->alive()) m.transition_->destroy();
@@ -463,13 +424,11 @@ void ArcadeMode::gameContinue(const GameContinue&) {
 }
 
 void ArcadeMode::saveGame(const SaveGame& event) {
-    auto& fw = tessomar::ctx();
     // The record resumes the arcade list: a test run is not saved.
     if (testAnimals) {
-        fw.utils.print("[Arcade] A test run is not saved");
+        tessomar::ctx().utils.print("[Arcade] A test run is not saved");
         return;
     }
-    auto& box = app().data();
     SavedRun run;
     run.difficulty = difficulty;
     run.level = event.currentLevel ? levelId : levelId + 1;
@@ -478,15 +437,10 @@ void ArcadeMode::saveGame(const SaveGame& event) {
     run.scores = scores;
     run.totalScore = totalScore;
     run.gameOver = event.useContinue;
-    SaveData save(box);
-    for (const auto& key : SavedBadges(save.badges()).equippedSlots())
-        if (isBadgeKey(key) && run.badges.size() < 3) run.badges.push_back(key);
-    const auto record = run.toJson();
-    fw.utils.print("[Arcade] Save game");
-    fw.utils.printTable(record, saveKey::kSavedGame);
-    if (!event.useContinue && gameStats_ && gameStats_->alive()) gameStats_->save();
-    save.storeSavedRun(record);
-    box.save();
+    run.badges = ArcadeRunBox::equippedBadges();
+    ArcadeRunBox::saveRun(run, [&] {
+        if (!event.useContinue && gameStats_ && gameStats_->alive()) gameStats_->save();
+    });
 }
 
 // --- Frames, the back key and the end ------------------------------------------------------
@@ -520,10 +474,7 @@ void ArcadeMode::onDestroy() {
     if (transition_ && transition_->alive()) transition_->destroy();
     if (level_ && level_->alive()) level_->destroy();
     if (environment_ && environment_->alive()) environment_->destroy();
-    if (definition_) {
-        tessomar::Sprite::unloadSheets(definition_->unload.spritesheets);
-        tessomar::Sound::unloadSounds(definition_->unload.sounds);
-    }
+    if (definition_) unloadResources(*definition_);
     if (currentMusic) {
         MusicPlayer::stop(0);
         tessomar::Sound::unloadSound(*currentMusic);

@@ -15,6 +15,7 @@
 namespace pb {
 
 class ArcadeScoreTable;
+class ArcadeScorer;
 class Environment;
 class Fader;
 class GameOverAnimation;
@@ -43,8 +44,6 @@ public:
 
     void enterFrame(const Frame& frame) override;
     bool back() override;
-    // The per-difficulty value of a field of the current definition.
-    nlohmann::json readAttribute(const std::string& name) const;
 
     // The run's state, for tests and the scripted player.
     Difficulty difficulty = Difficulty::Hard;
@@ -75,7 +74,6 @@ protected:
 private:
     void build(const GameOptions& options);
     bool restore(int levelCount);
-    void logRecords() const;
     const LevelList& levelList() const;
     void loadLevel(int id);
     void doLoadLevel(bool newStage);
@@ -88,6 +86,11 @@ private:
     void gotoCredits();
     nlohmann::json scoresJson() const;
     void afterBadges();
+    void startGameStats(int firstLevel);
+    // After the stage-cleared banner: the result table, or on to the next level.
+    void showResults(const std::shared_ptr<ArcadeScorer>& scorer);
+    void resultsOut();
+    void showGameOver();
 
     void levelTransitionEnded(const LevelTransitionEnded& event);
     void levelScore(const LevelScore& event);

@@ -223,6 +223,47 @@ TEST(Modes, BadFieldsNameTheListTheLevelAndTheField) {
          "test level 1 \"Test fox\".tutorial: unknown lesson key \"dragon\""},
         {"unnamed level", [&](json& t) { arcade(t, 3).erase("name"); },
          "arcade level 3.name: missing"},
+        // Every value is typed at start-up, and a value per difficulty holds
+        // each difficulty the level is played on.
+        {"misspelt key", [&](json& t) { arcade(t, 2)["acelerationTime"] = 10; },
+         "arcade level 2 \"Rabbit\".acelerationTime: unknown key"},
+        {"misspelt key in a nested record",
+         [&](json& t) {
+             arcade(t, 1)["targets"] = {{"tmie", 20}};
+         },
+         "arcade level 1 \"Fox\".targets.tmie: unknown key"},
+        {"wrong type", [&](json& t) { arcade(t, 1)["time"] = "long"; },
+         "arcade level 1 \"Fox\".time: expected a number"},
+        {"wrong type for one difficulty", [&](json& t) { arcade(t, 1)["time"]["hard"] = "long"; },
+         "arcade level 1 \"Fox\".time.hard: expected a number"},
+        {"wrong type in a table",
+         [&](json& t) {
+             arcade(t, 3)["start"] = {{"fox", "two"}};
+         },
+         "arcade level 3 \"Porcupine\".start.fox: expected"},
+        {"missing one difficulty",
+         [&](json& t) {
+             arcade(t, 2)["time"] = {{"easy", 13}, {"hard", 20}};
+         },
+         "arcade level 2 \"Rabbit\".time: no value for nightmare (the level is played on easy, "
+         "hard and nightmare)"},
+        {"missing one difficulty's music",
+         [&](json& t) {
+             arcade(t, 5)["music"] = {{"hard", "music_arcade_spring"},
+                                      {"nightmare", "music_arcade_spring"}};
+         },
+         "arcade level 5 \"Tortoise\".music: no value for easy"},
+        {"the last level, which the easy run leaves out",
+         [&](json& t) {
+             arcade(t, 16)["time"] = {{"nightmare", 60}};
+         },
+         "arcade level 16 \"Machine\".time: no value for hard (the level is played on hard and "
+         "nightmare)"},
+        {"the test list, played on hard",
+         [&](json& t) {
+             t["test"]["levels"][0]["time"] = {{"easy", 10}, {"nightmare", 10}};
+         },
+         "test level 1 \"Test fox\".time: no value for hard (the level is played on hard)"},
     };
     for (const auto& c : cases) {
         json table = shippedTable();
@@ -233,6 +274,35 @@ TEST(Modes, BadFieldsNameTheListTheLevelAndTheField) {
         } catch (const pb::DataError& e) {
             EXPECT_NE(std::string(e.what()).find("modes.json: " + c.message), std::string::npos)
                 << c.what << ": " << e.what();
+        }
+    }
+}
+
+// What the level classes read is the record's value for each difficulty.
+TEST(Modes, TheTypedFieldsHoldWhatTheRecordSays) {
+    pbtest::TestRuntime rt;
+    const auto& modes = rt.app().config.modes;
+    const auto number = [](const double* v) { return v ? json(*v) : json(); };
+    for (const auto* list : {&modes.arcade, &modes.test}) {
+        for (const auto& level : list->levels) {
+            if (level.type != LevelType::Arcade) continue;
+            for (const auto d : {Difficulty::Easy, Difficulty::Hard, Difficulty::Nightmare}) {
+                const auto at = [&](const char* field) {
+                    return pb::LevelDefinition::attribute(level.record, field, d);
+                };
+                const std::string where = level.name + " " + std::string(pb::difficultyName(d));
+                EXPECT_EQ(number(level.time.find(d)), at("time")) << where;
+                EXPECT_EQ(number(level.accelerationTime.find(d)), at("accelerationTime")) << where;
+                ASSERT_TRUE(level.animals.find(d)) << where;
+                EXPECT_EQ(level.animals.find(d)->table, at("animals")) << where;
+                const auto* start = level.start.find(d);
+                EXPECT_EQ(start ? json(*start) : json(), at("start")) << where;
+                const auto* speed = level.animalSpeed.find(d);
+                ASSERT_TRUE(speed) << where;
+                EXPECT_EQ(json({{"min", speed->min}, {"max", *speed->max}}), at("animalSpeed"))
+                    << where;
+                EXPECT_EQ(*level.music.find(d), at("music")) << where;
+            }
         }
     }
 }

@@ -238,6 +238,21 @@ TEST_F(SaveBoxTest, EquippedBadgesAndScoreTablesAreChecked) {
     EXPECT_EQ(h["challenges"], json({{"mimic", 30}}));
 }
 
+TEST_F(SaveBoxTest, AMillionWrongScoresAreRepairedInOneLineWithTheirCount) {
+    update();
+    auto& highscores = *box().retrieve("highscores");
+    highscores["hard"]["personalBest"] = json::array();
+    for (int i = 0; i < 1000000; ++i) highscores["hard"]["personalBest"].push_back("x");
+    highscores["hard"]["personalBest"][0] = 700;
+    const auto lines = update();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
+              "[Save] highscores.hard.personalBest[1] has the wrong shape (expected a number, "
+              "found the text \"x\"): dropped, with 999998 more wrong entries of "
+              "highscores.hard.personalBest");
+    EXPECT_EQ((*box().retrieve("highscores"))["hard"]["personalBest"][0], 700);
+}
+
 TEST_F(SaveBoxTest, StartUpRepairsTheRunningGamesBox) {
     pbtest::TestRuntime rt;
     {

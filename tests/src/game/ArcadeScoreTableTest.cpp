@@ -10,6 +10,7 @@
 #include "hud/WoodText.h"
 #include "menus/ConfirmWindow.h"
 #include "menus/ModalWindow.h"
+#include "platform/BoxFiles.h"
 #include "src/game/BetweenLevels.h"
 
 namespace {
@@ -317,6 +318,37 @@ TEST_F(ArcadeScoreTableTest, OkLetsTheWindowLeaveAndSavingAsksFirst) {
     seconds(0.5);
     EXPECT_EQ(shown, (Log{"Title second buttons"}));
     again->destroy();
+}
+
+// The disk refuses the saved run: the player is told before the title comes,
+// never sent there as if it were saved.
+TEST_F(ArcadeScoreTableTest, ASaveTheDiskRefusesIsToldBeforeTheTitle) {
+    rt.app().config.debug.activated = false;
+    auto& box = rt.app().data();
+    ASSERT_TRUE(box.save());
+    ASSERT_EQ(boxfiles::refuseWrites(box.path()), "");
+    // What the arcade mode does with the event.
+    auto saving = rt.fw().bus.on<pb::SaveGame>([&box](const pb::SaveGame&) {
+        box.store("savedGame", {{"level", 5}});
+        box.save();
+    });
+    auto table = open(level4());
+    at(*table, 4.5);
+    tap(onScreen(table->saveButton()->displayGroup()));
+    seconds(0.5);
+    ASSERT_TRUE(table->confirmation());
+    tap(onScreen(table->confirmation()->modal().buttons().at(0)->displayGroup()));
+    seconds(1);
+    EXPECT_EQ(saves, (Log{"next"}));
+    EXPECT_TRUE(box.failing());
+    EXPECT_TRUE(shown.empty()) << "the message first";
+    tap({4, 4});  // the dimmed screen around the message
+    seconds(1);
+    EXPECT_EQ(shown, (Log{"Title second buttons"}));
+    ASSERT_EQ(boxfiles::allowWrites(box.path()), "");
+    EXPECT_TRUE(box.save()) << "the saved run is kept for the next save";
+    EXPECT_EQ(boxfiles::valueOf(box.path(), "savedGame"), R"({"level":5})");
+    table->destroy();
 }
 
 TEST_F(ArcadeScoreTableTest, NoSaveButtonOnTheLastLevelNorInTheDeveloperMode) {

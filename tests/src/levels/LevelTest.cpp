@@ -212,6 +212,57 @@ TEST(Level, ReadAttributeResolvesOnlyTheRunsDifficulty) {
     }
 }
 
+// The level classes read the typed fields by the same rule; a value of the
+// wrong type in a record made in code is an error naming the key.
+TEST(Level, TypedFieldsFollowTheSameDifficultyRule) {
+    const json definition = {
+        {"name", "Fox"},
+        {"time", {{"easy", 13}, {"hard", 13}, {"nightmare", 32}}},
+        {"accelerationTime", 9},
+        {"animalSpeed", {{"easy", {{"min", 0.5}, {"max", 1}}}, {"nightmare", {{"min", 2}}}}},
+        {"start", {{"hard", {{"fox", 2}}}}},
+    };
+    struct Case {
+        std::optional<Difficulty> difficulty;
+        std::optional<double> time, acceleration, minSpeed, maxSpeed;
+        int startFoxes;  // -1: no start table
+    };
+    const Case cases[] = {
+        {Difficulty::Easy, 13, 9, 0.5, 1, -1},
+        {Difficulty::Nightmare, 32, 9, 2, std::nullopt, -1},
+        // A table without the run's difficulty gives nothing.
+        {Difficulty::Hard, 13, 9, std::nullopt, std::nullopt, 2},
+        // Without a difficulty, only what is given for all.
+        {std::nullopt, std::nullopt, 9, std::nullopt, std::nullopt, -1},
+    };
+    CountingStage s;
+    for (const auto& c : cases) {
+        auto level = s.make({.options = {.definition = definition},
+                             .difficulty = c.difficulty,
+                             .showTutorial = false});
+        const auto& f = level->fields;
+        const std::string label(c.difficulty ? pb::difficultyName(*c.difficulty) : "none");
+        const double* time = level->readAttribute(f.time);
+        EXPECT_EQ(time ? std::optional(*time) : std::nullopt, c.time) << label;
+        const double* acceleration = level->readAttribute(f.accelerationTime);
+        EXPECT_EQ(acceleration ? std::optional(*acceleration) : std::nullopt, c.acceleration)
+            << label;
+        const auto* speed = level->readAttribute(f.animalSpeed);
+        EXPECT_EQ(speed ? std::optional(speed->min) : std::nullopt, c.minSpeed) << label;
+        EXPECT_EQ(speed ? speed->max : std::nullopt, c.maxSpeed) << label;
+        const auto* start = level->readAttribute(f.start);
+        EXPECT_EQ(start ? start->at("fox") : -1, c.startFoxes) << label;
+        EXPECT_EQ(level->name(), "Fox");
+        level->destroy();
+    }
+    try {
+        pb::LevelFields::fromRecord({{"name", "Fox"}, {"time", "long"}});
+        ADD_FAILURE() << "a time that is a text was taken";
+    } catch (const pb::DataError& e) {
+        EXPECT_EQ(e.key(), "time");
+    }
+}
+
 TEST(Level, TheScreenHitBoxFollowsANegativeLetterboxOrigin) {
     CountingStage s;
     auto& viewport = s.h.rt.platform().stage().viewport;
