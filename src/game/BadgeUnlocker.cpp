@@ -123,7 +123,7 @@ void BadgeUnlocker::startGame(const StartGame& e) {
     mode_ = e.mode;
     if (e.restoreSave) return;
     allHearts_ = noEscape_ = noPorcupines_ = true;
-    if (mode_ == "arcade")
+    if (mode_ == GameModeId::Arcade)
         for (const auto* key : kRunCounters) setProgress(key, 0);
 }
 
@@ -131,7 +131,7 @@ void BadgeUnlocker::animalDead(const AnimalDead& e) {
     const std::string type = e.animal ? e.animal->type : std::string{};
     if (inLevel_) {
         addProgress(type);
-        if (mode_ == "arcade")
+        if (mode_ == GameModeId::Arcade)
             for (const auto* key : kRunCounters) addProgress(key);
         if ((type == "fox" || type == "wolf") && !unlocked("auto_hammer"))
             foxes_.push_back(clocks_.appSeconds());
@@ -141,7 +141,7 @@ void BadgeUnlocker::animalDead(const AnimalDead& e) {
 }
 
 void BadgeUnlocker::mistake(const Mistake& e) {
-    if (!inLevel_ || mode_ != "arcade") return;
+    if (!inLevel_ || mode_ != GameModeId::Arcade) return;
     setProgress("no_mistake", 0);
     if (e.type == MistakeType::Hidden) {
         setProgress("no_escape", 0);
@@ -170,8 +170,8 @@ bool BadgeUnlocker::autoHammer() const {
 
 void BadgeUnlocker::levelStopped(const LevelStopped& e) {
     inLevel_ = false;
-    if (e.status != "finish" && e.status != "gameOver") return;
-    if (e.status == "gameOver") unlockBadge("new_challenger");
+    if (e.status == LevelStatus::Destroy) return;
+    if (e.status == LevelStatus::GameOver) unlockBadge("new_challenger");
     if (!unlocked("auto_hammer") && autoHammer()) unlockBadge("auto_hammer");
     for (const auto* key : kStreaks) dayStreak(key);
 }
@@ -206,17 +206,17 @@ void BadgeUnlocker::arcadeStats(const ArcadeStats& e) {
 
 void BadgeUnlocker::endGame(const EndGame& e) {
     unlockBadge("new_challenger");
-    if (e.mode == "arcade") {
+    if (e.mode == GameModeId::Arcade) {
         if (equipped("speedrun_oob") || equipped("speedrun_warp")) return;
-        const auto& d = e.difficulty;
-        if (d != "easy" && d != "hard" && d != "nightmare") return;
+        if (!e.difficulty || *e.difficulty == Difficulty::Challenge) return;
+        const std::string d(difficultyName(*e.difficulty));
         const bool noContinue = e.continues == 0;
         unlockBadge("arcade_" + d + "_continue");
         if (noContinue) {
             unlockBadge("arcade_" + d);
             if (equipped("arcade_perfect")) unlockBadge("foreveralone");
         }
-        if (d == "easy") return;
+        if (*e.difficulty == Difficulty::Easy) return;
         if (noContinue) {
             if (equipped("arcade_hard")) unlockBadge("nope");
             if (equipped("rabbit")) unlockBadge("ravelgon");
@@ -224,7 +224,7 @@ void BadgeUnlocker::endGame(const EndGame& e) {
         }
         if (noEscape_) unlockBadge("arcade_no_escape");
         if (noPorcupines_) unlockBadge("arcade_porcupine");
-    } else if (e.mode == "speedrun") {
+    } else if (e.mode == GameModeId::Speedrun) {
         const Badge* glitch = app().config.badges.find("speedrun_glitch");
         const std::string style =
             glitch && glitch->target && std::holds_alternative<std::string>(*glitch->target)

@@ -3,11 +3,13 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "game/GameModeId.h"
 #include "platform/WallClock.h"
 #include "tessomar/Object.h"
 
@@ -51,7 +53,7 @@ public:
     // The shared "badges" record and what the unlocker keeps of the run.
     nlohmann::json& badgesData() { return *badgesData_; }
     const std::deque<std::string>& unlockedBadges() const { return queue_; }
-    const std::string& mode() const { return mode_; }
+    std::optional<GameModeId> mode() const { return mode_; }
     bool inLevel() const { return inLevel_; }
     bool inCredits() const { return inCredits_; }
     bool allHearts() const { return allHearts_; }
@@ -92,7 +94,7 @@ private:
 
     std::shared_ptr<nlohmann::json> badgesData_;
     std::deque<std::string> queue_;
-    std::string mode_;
+    std::optional<GameModeId> mode_;  // none before the first run
     bool inLevel_ = false;
     bool inCredits_ = false;
     std::vector<double> foxes_;

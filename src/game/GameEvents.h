@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/DataFile.h"
+#include "game/GameModeId.h"
 #include "platform/Names.h"
 
 namespace tessomar {
@@ -107,10 +108,24 @@ struct LevelStarted {
     static constexpr auto name = "levelStarted";
 };
 
-// A level stopped: "finish", "gameOver" and the like, with its scorer.
+// How a level ended: won, stopped by the mode at the player's death, or
+// destroyed while it ran.
+enum class LevelStatus { Finish, GameOver, Destroy };
+
+}  // namespace pb
+
+template <>
+struct platform::EnumNames<pb::LevelStatus> {
+    static constexpr std::string_view what = "level status";
+    static constexpr std::array<std::string_view, 3> names = {"finish", "gameOver", "destroy"};
+};
+
+namespace pb {
+
+// A level stopped, with its scorer.
 struct LevelStopped {
     static constexpr auto name = "levelStopped";
-    std::string status;
+    LevelStatus status = LevelStatus::Destroy;
     std::shared_ptr<tessomar::Object> scorer;
 };
 
@@ -175,8 +190,8 @@ struct SaveGame {
 // seconds and the style of its stage ("shiny"...).
 struct EndGame {
     static constexpr auto name = "endGame";
-    std::string mode;  // "arcade" or "speedrun"
-    std::string difficulty;
+    GameModeId mode = GameModeId::Arcade;  // arcade or speedrun
+    std::optional<Difficulty> difficulty;  // none in the speedrun
     int continues = 0;
     long score = 0;
     double time = 0;
@@ -199,7 +214,7 @@ struct HighscoresSynchronized {
 // An arcade run begins (fresh or resumed): the badge unlocker starts its run state.
 struct StartGame {
     static constexpr auto name = "startGame";
-    std::string mode;  // "arcade"
+    GameModeId mode = GameModeId::Arcade;
     bool restoreSave = false;
 };
 

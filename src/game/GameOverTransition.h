@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/DataFile.h"
 #include "game/Environment.h"
 
 namespace pb {
@@ -26,7 +27,7 @@ public:
         std::string id = kDefaultLayout;  // the level's transition layout
         double score = 0;                 // the run's total
         int level = 1;
-        std::string difficulty = "hard";
+        Difficulty difficulty = Difficulty::Hard;
         nlohmann::json stats = nlohmann::json::object();   // the run statistics record
         nlohmann::json scores = nlohmann::json::object();  // level totals by level id
         bool secondAnimal = false;

@@ -57,7 +57,7 @@ void Player::mistake(const Mistake& event) {
     lastMistakeTime_ = now;
     say_("mistake");
     // The speedrun never costs health; it slows the run down on the hurt instead.
-    if (mode_ == "speedrun" || !alive()) return;
+    if (mode_ == GameModeId::Speedrun || !alive()) return;
     addHP(event.type == MistakeType::Machine ? -health : -1);
     if (health <= 0) {
         utils.print("[Player] Player died");

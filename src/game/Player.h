@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameModeId.h"
 #include "tessomar/EventBus.h"
 #include "tessomar/Object.h"
 
@@ -19,7 +20,7 @@ struct Heal;
 class Player : public tessomar::Object {
 public:
     struct Options {
-        std::string mode = "arcade";  // "arcade", "challenges", "speedrun"
+        GameModeId mode = GameModeId::Arcade;
         // Seconds since the start; the immunity runs on it, not on game time,
         // so a pause does not stretch it.
         std::function<double()> clock;
@@ -32,7 +33,7 @@ public:
 
     // The modes read it, and set it when they restore a saved run.
     int health = 0;
-    const std::string& mode() const { return mode_; }
+    GameModeId mode() const { return mode_; }
     int maxHealth() const;
 
     // Changes health by n within 0 to the maximum and reports it.
@@ -42,7 +43,7 @@ public:
 
 protected:
 private:
-    std::string mode_;
+    GameModeId mode_ = GameModeId::Arcade;
     std::function<double()> clock_;
     std::function<void(const std::string&)> playSound_;
     std::function<void(const std::string&)> say_;

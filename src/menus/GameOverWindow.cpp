@@ -68,13 +68,13 @@ std::shared_ptr<GameOverWindow> GameOverWindow::create(const Options& o) {
                                                 .body = "weapons",
                                                 .head = "fail"}));
     else
-        self->figure_ =
-            self->own(Dovu::create({.position = tessomar::vec2(68, 40),
-                                    .group = g,
-                                    .rotation = -15,
-                                    .ground = "rainbow",
-                                    .body = "weapons",
-                                    .head = o.difficulty == "easy" ? "confused" : "success"}));
+        self->figure_ = self->own(
+            Dovu::create({.position = tessomar::vec2(68, 40),
+                          .group = g,
+                          .rotation = -15,
+                          .ground = "rainbow",
+                          .body = "weapons",
+                          .head = o.difficulty == Difficulty::Easy ? "confused" : "success"}));
 
     if (gameOver) {
         if (tessomar::ctx().platform.random() < 0.25)
@@ -82,7 +82,7 @@ std::shared_ptr<GameOverWindow> GameOverWindow::create(const Options& o) {
         else
             Narrator::say("game_over");
     } else {
-        Narrator::say("victory_" + o.difficulty);
+        Narrator::say("victory_" + std::string(difficultyName(o.difficulty)));
         tessomar::Sound::create("jingle_victory");
     }
 
@@ -118,8 +118,7 @@ std::shared_ptr<GameOverWindow> GameOverWindow::create(const Options& o) {
                    .medal = self->earnedMedal_,
                    .zoomingMedal = true,
                    .offset = 3});
-    const auto difficulty = difficultyFromName(o.difficulty).value_or(Difficulty::Hard);
-    const MedalTable* medals = app().config.game.medals.arcade.find(difficulty);
+    const MedalTable* medals = app().config.game.medals.arcade.find(o.difficulty);
     self->addLine({.id = "target",
                    .label = tessomar::translate("target"),
                    .value = medals ? threshold(*medals, self->targetMedal_) : 0,
@@ -156,15 +155,16 @@ void GameOverWindow::record() {
         targetMedal_ = 1;
         return;
     }
-    utils.print("[Score] Send score " + o.difficulty + " " + number(o.score));
-    app().gameNetwork().submitScore(o.difficulty, o.score);
+    const std::string name(difficultyName(o.difficulty));
+    utils.print("[Score] Send score " + name + " " + number(o.score));
+    app().gameNetwork().submitScore(name, o.score);
 
     auto& box = app().data();
     SaveData save(box);
     const SaveLog log = [&utils](const std::string& line) { utils.print(line); };
-    const auto difficulty = difficultyFromName(o.difficulty).value_or(Difficulty::Hard);
+    const Difficulty difficulty = o.difficulty;
     if (save.storeBestRun(difficulty, o.score, o.scores, log)) {
-        utils.print("[Score] New Personal Best score for " + o.difficulty +
+        utils.print("[Score] New Personal Best score for " + name +
                     " difficulty: " + number(o.score));
         hasNewRecord_ = true;
     }

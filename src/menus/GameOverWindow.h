@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/DataFile.h"
 #include "hud/Window.h"
 #include "tessomar/Actions.h"
 #include "tessomar/EventBus.h"
@@ -34,7 +35,7 @@ public:
         std::string type = "gameOver";                     // "gameOver", "victory", "halfVictory"
         double score = 0;                                  // the run's total
         nlohmann::json scores = nlohmann::json::object();  // level totals by level id
-        std::string difficulty = "hard";
+        Difficulty difficulty = Difficulty::Hard;
         // The run statistics: kills, missedtap, missedswipe, missedpush, hidden, porcupine.
         nlohmann::json stats = nlohmann::json::object();
         int level = 1;  // the level the run reached

@@ -201,7 +201,9 @@ void Arcade::tapRow(const std::string& difficulty, bool locked) {
     const long best = static_cast<long>(SavedHighscores(highscores_).score(difficulty));
     fw.bus.send(tessomar::LogEvent{.id = "arcadeStarted",
                                    .parameters = startParameters(difficulty, best, badgesRecord_)});
-    SceneSwitcher::gotoScene(GameOptions{.mode = GameModeId::Arcade, .difficulty = difficulty});
+    // The rows are made from the difficulties' names.
+    SceneSwitcher::gotoScene(
+        GameOptions{.mode = GameModeId::Arcade, .difficulty = *difficultyFromName(difficulty)});
 }
 
 void Arcade::closeTutorial() {

@@ -28,13 +28,13 @@ std::shared_ptr<Scene> Game::create(const GameOptions& options, const GameModeFa
     auto& game = app();
     tessomar::Sprite::unloadSheet("stageTitle");
     // The test run always plays the hard difficulty.
-    if (options.mode == GameModeId::Test) self->options_.difficulty = "hard";
+    if (options.mode == GameModeId::Test) self->options_.difficulty = Difficulty::Hard;
     self->firstLevel_ = options.level.value_or(game.config.debug.firstLevel);
     self->options_.level = self->firstLevel_;
     if (auto it = modes.find(options.mode); it != modes.end())
         self->gameMode_ = it->second(self->options_);
     else
-        fw.utils.softError("[Game] No game mode " + std::string(gameModeName(options.mode)));
+        fw.utils.softError("[Game] No game mode " + std::string(platform::nameOf(options.mode)));
     fw.platform.particles().wake();
 
     auto& bus = fw.bus;

@@ -26,7 +26,7 @@ public:
     void unbindEvents() override;
 
     GameModeId mode() const { return options_.mode; }
-    const std::string& difficulty() const { return options_.difficulty; }
+    Difficulty difficulty() const { return options_.difficulty; }
     int firstLevel() const { return firstLevel_; }
     GameMode* gameMode() const { return gameMode_.get(); }
     bool paused() const { return pause_.paused(); }

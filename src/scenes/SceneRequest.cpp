@@ -50,20 +50,6 @@ std::optional<SceneId> sceneByName(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view gameModeName(GameModeId id) {
-    switch (id) {
-        case GameModeId::Arcade:
-            return "arcade";
-        case GameModeId::Speedrun:
-            return "speedrun";
-        case GameModeId::Challenges:
-            return "challenges";
-        case GameModeId::Test:
-            return "test";
-    }
-    return "?";
-}
-
 SceneId SceneRequest::scene() const {
     return std::visit([](const auto& o) { return std::decay_t<decltype(o)>::scene; }, options);
 }

@@ -8,6 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/DataFile.h"
+#include "game/GameModeId.h"
+
 namespace pb {
 
 // Every scene of the game. The name is what the console shows and what the
@@ -64,7 +67,7 @@ struct CreditsOptions {
     static constexpr SceneId scene = SceneId::Credits;
     long score = 0;
     int level = 0;
-    std::string difficulty;
+    std::optional<Difficulty> difficulty;  // none: no run ends here
     int continues = 0;
     bool glitch = false;
     bool noAnimals = false;
@@ -76,14 +79,10 @@ using TextCreditsOptions = NoOptions<SceneId::TextCredits>;
 using DebugMenuOptions = NoOptions<SceneId::DebugMenu>;
 using SandboxOptions = NoOptions<SceneId::Sandbox>;
 
-// The modes the Game scene can host.
-enum class GameModeId { Arcade, Speedrun, Challenges, Test };
-std::string_view gameModeName(GameModeId id);
-
 struct GameOptions {
     static constexpr SceneId scene = SceneId::Game;
     GameModeId mode = GameModeId::Arcade;
-    std::string difficulty = "hard";
+    Difficulty difficulty = Difficulty::Hard;
     // The first level; unset: the developer switch `firstLevel`.
     std::optional<int> level;
     bool restoreSave = false;

@@ -725,14 +725,15 @@ void Title::runDeveloperJumps() {
     }
     tessomar::ctx().utils.print(jump->logLine);
     const Fades instant{.fadeOut = false};
+    // Checked at load: one of easy, hard or nightmare.
+    const Difficulty difficulty =
+        difficultyFromName(debug.defaultDifficulty).value_or(Difficulty::Hard);
     if (jump->name == "showSandbox") {
         SceneSwitcher::gotoScene(SandboxOptions{}, instant);
     } else if (jump->name == "showCredits") {
-        const bool easy = debug.defaultDifficulty == "easy";
-        CreditsOptions credits{.score = 42512,
-                               .level = easy ? 15 : 16,
-                               .difficulty = debug.defaultDifficulty,
-                               .continues = 5};
+        const bool easy = difficulty == Difficulty::Easy;
+        CreditsOptions credits{
+            .score = 42512, .level = easy ? 15 : 16, .difficulty = difficulty, .continues = 5};
         credits.noAnimals =
             SavedBadges(SaveData(app().data()).badges()).inEquippedList("foreveralone");
         credits.firstLevel = 1;
@@ -744,9 +745,8 @@ void Title::runDeveloperJumps() {
         SceneSwitcher::gotoScene(GameOptions{.mode = GameModeId::Test, .level = debug.testedAnimal},
                                  instant);
     } else if (jump->name == "playArcade") {
-        SceneSwitcher::gotoScene(
-            GameOptions{.mode = GameModeId::Arcade, .difficulty = debug.defaultDifficulty},
-            instant);
+        SceneSwitcher::gotoScene(GameOptions{.mode = GameModeId::Arcade, .difficulty = difficulty},
+                                 instant);
     } else if (jump->name == "playSpeedrun") {
         SceneSwitcher::gotoScene(GameOptions{.mode = GameModeId::Speedrun}, instant);
     } else if (jump->name == "playChallenge") {

@@ -100,7 +100,7 @@ TEST_F(GameSceneTest, APauseIsGrantedOnlyWhileALevelRuns) {
     EXPECT_TRUE(mode->frames.back().paused) << "the mode is driven while paused";
 
     // A level that stops leaves the pause alone; later requests are ignored.
-    rt.fw().bus.send(pb::LevelStopped{.status = "finish"});
+    rt.fw().bus.send(pb::LevelStopped{.status = pb::LevelStatus::Finish});
     ask(false);
     EXPECT_TRUE(game.paused());
 }
@@ -157,7 +157,7 @@ TEST_F(GameSceneTest, TheBackKeyPausesUnlessTheModeUsesItAndNeverLeavesTheGame) 
     EXPECT_FALSE(rt.platform().exitRequested());
     // Between levels the key still counts as caught and pauses nothing.
     game.pauseMenu()->unpause();
-    rt.fw().bus.send(pb::LevelStopped{.status = "finish"});
+    rt.fw().bus.send(pb::LevelStopped{.status = pb::LevelStatus::Finish});
     rt.platform().input().pressKey();
     rt.frames(1);
     EXPECT_FALSE(game.paused());
@@ -180,8 +180,8 @@ TEST_F(GameSceneTest, LeavingWhilePausedUnpausesEverythingBeforeTheModeGoes) {
 TEST_F(GameSceneTest, TheTestModePlaysHardAndSlowModeQuartersTheStep) {
     rt.app().config.debug.slowMode = true;
     rt.app().config.debug.firstLevel = 7;
-    auto& game = start({.mode = pb::GameModeId::Test, .difficulty = "easy"});
-    EXPECT_EQ(mode->options.difficulty, "hard");
+    auto& game = start({.mode = pb::GameModeId::Test, .difficulty = pb::Difficulty::Easy});
+    EXPECT_EQ(mode->options.difficulty, pb::Difficulty::Hard);
     EXPECT_EQ(mode->options.level, 7);
     EXPECT_EQ(game.firstLevel(), 7);
     ASSERT_FALSE(mode->frames.empty());

@@ -345,9 +345,10 @@ Monkey::Monkey(const MonkeyRun& run)
     tracker_ = pb::RogueTracker::create();
     listen();
     spy_ = tessomar::Object::make<Spy>(*this);
-    player_ = pb::Player::create({.mode = world(0.15) ? "speedrun" : "arcade",
-                                  .playSound = [](const std::string&) {},
-                                  .say = [](const std::string&) {}});
+    player_ =
+        pb::Player::create({.mode = world(0.15) ? pb::GameModeId::Speedrun : pb::GameModeId::Arcade,
+                            .playSound = [](const std::string&) {},
+                            .say = [](const std::string&) {}});
     misses_ = pb::MissedGestures::create({.easy = world(0.25)});
     detector_ = pb::GestureDetector::create();
     rt_.platform().step();  // the first frame only starts the clock
@@ -632,9 +633,10 @@ void Monkey::levelDice() {
     if (world(0.001)) {
         note("new player");
         player_->destroy();
-        player_ = pb::Player::create({.mode = world(0.2) ? "speedrun" : "arcade",
-                                      .playSound = [](const std::string&) {},
-                                      .say = [](const std::string&) {}});
+        player_ = pb::Player::create(
+            {.mode = world(0.2) ? pb::GameModeId::Speedrun : pb::GameModeId::Arcade,
+             .playSound = [](const std::string&) {},
+             .say = [](const std::string&) {}});
     }
     if (world(0.005)) misses_->vulnerable = !misses_->vulnerable;
     if (world(0.003)) misses_->gestureMistakesEnabled = !misses_->gestureMistakesEnabled;

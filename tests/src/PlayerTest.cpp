@@ -22,7 +22,7 @@ protected:
     Trace trace;
     std::vector<tessomar::Subscription> subs;
 
-    std::shared_ptr<pb::Player> make(const std::string& mode = "arcade") {
+    std::shared_ptr<pb::Player> make(pb::GameModeId mode = pb::GameModeId::Arcade) {
         auto& bus = rt.fw().bus;
         subs.clear();
         subs.push_back(bus.on<pb::PlayerHurt>([this](const pb::PlayerHurt& e) {
@@ -121,7 +121,7 @@ TEST_F(PlayerHealth, MistakesThatCostNothing) {
 }
 
 TEST_F(PlayerHealth, TheSpeedrunHurtsButNeverCostsHealth) {
-    auto player = make("speedrun");
+    auto player = make(pb::GameModeId::Speedrun);
     mistake("machine");
     EXPECT_EQ(take(), (Trace{"hurt machine", "say mistake"}));
     EXPECT_EQ(player->health, 10);

@@ -29,18 +29,6 @@
 
 namespace pb {
 
-const char* levelStatusName(LevelStatus status) {
-    switch (status) {
-        case LevelStatus::Finish:
-            return "finish";
-        case LevelStatus::GameOver:
-            return "gameOver";
-        case LevelStatus::Destroy:
-            return "destroy";
-    }
-    return "destroy";
-}
-
 tessomar::aabb Level::screenBox(const platform::Viewport& viewport, double tolerance) {
     // The origin is negative where the letterbox shows more than the content.
     const double ox = viewport.screenOriginX();
@@ -177,7 +165,7 @@ void Level::stopLevel(LevelStatus status) {
     bossHidden_.reset();
     gestureMissed_.reset();
     mistakesEnabled_.reset();
-    fw.bus.send(LevelStopped{.status = levelStatusName(status), .scorer = scorer});
+    fw.bus.send(LevelStopped{.status = status, .scorer = scorer});
     // Not now: this is often reached from inside a gesture's own hit.
     own(tnt::newTimer(1, callback<Level>([](Level& level, const tnt::TimerEvent&) {
                           if (!level.levelStarted) level.destroyDetector();

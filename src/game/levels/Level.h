@@ -10,6 +10,7 @@
 #include "config/DataFile.h"
 #include "config/Levels.h"
 #include "game/Frame.h"
+#include "game/GameEvents.h"
 #include "game/RunModifiers.h"
 #include "platform/Display.h"
 #include "platform/Token.h"
@@ -31,11 +32,6 @@ struct AnimalHidden;
 struct BossHidden;
 struct GestureMissed;
 struct SetGestureMistakesEnabled;
-
-// How a level ended: won, stopped by the mode at the player's death, or
-// destroyed while it ran.
-enum class LevelStatus { Finish, GameOver, Destroy };
-const char* levelStatusName(LevelStatus status);
 
 // The base of every playable level. A game mode creates one at a time,
 // drives it with its frame and listens for "levelStopped". The level owns its

@@ -83,14 +83,14 @@ void ArcadeMode::build(const GameOptions& options) {
     auto& fw = tessomar::ctx();
     auto& game = app();
     testAnimals = options.mode == GameModeId::Test;
-    difficulty = difficultyFromName(options.difficulty).value_or(Difficulty::Hard);
+    difficulty = options.difficulty;
     // The test run plays hard whatever it is given.
     if (difficulty == Difficulty::Challenge || testAnimals) difficulty = Difficulty::Hard;
     int first = options.level.value_or(1);
     fader_ = Fader::create({.faded = true});
 
     const int listSize = game.config.modes.arcade.size();
-    player_ = Player::create({.mode = "arcade"});
+    player_ = Player::create({.mode = GameModeId::Arcade});
     maxContinues = game.config.game.player.continues;
     if (options.restoreSave) {
         if (!restore(listSize)) return;
@@ -113,7 +113,7 @@ void ArcadeMode::build(const GameOptions& options) {
     tessomar::Sprite::loadSheets(modifiers.sheets);
 
     hud_ = Hud::create({.player = player_, .mode = "arcade", .hearts = true, .comboTube = true});
-    fw.bus.send(StartGame{.mode = "arcade", .restoreSave = options.restoreSave});
+    fw.bus.send(StartGame{.mode = GameModeId::Arcade, .restoreSave = options.restoreSave});
 
     const bool oob = modifiers.transitions.oob, warp = modifiers.transitions.warp;
     const int start = ArcadeLevelOrder::firstLevel(first, maxLevels, oob, warp);
@@ -337,13 +337,12 @@ void ArcadeMode::gotoCredits() {
     const auto stats = sendGameStats(player_->health > 0);
     fader_->fadeOut({.fadeEnd = callback<ArcadeMode>([stats](ArcadeMode& m) {
                          if (m.definition_) unloadResources(*m.definition_);
-                         CreditsOptions credits{
-                             .score = m.totalScore,
-                             .level = m.levelId,
-                             .difficulty = std::string(difficultyName(m.difficulty)),
-                             .continues = m.continuesUsed,
-                             .glitch = m.modifiers.glitchActive(),
-                             .noAnimals = m.modifiers.transitions.noAnimals};
+                         CreditsOptions credits{.score = m.totalScore,
+                                                .level = m.levelId,
+                                                .difficulty = m.difficulty,
+                                                .continues = m.continuesUsed,
+                                                .glitch = m.modifiers.glitchActive(),
+                                                .noAnimals = m.modifiers.transitions.noAnimals};
                          credits.stats = stats;
                          credits.scores = m.scores;
                          SceneSwitcher::gotoScene(credits);
@@ -401,7 +400,7 @@ void ArcadeMode::showGameOver() {
         {.id = definition_->transition.value_or(GameOverTransition::kDefaultLayout),
          .score = static_cast<double>(totalScore),
          .level = levelId,
-         .difficulty = std::string(difficultyName(difficulty)),
+         .difficulty = difficulty,
          .stats = stats,
          .scores = scoresJson(),
          .secondAnimal = levelId % 2 == 0,

@@ -93,7 +93,8 @@ protected:
         for (int i = 0; i < n; ++i)
             send(pb::AnimalDead{.animal = std::make_shared<DeadAnimal>(type)});
     }
-    void level(const std::function<void()>& during, const std::string& status = "finish") {
+    void level(const std::function<void()>& during,
+               pb::LevelStatus status = pb::LevelStatus::Finish) {
         send(pb::LevelStarted{});
         during();
         send(pb::LevelStopped{.status = status});
@@ -118,7 +119,7 @@ protected:
 
 TEST_F(BadgeUnlockerTest, KillsCountInALevelAndReachingTheTargetUnlocks) {
     kill("fox");  // outside a level: nothing
-    send(pb::StartGame{.mode = "arcade"});
+    send(pb::StartGame{.mode = pb::GameModeId::Arcade});
     level([&] {
         kill("fox", 3);
         kill("unicorn");  // no badge of that name
@@ -147,7 +148,7 @@ TEST_F(BadgeUnlockerTest, KillsCountInALevelAndReachingTheTargetUnlocks) {
 TEST_F(BadgeUnlockerTest, TheDeveloperModeRecordsNothingUnlessTestUnlockIsOn) {
     auto& debug = rt.app().config.debug;
     debug.activated = true;
-    send(pb::StartGame{.mode = "speedrun"});
+    send(pb::StartGame{.mode = pb::GameModeId::Speedrun});
     level([&] { kill("frog", 2); });
     send(pb::UnlockBadge{.id = "chainsaw"});
     EXPECT_EQ(progress("frog"), 0);
@@ -172,7 +173,7 @@ TEST_F(BadgeUnlockerTest, MistakesResetTheRunCountersOfAnArcadeRun) {
     for (const auto& c : {Case{pb::MistakeType::Hidden, 5, 0, 0, false, true},
                           Case{pb::MistakeType::MissedTap, 0, 5, 0, true, true},
                           Case{pb::MistakeType::Porcupine, 0, 5, 0, true, false}}) {
-        send(pb::StartGame{.mode = "arcade"});
+        send(pb::StartGame{.mode = pb::GameModeId::Arcade});
         level([&] {
             kill("fox", 5);
             send(pb::Mistake{.type = c.type});
@@ -184,7 +185,7 @@ TEST_F(BadgeUnlockerTest, MistakesResetTheRunCountersOfAnArcadeRun) {
         EXPECT_EQ(unlocker->noPorcupines(), c.noPorcupinesFlag) << platform::nameOf(c.type);
     }
     // A speedrun neither counts nor resets them.
-    send(pb::StartGame{.mode = "speedrun"});
+    send(pb::StartGame{.mode = pb::GameModeId::Speedrun});
     level([&] {
         kill("fox");
         send(pb::Mistake{.type = pb::MistakeType::Hidden});
@@ -195,7 +196,7 @@ TEST_F(BadgeUnlockerTest, MistakesResetTheRunCountersOfAnArcadeRun) {
 }
 
 TEST_F(BadgeUnlockerTest, AutoHammerNeedsEightFoxOrWolfKillsWithinOneSecondOfOneLevel) {
-    const auto run = [&](double spread, const std::string& status) {
+    const auto run = [&](double spread, pb::LevelStatus status) {
         level(
             [&] {
                 kill("rabbit");
@@ -207,7 +208,7 @@ TEST_F(BadgeUnlockerTest, AutoHammerNeedsEightFoxOrWolfKillsWithinOneSecondOfOne
             },
             status);
     };
-    run(1.01, "finish");
+    run(1.01, pb::LevelStatus::Finish);
     EXPECT_FALSE(isUnlocked("auto_hammer"));
     // Four in one level and four in the next never combine.
     level([&] {
@@ -219,9 +220,9 @@ TEST_F(BadgeUnlockerTest, AutoHammerNeedsEightFoxOrWolfKillsWithinOneSecondOfOne
         kill("fox", 4);
     });
     EXPECT_FALSE(isUnlocked("auto_hammer"));
-    run(1.0, "restart");  // judged only at "finish" or "gameOver"
+    run(1.0, pb::LevelStatus::Destroy);  // judged only at "finish" or "gameOver"
     EXPECT_FALSE(isUnlocked("auto_hammer"));
-    run(1.0, "gameOver");
+    run(1.0, pb::LevelStatus::GameOver);
     EXPECT_TRUE(isUnlocked("auto_hammer"));
 }
 
@@ -269,14 +270,14 @@ TEST_F(BadgeUnlockerTest, EndGameAsATable) {
     };
     const std::vector<Case> cases = {
         {"hard with a continue",
-         {.mode = "arcade", .difficulty = "hard", .continues = 1},
+         {.mode = pb::GameModeId::Arcade, .difficulty = pb::Difficulty::Hard, .continues = 1},
          {"arcade_hard", "rabbit"},
          true,
          true,
          false,
          {"new_challenger", "arcade_hard_continue", "arcade_no_escape"}},
         {"hard without a continue",
-         {.mode = "arcade", .difficulty = "hard", .continues = 0},
+         {.mode = pb::GameModeId::Arcade, .difficulty = pb::Difficulty::Hard, .continues = 0},
          {"arcade_hard", "rabbit", "arcade_perfect"},
          true,
          false,
@@ -284,14 +285,14 @@ TEST_F(BadgeUnlockerTest, EndGameAsATable) {
          {"new_challenger", "arcade_hard_continue", "arcade_hard", "foreveralone", "nope",
           "ravelgon", "arcade_hearts", "arcade_porcupine"}},
         {"easy without a continue",
-         {.mode = "arcade", .difficulty = "easy", .continues = 0},
+         {.mode = pb::GameModeId::Arcade, .difficulty = pb::Difficulty::Easy, .continues = 0},
          {"arcade_hard"},
          true,
          true,
          true,
          {"new_challenger", "arcade_easy_continue", "arcade_easy"}},
         {"nightmare, a heart lost",
-         {.mode = "arcade", .difficulty = "nightmare", .continues = 0},
+         {.mode = pb::GameModeId::Arcade, .difficulty = pb::Difficulty::Nightmare, .continues = 0},
          {},
          false,
          true,
@@ -299,28 +300,28 @@ TEST_F(BadgeUnlockerTest, EndGameAsATable) {
          {"new_challenger", "arcade_nightmare_continue", "arcade_nightmare", "arcade_no_escape",
           "arcade_porcupine"}},
         {"a speedrun badge equipped",
-         {.mode = "arcade", .difficulty = "hard", .continues = 0},
+         {.mode = pb::GameModeId::Arcade, .difficulty = pb::Difficulty::Hard, .continues = 0},
          {"speedrun_warp"},
          true,
          true,
          true,
          {"new_challenger"}},
         {"speedrun in 160 s, shiny",
-         {.mode = "speedrun", .time = 160, .style = "shiny"},
+         {.mode = pb::GameModeId::Speedrun, .time = 160, .style = "shiny"},
          {},
          true,
          true,
          true,
          {"new_challenger", "speedrun_glitch", "speedrun_oob", "speedrun_warp"}},
         {"speedrun in 200 s",
-         {.mode = "speedrun", .time = 200, .style = "normal"},
+         {.mode = pb::GameModeId::Speedrun, .time = 200, .style = "normal"},
          {},
          true,
          true,
          true,
          {"new_challenger", "speedrun_oob"}},
         {"speedrun in 210 s",
-         {.mode = "speedrun", .time = 210},
+         {.mode = pb::GameModeId::Speedrun, .time = 210},
          {},
          true,
          true,
@@ -334,10 +335,10 @@ TEST_F(BadgeUnlockerTest, EndGameAsATable) {
         equip(c.equipped);
         send(pb::StartGame{.mode = c.end.mode});
         send(pb::LevelStarted{});
-        if (!c.allHearts) send(pb::LevelScore{.difficulty = pb::difficultyFromName(c.end.difficulty), .hearts = 2});
+        if (!c.allHearts) send(pb::LevelScore{.difficulty = c.end.difficulty, .hearts = 2});
         if (!c.noEscape) send(pb::Mistake{.type = pb::MistakeType::Hidden});
         if (!c.noPorcupines) send(pb::Mistake{.type = pb::MistakeType::Porcupine});
-        send(pb::LevelStopped{.status = "finish"});
+        send(pb::LevelStopped{.status = pb::LevelStatus::Finish});
         for (const auto& key : {"week", "month"}) unlocker->badgesData()[key]["unlocked"] = true;
         const auto before = queue().size();
         send(c.end);
@@ -378,7 +379,7 @@ TEST_F(BadgeUnlockerTest, LevelScoresAndRunStatistics) {
 }
 
 TEST_F(BadgeUnlockerTest, CreditsKillsCountForTheCreditsBadgeOnly) {
-    send(pb::StartGame{.mode = "arcade"});
+    send(pb::StartGame{.mode = pb::GameModeId::Arcade});
     badge("credits")["progress"] = 5;
     send(pb::CreditsStarted{});
     EXPECT_EQ(progress("credits"), 0);
@@ -458,7 +459,7 @@ TEST_F(BadgeUnlockerTest, APurgeMidQueueKeepsTheRestAndStillCallsBack) {
 }
 
 TEST_F(BadgeUnlockerTest, TheRunFlagsAreSavedAndRestoredWithASavedRun) {
-    send(pb::StartGame{.mode = "arcade"});
+    send(pb::StartGame{.mode = pb::GameModeId::Arcade});
     level([&] {
         kill("fox", 7);
         send(pb::Mistake{.type = pb::MistakeType::Porcupine});
@@ -477,11 +478,11 @@ TEST_F(BadgeUnlockerTest, TheRunFlagsAreSavedAndRestoredWithASavedRun) {
                                       {"no_mistake", 2}}));
     EXPECT_TRUE(logged("[Badge] Save game"));
     // Another run in between, then the saved one resumed.
-    send(pb::StartGame{.mode = "arcade"});
+    send(pb::StartGame{.mode = pb::GameModeId::Arcade});
     level([&] { kill("fox", 3); });
     EXPECT_TRUE(unlocker->allHearts());
     send(pb::RestoreSave{});
-    send(pb::StartGame{.mode = "arcade", .restoreSave = true});
+    send(pb::StartGame{.mode = pb::GameModeId::Arcade, .restoreSave = true});
     EXPECT_FALSE(unlocker->allHearts());
     EXPECT_TRUE(unlocker->noEscape());
     EXPECT_FALSE(unlocker->noPorcupines());

@@ -64,7 +64,7 @@ protected:
             return std::make_shared<pb::Scene>();
         });
         switcher.registerScene<pb::GameOptions>([this](const pb::GameOptions& o) {
-            shown.push_back("Game " + o.difficulty);
+            shown.push_back("Game " + std::string(pb::difficultyName(o.difficulty)));
             return std::make_shared<pb::Scene>();
         });
         auto& bus = rt.fw().bus;

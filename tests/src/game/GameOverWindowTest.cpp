@@ -37,7 +37,7 @@ protected:
     GameOverWindow::Options run(double score, int level = 5, int continues = 2) {
         return {.score = score,
                 .scores = {{"1", 1000}, {"2", score - 1000}},
-                .difficulty = "easy",
+                .difficulty = pb::Difficulty::Easy,
                 .stats = {{"kills", 120},
                           {"missedtap", 3},
                           {"missedswipe", 2},
@@ -248,7 +248,7 @@ TEST_F(GameOverWindowTest, QuitAsksAndTheBackKeyOnTheMenuDoesNothing) {
 
 TEST_F(GameOverWindowTest, AfterAVictoryOkGoesToTheArcadeMenu) {
     auto w = GameOverWindow::create(
-        {.type = "victory", .score = 1000, .difficulty = "easy", .level = 15});
+        {.type = "victory", .score = 1000, .difficulty = pb::Difficulty::Easy, .level = 15});
     EXPECT_EQ(textOf(w->title()), "Victory!");
     EXPECT_EQ(w->figure().head->animation, "confused");
     until(*w, 6);

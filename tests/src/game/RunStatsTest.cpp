@@ -128,7 +128,7 @@ TEST_F(RunStats, TheRunCountsOnlyInsideLevelsAndReportsAtItsEnd) {
     kill();
     mistake(MT::Wolf);
     mistake(MT::MissedSwipe, true);
-    send(pb::LevelStopped{.status = "finish"});
+    send(pb::LevelStopped{.status = pb::LevelStatus::Finish});
     kill();
     stats->send({.levelId = 5, .score = 123456, .victory = false});
     ASSERT_EQ(reports.size(), 1u);

@@ -229,7 +229,7 @@ TEST_F(TransitionsTest, TheGameOverSceneAsksForTheBadgesOnceAndOpensTheWindowOnc
     auto t = gameOver({.id = "transitionEarlySpring",
                        .score = 1200,
                        .level = 3,
-                       .difficulty = "hard",
+                       .difficulty = pb::Difficulty::Hard,
                        .stats = {{"kills", 12}},
                        .continues = 2});
     ASSERT_TRUE(t->dovu);

@@ -188,7 +188,7 @@ TEST(ArcadeLevel, StartAndStopDriveTheComboTubeTheMusicAndTheFlowerBadge) {
             level->destroy();
         else
             level->stopLevel(c.status);
-        EXPECT_EQ(s.badges, c.badges) << c.id << " " << pb::levelStatusName(c.status);
+        EXPECT_EQ(s.badges, c.badges) << c.id << " " << platform::nameOf(c.status);
         EXPECT_EQ(s.comboTube.at(1), false);
         EXPECT_FALSE(s.h.rt.app().music->currentName());
     }

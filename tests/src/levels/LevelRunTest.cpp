@@ -30,7 +30,7 @@ public:
     static std::shared_ptr<pb::GameMode> create(const pb::GameOptions& o) {
         auto self = make<LevelOneMode>();
         const auto& definition = *pb::app().config.modes.arcade.level(1);
-        const auto difficulty = pb::difficultyFromName(o.difficulty).value_or(Difficulty::Hard);
+        const auto difficulty = o.difficulty;
         self->stage = self->own(pb::Environment::create({.id = definition.environment}));
         self->player = self->own(pb::Player::create());
         self->level = self->own(pb::SimpleLevel::create({.id = 1,
@@ -40,7 +40,7 @@ public:
                                                                    .environment = self->stage}}));
         self->own(tessomar::ctx().bus.on<pb::LevelStopped>(
             self->callback<LevelOneMode>([](LevelOneMode& m, const pb::LevelStopped& e) {
-                m.status = e.status;
+                m.status = platform::nameOf(e.status);
                 if (auto scorer = std::dynamic_pointer_cast<pb::ArcadeScorer>(e.scorer))
                     m.table = scorer->scoreTableOptions({.canSave = true});
             })));
@@ -95,7 +95,8 @@ public:
 };
 
 TEST(LevelRun, LevelOneOnEachDifficultyEndsWithAScoreTable) {
-    for (const char* difficulty : {"easy", "hard", "nightmare"}) {
+    for (const auto difficulty :
+         {pb::Difficulty::Easy, pb::Difficulty::Hard, pb::Difficulty::Nightmare}) {
         LevelRun run;
         pb::SceneSwitcher::gotoScene(
             pb::GameOptions{.mode = pb::GameModeId::Arcade, .difficulty = difficulty},
@@ -107,19 +108,19 @@ TEST(LevelRun, LevelOneOnEachDifficultyEndsWithAScoreTable) {
             run.tapAnimals();
             run.rt.frames(10);
         }
-        EXPECT_EQ(mode.status, "finish") << difficulty;
-        ASSERT_TRUE(mode.table) << difficulty;
+        EXPECT_EQ(mode.status, "finish") << pb::difficultyName(difficulty);
+        ASSERT_TRUE(mode.table) << pb::difficultyName(difficulty);
         EXPECT_EQ(mode.table->levelId, 1);
-        EXPECT_GT(mode.table->kills, 0) << difficulty;
-        EXPECT_GT(mode.table->total, 0) << difficulty;
+        EXPECT_GT(mode.table->kills, 0) << pb::difficultyName(difficulty);
+        EXPECT_GT(mode.table->total, 0) << pb::difficultyName(difficulty);
         const auto lines = run.rt.takeLines();
         const auto has = [&](const std::string& start) {
             return std::any_of(lines.begin(), lines.end(),
                                [&](const auto& l) { return l.rfind(start, 0) == 0; });
         };
-        EXPECT_TRUE(has("[Level] Start\tFox")) << difficulty;
-        EXPECT_TRUE(has("[Level] Stop level")) << difficulty;
-        EXPECT_TRUE(has("[Scorer] Level 1")) << difficulty;
+        EXPECT_TRUE(has("[Level] Start\tFox")) << pb::difficultyName(difficulty);
+        EXPECT_TRUE(has("[Level] Stop level")) << pb::difficultyName(difficulty);
+        EXPECT_TRUE(has("[Scorer] Level 1")) << pb::difficultyName(difficulty);
         if (std::getenv("LEVEL_RUN_LOG"))
             for (const auto& l : lines)
                 if (l.rfind("[Level]", 0) == 0 || l.rfind("[Scorer]", 0) == 0)

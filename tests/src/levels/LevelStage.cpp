@@ -16,8 +16,9 @@ LevelStage::LevelStage(std::uint64_t seed) : h(seed) {
         mistakes.push_back(std::string(platform::nameOf(m.type)) + (m.noDamage ? " noDamage" : ""));
     }));
     tokens_.push_back(bus.on<pb::LevelStarted>([this](const auto&) { ++started; }));
-    tokens_.push_back(bus.on<pb::LevelStopped>(
-        [this](const pb::LevelStopped& e) { stopped.push_back(e.status); }));
+    tokens_.push_back(bus.on<pb::LevelStopped>([this](const pb::LevelStopped& e) {
+        stopped.push_back(std::string(platform::nameOf(e.status)));
+    }));
     tokens_.push_back(bus.on<pb::SetHudVisible>([this](const auto&) { ++hudShown; }));
     tokens_.push_back(bus.on<pb::SetPauseVisible>(
         [this](const pb::SetPauseVisible& e) { pauseButton.push_back(e.visible); }));

@@ -30,7 +30,8 @@ void quick(pb::DebugConfig& d) {
     d.noTransition = true;
 }
 
-pb::ArcadeMode* startRun(MenuRun& run, pb::GameOptions options = {.difficulty = "easy"}) {
+pb::ArcadeMode* startRun(MenuRun& run,
+                         pb::GameOptions options = {.difficulty = pb::Difficulty::Easy}) {
     if (!run.runTo(pb::SceneId::Title)) return nullptr;
     pb::SceneSwitcher::gotoScene(options);
     if (!run.runTo(pb::SceneId::Game)) return nullptr;
@@ -200,7 +201,7 @@ TEST(ArcadeMode, ABrokenSavedRunIsRemovedAndTheMenuComesBack) {
 
 TEST(ArcadeMode, ALevelTypeWithoutItsClassEndsTheRunAtTheTitle) {
     MenuRun run({.debug = quick});
-    auto* mode = startRun(run, {.difficulty = "hard", .level = 4});
+    auto* mode = startRun(run, {.difficulty = pb::Difficulty::Hard, .level = 4});
     ASSERT_NE(mode, nullptr);
     ASSERT_TRUE(run.runTo(pb::SceneId::Title));
     EXPECT_TRUE(run.logged(
@@ -232,7 +233,8 @@ TEST(ArcadeMode, TheTestJumpPlaysTheTestListOnHard) {
 
 TEST(ArcadeMode, ATestRunKeepsNoPersonalBestAndIsNotSaved) {
     MenuRun run({.debug = quick});
-    auto* mode = startRun(run, {.mode = pb::GameModeId::Test, .difficulty = "easy", .level = 1});
+    auto* mode = startRun(
+        run, {.mode = pb::GameModeId::Test, .difficulty = pb::Difficulty::Easy, .level = 1});
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(mode->difficulty, pb::Difficulty::Hard);
     auto& bus = run.app().fw.bus;
@@ -440,7 +442,7 @@ TEST(ArcadeMode, AnEasyRunEndsALevelEarlyWithTheCredits) {
     ASSERT_TRUE(credits);
     EXPECT_EQ(saveOffered, (std::vector<bool>{true, false}));
     EXPECT_EQ(credits->level, 2);
-    EXPECT_EQ(credits->difficulty, "easy");
+    EXPECT_EQ(credits->difficulty, pb::Difficulty::Easy);
     EXPECT_EQ(credits->continues, 0);
     ASSERT_EQ(credits->scores.size(), 2u);
     EXPECT_EQ(credits->score, credits->scores.at(1) + credits->scores.at(2));

@@ -18,6 +18,8 @@
 #include "menus/ModalWindow.h"
 #include "menus/ResumeSavedGameWindow.h"
 #include "scenes/Arcade.h"
+#include "scenes/Avatar.h"
+#include "scenes/Language.h"
 #include "scenes/PlaceholderScene.h"
 #include "scenes/Title.h"
 #include "src/scenes/MenuRun.h"
@@ -44,12 +46,18 @@ void quick(pb::DebugConfig& d) {
     d.noTransition = true;
 }
 
+// English on the language screen, Dovu on the avatar screen.
 void chooseFirst(MenuRun& run, pb::SceneId scene) {
     ASSERT_TRUE(run.runTo(scene)) << pb::sceneName(scene);
-    auto* menu = run.sceneAs<pb::PlaceholderScene>();
-    ASSERT_NE(menu, nullptr);
-    const auto at = menu->choicePoint(0);
-    run.tapAt(at.x, at.y);
+    if (auto* language = run.sceneAs<pb::Language>()) {
+        ASSERT_NE(language->flag("en"), nullptr);
+        const auto at = language->flag("en")->getDisplayObject().localToContent({0, 0});
+        run.tapAt(at.x, at.y);
+        return;
+    }
+    auto* avatar = run.sceneAs<pb::Avatar>();
+    ASSERT_NE(avatar, nullptr);
+    run.press(avatar->dovuButton());
 }
 
 // From the title's intro to the arcade menu.
