@@ -14,6 +14,7 @@
 #include "menus/PauseMenu.h"
 #include "scenes/Arcade.h"
 #include "scenes/SceneSwitcher.h"
+#include "scenes/TextCredits.h"
 #include "scenes/Title.h"
 #include "tessomar/Context.h"
 
@@ -225,7 +226,7 @@ const std::vector<LayoutScreen>& layoutScreens() {
                  alone(s, "record",
                        pb::GameOverWindow::create({.score = 9999999,
                                                    .scores = {{"1", 1000}, {"2", 9998999}},
-                                                   .difficulty = "nightmare",
+                                                   .difficulty = pb::Difficulty::Nightmare,
                                                    .stats = {{"kills", 18888},
                                                              {"missedtap", 888},
                                                              {"missedswipe", 888},
@@ -253,6 +254,48 @@ const std::vector<LayoutScreen>& layoutScreens() {
                  s.run.seconds(1);
                  tessomar::ctx().bus.send(pb::SetCombo{.combo = 1, .multiplicator = 3});
                  alone(s, "combo tube full", hud, 0.5);
+             }},
+        {.name = "options",
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 pb::SceneSwitcher::gotoScene(pb::OptionsSceneOptions{});
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Options));
+                 s.run.seconds(1);
+                 s.check("settings");
+             }},
+        {.name = "language",
+         .records = {{"badges", badgesWith({"month"})}},
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 pb::SceneSwitcher::gotoScene(pb::LanguageOptions{.target = pb::SceneId::Options});
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Language));
+                 s.run.seconds(1);
+                 s.check("flags with 1337");
+             }},
+        {.name = "avatar",
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 pb::SceneSwitcher::gotoScene(pb::AvatarOptions{.target = pb::SceneId::Options});
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Avatar));
+                 s.run.seconds(1);
+                 s.check("characters");
+             }},
+        {.name = "textCredits",
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 pb::SceneSwitcher::gotoScene(pb::TextCreditsOptions{});
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::TextCredits));
+                 auto* credits = s.run.sceneAs<pb::TextCredits>();
+                 ASSERT_NE(credits, nullptr);
+                 for (int page = 1; page <= pb::TextCredits::kPages; ++page) {
+                     credits->showPage(page);
+                     s.run.seconds(0.5);
+                     s.check("page " + std::to_string(page));
+                 }
              }},
     };
     return all;

@@ -5,7 +5,8 @@
 
 #include "menus/ConfirmWindow.h"
 #include "scenes/Arcade.h"
-#include "scenes/PlaceholderScene.h"
+#include "scenes/Avatar.h"
+#include "scenes/Language.h"
 #include "scenes/Title.h"
 #include "src/scenes/MenuRun.h"
 
@@ -27,28 +28,29 @@ int countStarting(const MenuRun& run, const std::string& prefix) {
     }));
 }
 
-// A finger held on the language screen's choice, lifted once the avatar
-// screen stands on the same spot, chooses nothing there.
+// A finger held on the language screen where the avatar screen has its
+// Dovu button, lifted once that screen stands, chooses nothing there.
 TEST(TouchesAcrossScreens, AFingerLiftedOnTheNextScreenIsNoTapOfIt) {
     MenuRun run({.languageChosen = false});
     ASSERT_TRUE(run.runTo(pb::SceneId::Language));
-    auto* language = run.sceneAs<pb::PlaceholderScene>();
+    auto* language = run.sceneAs<pb::Language>();
     ASSERT_NE(language, nullptr);
-    const auto at = language->choicePoint(0);
+    const platform::Point at{90, 172};
     auto& input = run.rt->platform().input();
     const auto held = input.touchBegan(at);
     run.frames(1);
-    run.tapAt(at.x, at.y);
+    const auto flag = language->flag("en")->getDisplayObject().localToContent({0, 0});
+    run.tapAt(flag.x, flag.y);
     ASSERT_TRUE(run.runTo(pb::SceneId::Avatar));
-    const auto before = run.lines.size();
+    ASSERT_NE(run.sceneAs<pb::Avatar>(), nullptr);
     input.touchEnded(held, at);
     run.seconds(1);
     EXPECT_EQ(pb::SceneSwitcher::getSceneName(), pb::SceneId::Avatar);
-    for (auto i = before; i < run.lines.size(); ++i)
-        EXPECT_EQ(run.lines[i].find("[Avatar] <"), std::string::npos) << run.lines[i];
+    EXPECT_EQ(countStarting(run, "[Avatar] "), 0);
     // A fresh tap on the avatar screen chooses.
     run.tapAt(at.x, at.y);
-    EXPECT_EQ(countStarting(run, "[Avatar] <"), 1);
+    run.seconds(0.5);
+    EXPECT_EQ(countStarting(run, "[Avatar] Dovu chosen"), 1);
 }
 
 // Fingers from the arcade menu and from the level's first second make no
