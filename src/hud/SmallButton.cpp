@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "App.h"
+#include "hud/Button.h"
 #include "hud/ButtonPress.h"
 #include "hud/WoodText.h"
 #include "tessomar/Context.h"
@@ -59,6 +60,7 @@ std::shared_ptr<SmallButton> SmallButton::create(const Options& o) {
     self->big_ = screen.isPhone && hasBigLook(o.animation) && !o.keepSmall;
 
     self->group_ = platform::Group::create();
+    self->group_->name = Button::kLayoutName;
     self->group_->x = o.position.x;
     self->group_->y = o.position.y;
     self->group_->alpha = o.visible ? 1 : 0;

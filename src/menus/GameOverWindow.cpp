@@ -114,6 +114,7 @@ std::shared_ptr<GameOverWindow> GameOverWindow::create(const Options& o) {
                    .labelStyle = "orange",
                    .valueStyle = "orange",
                    .valueSize = 16,
+                   .labelWidth = 68,  // clear of a seven-digit score
                    .medal = self->earnedMedal_,
                    .zoomingMedal = true,
                    .offset = 3});
@@ -195,7 +196,8 @@ void GameOverWindow::addLine(const Line& line) {
                                       .position = tessomar::vec2(45, y_),
                                       .size = line.labelSize,
                                       .anchor = "cl",
-                                      .visible = false}));
+                                      .visible = false,
+                                      .fitWidth = line.labelWidth}));
     row.value = own(WoodText::create({.style = line.valueStyle,
                                       .text = line.value,
                                       .group = g,

@@ -76,6 +76,7 @@ void SceneSwitcher::endFadeOut(const SceneRequest& request) {
 void SceneSwitcher::show(const SceneRequest& request) {
     tessomar::ctx().utils.print("[Scene] Show scene " +
                                 std::string(pb::sceneName(request.scene())));
+    tessomar::ctx().platform.input().startScreen();
     current_ = factories_.at(request.scene())(request);
     Fader::Fade fade;
     if (!request.fades.fadeIn) fade.duration = 0;

@@ -10,7 +10,8 @@
 #include "game/RogueTracker.h"
 #include "main.h"
 #include "scenes/Loading.h"
-#include "scenes/PlaceholderScene.h"
+#include "scenes/Avatar.h"
+#include "scenes/Language.h"
 #include "scenes/SceneSwitcher.h"
 #include "support/FakeGameServices.h"
 #include "support/TestRuntime.h"
@@ -144,16 +145,16 @@ TEST(LoadingEnd, BorderStripsLieOnlyWhereTheScreenIsLargerThanTheContent) {
     }
 }
 
-TEST(LoadingEnd, FirstStartThenSecondStartThroughThePlaceholders) {
+TEST(LoadingEnd, AFirstStartGoesThroughTheLanguageAndAvatarScreens) {
     Start start;
     ASSERT_GT(start.run(), 0);
-    auto* language = dynamic_cast<pb::PlaceholderScene*>(start.app().sceneSwitcher->current());
+    auto* language = dynamic_cast<pb::Language*>(start.app().sceneSwitcher->current());
     ASSERT_NE(language, nullptr);
-    language->choose(1);  // French
+    language->choose("fr");
     start.rt->frames(40);
-    auto* avatar = dynamic_cast<pb::PlaceholderScene*>(start.app().sceneSwitcher->current());
+    auto* avatar = dynamic_cast<pb::Avatar*>(start.app().sceneSwitcher->current());
     ASSERT_NE(avatar, nullptr);
-    avatar->choose(0);
+    avatar->chooseDovu(true);
     start.rt->frames(40);
     start.collect();
     EXPECT_EQ(start.shown(), (std::vector<std::string>{"Loading", "Language", "Avatar", "Title"}));
