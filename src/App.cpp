@@ -10,6 +10,7 @@
 #include "game/MusicPlayer.h"
 #include "game/RogueTracker.h"
 #include "game/Stats.h"
+#include "hud/LetterboxBorders.h"
 #include "hud/TouchPreventer.h"
 #include "hud/Vignette.h"
 #include "scenes/SceneSwitcher.h"
@@ -44,6 +45,7 @@ App::~App() {
     music.reset();
     if (touchPreventer && touchPreventer->alive()) touchPreventer->destroy();
     if (vignette && vignette->alive()) vignette->destroy();
+    if (borders && borders->alive()) borders->destroy();
     if (stats && stats->alive()) stats->destroy();
     if (gApp == this) gApp = previous_;
 }

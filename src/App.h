@@ -23,6 +23,7 @@ class SceneSwitcher;
 class Stats;
 class TouchPreventer;
 class Vignette;
+class LetterboxBorders;
 
 // The game's globals for one run: configuration, display layers, the save
 // store and the app-wide services. Start-up makes one; a test makes a fresh one.
@@ -53,6 +54,8 @@ public:
     std::shared_ptr<BadgeUnlocker> badgeUnlocker;
     // The screen-edge vignette Loading leaves for the rest of the run.
     std::shared_ptr<Vignette> vignette;
+    // The letterbox strips Loading lays, laid again whenever the window is resized.
+    std::shared_ptr<LetterboxBorders> borders;
 
     // The save box "data".
     platform::KeyValueBox& data();

@@ -78,8 +78,14 @@ void DesktopGameServices::unlockAchievement(const AchievementUnlock& unlock) {
     box.save();
 }
 
-void DesktopGameServices::submitScore(const std::string& board, double value) {
-    if (!std::isfinite(value)) return;
+void DesktopGameServices::submitScore(const std::string& board, double value, Answer answer) {
+    if (!std::isfinite(value)) {
+        if (answer)
+            later([answer = std::move(answer)] {
+                answer({.isError = true, .errorMessage = "the score is not a number"});
+            });
+        return;
+    }
     platform_.console().print("[Platform] Game services: score " + nlohmann::json(value).dump() +
                               " on " + board);
     auto& box = table();
@@ -95,6 +101,7 @@ void DesktopGameServices::submitScore(const std::string& board, double value) {
     entry["submitted"] = (submitted.is_number_integer() ? submitted.get<long>() : 0) + 1;
     box.store("leaderboards", boards);
     box.save();
+    if (answer) later([answer = std::move(answer)] { answer({}); });
 }
 
 double DesktopGameServices::bestScore(const std::string& board) {

@@ -34,7 +34,7 @@ public:
                     std::function<void(const ScoresAnswer&)> answer) override;
     void loadAchievements(std::function<void(const AchievementsAnswer&)> answer) override;
     void unlockAchievement(const AchievementUnlock& unlock) override;
-    void submitScore(const std::string& board, double value) override;
+    void submitScore(const std::string& board, double value, Answer answer) override;
     void showLeaderboards() override;
 
     Mode mode() const { return mode_; }

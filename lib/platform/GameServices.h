@@ -70,7 +70,9 @@ public:
                             std::function<void(const ScoresAnswer&)> answer) = 0;
     virtual void loadAchievements(std::function<void(const AchievementsAnswer&)> answer) = 0;
     virtual void unlockAchievement(const AchievementUnlock& unlock) = 0;
-    virtual void submitScore(const std::string& board, double value) = 0;
+    // Answers once the service has taken the score, or with the error; an
+    // empty answer asks for none.
+    virtual void submitScore(const std::string& board, double value, Answer answer) = 0;
     virtual void showLeaderboards() = 0;
 };
 

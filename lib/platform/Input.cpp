@@ -186,12 +186,13 @@ void Input::deliverTouch(const Raw& raw, double nowMs) {
     auto it = touches_.find(raw.id);
     if (it == touches_.end()) return;  // a later phase of a touch that never began
     Touch touch = it->second;
+    const bool earlier = touch.serial <= screenSerial_;
     auto event = touchEvent("touch", raw, touch, nowMs);
-    route(event, &touch);
+    if (!earlier || touch.focused) route(event, &touch);
 
     if (raw.touch != TouchPhase::Ended && raw.touch != TouchPhase::Cancelled) return;
     touches_.erase(raw.id);
-    if (raw.touch == TouchPhase::Ended &&
+    if (!earlier && raw.touch == TouchPhase::Ended &&
         std::hypot(raw.at.x - touch.start.x, raw.at.y - touch.start.y) <= kTapSlop) {
         auto tap = touchEvent("tap", raw, touch, nowMs);
         tap.numTaps = 1;

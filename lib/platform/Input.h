@@ -149,6 +149,11 @@ public:
         auto it = touches_.find(id);
         return it == touches_.end() ? 0 : it->second.serial;
     }
+    // A new screen or level stands from now on: a touch already under way
+    // belongs to what was there before, so its later phases reach only an
+    // object that holds its focus, and it makes no "tap".
+    void startScreen() { screenSerial_ = touchSerial_; }
+
     // Result of the last key delivered: whether any listener handled it.
     bool lastKeyHandled() const { return lastKeyHandled_; }
     // The device's own action for a release of the back key that no listener
@@ -181,6 +186,7 @@ private:
     std::shared_ptr<detail::InputListeners> listeners_;
     std::uint64_t lastTouchId_ = 0;
     std::uint64_t touchSerial_ = 0;
+    std::uint64_t screenSerial_ = 0;  // touches up to this one began before the screen
     bool lastKeyHandled_ = false;
     std::function<void()> backDefault_;
 };

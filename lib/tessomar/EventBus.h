@@ -63,6 +63,13 @@ public:
         dispatch(it->second, &event);
     }
 
+    // True while an event of that type is being handed to its listeners.
+    template <class E>
+    bool dispatching() const {
+        auto it = lists_.find(typeid(E));
+        return it != lists_.end() && it->second->dispatching > 0;
+    }
+
     template <class E>
     std::size_t listenerCount() const {
         auto it = lists_.find(typeid(E));

@@ -63,14 +63,18 @@ std::optional<DebugConfig::TitleJump> DebugConfig::takeTitleJump() {
         const char* name;
         const char* logLine;
         const char* scene;
+        // A run replaces its menu's jump.
+        bool DebugConfig::*alsoOff = nullptr;
     };
     static constexpr Jump kJumps[] = {
         {&DebugConfig::showSandbox, "showSandbox", "[Title] Auto-go to Sandbox", "Sandbox"},
         {&DebugConfig::showCredits, "showCredits", "[Title] Auto-go to Credits", "Credits"},
         {&DebugConfig::testAnimals, "testAnimals", "[Title] Auto-go to Animal testing lab", "Game"},
-        {&DebugConfig::playArcade, "playArcade", "[Title] Auto-Play Arcade ", "Game"},
+        {&DebugConfig::playArcade, "playArcade", "[Title] Auto-Play Arcade ", "Game",
+         &DebugConfig::showArcade},
         {&DebugConfig::playSpeedrun, "playSpeedrun", "[Title] Auto-Play Speedrun", "Game"},
-        {&DebugConfig::playChallenge, "playChallenge", "[Title] Auto-Play Challenge ", "Game"},
+        {&DebugConfig::playChallenge, "playChallenge", "[Title] Auto-Play Challenge ", "Game",
+         &DebugConfig::showChallenges},
         {&DebugConfig::showArcade, "showArcade", "[Title] Auto-go to Arcade", "Arcade"},
         {&DebugConfig::showSpeedrun, "showSpeedrun", "[Title] Auto-go to Speedrun", "Speedrun"},
         {&DebugConfig::showChallenges, "showChallenges", "[Title] Auto-go to Challenge",
@@ -81,9 +85,9 @@ std::optional<DebugConfig::TitleJump> DebugConfig::takeTitleJump() {
     for (const auto& jump : kJumps) {
         if (!(this->*jump.flag)) continue;
         this->*jump.flag = false;
+        if (jump.alsoOff) this->*jump.alsoOff = false;
         TitleJump out{jump.name, jump.logLine, jump.scene};
         if (jump.flag == &DebugConfig::playArcade) {
-            showArcade = false;  // the arcade run replaces the arcade menu's jump
             out.logLine += defaultDifficulty;
         } else if (jump.flag == &DebugConfig::playChallenge) {
             out.logLine += defaultChallenge;

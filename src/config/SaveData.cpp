@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "config/BadgeKeys.h"
 #include "config/DefaultSaveFile.h"
@@ -224,6 +225,26 @@ bool SaveData::dovu() const {
 
 void SaveData::storeDovu(bool dovu) {
     box_.store(kDovu, dovu);
+}
+
+double SaveData::volume() const {
+    const auto stored = box_.retrieve(kVolume);
+    if (!stored || !stored->is_number()) return 1;
+    const double v = stored->get<double>();
+    return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 1.0;
+}
+
+void SaveData::storeVolume(double volume) {
+    box_.store(kVolume, volume);
+}
+
+bool SaveData::vibrate() const {
+    const auto stored = box_.retrieve(kVibrate);
+    return !stored || !stored->is_boolean() || stored->get<bool>();
+}
+
+void SaveData::storeVibrate(bool vibrate) {
+    box_.store(kVibrate, vibrate);
 }
 
 bool SaveData::challengesUnlockedWindowShown() const {

@@ -122,6 +122,13 @@ public:
     bool dovu() const;
     void storeDovu(bool dovu);
 
+    // "volume": the master volume the player set, 0 to 1 (1 when unreadable).
+    double volume() const;
+    void storeVolume(double volume);
+    // "vibrate": vibrations with the mistake marks (on when unreadable).
+    bool vibrate() const;
+    void storeVibrate(bool vibrate);
+
     // "challengesUnlockedWindow" and "gameRated": the two prompts already shown.
     bool challengesUnlockedWindowShown() const;
     void storeChallengesUnlockedWindowShown();

@@ -17,6 +17,7 @@
 #include "game/animals/AnimalInterface.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Timers.h"
+#include "scenes/ShellEvents.h"
 #include "tessomar/Events.h"
 #include "tessomar/Sprite.h"
 
@@ -257,13 +258,14 @@ void BadgeUnlocker::saveBadges(const SaveBadges& e) {
     }
     tessomar::Sprite::loadSheet("badges");
     sheetLoaded_ = true;
+    shown_ = 0;
     showNext();
 }
 
 void BadgeUnlocker::showNext() {
-    // Out of the queue as it is shown: a badge is never announced twice.
-    const auto key = queue_.front();
-    queue_.pop_front();
+    // The queue stays whole until the last window has left, so an
+    // announcement cut short by a purge starts over at the next save.
+    const auto key = queue_.at(shown_++);
     app().gameNetwork().unlockAchievement(key);
     window_ = BadgeUnlockedWindow::create(
         {.id = key, .onWindowOut = callback(&BadgeUnlocker::windowOut)});
@@ -272,10 +274,12 @@ void BadgeUnlocker::showNext() {
 void BadgeUnlocker::windowOut() {
     if (window_ && window_->alive()) window_->destroy();
     window_.reset();
-    if (!queue_.empty()) {
+    if (shown_ < queue_.size()) {
         showNext();
         return;
     }
+    queue_.clear();
+    shown_ = 0;
     announced();
 }
 
@@ -298,14 +302,9 @@ void BadgeUnlocker::purge() {
         tessomar::Sprite::unloadSheet("badges");
         sheetLoaded_ = false;
     }
-    // The rest of the queue waits for the next save; the sender still hears
-    // back, on the next frame, once the purge is over.
-    auto done = std::move(callback_);
-    callback_ = nullptr;
-    if (!done) return;
-    own(tessomar::ctx().platform.timers().schedule(
-        0, callback<BadgeUnlocker>(
-               [done = std::move(done)](BadgeUnlocker&, const platform::TimerEvent&) { done(); })));
+    // The announcement ends here, without its callback: the whole queue and
+    // the kept callback wait for the next save, which shows the queue again.
+    shown_ = 0;
 }
 
 void BadgeUnlocker::saveGame() {

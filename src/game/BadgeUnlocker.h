@@ -94,6 +94,7 @@ private:
 
     std::shared_ptr<nlohmann::json> badgesData_;
     std::deque<std::string> queue_;
+    std::size_t shown_ = 0;           // windows opened of the queue in this announcement
     std::optional<GameModeId> mode_;  // none before the first run
     bool inLevel_ = false;
     bool inCredits_ = false;

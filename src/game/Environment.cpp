@@ -9,31 +9,16 @@
 #include "game/items/StageItem.h"
 #include "game/items/StageItems.h"
 #include "hud/SmallButton.h"
+#include "platform/Particles.h"
 #include "tessomar/Context.h"
 #include "tessomar/Events.h"
 #include "tessomar/ParticleEmitter.h"
-#include "tessomar/RogueElement.h"
 #include "tessomar/Sprite.h"
 #include "tnt/Tnt.h"
 
 namespace pb {
 
 namespace {
-
-// The stages alive now, oldest first: free-standing effects belong to the newest.
-std::vector<std::weak_ptr<Environment>>& liveStages() {
-    static std::vector<std::weak_ptr<Environment>> stages;
-    return stages;
-}
-
-bool newestStage(const Environment* stage) {
-    auto& stages = liveStages();
-    std::erase_if(stages, [](const auto& s) {
-        const auto e = s.lock();
-        return !e || !e->alive();
-    });
-    return !stages.empty() && stages.back().lock().get() == stage;
-}
 
 StageLayout emptyLayout(const std::string& id) {
     StageLayout layout;
@@ -68,12 +53,6 @@ void Environment::super(const Options& options) {
         definition = std::make_shared<const StageLayout>(emptyLayout(layoutId));
         buildFailed(e.what());
     }
-
-    liveStages().push_back(sharedSelf<Environment>());
-    rogueWatch_ = tessomar::ctx().bus.on<tessomar::AddRogueElement>(
-        callback<Environment>([](Environment& stage, const tessomar::AddRogueElement& e) {
-            if (e.element && newestStage(&stage)) stage.rogues_.push_back(e.element);
-        }));
 
     if (definition->spritesheet) tessomar::Sprite::loadSheet(*definition->spritesheet);
     for (const auto& entry : definition->content) {
@@ -277,23 +256,11 @@ void Environment::enterFrame(const Frame& frame) {
     }
 }
 
-// Its particles and its free-standing effects go with it; another stage
-// still alive keeps its own.
-void Environment::clearOwnEffects() {
-    for (const auto& point : spawnPoints)
-        for (auto* emitter : {&point->showEmitter, &point->hideEmitter, &point->killEmitter})
-            if (*emitter) (*emitter)->clearParticles();
-    for (const auto& item : items)
-        if (item->alive()) item->clearParticles();
-    rogueWatch_.reset();
-    auto rogues = std::move(rogues_);
-    rogues_.clear();
-    for (const auto& weak : rogues)
-        if (const auto element = weak.lock(); element && element->alive()) element->destroy();
-}
-
 void Environment::onDestroy() {
-    clearOwnEffects();
+    // Every particle and free-standing effect goes with the stage, whoever sent it.
+    auto& fw = tessomar::ctx();
+    fw.platform.particles().clear();
+    fw.bus.send(tessomar::PurgeRogueElements{});
     touches_.reset();
     if (skipButton && skipButton->alive()) skipButton->destroy();
     skipButton.reset();
@@ -314,11 +281,6 @@ void Environment::onDestroy() {
     dictionary.clear();
     if (!doNotUnload && definition && definition->spritesheet)
         tessomar::Sprite::unloadSheet(*definition->spritesheet);
-    auto& stages = liveStages();
-    std::erase_if(stages, [this](const auto& s) {
-        const auto e = s.lock();
-        return !e || e.get() == this;
-    });
     Object::onDestroy();
 }
 

@@ -18,7 +18,6 @@
 
 namespace tessomar {
 class Sprite;
-class RogueElement;
 }  // namespace tessomar
 namespace tnt {
 class TntTransition;
@@ -110,17 +109,12 @@ private:
     void hideSkipButton();
     void skipButtonPressed();
     void buildFailed(const std::string& message);
-    void clearOwnEffects();
 
     platform::Group* layer_ = nullptr;
     const StageItems* itemTable_ = nullptr;
     bool skipButtonShown_ = false;
     platform::InputHandle touches_;
     std::shared_ptr<tnt::TntTransition> zoom_;
-    // Free-standing effects announced while this was the newest stage: they
-    // go with it, and no other stage's do.
-    std::vector<std::weak_ptr<tessomar::RogueElement>> rogues_;
-    tessomar::Subscription rogueWatch_;
 };
 
 template <class T>

@@ -13,18 +13,10 @@ namespace pb {
 
 std::shared_ptr<FramerateRegulator> FramerateRegulator::create() {
     auto self = make<FramerateRegulator>();
-    auto& fw = tessomar::ctx();
-    std::weak_ptr<FramerateRegulator> weak = self;
-    self->frameHook_ =
-        fw.platform.addFrameHook(platform::FramePhase::EnterFrame, [weak](double nowMs) {
-            auto r = weak.lock();
-            if (!r || !r->alive()) return;
-            if (r->lastMs_ >= 0) r->countFrame((nowMs - r->lastMs_) / 1000.0);
-            r->lastMs_ = nowMs;
-        });
-    self->fpsVisible_ = fw.bus.on<SetFpsVisible>([weak](const SetFpsVisible& e) {
-        if (auto r = weak.lock(); r && r->alive()) r->setFpsVisible(e.status);
-    });
+    self->own(self->everyFrame<FramerateRegulator>(
+        [](FramerateRegulator& r, const tessomar::EnterFrame& e) { r.countFrame(e.dt); }));
+    self->own(tessomar::ctx().bus.on<SetFpsVisible>(self->callback<FramerateRegulator>(
+        [](FramerateRegulator& r, const SetFpsVisible& e) { r.setFpsVisible(e.status); })));
     return self;
 }
 
@@ -98,8 +90,6 @@ void FramerateRegulator::stopProfiling() {
 }
 
 void FramerateRegulator::onDestroy() {
-    frameHook_.reset();
-    fpsVisible_.reset();
     if (meter_ && meter_->alive()) meter_->destroy();
     meter_.reset();
     Object::onDestroy();

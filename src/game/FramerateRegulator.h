@@ -15,9 +15,8 @@ namespace pb {
 
 // Measures the frame rate twice a second and thins the particle effects as
 // soon as the game stutters; they come back slowly once it runs smoothly.
-// It counts every platform frame, also those too slow to become a frame
-// event, so a game below 5 frames a second still thins its particles. Shows
-// the frame-rate meter on "setFpsVisible". Made once by Loading.
+// It counts the frame events it hears (a frame of 0.2 s or more sends none).
+// Shows the frame-rate meter on "setFpsVisible". Made once by Loading; frame-driven.
 class FramerateRegulator : public tessomar::Object {
 public:
     static std::shared_ptr<FramerateRegulator> create();
@@ -28,7 +27,7 @@ public:
     void startProfiling();
     void stopProfiling();
 
-    // One frame of that length (seconds); the platform's frames come here.
+    // One frame of that length (seconds); the frame events come here.
     void countFrame(double dt);
 
 protected:
@@ -44,9 +43,6 @@ private:
     bool profiling_ = false;
     double profileDuration_ = 0;
     std::vector<double> profile_;
-    double lastMs_ = -1;
-    platform::Token frameHook_;
-    tessomar::Subscription fpsVisible_;
 };
 
 }  // namespace pb

@@ -41,6 +41,14 @@ std::string outline(const platform::ServiceAnswer& a) {
     return text;
 }
 
+// The same fields as a record, for a table dump.
+nlohmann::json answerRecord(const platform::ServiceAnswer& a) {
+    return {{"isError", a.isError},
+            {"errorCode", a.errorCode},
+            {"errorMessage", a.errorMessage},
+            {"hasData", a.hasData}};
+}
+
 std::string number(double v) {
     return tessomar::Utils::numberText(v);
 }
@@ -234,7 +242,8 @@ void FuzzletGameNetwork::rateGame() {
         {.iosAppId = app().config.url.iosAppId, .androidStores = {"google", "amazon", "samsung"}});
 }
 
-void FuzzletGameNetwork::submitScore(const std::string& boardKey, double value) {
+void FuzzletGameNetwork::submitScore(const std::string& boardKey, double value,
+                                     std::function<void(const nlohmann::json&)> onAnswer) {
     const auto& url = app().config.url;
     std::string board;
     if (boardKey == "speedrun")
@@ -245,7 +254,10 @@ void FuzzletGameNetwork::submitScore(const std::string& boardKey, double value) 
         tessomar::ctx().utils.softError("[GameNetwork] No leaderboard " + boardKey);
         return;
     }
-    services().submitScore(board, value);
+    services().submitScore(board, value,
+                           [onAnswer = std::move(onAnswer)](const platform::ServiceAnswer& a) {
+                               if (onAnswer) onAnswer(answerRecord(a));
+                           });
 }
 
 void FuzzletGameNetwork::unlockAchievement(const std::string& badgeKey) {

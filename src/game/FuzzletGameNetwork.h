@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/GameServices.h"
 #include "tessomar/Object.h"
 #include "tnt/TntTimer.h"
@@ -49,8 +51,10 @@ public:
     void showLeaderboards(bool retry = false);
     void rateGame();
     // A board key ("easy", "hard", "nightmare": the run's score; "speedrun":
-    // milliseconds) and an achievement of a badge key.
-    void submitScore(const std::string& boardKey, double value);
+    // milliseconds) and an achievement of a badge key. `onAnswer` hears the
+    // service's answer to the score, as the log may keep it.
+    void submitScore(const std::string& boardKey, double value,
+                     std::function<void(const nlohmann::json&)> onAnswer = {});
     void unlockAchievement(const std::string& badgeKey);
     // Takes better remote scores and completed achievements into the save box.
     bool synchronize(SyncOptions options);

@@ -19,6 +19,7 @@ const tessomar::Colour kLockedTint{160, 160, 160, 255};
 const tessomar::Colour kWhite{255, 255, 255, 255};
 const tessomar::vec2 kLabelAt{0, 0.25};
 constexpr double kIconGap = 1;
+constexpr double kLabelMargin = 6;  // the wooden rim at the button's ends
 
 }  // namespace
 
@@ -34,6 +35,7 @@ std::shared_ptr<Button> Button::create(const Options& o) {
     self->actionPerformed_ = o.actionPerformed;
 
     self->group_ = platform::Group::create();
+    self->group_->name = kLayoutName;
     self->group_->x = o.position.x;
     self->group_->y = o.position.y;
     (o.group ? *o.group : app().groups[Layer::Menu]).insert(self->group_);
@@ -46,7 +48,8 @@ std::shared_ptr<Button> Button::create(const Options& o) {
                                      .group = group,
                                      .position = kLabelAt,
                                      .size = o.size * (o.forceSmall ? 1 : screen.fontSizeModifier),
-                                     .width = 120,
+                                     // One line, shrunk to the face by fitLabel rather than wrapped.
+                                     .width = 0,
                                      .rotation = -1,
                                      .fixSize = true});
 
@@ -59,7 +62,6 @@ std::shared_ptr<Button> Button::create(const Options& o) {
              .display = {.group = group,
                          .position = self->phone_ ? tessomar::vec2(55, -5) : tessomar::vec2(42, -2),
                          .scale = self->phone_ ? 1 : 0.8}});
-        self->makeRoomForIcon();
     }
     if (o.isNew)
         self->newIcon_ =
@@ -77,6 +79,7 @@ std::shared_ptr<Button> Button::create(const Options& o) {
                  .group = group,
                  .position = self->phone_ ? tessomar::vec2(-58, -5) : tessomar::vec2(-45, 0)}});
 
+    self->fitLabel();
     if (!o.visible || o.fade) {
         self->group_->alpha = 0;
         self->disable();
@@ -158,42 +161,30 @@ void Button::lock() {
              .display = {.group = group_.get(),
                          .position = phone_ ? tessomar::vec2(55, -5) : tessomar::vec2(42, -2),
                          .scale = phone_ ? 1 : 0.8}});
-    makeRoomForIcon();
+    fitLabel();
     locked_ = true;
     background_->setColor(kLockedTint);
     label_->setOpacity(0.6);
 }
 
-// A label long enough to run under the lock at the right end ("Challenges")
-// moves left of it, as far as the button's left end allows.
-void Button::makeRoomForIcon() {
-    double right = 0, left = 0;
-    bool any = false;
-    for (const auto& line : label_->lines()) {
-        auto& text = line->textObject();
-        const auto box = text.localBox();
-        for (const auto& l : text.layout().lines) {
-            const auto a = text.localToContent({box.xMin + l.x, box.yMin});
-            const auto b = text.localToContent({box.xMin + l.x + l.width, box.yMin});
-            left = any ? std::min({left, a.x, b.x}) : std::min(a.x, b.x);
-            right = any ? std::max({right, a.x, b.x}) : std::max(a.x, b.x);
-            any = true;
-        }
-    }
-    if (!any || !lockIcon_) return;
-    const auto icon = lockIcon_->image().contentBounds();
-    const auto button = background_->image().contentBounds();
-    const double scale = group_->contentTransform().a;
-    if (icon.empty || button.empty || scale <= 0) return;
-    const double room = left - button.xMin - kIconGap * scale;
-    const double shift = std::min(right + kIconGap * scale - icon.xMin, room);
-    if (shift > 0) label_->setPosition({kLabelAt.x - shift / scale, kLabelAt.y});
+// The label keeps its place at the centre; a long one shrinks to the room
+// between the button's ends and its icons.
+void Button::fitLabel() {
+    const double face = background_->width;
+    if (face <= 0) return;
+    double half = face / 2 - kLabelMargin;
+    const auto iconEdge = [](const tessomar::Sprite& icon) {
+        return std::abs(icon.position.x) - icon.width * std::abs(icon.scale.x) / 2;
+    };
+    for (auto* icon : {lockIcon_.get(), medal_.get()})
+        if (icon) half = std::min(half, iconEdge(*icon) - kIconGap);
+    label_->setFitWidth(std::max(0.0, 2 * half));
 }
 
 void Button::unlock() {
     if (lockIcon_ && lockIcon_->alive()) lockIcon_->destroy();
     lockIcon_.reset();
-    label_->setPosition(kLabelAt);
+    fitLabel();
     locked_ = false;
     background_->setColor(kWhite);
     label_->setOpacity(1);
@@ -211,6 +202,7 @@ void Button::disable() {
 
 void Button::setText(const std::string& text) {
     label_->setText(text);
+    fitLabel();
 }
 
 void Button::fadeIn(double seconds) {

@@ -46,6 +46,10 @@ public:
         std::function<void(Button&)> actionPerformed;
     };
 
+    // The name of a button's group (wide or small) in the display tree, which
+    // the layout check reads: its first child is the button's face.
+    static constexpr const char* kLayoutName = "button";
+
     static std::shared_ptr<Button> create(const Options& options);
 
     void lock();
@@ -78,7 +82,7 @@ protected:
     void onDestroy() override;
 
 private:
-    void makeRoomForIcon();
+    void fitLabel();
     bool onTouch(const tessomar::DisplayEvent& event);
     void press();
     void cancelFade();

@@ -8,8 +8,13 @@
 namespace pb {
 
 namespace {
-constexpr double kDefaultDuration = 0.25;
 constexpr double kMaxStep = 0.1;
+
+// The HUD table's fade times; a fader made before the game's tables (a bare
+// test) takes their shipped value.
+double defaultDuration(double HudConfig::Fader::*which) {
+    return hasApp() ? app().config.hud.fader.*which : 0.25;
+}
 }  // namespace
 
 std::shared_ptr<Fader> Fader::create(const Options& options) {
@@ -44,12 +49,14 @@ std::shared_ptr<Fader> Fader::create(const Options& options) {
 }
 
 void Fader::fadeOut(Fade fade) {
-    start(fade.to < 0 ? 1 : fade.to, fade.duration < 0 ? kDefaultDuration : fade.duration,
+    start(fade.to < 0 ? 1 : fade.to,
+          fade.duration < 0 ? defaultDuration(&HudConfig::Fader::fadeOutDuration) : fade.duration,
           std::move(fade.fadeEnd));
 }
 
 void Fader::fadeIn(Fade fade) {
-    start(fade.to < 0 ? 0 : fade.to, fade.duration < 0 ? kDefaultDuration : fade.duration,
+    start(fade.to < 0 ? 0 : fade.to,
+          fade.duration < 0 ? defaultDuration(&HudConfig::Fader::fadeInDuration) : fade.duration,
           std::move(fade.fadeEnd));
 }
 

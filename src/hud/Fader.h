@@ -23,7 +23,7 @@ public:
     };
     struct Fade {
         double to = -1;        // default: 1 for fadeOut, 0 for fadeIn
-        double duration = -1;  // default: 0.25 s
+        double duration = -1;  // default: the HUD table's fade time
         std::function<void()> fadeEnd;
     };
 

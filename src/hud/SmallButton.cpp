@@ -6,6 +6,7 @@
 #include "App.h"
 #include "config/Badges.h"
 #include "config/Hud.h"
+#include "hud/Button.h"
 #include "hud/ButtonPress.h"
 #include "hud/WoodText.h"
 #include "tessomar/Context.h"
@@ -61,6 +62,7 @@ std::shared_ptr<SmallButton> SmallButton::create(const Options& o) {
     self->big_ = screen.isPhone && hasBigLook(o.animation) && !o.keepSmall;
 
     self->group_ = platform::Group::create();
+    self->group_->name = Button::kLayoutName;
     self->group_->x = o.position.x;
     self->group_->y = o.position.y;
     self->group_->alpha = o.visible ? 1 : 0;

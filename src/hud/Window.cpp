@@ -34,6 +34,7 @@ void Window::super(const Options& o) {
     window = tessomar::Sprite::create({.spriteSet = "background",
                                        .animation = background,
                                        .display = {.group = group.get(), .anchor = "tl"}});
+    window->getDisplayObject().name = kPanelName;
     width = window->width;
     height = window->height;
     group->x = screen.halfWidth - width / 2;

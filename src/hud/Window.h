@@ -49,6 +49,9 @@ public:
     double width = 0, height = 0;
 
     static constexpr double kShownY = 26;
+    // The name of a window's panel sprite (this one's or a modal window's) in the
+    // display tree: the layout check keeps the window's texts inside it.
+    static constexpr const char* kPanelName = "panel";
     static constexpr double kOvershootY = 20;
 
 protected:

@@ -53,6 +53,7 @@ std::shared_ptr<WoodText> WoodText::create(const Options& o) {
                                       : WoodTextStyle{{0, 0, 0, 255}, {255, 255, 255, 255}};
     self->japanese_ = fw.lang && fw.lang->getCurrentLanguage() == "jp";
     self->size_ = o.size * (o.fixSize && self->japanese_ ? 0.85 : 1);
+    self->fitWidth_ = o.fitWidth;
     if (o.anchor && !tessomar::Anchor::byName(*o.anchor)) {
         fw.utils.softError("[WoodText] Unknown anchor " + *o.anchor);
         self->anchor_.reset();
@@ -61,6 +62,7 @@ std::shared_ptr<WoodText> WoodText::create(const Options& o) {
     }
 
     self->group_ = platform::Group::create();
+    self->group_->name = kLayoutName;
     if (o.group) o.group->insert(self->group_);
     if (o.position) self->setPosition(*o.position);
 
@@ -131,6 +133,28 @@ void WoodText::placeLines() {
     const double first = isTop(anchor_) ? 0 : isBottom(anchor_) ? -(n - 1) * s : -(n - 1) * s / 2;
     for (std::size_t i = 0; i < lines_.size(); ++i)
         lines_[i]->setPosition({0, first + static_cast<double>(i) * s});
+    fit_ = 1;
+    applyScale();
+    if (fitWidth_ <= 0) return;
+    double widest = 0;
+    for (const auto& line : lines_)
+        for (const auto& l : line->textObject().layout().lines) widest = std::max(widest, l.width);
+    fit_ = widest > fitWidth_ ? fitWidth_ / widest : 1;
+    applyScale();
+}
+
+void WoodText::setLayoutRole(const std::string& role) {
+    group_->name = std::string(kLayoutName) + ":" + role;
+}
+
+void WoodText::setFitWidth(double width) {
+    fitWidth_ = width;
+    placeLines();
+}
+
+void WoodText::applyScale() {
+    group_->xScale = scale_.x * fit_;
+    group_->yScale = scale_.y * fit_;
 }
 
 void WoodText::show() {
@@ -163,8 +187,7 @@ void WoodText::setRotation(double degrees) {
 
 void WoodText::setScale(const tessomar::vec2& s) {
     scale_ = {s.x == 0 ? 0.01 : s.x, s.y == 0 ? 0.01 : s.y};
-    group_->xScale = scale.x;
-    group_->yScale = scale.y;
+    applyScale();
 }
 
 void WoodText::onDestroy() {

@@ -48,7 +48,15 @@ public:
         bool visible = true;
         bool fixSize = false;  // smaller in Japanese
         bool numeric = false;  // digits grouped by threes
+        // Above 0: a line wider than this shrinks the whole label to fit, so a
+        // long translation keeps to its column.
+        double fitWidth = 0;
     };
+
+    // The name of a label's group in the display tree, which the layout check reads.
+    static constexpr const char* kLayoutName = "woodText";
+    // A stamp laid across a button or a badge on purpose.
+    static constexpr const char* kStampRole = "stamp";
 
     static std::shared_ptr<WoodText> create(const Options& options);
 
@@ -57,6 +65,10 @@ public:
     void show();
     void hide();
     void setOpacity(double opacity);
+    // 0: the label keeps its size whatever its length.
+    void setFitWidth(double width);
+    // What the label is to the layout check, beside its text ("stamp").
+    void setLayoutRole(const std::string& role);
     void setPosition(const tessomar::vec2& position);
     void setRotation(double degrees);
     // A zero becomes 0.01.
@@ -87,12 +99,15 @@ protected:
 
 private:
     void placeLines();
+    void applyScale();
 
     std::shared_ptr<platform::Group> group_;
     std::vector<std::shared_ptr<tessomar::Text>> lines_;
     tessomar::Text::Options lineOptions_;
     std::optional<std::string> anchor_;
     double size_ = 20;
+    double fitWidth_ = 0;
+    double fit_ = 1;  // the shrink that keeps the widest line within fitWidth
     bool japanese_ = false;
     std::optional<std::string> pendingText_;
 };

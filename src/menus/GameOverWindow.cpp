@@ -119,6 +119,7 @@ std::shared_ptr<GameOverWindow> GameOverWindow::create(const Options& o) {
                    .labelStyle = "orange",
                    .valueStyle = "orange",
                    .valueSize = 16,
+                   .labelWidth = 68,  // clear of a seven-digit score
                    .medal = self->earnedMedal_,
                    .zoomingMedal = true,
                    .offset = 3});
@@ -161,7 +162,14 @@ void GameOverWindow::record() {
     }
     const std::string name(difficultyName(o.difficulty));
     utils.print("[Score] Send score " + name + " " + number(o.score));
-    app().gameNetwork().submitScore(name, o.score);
+    // Only the line and the answer: the window may be gone by then.
+    app().gameNetwork().submitScore(name, o.score,
+                                    [sent = "[Score] Score sent " + name + " " +
+                                            number(o.score)](const nlohmann::json& answer) {
+                                        auto& u = tessomar::ctx().utils;
+                                        u.print(sent);
+                                        u.printTable(answer, "answer");
+                                    });
 
     auto& box = app().data();
     SaveData save(box);
@@ -193,7 +201,8 @@ void GameOverWindow::addLine(const Line& line) {
                                       .position = tessomar::vec2(45, y_),
                                       .size = line.labelSize,
                                       .anchor = "cl",
-                                      .visible = false}));
+                                      .visible = false,
+                                      .fitWidth = line.labelWidth}));
     row.value = own(WoodText::create({.style = line.valueStyle,
                                       .text = line.value,
                                       .group = g,

@@ -90,6 +90,7 @@ private:
         double labelSize = 11;
         std::string valueStyle = "light";
         double valueSize = 11;
+        double labelWidth = 108;  // a longer label shrinks to stay left of the value
         int medal = 0;
         bool zoomingMedal = false;
         double medalScale = 1;

@@ -4,6 +4,7 @@
 
 #include "App.h"
 #include "config/Hud.h"
+#include "hud/Window.h"
 #include "hud/WoodText.h"
 #include "tessomar/Context.h"
 #include "tnt/Tnt.h"
@@ -74,6 +75,7 @@ std::shared_ptr<ModalWindow> ModalWindow::create(const Options& o) {
         tessomar::Sprite::create({.spriteSet = "background",
                                   .animation = self->phone_ ? "phone" : "tablet",
                                   .display = {.group = self->group_.get(), .anchor = "tl"}});
+    self->panel_->getDisplayObject().name = Window::kPanelName;
     const double pw = self->panel_->width, ph = self->panel_->height;
     self->panelPosition_ =
         self->phone_ ? tessomar::vec2(screen.width - pw, 0)

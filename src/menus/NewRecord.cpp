@@ -23,14 +23,17 @@ std::shared_ptr<NewRecord> NewRecord::create(const Options& o) {
     self->badge_ = tessomar::Sprite::create(
         {.spriteSet = "new_record",
          .animation = "arcade",
-         .display = {.group = o.group, .position = {255, 15}, .visible = false}});
+         .display = {.group = o.group, .position = {250, 15}, .visible = false}});
+    // Long translations shrink to stay on the screen.
     self->text_ = WoodText::create({.style = "orangeRed",
                                     .text = tessomar::translate("newRecord"),
                                     .group = o.group,
-                                    .position = tessomar::vec2(249, 26),
+                                    .position = tessomar::vec2(246, 26),
                                     .size = 15,
                                     .rotation = 16,
-                                    .visible = false});
+                                    .visible = false,
+                                    .fitWidth = 56});
+    self->text_->setLayoutRole(WoodText::kStampRole);
     self->player_ = tessomar::TimelinePlayer::create({.timeline = stampTimeline(), .target = self});
     return self;
 }

@@ -108,7 +108,8 @@ void Arcade::build() {
                                .text = tessomar::translate("arcade"),
                                .group = &game.groups[Layer::Menu],
                                .position = vec2(160, phone_ ? 30 : 70),
-                               .size = 20});
+                               .size = 20,
+                               .fixSize = true});
 
     for (int i = 0; i < 3; ++i) createRow(kDifficulties[i], i);
 

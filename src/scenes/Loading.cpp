@@ -16,6 +16,7 @@
 #include "game/FramerateRegulator.h"
 #include "game/FuzzletGameNetwork.h"
 #include "game/RogueTracker.h"
+#include "hud/LetterboxBorders.h"
 #include "hud/Vignette.h"
 #include "menus/LogoAnimation.h"
 #include "platform/Assets.h"
@@ -164,9 +165,10 @@ void Loading::onFrame() {
 void Loading::init() {
     auto& fw = tessomar::ctx();
     auto& game = app();
+    // In this order: each hears the bus, the frame event among it, in order of creation.
     if (!game.rogueTracker) game.rogueTracker = RogueTracker::create();
-    if (!game.framerateRegulator) game.framerateRegulator = FramerateRegulator::create();
     if (!game.badgeUnlocker) game.badgeUnlocker = BadgeUnlocker::create();
+    if (!game.framerateRegulator) game.framerateRegulator = FramerateRegulator::create();
     if (game.config.debug.showFPS) {
         fw.utils.print("[Loading] Show FPS");
         fw.bus.send(SetFpsVisible{true});
@@ -237,27 +239,6 @@ void Loading::gotoNextScene() {
     SceneSwitcher::gotoScene(LanguageOptions{.target = SceneId::Avatar}, fades);
 }
 
-void Loading::layBorders() {
-    const auto& viewport = tessomar::ctx().platform.stage().viewport;
-    auto& borders = app().groups[pb::Layer::Borders];
-    const auto strip = [&borders](double x, double y, double rotation) {
-        tessomar::Sprite::create(
-            {.spriteSet = "screen",
-             .animation = "border",
-             .display = {
-                 .group = &borders, .anchor = "bc", .position = {x, y}, .rotation = rotation}});
-    };
-    const double w = platform::kContentWidth, h = platform::kContentHeight;
-    if (viewport.screenOriginX() < 0) {
-        strip(0.25, h / 2, -90);
-        strip(w - 0.25, h / 2, 90);
-    }
-    if (viewport.screenOriginY() < 0) {
-        strip(w / 2, 0.25, 0);
-        strip(w / 2, h - 0.25, 180);
-    }
-}
-
 bool Loading::onKey(platform::KeyEvent& key) {
     if (key.keyName != platform::Key::Back || key.phase != platform::KeyPhase::Up || key.caught)
         return false;
@@ -276,7 +257,7 @@ void Loading::onDestroy() {
     unbindEvents();
     if (logo_ && logo_->alive()) logo_->destroy();
     logo_.reset();
-    layBorders();
+    if (!app().borders) app().borders = LetterboxBorders::create();
     const auto& vignette = app().config.hud.vignette;
     if (!app().vignette)
         app().vignette = Vignette::create({.width = vignette.width,

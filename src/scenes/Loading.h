@@ -41,7 +41,6 @@ private:
     void startSignIn();
     void init();
     void gotoNextScene();
-    void layBorders();
 
     bool preloading_ = false;
     bool signInEnded_ = false;

@@ -7,10 +7,7 @@
 namespace pb {
 
 // Placeholders of the menu scenes that later issues build: each shows its
-// name and goes on to its target (or back) on a tap or the back key.
-std::shared_ptr<Scene> createLanguagePlaceholder(const LanguageOptions& options);
-std::shared_ptr<Scene> createAvatarPlaceholder(const AvatarOptions& options);
-std::shared_ptr<Scene> createOptionsPlaceholder(const OptionsSceneOptions& options);
+// name and goes back on a tap or the back key.
 // The mode menus, the badges, the developer menu and the sandbox lead back to
 // the title (or the screen that opened them).
 std::shared_ptr<Scene> createBadgesPlaceholder(const BadgesOptions& options);

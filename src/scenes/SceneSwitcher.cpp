@@ -35,11 +35,8 @@ void SceneSwitcher::registerFactory(SceneId id, SceneFactory factory) {
 
 void SceneSwitcher::requestScene(const SceneRequest& request) {
     auto& fw = tessomar::ctx();
-    if (busy_) {
-        fw.utils.print("[Scene] Ignore scene " + std::string(pb::sceneName(request.scene())) +
-                       ": a fade-out is under way");
-        return;
-    }
+    // A request during a fade-out is dropped without a trace.
+    if (busy_) return;
     // A name without a scene is a fault of the code, not of the player.
     if (!knows(request.scene()))
         throw std::logic_error("no scene " + std::string(pb::sceneName(request.scene())));
@@ -80,6 +77,7 @@ void SceneSwitcher::endFadeOut(const SceneRequest& request) {
 void SceneSwitcher::show(const SceneRequest& request) {
     tessomar::ctx().utils.print("[Scene] Show scene " +
                                 std::string(pb::sceneName(request.scene())));
+    tessomar::ctx().platform.input().startScreen();
     current_ = factories_.at(request.scene())(request);
     Fader::Fade fade;
     if (!request.fades.fadeIn) fade.duration = 0;

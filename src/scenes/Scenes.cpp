@@ -2,9 +2,13 @@
 
 #include "game/modes/ArcadeMode.h"
 #include "scenes/Arcade.h"
+#include "scenes/Avatar.h"
 #include "scenes/Game.h"
+#include "scenes/Language.h"
 #include "scenes/Loading.h"
 #include "scenes/MenuPlaceholders.h"
+#include "scenes/OptionsScene.h"
+#include "scenes/TextCredits.h"
 #include "scenes/SceneSwitcher.h"
 #include "scenes/Title.h"
 
@@ -14,9 +18,10 @@ void registerScenes(SceneSwitcher& switcher) {
     switcher.registerScene<LoadingOptions>(&Loading::create);
     switcher.registerScene<TitleOptions>(&Title::create);
     switcher.registerScene<ArcadeOptions>(&Arcade::create);
-    switcher.registerScene<LanguageOptions>(&createLanguagePlaceholder);
-    switcher.registerScene<AvatarOptions>(&createAvatarPlaceholder);
-    switcher.registerScene<OptionsSceneOptions>(&createOptionsPlaceholder);
+    switcher.registerScene<LanguageOptions>(&Language::create);
+    switcher.registerScene<AvatarOptions>(&Avatar::create);
+    switcher.registerScene<OptionsSceneOptions>(&OptionsScene::create);
+    switcher.registerScene<TextCreditsOptions>(&TextCredits::create);
     switcher.registerScene<BadgesOptions>(&createBadgesPlaceholder);
     switcher.registerScene<SpeedrunOptions>(&createSpeedrunPlaceholder);
     switcher.registerScene<ChallengesOptions>(&createChallengesPlaceholder);

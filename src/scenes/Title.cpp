@@ -21,6 +21,7 @@
 #include "hud/Button.h"
 #include "hud/SmallButton.h"
 #include "hud/UiEvents.h"
+#include "hud/Window.h"
 #include "hud/WoodText.h"
 #include "menus/ConfirmWindow.h"
 #include "menus/MessageWindow.h"
@@ -360,6 +361,7 @@ void Title::createMenu() {
             {.spriteSet = "background",
              .animation = "phone",
              .display = {.group = buttonsGroup_.get(), .toBack = true, .anchor = "tl"}});
+        phonePanel_->getDisplayObject().name = Window::kPanelName;
         buttonsGroup_->x = 320;
         buttonsGroup_->y = 0;
         static const auto phoneTimeline = tessomar::makeTimeline({

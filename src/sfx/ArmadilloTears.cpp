@@ -14,7 +14,6 @@ std::shared_ptr<ArmadilloTears> ArmadilloTears::create(const Options& o) {
                                                .particles = {{"armadilloTears", {.rate = 20}}},
                                                .group = &effects::layer(Layer::Blood),
                                                .autoStart = false}));
-    self->becomeRogue();
     return self;
 }
 

@@ -9,8 +9,7 @@
 namespace pb {
 
 // The tickled armadillo's two streams of tears, one from each eye, which its
-// owner moves with the head and turns on and off. A rogue element, so a
-// scene change ends it with everything else.
+// owner moves with the head, turns on and off, and destroys with itself.
 class ArmadilloTears : public Effect {
 public:
     struct Options {
@@ -23,7 +22,7 @@ public:
     static constexpr std::array<tessomar::vec2, 2> kEyes = {tessomar::vec2{-4.5, -17},
                                                             tessomar::vec2{5.5, -17}};
 
-    // The owner keeps it and destroys it (a purge may have done so first).
+    // The owner keeps it and destroys it.
     static std::shared_ptr<ArmadilloTears> create(const Options& options);
 
     void update(const Pose& pose);

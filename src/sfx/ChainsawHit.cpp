@@ -45,7 +45,6 @@ std::shared_ptr<ChainsawHit> ChainsawHit::create(const Options& o) {
             if (!c.started_) return;
             for (auto& t : c.timelines_) t->enterFrame(f.dt);
         })));
-    self->becomeRogue();
     return self;
 }
 

@@ -19,8 +19,8 @@ class AnimalInterface;
 // The sparks and blood where a finger holds a hold animal, and the chainsaw's
 // motor, one sound shared by every chainsaw running: it starts with the first
 // and stops with the last. Five running at once unlock the chainsaw badge.
-// Its owner starts, moves and stops it; as a rogue element it also ends at a
-// purge, so a scene change never leaves the motor running or the count high.
+// Its owner starts, moves and stops it, and destroys it with itself, which
+// also stops the motor.
 class ChainsawHit : public Effect, public tessomar::Actionable {
 public:
     struct Options {
@@ -32,8 +32,7 @@ public:
         double rotation = 0;
     };
 
-    // The owner keeps it and destroys it when the hold ends (a purge may
-    // have done so first: check `alive()`).
+    // The owner keeps it and destroys it when the hold ends.
     static std::shared_ptr<ChainsawHit> create(const Options& options);
 
     void start(const StartOptions& options);

@@ -24,11 +24,9 @@ std::weak_ptr<Nope> Nope::create(const Options& o) {
     self->group_->y = o.position.y - 20;
     self->group_->rotation = o.rotation;
     effects::layer(Layer::Hud).insert(self->own(self->group_));
-    self->spinner_ = platform::Group::create();
-    self->group_->insert(self->spinner_);
     // The fixed English word of the decoy, not a language key.
     self->text_ = self->own(WoodText::create(
-        {.style = "light", .text = "Nope!", .group = self->spinner_.get(), .size = 24}));
+        {.style = "light", .text = "Nope!", .group = self->group_.get(), .size = 24}));
     tessomar::Sound::create("nope");
     self->becomeRogue();
     self->playTimeline(nopeTimeline(), Clock::FrameEvent);
@@ -43,9 +41,9 @@ const tessomar::ActionTable& Nope::actions() const {
 
 void Nope::showNope(const tessomar::TimelineCall& call) {
     const double p = call.progress.value_or(1);
-    spinner_->rotation = 705 * p;
+    group_->rotation = 705 * p;
     // The platform keeps a scale of 0 drawable as nothing.
-    spinner_->xScale = spinner_->yScale = std::max(p, 0.001);
+    group_->xScale = group_->yScale = std::max(p, 0.001);
 }
 
 }  // namespace pb

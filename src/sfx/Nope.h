@@ -8,7 +8,9 @@
 namespace pb {
 
 // The stuffed porcupine's "Nope!": the word spins in while it grows from
-// nothing, stays a moment and goes at 1 s, on the frame event.
+// nothing, stays a moment and goes at 1 s, on the frame event. The spin sets
+// its turn outright, so it always comes to rest at -15 degrees, however the
+// porcupine stood.
 class Nope : public TimelineEffect {
 public:
     struct Options {
@@ -19,14 +21,13 @@ public:
     static std::weak_ptr<Nope> create(const Options& options);
 
     void showNope(const tessomar::TimelineCall& call);
-    platform::Group& spinner() { return *spinner_; }
+    platform::Group& spinner() { return *group_; }
 
 protected:
     const tessomar::ActionTable& actions() const override;
 
 private:
-    std::shared_ptr<platform::Group> group_;    // at the place, turned by the rotation
-    std::shared_ptr<platform::Group> spinner_;  // spins and grows inside it
+    std::shared_ptr<platform::Group> group_;  // at the place; spins and grows
     std::shared_ptr<WoodText> text_;
 };
 

@@ -29,13 +29,16 @@ std::shared_ptr<UnlockTutorial> UnlockTutorial::create(const Options& o) {
         tessomar::Sprite::create({.spriteSet = "check",
                                   .animation = "success",
                                   .display = {.group = group, .position = {117, 40}}});
+    // Stamped across the button's lower edge, below its label.
     self->clearedText_ = WoodText::create({.style = "orangeRed",
                                            .text = tessomar::translate("cleared"),
                                            .group = group,
-                                           .position = tessomar::vec2(118, 57),
+                                           .position = tessomar::vec2(116, 68),
                                            .size = 12,
                                            .rotation = -15,
-                                           .fixSize = true});
+                                           .fixSize = true,
+                                           .fitWidth = 40});
+    self->clearedText_->setLayoutRole(WoodText::kStampRole);
     self->arrow_ = tessomar::Sprite::create({.spriteSet = "icon",
                                              .animation = "arrow",
                                              .display = {.group = group, .position = {75, 78}}});

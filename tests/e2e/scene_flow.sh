@@ -13,18 +13,20 @@ tap() { printf '{"frame": %d, "input": [{"touch": "began", "id": %d, "x": %s, "y
 back() { printf '{"frame": %d, "input": [{"key": "back", "phase": "down"}, {"key": "back", "phase": "up"}]}\n' "$1"; }
 suspend() { printf '{"frame": %d, "system": ["%s"]}\n' "$1" "$2"; }
 
-# First start: the language (French, the second line), then the avatar (the first).
+# First start: the language (French, the middle flag of the first row), then
+# the avatar (Dovu's button).
 {
   echo '{"replay": 1, "seed": 3}'
-  tap 200 160 104 1
-  tap 280 160 80 2
+  tap 200 160 65 1
+  tap 280 90 172 2
   echo '{"frame": 360, "end": true}'
 } >"$e2e_tmp/first.jsonl"
 "$POUNCEBERRY_BINARY" --data-dir "$data" --replay "$e2e_tmp/first.jsonl" >"$e2e_tmp/first.txt" 2>&1 ||
   fail "first start: exit code $?"
 [ "$(shown "$e2e_tmp/first.txt")" = "Loading Language Avatar Title " ] ||
   fail "first start showed: $(shown "$e2e_tmp/first.txt")"
-grep -qx "\[Language\] <French>" "$e2e_tmp/first.txt" || fail "no language chosen"
+grep -qx "\[Language\] Load language: fr" "$e2e_tmp/first.txt" || fail "no language chosen"
+grep -qx "\[Avatar\] Dovu chosen" "$e2e_tmp/first.txt" || fail "no avatar chosen"
 
 # Second start: the stored language goes straight to the title, whose
 # developer jump opens the test level; once the walk is over and the level

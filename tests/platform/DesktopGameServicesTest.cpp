@@ -17,15 +17,15 @@ TEST(DesktopGameServices, AWriteRefusedByALockIsLoggedOnceAndLandsLater) {
     pbtest::TestRuntime rt({.withContext = false, .withApp = false});
     platform::DesktopGameServices services(rt.platform(),
                                            platform::DesktopGameServices::Mode::Local);
-    services.submitScore("easy", 100);
+    services.submitScore("easy", 100, {});
     const auto file = rt.dataDir() / "gameServices.sqlite";
     rt.takeLines();
 
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
-    services.submitScore("easy", 200);
-    services.submitScore("easy", 300);
+    services.submitScore("easy", 200, {});
+    services.submitScore("easy", 300, {});
     const auto lines = rt.takeLines();
     const auto failures = std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
         return l.rfind("[Platform] Game services: cannot save box " + file.string() +
@@ -36,7 +36,7 @@ TEST(DesktopGameServices, AWriteRefusedByALockIsLoggedOnceAndLandsLater) {
     sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
-    services.submitScore("easy", 50);
+    services.submitScore("easy", 50, {});
     const auto after = rt.takeLines();
     EXPECT_NE(std::find(after.begin(), after.end(),
                         "[Platform] Game services: box " + file.string() + " saved again"),

@@ -13,6 +13,7 @@
 #include "game/modes/ArcadeMode.h"
 #include "game/scorers/ArcadeScoreTable.h"
 #include "hud/Button.h"
+#include "hud/Slider.h"
 #include "hud/SmallButton.h"
 #include "main.h"
 #include "menus/ConfirmWindow.h"
@@ -25,7 +26,11 @@
 #include "platform/Platform.h"
 #include "scenes/Arcade.h"
 #include "scenes/Game.h"
+#include "scenes/Avatar.h"
+#include "scenes/Language.h"
+#include "scenes/OptionsScene.h"
 #include "scenes/PlaceholderScene.h"
+#include "scenes/TextCredits.h"
 #include "scenes/SceneSwitcher.h"
 #include "scenes/Title.h"
 #include "src/scenes/ScriptedPlayer.h"
@@ -211,6 +216,32 @@ private:
         }
     }
 
+    // What can be tapped on the settings screens: flags, characters, buttons.
+    static std::vector<platform::Point> settingsPoints(pb::Scene* scene) {
+        std::vector<platform::Point> at;
+        const auto add = [&](platform::DisplayObject& o) { at.push_back(o.localToContent({0, 0})); };
+        if (auto* language = dynamic_cast<pb::Language*>(scene))
+            for (const auto& [code, flag] : language->flags()) add(flag->getDisplayObject());
+        if (auto* avatar = dynamic_cast<pb::Avatar*>(scene)) {
+            add(avatar->dovuButton().displayGroup());
+            add(avatar->zididButton().displayGroup());
+            add(avatar->backButton().displayGroup());
+        }
+        if (auto* options = dynamic_cast<pb::OptionsScene*>(scene)) {
+            for (auto* b : {&options->backButton(), &options->vibrationsButton(),
+                            &options->rateButton()})
+                add(b->displayGroup());
+            add(options->creditsButton().displayGroup());
+            add(options->flag().getDisplayObject());
+            add(options->character().getDisplayObject());
+            add(options->volumeBar().bar().getDisplayObject());
+        }
+        if (auto* credits = dynamic_cast<pb::TextCredits*>(scene))
+            for (auto* b : {&credits->backButton(), &credits->leftButton(), &credits->rightButton()})
+                add(b->displayGroup());
+        return at;
+    }
+
     void act() {
         auto& switcher = *main_->app().sceneSwitcher;
         auto* scene = switcher.current();
@@ -220,6 +251,10 @@ private:
             menu && menu->choiceCount() && chance(0.02)) {
             const auto i = static_cast<std::size_t>(uniform(0, double(menu->choiceCount())));
             tapAt(menu->choicePoint(std::min(i, menu->choiceCount() - 1)));
+            ++result_.counts["choice"];
+        }
+        if (const auto menu = settingsPoints(scene); !menu.empty() && chance(0.03)) {
+            tapAt(menu[static_cast<std::size_t>(uniform(0, double(menu.size()) - 0.001))]);
             ++result_.counts["choice"];
         }
         if (auto* title = dynamic_cast<pb::Title*>(scene); title && chance(0.03)) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -65,6 +66,44 @@ TEST(ShippedLayouts, EveryLayoutReadsWithItsImagesItemsAndParticles) {
                     }
         }
     }
+}
+
+// An animal coming out bursts 20 particles a second for half a second; the
+// red-fall leaves and the grotto's machine parts are thinner, the title's
+// leaves a short thick puff.
+TEST(ShippedLayouts, ShowEmittersBurstAtTheirRates) {
+    pbtest::TestRuntime rt;
+    struct Burst {
+        double rate;
+        double duration;
+    };
+    const Burst usual{20, 0.5};
+    const std::map<std::string, Burst> byType = {{"yellowLeafSpawn", {5, 0.5}},
+                                                 {"orangeLeafSpawn", {10, 0.5}},
+                                                 {"redLeafSpawn", {10, 0.5}},
+                                                 {"machinePartsSpawn", {10, 0.5}}};
+    const Burst titleLeaves{50, 0.2};
+    int emitters = 0;
+    for (const auto& id : pb::StageLayouts::gameIds()) {
+        const auto layout = pb::StageLayouts::game().get(id);
+        for (const auto& entry : layout->content) {
+            if (!entry.spawnPoint) continue;
+            EXPECT_FALSE(entry.spawnPoint->hideEmitter) << entry.where;
+            EXPECT_FALSE(entry.spawnPoint->killEmitter) << entry.where;
+            if (!entry.spawnPoint->showEmitter) continue;
+            ++emitters;
+            for (const auto& [type, particles] : entry.spawnPoint->showEmitter->particles) {
+                SCOPED_TRACE(entry.where + " " + type);
+                const auto it = byType.find(type);
+                const Burst want = id == "title" ? titleLeaves
+                                   : it != byType.end() ? it->second
+                                                        : usual;
+                EXPECT_EQ(particles.rate, want.rate);
+                EXPECT_EQ(particles.duration, want.duration);
+            }
+        }
+    }
+    EXPECT_GT(emitters, 0);
 }
 
 }  // namespace

@@ -67,8 +67,10 @@ void FakeGameServices::unlockAchievement(const platform::AchievementUnlock& unlo
     calls.push_back("unlockAchievement " + unlock.identifier);
 }
 
-void FakeGameServices::submitScore(const std::string& board, double value) {
+void FakeGameServices::submitScore(const std::string& board, double value,
+                                   platform::GameServices::Answer answer) {
     calls.push_back("submitScore " + board + " " + nlohmann::json(value).dump());
+    reply(replies["submitScore"], std::move(answer));
 }
 
 void FakeGameServices::showLeaderboards() {

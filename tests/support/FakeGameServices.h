@@ -44,10 +44,11 @@ public:
                     std::function<void(const platform::ScoresAnswer&)> answer) override;
     void loadAchievements(std::function<void(const platform::AchievementsAnswer&)> answer) override;
     void unlockAchievement(const platform::AchievementUnlock& unlock) override;
-    void submitScore(const std::string& board, double value) override;
+    void submitScore(const std::string& board, double value,
+                     platform::GameServices::Answer answer) override;
     void showLeaderboards() override;
 
-    // Scripts: "init", "signIn", "loadLocalPlayer".
+    // Scripts: "init", "signIn", "loadLocalPlayer", "submitScore".
     std::map<std::string, std::deque<Answer>> replies;
     std::map<std::string, std::deque<Reply<platform::ScoresAnswer>>> scores;  // by board
     std::deque<Reply<platform::AchievementsAnswer>> achievements;

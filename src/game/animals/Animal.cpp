@@ -1,4 +1,5 @@
 #include "game/animals/Animal.h"
+#include "game/animals/AnimalSprites.h"
 
 #include "App.h"
 #include "config/Game.h"
@@ -17,7 +18,6 @@ namespace pb {
 namespace {
 
 constexpr double kGhostOpacity = 0.5;
-const tessomar::vec2 kGlitchOffset{0, -15};
 
 }  // namespace
 
@@ -54,14 +54,7 @@ void Animal::init(const AnimalOptions& o) {
         {.spriteSet = spriteSet,
          .animation = idleAnimation,
          .display = {.group = group.get(), .anchor = anchor, .visible = false}});
-    if (o.attachment) {
-        animalSprite->attach(*o.attachment);
-        attachment = o.attachment;
-    }
-    if (o.glitch) {
-        glitch = Glitch::create({.group = group.get(), .position = kGlitchOffset});
-        glitch->stop();
-    }
+    animalSprites::dress(*animalSprite, *group, o, attachment, glitch);
     if (o.ghost) {
         opacity = kGhostOpacity;
         animalSprite->setOpacity(opacity);

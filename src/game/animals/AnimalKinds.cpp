@@ -2,10 +2,17 @@
 
 #include "config/Game.h"
 #include "game/animals/AnimalInterface.h"
+#include "game/animals/Armadillo.h"
+#include "game/animals/ArmadilloOverheatVersion.h"
+#include "game/animals/Bat.h"
+#include "game/animals/Bird.h"
 #include "game/animals/Fox.h"
+#include "game/animals/Frog.h"
 #include "game/animals/Porcupine.h"
 #include "game/animals/Rabbit.h"
 #include "game/animals/Raccoon.h"
+#include "game/animals/Skunk.h"
+#include "game/animals/Tortoise.h"
 #include "game/animals/Wolf.h"
 #include "tessomar/Context.h"
 
@@ -45,12 +52,17 @@ const AnimalKinds& AnimalKinds::game() {
         k.add("porcupine", creator<Porcupine>(),
               {.target = false, .startingPosition = porcupineEntry});
         k.add("wolf", creator<Wolf>(), {});
-        k.add("tortoise", nullptr, {.hat = {.extras = {"tortoise_straps", "tortoise_shell"}}});
-        k.add("armadillo", nullptr, {.hat = {.extras = {"tortoise_straps", "tortoise_shell"}}});
-        k.add("bird", nullptr,
+        k.add("tortoise", creator<Tortoise>(),
+              {.hat = {.extras = {"tortoise_straps", "tortoise_shell"}}});
+        k.add("armadillo", creator<Armadillo>(),
+              {.hat = {.extras = {"tortoise_straps", "tortoise_shell"}}});
+        k.add("bird", creator<Bird>(),
               {.startingPosition = birdEntry,
                .hat = {.extras = {"bird_wings"}, .wings = true, .decoyExtra = "stick"}});
-        k.add("bat", nullptr, {.startingPosition = batEntry});
+        k.add("bat", creator<Bat>(), {.startingPosition = batEntry});
+        k.add("armadilloOverheat", creator<ArmadilloOverheatVersion>(), {});
+        k.add("skunk", creator<Skunk>(), {});
+        k.add("frog", creator<Frog>(), {});
         k.add("snake", nullptr, {.hat = {.extras = {"snake_tongue"}}});
         return k;
     }();

@@ -1,6 +1,6 @@
 #include "App.h"
 #include "game/animals/Animal.h"
-#include "sfx/DestroyedFlower.h"
+#include "game/animals/AnimalSprites.h"
 #include "tessomar/Sound.h"
 #include "utils/GameUtils.h"
 
@@ -14,11 +14,7 @@ tessomar::vec2 Animal::getPosition() const {
 }
 
 void Animal::detach() {
-    if (!attachment || !animalSprite) return;
-    if (const auto flower = animalSprite->getAttachment(*attachment))
-        DestroyedFlower::create({.position = flower->getWorldCoordinates()});
-    animalSprite->detach(*attachment);
-    attachment.reset();
+    animalSprites::dropAttachment(animalSprite.get(), attachment);
 }
 
 void Animal::updateGroup() {
@@ -40,12 +36,7 @@ void Animal::updateColor(const std::optional<tessomar::Colour>& colour) {
 }
 
 std::shared_ptr<tessomar::Sprite> Animal::releaseSprite() {
-    auto sprite = std::move(animalSprite);
-    animalSprite.reset();
-    if (sprite && spriteListener_ && sprite->alive())
-        sprite->removeEventListener("tessomarSprite", spriteListener_);
-    spriteListener_ = 0;
-    return sprite;
+    return animalSprites::handOver(animalSprite, spriteListener_);
 }
 
 void Animal::playPanned(const std::string& suffix) const {

@@ -369,7 +369,9 @@ std::shared_ptr<Lightning> Lightning::create(const Options& o) {
          .animation = "lightning_" + o.animation,
          .display = {
              .group = o.group, .anchor = o.anchor, .position = o.position, .visible = false}});
+    // One thunderclap for the strike; the second flash only shows the bolt again.
     static const auto timeline = tessomar::makeTimeline({{.action = "flash", .at = 0.0},
+                                                         {.action = "thunder", .at = 0.0},
                                                          {.action = "dark", .at = 0.05},
                                                          {.action = "flash", .at = 0.15},
                                                          {.action = "dark", .at = 0.2}});
@@ -379,13 +381,16 @@ std::shared_ptr<Lightning> Lightning::create(const Options& o) {
 }
 
 const tessomar::ActionTable& Lightning::actions() const {
-    static const tessomar::ActionTable table{{"flash", &Lightning::flash},
-                                             {"dark", &Lightning::dark}};
+    static const tessomar::ActionTable table{
+        {"flash", &Lightning::flash}, {"thunder", &Lightning::thunder}, {"dark", &Lightning::dark}};
     return table;
 }
 
 void Lightning::flash() {
     sprite_->show();
+}
+
+void Lightning::thunder() {
     tessomar::Sound::create("thunder_strike");
 }
 

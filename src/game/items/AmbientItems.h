@@ -246,6 +246,7 @@ protected:
 
 private:
     void flash();
+    void thunder();
     void dark();
 
     std::shared_ptr<tessomar::Sprite> sprite_;

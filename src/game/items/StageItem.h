@@ -17,8 +17,6 @@ public:
     // Items an owner can send away and call back (clouds, rays, butterflies).
     virtual void show() {}
     virtual void hide() {}
-    // Removes the particles its emitters sent out; the stage calls it as it goes.
-    virtual void clearParticles() {}
 };
 
 }  // namespace pb

@@ -136,6 +136,7 @@ void Level::startLevel() {
         bus.on<SetGestureMistakesEnabled>(callback(&Level::setGestureMistakesEnabled));
     bus.send(SetPauseVisible{.visible = true});
     if (gestureDetector && gestureDetector->alive()) gestureDetector->destroy();
+    fw.platform.input().startScreen();
     gestureDetector = GestureDetector::create();
     gestureMistakesEnabled = true;
     levelStarted = true;

@@ -36,7 +36,7 @@ std::shared_ptr<SimpleLevel> SimpleLevel::create(const Options& options) {
     const double* time = self->readAttribute(self->fields.time);
     self->maxtime = debug.quickLevels ? debug.quickLevelsDuration : (time ? *time : 0.0);
     const double* acceleration = self->readAttribute(self->fields.accelerationTime);
-    self->accelerationTime = acceleration && !debug.quickLevels ? *acceleration : self->maxtime;
+    self->accelerationTime = acceleration ? *acceleration : self->maxtime;
     self->animalSpeedDefinition = boundsOf(self->readAttribute(self->fields.animalSpeed));
     self->spawnSpeedDefinition = boundsOf(self->readAttribute(self->fields.spawnSpeed));
     self->animalSpeed = self->animalSpeedDefinition.min;

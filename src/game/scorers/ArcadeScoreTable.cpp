@@ -30,10 +30,13 @@ std::string number(double v) {
     return tessomar::Utils::numberText(v);
 }
 
-// Panel places.
+// Panel places; long translations shrink to their widths.
 constexpr double kScoreLineX = 14;
-constexpr double kScoreValueX = 150;
-constexpr double kDifferenceX = 154;
+constexpr double kScoreLabelWidth = 78;
+constexpr double kScoreValueX = 166;
+constexpr double kDifferenceX = 170;
+constexpr double kDifferenceWidth = 34;
+constexpr double kTitleWidth = 150;
 constexpr double kLevelScoreY = 118;
 constexpr double kTotalScoreY = 136;
 
@@ -68,9 +71,9 @@ void ArcadeScoreTable::build() {
     const auto& scoring = app().config.game.scoring;
 
     // Small, on the panel's upper left corner, its rainbow above the rows.
-    dovu_ = own(Dovu::create({.position = tessomar::vec2(20, 30),
+    dovu_ = own(Dovu::create({.position = tessomar::vec2(18, 24),
                               .group = g,
-                              .scale = 0.75,
+                              .scale = 0.6,
                               .rotation = -15,
                               .ground = "rainbow",
                               .body = "weapons",
@@ -82,7 +85,8 @@ void ArcadeScoreTable::build() {
                                    .position = tessomar::vec2(width / 2 + 10, 22),
                                    .size = 16,
                                    .visible = false,
-                                   .fixSize = true}));
+                                   .fixSize = true,
+                                   .fitWidth = kTitleWidth}));
     const auto heartAt = [&](const char* animation, double x) {
         return own(tessomar::Sprite::create(
             {.spriteSet = "heart",
@@ -165,7 +169,7 @@ void ArcadeScoreTable::build() {
                                          .actionPerformed = callback(&ArcadeScoreTable::save)}));
 
     const auto line = [&](const std::string& style, const WoodText::Value& text, double x, double y,
-                          double size, const char* anchor, bool numeric) {
+                          double size, const char* anchor, bool numeric, double fitWidth = 0) {
         return own(WoodText::create({.style = style,
                                      .text = text,
                                      .group = g,
@@ -173,19 +177,20 @@ void ArcadeScoreTable::build() {
                                      .size = size,
                                      .anchor = anchor,
                                      .visible = false,
-                                     .numeric = numeric}));
+                                     .numeric = numeric,
+                                     .fitWidth = fitWidth}));
     };
     levelScoreLabel_ = line("light", tessomar::translate("levelScore"), kScoreLineX, kLevelScoreY,
-                            12, "cl", false);
+                            12, "cl", false, kScoreLabelWidth);
     levelScoreValue_ = line("orange", 0, kScoreValueX, kLevelScoreY, 14, "cr", true);
     totalScoreLabel_ = line("light", tessomar::translate("totalScore"), kScoreLineX, kTotalScoreY,
-                            12, "cl", false);
+                            12, "cl", false, kScoreLabelWidth);
     totalScoreValue_ = line("orange", lastFinalScore_, kScoreValueX, kTotalScoreY, 14, "cr", true);
 
     const double end = 1.0 + 0.75 * static_cast<double>(rows_.size());
     const auto differenceText = [&](double d, double y) {
         const auto diff = difference(d);
-        auto text = line(diff.style, diff.text, kDifferenceX, y, 10, "cl", false);
+        auto text = line(diff.style, diff.text, kDifferenceX, y, 10, "cl", false, kDifferenceWidth);
         text->setOpacity(0);
         text->show();
         return text;

@@ -176,9 +176,9 @@ ScoreTableOptions ArcadeScorer::scoreTableOptions(const ScoreTableRequest& reque
         }
     }
 
-    // The hearts the table gives: the top one (and the badge's second), and
-    // one per row criterion met; none at all without regeneration.
-    const int hearts = modifiers.heart.regen ? 1 + (modifiers.heart.extra ? 1 : 0) + rowHearts : 0;
+    // The level's own hearts: the heart badges change what the table gives back,
+    // not what the level earned, which the three-hearts badge reads.
+    const int hearts = 1 + rowHearts;
     tessomar::ctx().utils.print("[Scorer] Level " + std::to_string(levelId) + ": base " +
                                 std::to_string(score) + ", kills " + std::to_string(kills) + "/" +
                                 std::to_string(animals) + ", speed kills " +

@@ -9,15 +9,19 @@ namespace pb {
 
 namespace {
 
-// Columns, from the row's left end.
+// Columns, from the row's left end, and the widths a long translation
+// shrinks to so it keeps clear of the next column.
 constexpr double kIconX = 4;
 constexpr double kLabelX = 10;
-constexpr double kValueX = 108;
-constexpr double kSuffixX = 111;
-constexpr double kTotalX = 192;
-constexpr double kHeartX = 204;
-constexpr double kRatioX = 214;
-constexpr double kSlashX = 231;
+constexpr double kLabelWidth = 66;
+constexpr double kValueX = 104;
+constexpr double kSuffixX = 107;
+constexpr double kSuffixWidth = 29;
+constexpr double kTotalX = 186;
+constexpr double kHeartX = 198;
+constexpr double kRatioX = 206;
+constexpr double kSlashX = 219;
+constexpr double kSlashGap = 3.5;
 
 }  // namespace
 
@@ -29,7 +33,7 @@ std::string ScoreValueRow::percentText(double ratio) {
 std::shared_ptr<ScoreValueRow> ScoreValueRow::create(const Options& o) {
     auto self = make<ScoreValueRow>();
     self->id_ = o.id;
-    self->total_ = o.total;
+    self->total_ = o.total == 0 ? 0 : o.total;  // a penalty of nothing reads "0", never "-0"
     self->group_ = self->own(platform::Group::create());
     if (o.group) o.group->insert(self->group_);
     self->group_->x = o.position.x;
@@ -37,7 +41,7 @@ std::shared_ptr<ScoreValueRow> ScoreValueRow::create(const Options& o) {
     auto* g = self->group_.get();
     const auto text = [&](const std::string& style, const WoodText::Value& value, double x,
                           double size, const char* anchor, bool numeric = false,
-                          bool fixSize = false) {
+                          bool fixSize = false, double fitWidth = 0) {
         return self->own(WoodText::create({.style = style,
                                            .text = value,
                                            .group = g,
@@ -46,7 +50,8 @@ std::shared_ptr<ScoreValueRow> ScoreValueRow::create(const Options& o) {
                                            .anchor = anchor,
                                            .visible = false,
                                            .fixSize = fixSize,
-                                           .numeric = numeric}));
+                                           .numeric = numeric,
+                                           .fitWidth = fitWidth}));
     };
 
     if (o.icon)
@@ -54,15 +59,14 @@ std::shared_ptr<ScoreValueRow> ScoreValueRow::create(const Options& o) {
             {.spriteSet = "score",
              .animation = *o.icon,
              .display = {.group = g, .position = {kIconX, 0}, .visible = false}}));
-    // The label a size below the Part's 12 and the suffix below its 10: our
-    // title font runs wider, and long labels would reach the value.
-    self->label_ = text("light", o.label, kLabelX, 11, "cl");
+    self->label_ = text("light", o.label, kLabelX, 12, "cl", false, false, kLabelWidth);
     if (o.valueText)  // a text ("+10%") reads from the suffix column, clear of long labels
-        self->value_ = text("light", *o.valueText, kSuffixX, 12, "cl");
+        self->value_ = text("light", *o.valueText, kSuffixX, 12, "cl", false, false, kSuffixWidth);
     else if (o.value)
         self->value_ = text("light", *o.value, kValueX, 12, "cr");
     if (o.valueSuffix)
-        self->suffix_ = text("light", *o.valueSuffix, kSuffixX, 9, "cl", false, o.fixSuffix);
+        self->suffix_ =
+            text("light", *o.valueSuffix, kSuffixX, 10, "cl", false, o.fixSuffix, kSuffixWidth);
     self->totalText_ = text("light", 0, kTotalX, 12, "cr", true);
 
     if (o.heartContainer) {
@@ -78,9 +82,9 @@ std::shared_ptr<ScoreValueRow> ScoreValueRow::create(const Options& o) {
         if (o.target) {
             const double value = o.value.value_or(0);
             self->targetValue_ =
-                text(value < *o.target ? "red" : "light", value, kSlashX - 2, 11, "cr");
+                text(value < *o.target ? "red" : "light", value, kSlashX - kSlashGap, 11, "cr");
             self->slash_ = text("light", "/", kSlashX, 11, "c");
-            self->target_ = text("light", *o.target, kSlashX + 2, 11, "cl");
+            self->target_ = text("light", *o.target, kSlashX + kSlashGap, 11, "cl");
         } else if (o.ratio) {
             self->ratio_ =
                 text(o.heart ? "light" : "red", percentText(*o.ratio), kRatioX, 11, "cl");

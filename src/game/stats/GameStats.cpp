@@ -1,6 +1,7 @@
 #include "game/stats/GameStats.h"
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "App.h"
 #include "config/Badges.h"
@@ -70,9 +71,13 @@ std::shared_ptr<GameStats> GameStats::create(const Options& options) {
 
 void GameStats::levelStarted(const LevelStarted&) {
     inLevel = true;
+    lastMistakeCounts_ = false;
 }
 void GameStats::levelStopped(const LevelStopped&) {
     inLevel = false;
+    // A mistake that killed the player stops the level while it is still being
+    // told to its listeners: it was made inside the level and counts.
+    lastMistakeCounts_ = tessomar::ctx().bus.dispatching<Mistake>();
 }
 
 void GameStats::animalDead(const AnimalDead&) {
@@ -80,7 +85,8 @@ void GameStats::animalDead(const AnimalDead&) {
 }
 
 void GameStats::mistake(const Mistake& event) {
-    if (inLevel) add(std::string(platform::nameOf(event.type)));
+    if (inLevel || std::exchange(lastMistakeCounts_, false))
+        add(std::string(platform::nameOf(event.type)));
 }
 
 void GameStats::save() {

@@ -55,6 +55,9 @@ public:
     void levelStopped(const LevelStopped& event);
     void animalDead(const AnimalDead& event);
     void mistake(const Mistake& event);
+
+private:
+    bool lastMistakeCounts_ = false;  // the level stopped during a mistake not yet heard
 };
 
 }  // namespace pb

@@ -193,11 +193,13 @@ TEST(Config, TitleJumpsHappenOnceEachInTheirOrder) {
     EXPECT_EQ(debug.takeTitleJump()->logLine, "[Title] Auto-Play Arcade nightmare");
     EXPECT_FALSE(debug.takeTitleJump());
 
-    debug.playChallenge = debug.showSandbox = true;
+    // So does the challenge run the challenges menu's.
+    debug.playChallenge = debug.showSandbox = debug.showChallenges = true;
     EXPECT_EQ(debug.takeTitleJump()->name, "showSandbox");
     const auto challenge = debug.takeTitleJump();
     EXPECT_EQ(challenge->logLine, "[Title] Auto-Play Challenge mimic");
     EXPECT_FALSE(challenge->instantFadeOut) << "the challenge jump fades out as usual";
+    EXPECT_FALSE(debug.takeTitleJump());
 }
 
 }  // namespace

@@ -438,29 +438,38 @@ TEST_F(BadgeUnlockerTest, SaveBadgesShowsOneWindowPerBadgeInOrderThenCallsBack) 
     EXPECT_EQ((*reread.retrieve("badges"))["flower"]["unlocked"], true);
 }
 
-TEST_F(BadgeUnlockerTest, APurgeMidQueueKeepsTheRestAndStillCallsBack) {
+// A purge (a scene or stage change) cuts the announcement short: the window
+// goes, the sender never hears back, and the next save shows the whole queue.
+TEST_F(BadgeUnlockerTest, APurgeMidQueueEndsWithoutTheCallbackAndTheNextSaveShowsAllAgain) {
     rt.app().config.debug.autoPlay = true;
     for (const auto* key : {"katanammer", "chainsaw", "flower"}) send(pb::UnlockBadge{.id = key});
-    int called = 0;
-    send(pb::SaveBadges{.callback = [&] { ++called; }});
+    int first = 0, second = 0;
+    send(pb::SaveBadges{.callback = [&] { ++first; }});
     ASSERT_NE(unlocker->window(), nullptr);
     EXPECT_EQ(unlocker->window()->badgeId(), "katanammer");
+    // Past the first window, into the second.
+    for (int f = 0; f < 60 * 10 && !(unlocker->window() && unlocker->window()->badgeId() == "chainsaw"); ++f)
+        rt.frames(1);
+    ASSERT_NE(unlocker->window(), nullptr);
+    EXPECT_EQ(unlocker->window()->badgeId(), "chainsaw");
     send(pb::PurgeRogueElements{});
     EXPECT_EQ(unlocker->window(), nullptr);
-    rt.frames(2);
-    EXPECT_EQ(called, 1);
-    EXPECT_EQ(queue(), (std::vector<std::string>{"chainsaw", "flower"}));
-    // The next save shows the two left, never the first again.
+    rt.frames(60);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(unlocker->window(), nullptr);
+    EXPECT_EQ(queue(), (std::vector<std::string>{"katanammer", "chainsaw", "flower"}));
+
     std::vector<std::string> shown;
-    send(pb::SaveBadges{.callback = [&] { ++called; }});
-    for (int f = 0; f < 60 * 20 && called == 1; ++f) {
+    send(pb::SaveBadges{.callback = [&] { ++second; }});
+    for (int f = 0; f < 60 * 20 && second == 0; ++f) {
         if (auto* w = unlocker->window(); w && (shown.empty() || shown.back() != w->badgeId()))
             shown.push_back(w->badgeId());
         rt.frames(1);
     }
-    EXPECT_EQ(called, 2);
-    EXPECT_EQ(shown, (std::vector<std::string>{"chainsaw", "flower"}));
-    EXPECT_EQ(services->count("unlockAchievement katanammer"), 1);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(first, 0) << "the purged announcement's sender never hears back";
+    EXPECT_EQ(shown, (std::vector<std::string>{"katanammer", "chainsaw", "flower"}));
+    EXPECT_TRUE(queue().empty());
 }
 
 TEST_F(BadgeUnlockerTest, TheRunFlagsAreSavedAndRestoredWithASavedRun) {

@@ -305,7 +305,12 @@ TEST(GameNetwork, ScoresAndAchievementsGoToThePlatformsIdentifiers) {
     {
         Fixture f("Android");
         const auto& url = f.rt.app().config.url;
-        f.network().submitScore("hard", 1234);
+        // The service's answer reaches the caller as the log may keep it.
+        f.services.replies["submitScore"] = {
+            {.answer = {.isError = true, .errorMessage = "offline", .playerId = "p1"}}};
+        std::vector<nlohmann::json> answers;
+        f.network().submitScore("hard", 1234,
+                                [&](const nlohmann::json& a) { answers.push_back(a); });
         f.network().submitScore("speedrun", 170500);
         f.network().unlockAchievement("fox");
         EXPECT_EQ(f.services.calls,
@@ -313,6 +318,13 @@ TEST(GameNetwork, ScoresAndAchievementsGoToThePlatformsIdentifiers) {
                       "submitScore " + url.leaderboards.hard + " 1234.0",
                       "submitScore " + url.leaderboards.speedrun + " 170500.0",
                       "unlockAchievement " + url.achievementToReport("fox", true)}));
+        f.rt.frames(2);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0], (nlohmann::json{{"isError", true},
+                                              {"errorCode", 0},
+                                              {"errorMessage", "offline"},
+                                              {"hasData", false}}))
+            << "never a player id";
     }
     {
         // The desktop keeps the best in its own table.

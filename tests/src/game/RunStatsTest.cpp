@@ -161,6 +161,23 @@ TEST_F(RunStats, TheRunCountsOnlyInsideLevelsAndReportsAtItsEnd) {
     EXPECT_FALSE(stats->alive());
 }
 
+// The escape that kills the player stops the level before the run's record
+// hears it: the player hears mistakes first, being older.
+TEST_F(RunStats, TheMistakeThatStopsTheLevelStillCounts) {
+    auto player = rt.fw().bus.on<pb::Mistake>([this](const pb::Mistake& e) {
+        if (e.type == MT::Hidden) send(pb::LevelStopped{.status = pb::LevelStatus::GameOver});
+    });
+    auto stats = pb::GameStats::create({.difficulty = pb::Difficulty::Hard});
+    send(pb::LevelStarted{});
+    mistake(MT::Wolf);
+    mistake(MT::Hidden);  // the last health goes
+    EXPECT_FALSE(stats->inLevel);
+    mistake(MT::Porcupine);  // after the level: not counted
+    EXPECT_EQ(stats->attributes["hidden"], 1);
+    EXPECT_EQ(stats->attributes["wolf"], 1);
+    EXPECT_EQ(stats->attributes["porcupine"], 0);
+}
+
 TEST_F(RunStats, ARunResumedFromASaveGoesOnWithItsCountsAndTheSession) {
     auto first = pb::GameStats::create({.difficulty = pb::Difficulty::Hard, .badges = {"bird"}});
     send(pb::LevelStarted{});

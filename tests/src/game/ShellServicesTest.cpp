@@ -122,12 +122,17 @@ TEST(FramerateRegulator, ThinsTheParticlesAtOnceAndBringsThemBackSlowly) {
     regulator->destroy();
 }
 
-TEST(FramerateRegulator, FramesTooSlowForAFrameEventStillThinTheParticles) {
+// It hears the frame events: a frame of 0.2 s or more sends none and is not counted.
+TEST(FramerateRegulator, CountsOnlyTheFramesThatSendAFrameEvent) {
     pbtest::TestRuntime rt;
     auto regulator = pb::FramerateRegulator::create();
+    double now = 0;
     // Four frames a second on the platform's clock: no frame event comes at all.
-    for (int i = 0; i < 8; ++i) rt.platform().step(250.0 * i);
-    EXPECT_LT(regulator->particleQuantity(), 0.25);
+    for (int i = 0; i < 8; ++i) rt.platform().step(now += 250);
+    EXPECT_EQ(regulator->particleQuantity(), 1);
+    // Twenty a second: 11 frames fill the window, 22 a second against 30.
+    for (int i = 0; i < 11; ++i) rt.platform().step(now += 50);
+    EXPECT_NEAR(regulator->particleQuantity(), 22.0 / 30, 1e-9);
     regulator->destroy();
 }
 

@@ -10,6 +10,7 @@
 #include "hud/SmallButton.h"
 #include "platform/Particles.h"
 #include "src/StageHarness.h"
+#include "scenes/ShellEvents.h"
 #include "support/Pictures.h"
 #include "tessomar/ParticleEmitter.h"
 #include "tessomar/RogueElement.h"
@@ -308,9 +309,9 @@ TEST(SpawnPoint, EmittersAndContainer) {
     EXPECT_FALSE(left->container);
 }
 
-// Destroying a stage takes its animals, their bodies and its particles, and
-// leaves those of another stage still alive.
-TEST(Environment, TearDownTakesOnlyWhatItOwns) {
+// Destroying a stage takes its animals and every particle and free-standing
+// effect there is, whichever stage or emitter they came from.
+TEST(Environment, TearDownClearsEveryParticleAndPurges) {
     StageHarness h;
     auto cutScene = h.build({.id = "transitionEarlySpring"});
     auto stage = h.build();
@@ -318,22 +319,23 @@ TEST(Environment, TearDownTakesOnlyWhatItOwns) {
     stage->getSpawnPoint(1)->showEmitter->start();
     cutScene->getSpawnPoint(1)->showEmitter->start();
     h.frames(10);
-    const auto theirs = cutScene->getSpawnPoint(1)->showEmitter->handle().liveParticles();
-    EXPECT_GT(theirs, 0u);
-    EXPECT_GT(particles.liveParticles(), theirs);
+    EXPECT_GT(cutScene->getSpawnPoint(1)->showEmitter->handle().liveParticles(), 0u);
 
     auto fox = pbtest::TestGroundAnimal::create({.type = "fox"});
     fox->show({.spawnPoint = stage->getSpawnPoint(2), .speed = 2});
-    EXPECT_EQ(fox->spawnPoint.lock(), stage->getSpawnPoint(2));
     auto body = pbtest::TestGroundAnimal::create({.type = "wolf"});
-    body->show({.spawnPoint = stage->getSpawnPoint(3)});
+    body->show({.spawnPoint = cutScene->getSpawnPoint(1)});
     body->die();
     EXPECT_TRUE(h.tracker->tracks(body->id()));
+    int purges = 0;
+    auto purge = h.rt.fw().bus.on<pb::PurgeRogueElements>(
+        [&](const pb::PurgeRogueElements&) { ++purges; });
 
     stage->destroy();
+    EXPECT_EQ(purges, 1);
     EXPECT_FALSE(fox->alive());
-    EXPECT_FALSE(body->alive());
-    EXPECT_EQ(particles.liveParticles(), theirs);
+    EXPECT_FALSE(body->alive());  // the other stage's corpse too
+    EXPECT_EQ(particles.liveParticles(), 0u);
     EXPECT_TRUE(cutScene->alive());
     cutScene->destroy();
 }

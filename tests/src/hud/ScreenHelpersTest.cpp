@@ -54,6 +54,21 @@ TEST_F(ScreenHelpersTest, AFadeMovesLinearlyNeverMoreThanATenthASecondAFrame) {
     fader->destroy();
 }
 
+// The default times are the HUD table's, each fade its own.
+TEST_F(ScreenHelpersTest, TheDefaultFadeTimesComeFromTheHudTable) {
+    auto& times = rt.app().config.hud.fader;
+    times.fadeOutDuration = 0.5;
+    times.fadeInDuration = 0.1;
+    auto fader = pb::Fader::create();
+    fader->fadeOut();
+    frame(0.05);
+    EXPECT_NEAR(fader->opacity(), 0.1, 1e-9);
+    fader->fadeIn();
+    frame(0.05);
+    EXPECT_NEAR(fader->opacity(), 0.1 - 0.1 * 0.5, 1e-9);
+    fader->destroy();
+}
+
 TEST_F(ScreenHelpersTest, TheVignetteDarkensEachEdgeOverItsWidth) {
     auto vignette = pb::Vignette::create({.width = 30, .outColor = {0, 0, 0, 96}});
     ASSERT_EQ(vignette->bands().size(), 4u);

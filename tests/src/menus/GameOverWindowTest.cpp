@@ -77,6 +77,7 @@ protected:
 TEST_F(GameOverWindowTest, ABronzeRunIsRecordedWithItsStampAndTheNextTarget) {
     auto w = GameOverWindow::create(run(350000));
     EXPECT_TRUE(logged("[Score] Send score easy 350000"));
+    EXPECT_FALSE(logged("[Score] Score sent easy 350000")) << "the service answers later";
     EXPECT_TRUE(logged("[Score] New Personal Best score for easy difficulty: 350000"));
     EXPECT_TRUE(logged("[Progress] Medal: 1 (old: 0)"));
     EXPECT_TRUE(w->hasNewRecord());
@@ -89,6 +90,8 @@ TEST_F(GameOverWindowTest, ABronzeRunIsRecordedWithItsStampAndTheNextTarget) {
     EXPECT_TRUE(logged("[Stats] Missed gestures: 6"));
 
     until(*w, 6);
+    EXPECT_TRUE(logged("[Score] Score sent easy 350000"));
+    EXPECT_TRUE(logged("answer.isError = false"));
     const auto* final = w->row("finalScore");
     ASSERT_TRUE(final && final->medal);
     EXPECT_EQ(final->medal->animation, "bronze");

@@ -5,6 +5,7 @@
 // log is kept in the build folder's e2e-artifacts (arcade_run_*.log).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "config/BuildTree.h"
@@ -20,6 +21,8 @@
 #include "menus/ResumeSavedGameWindow.h"
 #include "platform/KeyValueStore.h"
 #include "scenes/Arcade.h"
+#include "scenes/Avatar.h"
+#include "scenes/Language.h"
 #include "scenes/PlaceholderScene.h"
 #include "scenes/Title.h"
 #include "src/scenes/MenuRun.h"
@@ -46,12 +49,18 @@ void quick(pb::DebugConfig& d) {
     d.noTransition = true;
 }
 
+// English on the language screen, Dovu on the avatar screen.
 void chooseFirst(MenuRun& run, pb::SceneId scene) {
     ASSERT_TRUE(run.runTo(scene)) << pb::sceneName(scene);
-    auto* menu = run.sceneAs<pb::PlaceholderScene>();
-    ASSERT_NE(menu, nullptr);
-    const auto at = menu->choicePoint(0);
-    run.tapAt(at.x, at.y);
+    if (auto* language = run.sceneAs<pb::Language>()) {
+        ASSERT_NE(language->flag("en"), nullptr);
+        const auto at = language->flag("en")->getDisplayObject().localToContent({0, 0});
+        run.tapAt(at.x, at.y);
+        return;
+    }
+    auto* avatar = run.sceneAs<pb::Avatar>();
+    ASSERT_NE(avatar, nullptr);
+    run.press(avatar->dovuButton());
 }
 
 // From the title's intro to the arcade menu.
@@ -212,5 +221,67 @@ TEST(ArcadeRun, EscapesEndInAGameOverAContinueAndTheWindowAgain) {
     EXPECT_EQ(idle.mode()->continuesUsed, 1);
     EXPECT_GE(idle.mode()->penalties, 1);
 }
+
+}  // namespace
+
+namespace {
+
+// Each arcade level (not a boss, bear or machine level), started on its own
+// through the developer's first level, on each difficulty: the scripted player
+// plays it to its result table, or the run ends at the title with the line
+// that names a kind not built yet.
+class ArcadeLevelAlone : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ArcadeLevelAlone, IsPlayedThroughOrNamesTheKindItLacks) {
+    const std::string difficulty = GetParam();
+    int levels = 0;
+    {
+        MenuRun probe;
+        levels = probe.app().config.modes.arcade.size();
+    }
+    int played = 0;
+    for (int id = 1; id <= levels; ++id) {
+        MenuRun run({.debug =
+                         [id](pb::DebugConfig& d) {
+                             quick(d);
+                             d.firstLevel = id;
+                         },
+                     .seed = static_cast<std::uint64_t>(100 + id),
+                     .consoleLog = artifact("arcade_level_" + std::to_string(id) + "_" +
+                                            difficulty + ".log")});
+        const auto* level = run.app().config.modes.arcade.level(id);
+        ASSERT_NE(level, nullptr);
+        if (level->type != pb::LevelType::Arcade) continue;
+        SCOPED_TRACE("level " + std::to_string(id) + " (" + level->name + ")");
+        // Straight into the run: the menus are another test's.
+        ASSERT_TRUE(run.runTo(pb::SceneId::Title));
+        pb::SceneSwitcher::gotoScene(
+            pb::GameOptions{.difficulty = pb::difficultyFromName(difficulty).value()});
+        ASSERT_TRUE(run.runTo(pb::SceneId::Game));
+        ScriptedPlayer player(run);
+        ASSERT_TRUE(player.playUntil(
+            [&] {
+                return (player.mode() && player.mode()->scoreTable()) ||
+                       pb::SceneSwitcher::getSceneName() == pb::SceneId::Title;
+            },
+            90))
+            << player.where();
+        if (pb::SceneSwitcher::getSceneName() == pb::SceneId::Title) {
+            const std::string lacks =
+                "[Arcade] Level " + std::to_string(id) + " (" + level->name + "): the animal kind ";
+            EXPECT_TRUE(std::any_of(run.lines.begin(), run.lines.end(), [&](const std::string& l) {
+                return l.starts_with(lacks);
+            })) << "ended for another reason";
+            continue;
+        }
+        EXPECT_EQ(player.mode()->levelId, id);
+        EXPECT_GT(player.gesturesSent(), 0);
+        ++played;
+    }
+    EXPECT_GE(played, 5) << "the fox, rabbit, porcupine, tortoise and flower levels at least";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDifficulty, ArcadeLevelAlone,
+                         ::testing::Values("easy", "hard", "nightmare"));
 
 }  // namespace

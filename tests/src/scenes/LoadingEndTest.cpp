@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "game/BadgeUnlocker.h"
+#include "game/FramerateRegulator.h"
+#include "game/RogueTracker.h"
 #include "main.h"
 #include "platform/KeyValueStore.h"
 #include "scenes/Loading.h"
-#include "scenes/PlaceholderScene.h"
+#include "scenes/Avatar.h"
+#include "scenes/Language.h"
 #include "scenes/SceneSwitcher.h"
 #include "support/FakeGameServices.h"
 #include "support/TestRuntime.h"
@@ -71,9 +75,11 @@ TEST(LoadingEnd, AFirstStartChoosesTheLanguageThenTheAvatar) {
     ASSERT_TRUE(network);
     EXPECT_EQ((*network)["accepted"], false);
     EXPECT_EQ((*network)["firstLaunch"], false);
-    // The app-wide services run from now on.
-    EXPECT_TRUE(start.app().rogueTracker);
-    EXPECT_TRUE(start.app().framerateRegulator);
+    // The app-wide services run from now on, made (and so hearing the bus) in this order.
+    const auto& app = start.app();
+    ASSERT_TRUE(app.rogueTracker && app.badgeUnlocker && app.framerateRegulator);
+    EXPECT_LT(app.rogueTracker->id(), app.badgeUnlocker->id());
+    EXPECT_LT(app.badgeUnlocker->id(), app.framerateRegulator->id());
     const auto& ids = start.eventIds;
     const auto device = std::find(ids.begin(), ids.end(), "device");
     ASSERT_NE(device, ids.end());
@@ -140,16 +146,16 @@ TEST(LoadingEnd, BorderStripsLieOnlyWhereTheScreenIsLargerThanTheContent) {
     }
 }
 
-TEST(LoadingEnd, FirstStartThenSecondStartThroughThePlaceholders) {
+TEST(LoadingEnd, AFirstStartGoesThroughTheLanguageAndAvatarScreens) {
     Start start;
     ASSERT_GT(start.run(), 0);
-    auto* language = dynamic_cast<pb::PlaceholderScene*>(start.app().sceneSwitcher->current());
+    auto* language = dynamic_cast<pb::Language*>(start.app().sceneSwitcher->current());
     ASSERT_NE(language, nullptr);
-    language->choose(1);  // French
+    language->choose("fr");
     start.rt->frames(40);
-    auto* avatar = dynamic_cast<pb::PlaceholderScene*>(start.app().sceneSwitcher->current());
+    auto* avatar = dynamic_cast<pb::Avatar*>(start.app().sceneSwitcher->current());
     ASSERT_NE(avatar, nullptr);
-    avatar->choose(0);
+    avatar->chooseDovu(true);
     start.rt->frames(40);
     start.collect();
     EXPECT_EQ(start.shown(), (std::vector<std::string>{"Loading", "Language", "Avatar", "Title"}));

@@ -106,14 +106,17 @@ TEST_F(SceneSwitcherTest, RequestDuringAFadeInFadesOutFromThePartialDarknessWith
     EXPECT_EQ(trace.back(), "fadedIn B");
 }
 
-TEST_F(SceneSwitcherTest, AnIgnoredRequestLogsWhyAndShowsNothing) {
+TEST_F(SceneSwitcherTest, AnIgnoredRequestLogsNothingAndShowsNothing) {
     pb::SceneSwitcher::gotoScene(A, {.fadeIn = false});
     rt.frames(3);
     pb::SceneSwitcher::gotoScene(B);
     rt.takeLines();
     pb::SceneSwitcher::gotoScene(pb::TextCreditsOptions{});
-    EXPECT_EQ(rt.takeLines(), std::vector<std::string>{
-                                  "[Scene] Ignore scene TextCredits: a fade-out is under way"});
+    EXPECT_EQ(rt.takeLines(), std::vector<std::string>{});
+    rt.frames(60);
+    EXPECT_EQ(pb::SceneSwitcher::getSceneName(), pb::SceneId::Options);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "create B"), 1);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "create C"), 0);
 }
 
 // The back key during a fade-out: swallowed only when the old scene unbinds

@@ -1,5 +1,7 @@
 #include "src/scenes/ScriptedPlayer.h"
 
+#include <cmath>
+
 #include "game/Environment.h"
 #include "game/SpawnPoint.h"
 #include "game/Spawner.h"
@@ -30,6 +32,25 @@ bool isTapKind(const std::string& type) {
 bool isSliceKind(const std::string& type) {
     return type == "rabbit" || type == "raccoon" || type == "bat";
 }
+bool isHoldKind(const std::string& type) {
+    return type == "tortoise";
+}
+bool isCircleKind(const std::string& type) {
+    return type == "skunk";
+}
+bool isPullKind(const std::string& type) {
+    return type == "frog";
+}
+// A hold: the warm-up, the health in seconds and a few frames to spare.
+constexpr double kHoldWarmUp = 0.1;
+constexpr int kHoldSpareFrames = 6;
+// Circles: this far from the centre, a full turn in this many frames, and a
+// quarter turn more than the health asks.
+constexpr double kCircleRadius = 25;
+constexpr int kCircleFrames = 24;
+// A pull: two fingers beside the centre, drawn apart along x.
+constexpr double kPullStart = 5, kPullEnd = 35;
+constexpr int kPullFrames = 6;
 
 }  // namespace
 
@@ -106,12 +127,38 @@ void ScriptedPlayer::startGestures() {
             if (crossesPorcupine(from, to)) continue;
             for (int i = 0; i <= kSliceFrames; ++i)
                 stroke.points.push_back(from + (to - from) * (double(i) / kSliceFrames));
+        } else if (isHoldKind(animal->type)) {
+            if (crossesPorcupine(area.center, area.center)) continue;
+            const int frames =
+                static_cast<int>(std::ceil((animal->hp + kHoldWarmUp) * 60)) + kHoldSpareFrames;
+            stroke.points.assign(static_cast<std::size_t>(frames), area.center);
+        } else if (isCircleKind(animal->type)) {
+            const int frames = static_cast<int>((std::ceil(animal->hp) + 0.25) * kCircleFrames);
+            for (int i = 0; i <= frames; ++i) {
+                const double a = 2 * M_PI * i / kCircleFrames;
+                stroke.points.push_back(area.center +
+                                        vec2{std::cos(a), std::sin(a)} * kCircleRadius);
+            }
+            bool nearPorcupine = false;
+            for (std::size_t i = 0; i + 1 < kCircleFrames && !nearPorcupine; ++i)
+                nearPorcupine = crossesPorcupine(stroke.points[i], stroke.points[i + 1]);
+            if (nearPorcupine) continue;
+        } else if (isPullKind(animal->type)) {
+            Stroke second;
+            for (int i = 0; i <= kPullFrames; ++i) {
+                const double x = kPullStart + (kPullEnd - kPullStart) * i / kPullFrames;
+                stroke.points.push_back(area.center - vec2{x, 0});
+                second.points.push_back(area.center + vec2{x, 0});
+            }
+            second.finger = input.touchBegan({second.points[0].x, second.points[0].y});
+            strokes_.push_back(std::move(second));
         } else {
             continue;  // a kind the script does not know how to kill
         }
         stroke.finger = input.touchBegan({stroke.points[0].x, stroke.points[0].y});
         strokes_.push_back(std::move(stroke));
-        lastTouched_[animal->id()] = frame_;
+        // Not touched again before this finger has lifted.
+        lastTouched_[animal->id()] = frame_ + static_cast<int>(stroke.points.size());
         lastGesture_ = frame_;
         ++gestures_;
     }

@@ -27,8 +27,10 @@ class MenuRun;
 // tests: every frame it looks at the live animals of the running level (kind,
 // place, whether they can be hurt, whether a wolf is covered) and sends the
 // gesture that kills each through the headless input: a tap for the tap
-// animals, a slice across the slice animals (along a raccoon's arrow). It
-// never touches a porcupine, and can also let every animal go.
+// animals, a slice across the slice animals (along a raccoon's arrow), a
+// finger held on the hold animals until they die, circles around the circle
+// animals, two fingers pulled apart on the frog. It never touches a porcupine, and can also let
+// every animal go.
 class ScriptedPlayer {
 public:
     struct Options {

@@ -243,40 +243,51 @@ TEST_F(LastingEffects, ARopeTakesOverTheSkunksOwnSprite) {
     EXPECT_FALSE(own->alive()) << "the effect owned it";
 }
 
-// Every lasting effect leaves the tracker when its owner ends it and when
-// the scene changes.
-TEST_F(LastingEffects, EveryLastingEffectLeavesTheTrackerWithItsOwnerOrAtAPurge) {
+// The chainsaw and the tears belong to their owner alone: a purge leaves them
+// running under it, and the owner's destroy ends them. The stink clouds are
+// also rogue elements, so they leave the tracker either way.
+TEST_F(LastingEffects, LastingEffectsEndWithTheirOwnerAndOnlyTheRogueOnesAtAPurge) {
     struct Case {
         const char* name;
+        bool rogue;
         std::function<std::shared_ptr<tessomar::Object>()> make;
     };
     const std::vector<Case> cases = {
-        {"ChainsawHit", [this] { return heldChainsaw(); }},
-        {"ArmadilloTears",
+        {"ChainsawHit", false, [this] { return heldChainsaw(); }},
+        {"ArmadilloTears", false,
          [] {
              auto t = pb::ArmadilloTears::create({});
              t->start();
              return t;
          }},
-        {"FartClouds", [] { return pb::FartClouds::create({}); }},
+        {"FartClouds", true, [] { return pb::FartClouds::create({}); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto owned = c.make();
-        EXPECT_TRUE(tracker->tracks(owned->id()));
+        EXPECT_EQ(tracker->tracks(owned->id()), c.rogue);
         owned->destroy();
         EXPECT_EQ(tracker->size(), 0u);
 
-        auto left = c.make();
+        auto kept = c.make();
         frames(2);
         purge();
-        EXPECT_FALSE(left->alive());
+        EXPECT_EQ(kept->alive(), !c.rogue);
         EXPECT_EQ(tracker->size(), 0u);
+        if (kept->alive()) kept->destroy();
     }
     EXPECT_EQ(ChainsawHit::running(), 0) << "no skewed count";
     EXPECT_FALSE(ChainsawHit::motor()) << "no motor left running";
     seconds(1);
     EXPECT_TRUE(playing("chainsaw_hit").empty());
+
+    // A purge leaves a held chainsaw running: its sparks and motor go on.
+    auto saw = heldChainsaw();
+    purge();
+    EXPECT_TRUE(saw->started());
+    EXPECT_EQ(ChainsawHit::running(), 1);
+    EXPECT_TRUE(ChainsawHit::motor());
+    saw->destroy();
 
     // Those nobody keeps end by themselves or at a purge.
     pb::FartCloud::create();

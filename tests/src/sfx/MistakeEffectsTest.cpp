@@ -278,9 +278,12 @@ TEST_F(HitEffects, EveryRogueMarkEndsByItselfOrAtAPurge) {
 }
 
 TEST_F(HitEffects, NopeSpinsInGrowingAndGoesAtOneSecondEvenInAPause) {
-    auto nope = pb::Nope::create({.position = {100, 100}});
+    // A turned porcupine's word starts unturned and ends at 705 degrees all the same.
+    auto nope = pb::Nope::create({.position = {100, 100}, .rotation = 40});
     const auto& spinner = nope.lock()->spinner();
     EXPECT_LT(spinner.xScale, 0.01) << "first seen at scale 0";
+    EXPECT_DOUBLE_EQ(spinner.rotation, 0);
+    EXPECT_EQ(spinner.parent(), &layer(pb::Layer::Hud));
     pause(true);
     seconds(0.2);
     EXPECT_NEAR(spinner.rotation, 705 * 0.5, 705 / 24.0);

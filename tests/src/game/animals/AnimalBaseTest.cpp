@@ -311,17 +311,18 @@ TEST(AnimalBase, TheTintFollowsTheSlideAndAShadowStaysBlack) {
 
 TEST(AnimalKinds, TheGameMakesItsBuiltKindsAndNamesTheOthers) {
     AnimalStage h;
-    for (const char* kind : {"fox", "wolf"}) {
+    for (const char* kind : {"fox", "wolf", "tortoise", "skunk", "frog", "armadilloOverheat"}) {
         auto a = h.make({{"type", kind}});
         ASSERT_TRUE(a) << kind;
-        EXPECT_EQ(a->type, kind);
+        // The hold boss is an armadillo to everyone else.
+        EXPECT_EQ(a->type, std::string(kind) == "armadilloOverheat" ? "armadillo" : kind);
         EXPECT_EQ(a->phase, pb::AnimalPhase::Waiting);
     }
     try {
-        h.add({{"type", "tortoise"}});
-        ADD_FAILURE() << "a tortoise was made";
+        h.add({{"type", "snake"}});
+        ADD_FAILURE() << "a snake was made";
     } catch (const tessomar::SoftError& e) {
-        EXPECT_STREQ(e.what(), "[Spawner] Unknown animal kind \"tortoise\"");
+        EXPECT_STREQ(e.what(), "[Spawner] Unknown animal kind \"snake\"");
     }
     EXPECT_FALSE(h.spawner->hasWaitingAnimals());
 }

@@ -128,10 +128,11 @@ TEST(AnimalKinds, TraitsComeWithTheKindsName) {
     const auto& game = AnimalKinds::game();
     EXPECT_FALSE(game.traits("porcupine").target);
     EXPECT_TRUE(game.traits("fox").target);
-    EXPECT_FALSE(game.has("bird"));
     EXPECT_TRUE(game.traits("bird").hat.wings);
+    EXPECT_FALSE(game.has("snake"));
+    EXPECT_EQ(game.traits("snake").hat.extras, std::vector<std::string>{"snake_tongue"});
     const auto names = game.names();
-    EXPECT_EQ(std::count(names.begin(), names.end(), "bird"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "snake"), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), "porcupine"), 1);
 
     AnimalKinds own;

@@ -62,8 +62,15 @@ std::shared_ptr<pb::Animal> AnimalStage::make(nlohmann::json attributes) {
 }
 
 std::shared_ptr<pb::Animal> AnimalStage::add(nlohmann::json attributes, pb::Spawner::Entry entry) {
-    if (!entry.spawnPoint) entry.spawnPoint = 1;
-    auto animal = make(std::move(attributes));
+    return std::dynamic_pointer_cast<pb::Animal>(addAnimal(std::move(attributes), entry));
+}
+
+std::shared_ptr<pb::AnimalInterface> AnimalStage::addAnimal(nlohmann::json attributes,
+                                                            pb::Spawner::Entry entry) {
+    if (!entry.spawnPoint && !entry.startingPosition) entry.spawnPoint = 1;
+    pb::Spawner::AnimalRequest r;
+    r.attributes = std::move(attributes);
+    auto animal = spawner->createAnimal(r);
     if (animal) spawner->addAnimal(animal, entry);
     return animal;
 }

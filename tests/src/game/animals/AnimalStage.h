@@ -21,6 +21,12 @@ public:
     // An animal of the game's kinds put on the waiting list (spawn point 1,
     // "left", unless the entry names another), shown on the next frame.
     std::shared_ptr<pb::Animal> add(nlohmann::json attributes, pb::Spawner::Entry entry = {});
+    // Any kind, ground or flyer, as its own class; a flyer enters at the
+    // entry's starting position when it names one.
+    template <class Kind>
+    std::shared_ptr<Kind> addAs(nlohmann::json attributes, pb::Spawner::Entry entry = {}) {
+        return std::dynamic_pointer_cast<Kind>(addAnimal(std::move(attributes), entry));
+    }
     // Made, not added: it waits until a test shows it.
     std::shared_ptr<pb::Animal> make(nlohmann::json attributes);
 
@@ -31,6 +37,9 @@ public:
     std::shared_ptr<pb::SpawnPoint> point(int index) const;
 
 private:
+    std::shared_ptr<pb::AnimalInterface> addAnimal(nlohmann::json attributes,
+                                                   pb::Spawner::Entry entry);
+
     Trace events_;
     std::vector<tessomar::Subscription> listening_;
 };

@@ -20,28 +20,36 @@ namespace {
 
 using pbtest::differingSamples;
 
+// A ground animal by its sprite set, a flyer by its kind.
+std::string lookOf(const pb::AnimalInterface& animal) {
+    if (auto* a = dynamic_cast<const pb::Animal*>(&animal)) return a->spriteSet;
+    return animal.type;
+}
+
 TEST(AnimalsFixture, EveryKindComesOutIsStruckAndDies) {
     pbtest::TestRuntime rt({.imageScale = 2});
     rt.app().groups.create(rt.platform().stage());
     pb::setupSounds();
     std::set<std::string> shown, dead;
     std::vector<tessomar::Subscription> listening;
-    listening.push_back(rt.fw().bus.on<pb::AnimalDead>([&](const pb::AnimalDead& e) {
-        if (auto* a = dynamic_cast<pb::Animal*>(e.animal.get())) dead.insert(a->spriteSet);
-    }));
+    listening.push_back(rt.fw().bus.on<pb::AnimalDead>(
+        [&](const pb::AnimalDead& e) { dead.insert(lookOf(*e.animal)); }));
     auto fixture = pb::showFixture("animals", rt.app().groups[pb::Layer::Debug]);
     ASSERT_TRUE(fixture);
     auto* animals = dynamic_cast<pb::AnimalsFixture*>(fixture.get());
     ASSERT_TRUE(animals);
     listening.push_back(rt.fw().bus.on<tessomar::EnterFrame>([&](const tessomar::EnterFrame&) {
         for (const auto& [id, w] : animals->spawner->waitingAnimals)
-            if (auto* a = dynamic_cast<pb::Animal*>(w.animal.get())) shown.insert(a->spriteSet);
+            shown.insert(lookOf(*w.animal));
     }));
 
     const char* keep = std::getenv("POUNCEBERRY_ANIMAL_SHOTS");
     // Moments: the first ones sliding out, strikes under way, bodies fading;
-    // later the slice kinds cut in two, a decoy's "Nope!" and a winged porcupine.
-    for (const int at : {50, 130, 220, 330, 480, 640, 720, 960, 1040}) {
+    // later the slice kinds cut in two, a decoy's "Nope!" and a winged
+    // porcupine; then the held tortoises and hold armadillo, birds under the
+    // gatling, a bat cut, a skunk circled and hanged, a frog torn.
+    for (const int at : {50, 130, 220, 330, 480, 640, 720, 960, 1040, 1140, 1240, 1340, 1440, 1540,
+                         1640, 1760, 1880}) {
         rt.frames(at - static_cast<int>(rt.platform().frameCount()));
         std::string error;
         const auto name = "animals_fixture_" + std::to_string(at) + ".png";
@@ -53,7 +61,8 @@ TEST(AnimalsFixture, EveryKindComesOutIsStruckAndDies) {
         }
     }
     rt.frames(60 * 12);
-    for (const char* set : {"fox", "quobble", "wolf", "rabbit", "tavrik", "raccoon"}) {
+    for (const char* set : {"fox", "quobble", "wolf", "rabbit", "tavrik", "raccoon", "tortoise",
+                            "bird", "bat", "armadillo_heat", "skunk", "frog", "armadillo"}) {
         EXPECT_TRUE(shown.count(set)) << set;
         EXPECT_TRUE(dead.count(set)) << set;
     }

@@ -6,14 +6,16 @@
 
 #include "AnimalStage.h"
 #include "Fingers.h"
+#include "game/animals/FlyingAnimal.h"
 #include "game/animals/Porcupine.h"
 #include "game/animals/Raccoon.h"
 #include "game/animals/Wolf.h"
 
-// Who takes a gesture where the fox, the wolf, the rabbit, the raccoon and the
-// porcupine stand on one another, and what a wrong touch costs. Every animal
-// but the porcupine has two health, so a hit shows as one health less; the
-// raccoon's arrow points along +x.
+// Who takes a gesture where the fox, the wolf, the rabbit, the raccoon, the
+// porcupine, the tortoise and the flyers stand on one another, and what a
+// wrong touch costs. Every animal but the porcupine has two health, so a hit
+// shows as one health less (a held tortoise loses the seconds of the hold
+// after its warm-up); the raccoon's arrow points along +x.
 
 namespace {
 
@@ -23,7 +25,8 @@ using pbtest::Trace;
 
 enum class Touch { Tap, StrokeAlong, StrokeAcross, Hold };
 
-// A kind: "fox", "wolf", "coveredWolf", "rabbit", "raccoon", "porcupine", "wingedPorcupine".
+// A kind: "fox", "wolf", "coveredWolf", "rabbit", "raccoon", "porcupine", "wingedPorcupine",
+// "tortoise", "bird", "bat".
 struct Member {
     std::string kind;
     double dx = 0;  // from the common place, for the nearest-claimant tie-break
@@ -123,6 +126,49 @@ TEST(GroundAnimals, PriorityAndMistakeMatrix) {
          Touch::StrokeAlong,
          {},
          {"missed swipe"}},
+        // The tortoise: a short touch is given back and offered to the others.
+        {"tap: tortoise alone", {{"tortoise"}}, Touch::Tap, {}, {"missed tap"}},
+        {"tap: fox over tortoise", {{"tortoise"}, {"fox"}}, Touch::Tap, {{"fox", 1}}, {}},
+        {"tap: tortoise over porcupine",
+         {{"tortoise"}, {"porcupine"}},
+         Touch::Tap,
+         {{"porcupine", 0}},
+         {"mistake porcupine"}},
+        {"hold: tortoise over porcupine",
+         {{"tortoise"}, {"porcupine"}},
+         Touch::Hold,
+         {{"tortoise", 2 - 25.0 / 60}},
+         {}},
+        {"stroke: the tortoise takes no strokes",
+         {{"tortoise"}},
+         Touch::StrokeAlong,
+         {},
+         {"missed swipe"}},
+        // The flyers: the bird outranks every tap target, the bat is cut with
+        // whatever else the stroke crosses.
+        {"tap: bird over fox", {{"fox"}, {"bird"}}, Touch::Tap, {{"bird", 1}}, {}},
+        {"tap: bird over winged porcupine",
+         {{"wingedPorcupine"}, {"bird"}},
+         Touch::Tap,
+         {{"bird", 1}},
+         {}},
+        {"tap: bird over tortoise", {{"tortoise"}, {"bird"}}, Touch::Tap, {{"bird", 1}}, {}},
+        {"tap: the bat takes no taps", {{"bat"}}, Touch::Tap, {}, {"missed tap"}},
+        {"stroke: bat and rabbit",
+         {{"rabbit"}, {"bat"}},
+         Touch::StrokeAlong,
+         {{"bat", 1}, {"rabbit", 1}},
+         {}},
+        {"stroke: bat over porcupine",
+         {{"porcupine"}, {"bat"}},
+         Touch::StrokeAlong,
+         {{"bat", 1}},
+         {}},
+        {"stroke: the bird takes no strokes", {{"bird"}}, Touch::StrokeAlong, {}, {"missed swipe"}},
+        // A finger kept down is a tap once still for 0.1 s: the bird takes it,
+        // and the push it becomes is still a miss.
+        {"hold: bird alone", {{"bird"}}, Touch::Hold, {{"bird", 1}}, {"missed push"}},
+        {"hold: the bat takes no holds", {{"bat"}}, Touch::Hold, {}, {"missed push"}},
         // A finger held on a lone porcupine: punished once it counts as a push.
         {"hold: porcupine alone",
          {{"porcupine"}},
@@ -133,32 +179,50 @@ TEST(GroundAnimals, PriorityAndMistakeMatrix) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AnimalStage h;
-        std::map<std::string, std::shared_ptr<pb::Animal>> animals;
+        std::map<std::string, std::shared_ptr<pb::AnimalInterface>> animals;
         int point = 1;
+        const auto flies = [](const std::string& kind) {
+            return kind == "wingedPorcupine" || kind == "bird" || kind == "bat";
+        };
         for (const auto& m : c.animals) {
             json o = optionsOf(m.kind);
             o["doNotHide"] = true;
             if (m.health) o["health"] = *m.health;
             pb::Spawner::Entry entry{.speed = 4};
-            if (m.kind == "wingedPorcupine")
+            if (flies(m.kind))
                 entry.startingPosition = tessomar::vec2{-35, 100};
             else
                 entry.spawnPoint = point++;
-            animals[m.kind] = h.add(o, entry);
+            animals[m.kind] = h.addAs<pb::AnimalInterface>(o, entry);
         }
         h.seconds(0.3);
-        for (const auto& m : c.animals) {
-            auto& a = *animals[m.kind];
-            ASSERT_EQ(a.phase, m.kind == "wingedPorcupine" ? pb::AnimalPhase::Showing
-                                                           : pb::AnimalPhase::Idle)
+        // Everyone in the common place, and the flyers held there.
+        const auto placeAll = [&] {
+            for (const auto& m : c.animals) {
+                auto& a = *animals[m.kind];
+                const tessomar::vec2 at = place + tessomar::vec2{m.dx, 0};
+                if (auto* f = dynamic_cast<pb::FlyingAnimal*>(&a)) {
+                    if (!f->alive()) continue;
+                    f->position = f->target = at;
+                    f->velocity = {0, 0};
+                    f->rotation = 0;
+                    f->updateHitBox();
+                    continue;
+                }
+                auto& g = dynamic_cast<pb::Animal&>(a);
+                if (auto* p = dynamic_cast<pb::Porcupine*>(&g)) p->velocity = {0, 0};
+                if (auto* r = dynamic_cast<pb::Raccoon*>(&g)) r->direction = 0;
+                g.position = at;
+                g.rotation = 0;
+                g.updateGroup();
+                g.updateHitBox();
+            }
+        };
+        for (const auto& m : c.animals)
+            ASSERT_EQ(animals[m.kind]->phase,
+                      flies(m.kind) ? pb::AnimalPhase::Showing : pb::AnimalPhase::Idle)
                 << m.kind;
-            if (auto* p = dynamic_cast<pb::Porcupine*>(&a)) p->velocity = {0, 0};
-            if (auto* r = dynamic_cast<pb::Raccoon*>(&a)) r->direction = 0;
-            a.position = place + tessomar::vec2{m.dx, 0};
-            a.rotation = 0;
-            a.updateGroup();
-            a.updateHitBox();
-        }
+        placeAll();
         h.events();
         const tessomar::vec2 at = place + tessomar::vec2{0, -14};
         switch (c.touch) {
@@ -178,7 +242,8 @@ TEST(GroundAnimals, PriorityAndMistakeMatrix) {
         EXPECT_EQ(h.events(), c.events);
         for (const auto& [kind, animal] : animals) {
             const auto it = c.hpAfter.find(kind);
-            EXPECT_EQ(animal->hp, it == c.hpAfter.end() ? animal->maxHp : it->second) << kind;
+            EXPECT_NEAR(animal->hp, it == c.hpAfter.end() ? animal->maxHp : it->second, 1e-6)
+                << kind;
         }
     }
 }

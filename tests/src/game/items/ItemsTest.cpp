@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -121,16 +123,31 @@ TEST_F(ItemsTest, LightningStrikesOnceUnlessAutomatic) {
     int flashes = 0;
     bool wasVisible = false;
     auto bolt = add(pb::Lightning::create({.group = &layer(), .animation = "left", .start = true}));
+    // A thunderclap starts when a channel takes the sound or goes back to its start.
+    int claps = 0;
+    std::map<int, double> thunderAt;
+    auto listen = [&] {
+        std::map<int, double> now;
+        for (const auto& c : stage.rt.platform().audio().activeChannels())
+            if (std::filesystem::path(c.path).stem().string().rfind("thunder_strike", 0) == 0) {
+                const auto before = thunderAt.find(c.channel);
+                if (before == thunderAt.end() || c.positionMs < before->second) ++claps;
+                now[c.channel] = c.positionMs;
+            }
+        thunderAt = std::move(now);
+    };
     auto count = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
             stage.frames(1);
             const bool v = bolt->sprite().getDisplayGroup().isVisible;
             if (v && !wasVisible) ++flashes;
             wasVisible = v;
+            listen();
         }
     };
     count(60 * 12);
     EXPECT_EQ(flashes, 2);  // one strike: two flashes, 3 to 10 s after creation
+    EXPECT_EQ(claps, 1);    // and one thunderclap, with the first
     EXPECT_FALSE(bolt->waiting());
     EXPECT_FALSE(bolt->sprite().getDisplayGroup().isVisible);
 

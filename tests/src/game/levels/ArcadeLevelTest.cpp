@@ -86,6 +86,22 @@ TEST(SimpleLevel, TheRampStepsUpAtTheAccelerationTime) {
     }
 }
 
+// Quick levels shorten the spawning time only: the step keeps its own time,
+// so a 4 s nightmare level 1 ends its ramp at 90 %, never stepping up.
+TEST(SimpleLevel, QuickLevelsShortenTheTimeButKeepTheStep) {
+    pbtest::LevelStage s;
+    auto& debug = s.h.rt.app().config.debug;
+    debug.quickLevels = true;
+    debug.quickLevelsDuration = 4;
+    auto level = simple(s, shippedLevel(s, 1), Difficulty::Nightmare);
+    EXPECT_EQ(level->maxtime, 4);
+    EXPECT_EQ(level->accelerationTime, 26);
+    s.h.frames(2);
+    level->time = 4;
+    level->updateLevel({.time = 0, .dt = 0, .paused = false});
+    EXPECT_NEAR(level->animalSpeed, 2 + 2 * 0.9, 1e-9);
+}
+
 TEST(SwarmLevel, TheSpawnTickTakesOneTickAFrameAndCarriesTheRest) {
     pbtest::LevelStage s;
     auto level = TickLevel::create(s, {{"fox", 1}}, Difficulty::Hard);

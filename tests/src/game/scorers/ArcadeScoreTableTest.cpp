@@ -252,6 +252,17 @@ TEST_F(ArcadeScoreTableTest, ATieReadsADashAndALossIsRed) {
     tie->destroy();
 }
 
+// A death on a level that had scored nothing yet takes nothing off: the
+// penalties row reads "0", never "-0".
+TEST_F(ArcadeScoreTableTest, APenaltyOfNothingReadsZero) {
+    auto table = open({.levelId = 2, .penalties = 1, .penaltyValue = 0});
+    at(*table, 5);
+    auto* penalties = table->row("penalties");
+    ASSERT_NE(penalties, nullptr);
+    EXPECT_EQ(textOf(penalties->totalText()), "0");
+    table->destroy();
+}
+
 TEST_F(ArcadeScoreTableTest, ATouchOnThePanelShowsEverythingAtOnceAndHealsSilently) {
     rt.app().config.debug.activated = false;
     auto table = open(level4());

@@ -1,5 +1,5 @@
-// The scorer's own result table: the hearts that "levelScore" reports are the
-// ones the table gives, whatever the hearts badges say.
+// The scorer's own result table: "levelScore" reports the hearts the level
+// earned; the hearts badges change only what the table gives back.
 #include <memory>
 #include <string>
 
@@ -22,18 +22,19 @@ protected:
     }
 };
 
-TEST_F(ScorerResultTable, TheReportedHeartsAreTheHeartsTheTableGives) {
+TEST_F(ScorerResultTable, TheReportedHeartsAreTheLevelsWhateverTheTableGives) {
     struct Case {
         const char* name;
         bool regen, extra;
         int fastKills, slowKills, escapes;
-        int hearts;
+        int hearts;  // reported
+        int given;   // healed by the table
     };
     const Case cases[] = {
-        {"both rows earn a heart", true, false, 9, 0, 1, 3},
-        {"only the top heart", true, false, 2, 6, 2, 1},
-        {"a second top heart", true, true, 9, 0, 0, 4},
-        {"no regeneration", false, true, 9, 0, 0, 0},
+        {"both rows earn a heart", true, false, 9, 0, 1, 3, 3},
+        {"only the top heart", true, false, 2, 6, 2, 1, 1},
+        {"a second top heart", true, true, 9, 0, 0, 3, 4},
+        {"no regeneration", false, true, 9, 0, 0, 3, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,8 +61,8 @@ TEST_F(ScorerResultTable, TheReportedHeartsAreTheHeartsTheTableGives) {
         };
         for (int i = 0; i < 600 && !table->finished(); ++i) rt.frames(1);
         ASSERT_TRUE(table->finished());
-        EXPECT_EQ(static_cast<int>(heals.size()), scores[0].hearts);
         EXPECT_EQ(scores[0].hearts, c.hearts);
+        EXPECT_EQ(static_cast<int>(heals.size()), c.given);
         ASSERT_TRUE(table->row("baseScore"));
         EXPECT_EQ(table->row("baseScore")->total(), scores[0].base);
         drive = nullptr;

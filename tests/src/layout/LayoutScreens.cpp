@@ -1,0 +1,304 @@
+#include "src/layout/LayoutScreens.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "fixtures/Fixtures.h"
+#include "game/Frame.h"
+#include "game/scorers/ArcadeScoreTable.h"
+#include "hud/UiEvents.h"
+#include "menus/GameOverWindow.h"
+#include "menus/ModalWindow.h"
+#include "menus/PauseMenu.h"
+#include "scenes/Arcade.h"
+#include "scenes/SceneSwitcher.h"
+#include "scenes/TextCredits.h"
+#include "scenes/Title.h"
+#include "tessomar/Context.h"
+
+namespace pbtest {
+
+namespace {
+
+using nlohmann::json;
+
+// The title with its menu open, on the first or the second buttons.
+pb::Title* openTitle(LayoutSession& s, bool second) {
+    auto& run = s.run;
+    if (!run.runTo(pb::SceneId::Title)) return nullptr;
+    if (second) {
+        pb::SceneSwitcher::gotoScene(pb::TitleOptions{.showSecondButtons = true});
+        run.frames(30);
+        run.runTo(pb::SceneId::Title);
+    } else {
+        run.seconds(2.2);
+        run.tapAt(20, 190);
+    }
+    run.seconds(1);
+    return run.sceneAs<pb::Title>();
+}
+
+pb::Arcade* openArcade(LayoutSession& s) {
+    auto* title = openTitle(s, true);
+    if (!title) return nullptr;
+    s.run.press(*title->arcadeButton());
+    if (!s.run.runTo(pb::SceneId::Arcade)) return nullptr;
+    s.run.seconds(1.5);
+    return s.run.sceneAs<pb::Arcade>();
+}
+
+// A window alone on bare layers, held until it has settled.
+template <class W>
+void alone(LayoutSession& s, const std::string& state, std::shared_ptr<W> window,
+           double settle = 2) {
+    s.run.seconds(settle);
+    s.check(state);
+    if (window && window->alive()) window->destroy();
+    s.run.frames(2);
+}
+
+json highscores() {
+    return {{"easy", {{"score", 9876543}}},
+            {"hard", {{"score", 8765432}}},
+            {"nightmare", {{"score", 7654321}}}};
+}
+
+// The longest figures a table can show.
+pb::ArcadeScoreTable::Options longestTable(bool boss) {
+    if (boss)
+        return {.levelId = 28,
+                .canSave = true,
+                .boss = true,
+                .kills = 1,
+                .animalCount = 1,
+                .baseScore = 99000,
+                .time = 88,
+                .targetsTime = 30,
+                .penalties = 3,
+                .penaltyValue = 75000,
+                .badgeBonus = 100,
+                .totalBonus = 99000,
+                .total = 999000,
+                .finalScore = 9999999,
+                .extraHeart = true};
+    return {.levelId = 27,
+            .canSave = true,
+            .kills = 188,
+            .animalCount = 188,
+            .baseScore = 188000,
+            .speedKills = 188,
+            .time = 59,
+            .penalties = 3,
+            .penaltyValue = 75000,
+            .badgeBonus = 100,
+            .totalBonus = 188000,
+            .total = 999000,
+            .finalScore = 9999999,
+            .bestLevelScore = 8888888,
+            .bestTotalScore = 9999999};
+}
+
+}  // namespace
+
+void LayoutSession::check(const std::string& state) {
+    ++checked;
+    if (const char* folder = std::getenv("POUNCEBERRY_KEEP_SCREENS")) {
+        std::string name = "layout " + where_ + " " + state + ".png";
+        for (char& c : name)
+            if (c == ' ' || c == '(' || c == ')' || c == ',') c = '_';
+        std::string error;
+        if (run.rt->screenshot(name, error))
+            std::filesystem::copy_file(run.rt->dataDir() / name, std::filesystem::path(folder) / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+    const auto drawn = readScreen(run.rt->platform().stage());
+    for (const auto& f : layoutFaults(drawn, allowedOverlaps()))
+        faults.push_back(where_ + " " + state + ": " + f);
+}
+
+void LayoutSession::clearScene() {
+    pb::SceneSwitcher::destroyScene();
+    run.frames(2);
+}
+
+const std::vector<std::string>& layoutLanguages() {
+    static const std::vector<std::string> all = {"en", "de", "fr", "es", "pt", "jp", "leet"};
+    return all;
+}
+
+const std::vector<AllowedOverlap>& allowedOverlaps() {
+    static const std::vector<AllowedOverlap> all = {
+        {"role:stamp", "button", "a stamp is printed across the button it marks"},
+    };
+    return all;
+}
+
+const std::vector<LayoutScreen>& layoutScreens() {
+    static const std::vector<LayoutScreen> all = {
+        {.name = "title",
+         .visit =
+             [](LayoutSession& s) {
+                 auto* title = openTitle(s, false);
+                 ASSERT_NE(title, nullptr);
+                 s.check("first buttons");
+                 s.run.press(*title->smallButton("close"));
+                 s.run.seconds(1);
+                 s.check("quit confirmation");
+             }},
+        {.name = "modes",
+         .visit =
+             [](LayoutSession& s) {
+                 auto* title = openTitle(s, true);
+                 ASSERT_NE(title, nullptr);
+                 s.check("second buttons");
+                 s.run.press(*title->speedrunButton());
+                 s.run.seconds(1.5);
+                 s.check("speedrun unlock window");
+             }},
+        {.name = "arcade",
+         .records = {{"highscores", highscores()},
+                     {"savedGame", {{"difficulty", "easy"}, {"level", 3}}}},
+         .visit =
+             [](LayoutSession& s) {
+                 auto* arcade = openArcade(s);
+                 ASSERT_NE(arcade, nullptr);
+                 s.check("resume window");
+                 ASSERT_NE(arcade->resumeWindow(), nullptr);
+                 s.run.backKey();
+                 s.run.seconds(1.5);
+                 s.check("menu");
+             }},
+        {.name = "arcadeFresh",
+         .visit =
+             [](LayoutSession& s) {
+                 auto* arcade = openArcade(s);
+                 ASSERT_NE(arcade, nullptr);
+                 s.check("new rows");
+                 s.run.press(*arcade->row("nightmare"));
+                 s.run.seconds(1.5);
+                 s.check("nightmare unlock window");
+             }},
+        {.name = "pause",
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 s.clearScene();
+                 auto menu = pb::PauseMenu::create({.mode = pb::GameModeId::Arcade});
+                 s.run.seconds(1);
+                 s.check("menu");
+                 const auto& buttons = menu->modal().buttons();
+                 ASSERT_FALSE(buttons.empty());
+                 s.run.press(*buttons.back());
+                 s.run.seconds(1);
+                 s.check("quit page");
+                 menu->destroy();
+             }},
+        {.name = "resume",
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 s.clearScene();
+                 alone(s, "window", pb::showFixture("resume", s.run.app().groups[pb::Layer::Debug]));
+             }},
+        {.name = "resultTable",
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 s.clearScene();
+                 for (const bool boss : {false, true}) {
+                     // The mode drives its table.
+                     auto table = pb::ArcadeScoreTable::create(longestTable(boss));
+                     auto drive = tessomar::ctx().bus.on<tessomar::EnterFrame>(
+                         [table](const tessomar::EnterFrame& e) {
+                             if (table->alive()) table->enterFrame({e.time, e.dt, false});
+                         });
+                     alone(s, boss ? "boss level" : "longest values", table, 8);
+                 }
+             }},
+        {.name = "gameOver",
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 s.clearScene();
+                 s.run.app().config.debug.activated = false;
+                 alone(s, "record",
+                       pb::GameOverWindow::create({.score = 9999999,
+                                                   .scores = {{"1", 1000}, {"2", 9998999}},
+                                                   .difficulty = pb::Difficulty::Nightmare,
+                                                   .stats = {{"kills", 18888},
+                                                             {"missedtap", 888},
+                                                             {"missedswipe", 888},
+                                                             {"missedpush", 888},
+                                                             {"hidden", 888},
+                                                             {"porcupine", 888}},
+                                                   .level = 58,
+                                                   .continues = 3}),
+                       8);
+             }},
+        {.name = "badges",
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 s.clearScene();
+                 alone(s, "window", pb::showFixture("badges", s.run.app().groups[pb::Layer::Debug]),
+                       3);
+             }},
+        {.name = "hud",
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 s.clearScene();
+                 auto hud = pb::showFixture("hud", s.run.app().groups[pb::Layer::Debug]);
+                 s.run.seconds(1);
+                 tessomar::ctx().bus.send(pb::SetCombo{.combo = 1, .multiplicator = 3});
+                 alone(s, "combo tube full", hud, 0.5);
+             }},
+        {.name = "options",
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 pb::SceneSwitcher::gotoScene(pb::OptionsSceneOptions{});
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Options));
+                 s.run.seconds(1);
+                 s.check("settings");
+             }},
+        {.name = "language",
+         .records = {{"badges", badgesWith({"month"})}},
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 pb::SceneSwitcher::gotoScene(pb::LanguageOptions{.target = pb::SceneId::Options});
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Language));
+                 s.run.seconds(1);
+                 s.check("flags with 1337");
+             }},
+        {.name = "avatar",
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 pb::SceneSwitcher::gotoScene(pb::AvatarOptions{.target = pb::SceneId::Options});
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Avatar));
+                 s.run.seconds(1);
+                 s.check("characters");
+             }},
+        {.name = "textCredits",
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 pb::SceneSwitcher::gotoScene(pb::TextCreditsOptions{});
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::TextCredits));
+                 auto* credits = s.run.sceneAs<pb::TextCredits>();
+                 ASSERT_NE(credits, nullptr);
+                 for (int page = 1; page <= pb::TextCredits::kPages; ++page) {
+                     credits->showPage(page);
+                     s.run.seconds(0.5);
+                     s.check("page " + std::to_string(page));
+                 }
+             }},
+    };
+    return all;
+}
+
+}  // namespace pbtest
