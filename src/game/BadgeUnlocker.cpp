@@ -17,7 +17,7 @@
 #include "game/animals/AnimalInterface.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Timers.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "tessomar/Events.h"
 #include "tessomar/Sprite.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App.h"
+#include "config/Hud.h"
 #include "tessomar/Context.h"
 
 namespace pb {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "App.h"
+#include "config/Hud.h"
 #include "config/SaveData.h"
 #include "game/Dovu.h"
 #include "game/MusicPlayer.h"
@@ -58,26 +59,26 @@ void Avatar::build(const AvatarOptions& options) {
                                .animationOffset = 0.5}));
 
     const auto groupId = fw.utils.getUuid();
-    back_ = own(SmallButton::create(
-        {.position = {22, 22},
-         .animation = "back",
-         .scale = phone ? 1 : 0.75,
-         .groupId = groupId,
-         .disableOtherButtonsOnClick = groupId,
-         .actionPerformed = callback<Avatar>([](Avatar& a) { a.goBack(); })}));
+    back_ = own(
+        SmallButton::create({.position = {22, 22},
+                             .animation = "back",
+                             .scale = phone ? 1 : 0.75,
+                             .groupId = groupId,
+                             .disableOtherButtonsOnClick = groupId,
+                             .actionPerformed = callback<Avatar>([](Avatar& a) { a.goBack(); })}));
     auto& menu = game.groups[Layer::Menu];
     const auto chooser = [&](bool dovu) {
-        return Button::create(
-            {.group = &menu,
-             .position = {dovu ? kDovuX : kZididX, 172},
-             .text = tessomar::translate(dovu ? "dovu" : "zidid"),
-             .size = 14,
-             .groupId = groupId,
-             .disableOtherButtonsOnClick = groupId,
-             .actionPerformed = callback<Avatar>([dovu](Avatar& a, Button&) {
-                 tessomar::ctx().utils.print(dovu ? "[Avatar] Dovu chosen" : "[Avatar] Zidid chosen");
-                 a.chooseDovu(dovu);
-             })});
+        return Button::create({.group = &menu,
+                               .position = {dovu ? kDovuX : kZididX, 172},
+                               .text = tessomar::translate(dovu ? "dovu" : "zidid"),
+                               .size = 14,
+                               .groupId = groupId,
+                               .disableOtherButtonsOnClick = groupId,
+                               .actionPerformed = callback<Avatar>([dovu](Avatar& a, Button&) {
+                                   tessomar::ctx().utils.print(dovu ? "[Avatar] Dovu chosen"
+                                                                    : "[Avatar] Zidid chosen");
+                                   a.chooseDovu(dovu);
+                               })});
     };
     dovuButton_ = own(chooser(true));
     zididButton_ = own(chooser(false));

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "App.h"
+#include "config/Debug.h"
 #include "config/SaveData.h"
 #include "game/MusicPlayer.h"
 #include "scenes/SceneSwitcher.h"

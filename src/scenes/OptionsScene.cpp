@@ -3,6 +3,8 @@
 #include <string>
 
 #include "App.h"
+#include "config/Game.h"
+#include "config/Hud.h"
 #include "config/SaveData.h"
 #include "game/FuzzletGameNetwork.h"
 #include "game/MusicPlayer.h"
@@ -58,16 +60,17 @@ void OptionsScene::build(const OptionsSceneOptions& options) {
                           .size = 20}));
 
     const auto groupId = fw.utils.getUuid();
-    back_ = own(SmallButton::create({.position = {22, 22},
-                                     .animation = "back",
-                                     .scale = phone_ ? 1 : 0.75,
-                                     .groupId = groupId,
-                                     .disableOtherButtonsOnClick = groupId,
-                                     .actionPerformed = callback<OptionsScene>([](OptionsScene& o) {
-                                         tessomar::ctx().utils.print(
-                                             "[Options] Return to " + std::string(sceneName(o.target_)));
-                                         SceneSwitcher::gotoScene(SceneRequest::of(o.target_));
-                                     })}));
+    back_ =
+        own(SmallButton::create({.position = {22, 22},
+                                 .animation = "back",
+                                 .scale = phone_ ? 1 : 0.75,
+                                 .groupId = groupId,
+                                 .disableOtherButtonsOnClick = groupId,
+                                 .actionPerformed = callback<OptionsScene>([](OptionsScene& o) {
+                                     tessomar::ctx().utils.print("[Options] Return to " +
+                                                                 std::string(sceneName(o.target_)));
+                                     SceneSwitcher::gotoScene(SceneRequest::of(o.target_));
+                                 })}));
 
     const char* labels[] = {"volume", "vibrations", "language", "character"};
     for (int i = 0; i < 4; ++i)
@@ -79,15 +82,14 @@ void OptionsScene::build(const OptionsSceneOptions& options) {
                               .anchor = "cl"}));
     buildSettings();
 
-    credits_ = own(Button::create({.group = &menu,
-                                   .position = {160, 182},
-                                   .text = tessomar::translate("credits"),
-                                   .size = 12,
-                                   .groupId = groupId,
-                                   .disableOtherButtonsOnClick = groupId,
-                                   .actionPerformed = [](Button&) {
-                                       SceneSwitcher::gotoScene(TextCreditsOptions{});
-                                   }}));
+    credits_ = own(Button::create(
+        {.group = &menu,
+         .position = {160, 182},
+         .text = tessomar::translate("credits"),
+         .size = 12,
+         .groupId = groupId,
+         .disableOtherButtonsOnClick = groupId,
+         .actionPerformed = [](Button&) { SceneSwitcher::gotoScene(TextCreditsOptions{}); }}));
     rate_ = own(SmallButton::create(
         {.position = phone_ ? vec2(290, 170) : vec2(298, 178),
          .animation = "rate",
@@ -115,16 +117,17 @@ void OptionsScene::buildSettings() {
     auto& menu = game.groups[Layer::Menu];
     const SaveData save(game.data());
 
-    volumeBar_ = own(Slider::create({.position = {kValueX - Slider::kTrackStart, kLineY[0]},
-                                     .value = save.volume(),
-                                     .tickSpacing = 0.25,
-                                     .onChange = callback<OptionsScene>(
-                                         [](OptionsScene& o, double v) { o.setVolume(v); })}));
-    vibrations_ = own(SmallButton::create(
-        {.position = {kValueX + 12, kLineY[1]},
-         .animation = save.vibrate() ? "vibrations_on" : "vibrations_off",
-         .scale = phone_ ? 1 : 0.75,
-         .actionPerformed = callback<OptionsScene>([](OptionsScene& o) { o.toggleVibrations(); })}));
+    volumeBar_ = own(Slider::create(
+        {.position = {kValueX - Slider::kTrackStart, kLineY[0]},
+         .value = save.volume(),
+         .tickSpacing = 0.25,
+         .onChange = callback<OptionsScene>([](OptionsScene& o, double v) { o.setVolume(v); })}));
+    vibrations_ =
+        own(SmallButton::create({.position = {kValueX + 12, kLineY[1]},
+                                 .animation = save.vibrate() ? "vibrations_on" : "vibrations_off",
+                                 .scale = phone_ ? 1 : 0.75,
+                                 .actionPerformed = callback<OptionsScene>(
+                                     [](OptionsScene& o) { o.toggleVibrations(); })}));
 
     const auto code = save.language().value_or("en");
     flag_ = own(tessomar::Sprite::create(
@@ -187,7 +190,8 @@ void OptionsScene::toggleVibrations() {
 bool OptionsScene::key(platform::KeyEvent& key) {
     if (key.keyName != platform::Key::Back || key.phase != platform::KeyPhase::Up || key.caught)
         return false;
-    tessomar::ctx().utils.print("[Back] Options.Back: Return to " + std::string(sceneName(target_)));
+    tessomar::ctx().utils.print("[Back] Options.Back: Return to " +
+                                std::string(sceneName(target_)));
     leave();
     return true;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "App.h"
+#include "config/Hud.h"
 #include "game/MusicPlayer.h"
 #include "hud/SmallButton.h"
 #include "hud/WoodText.h"
@@ -92,19 +93,18 @@ void TextCredits::build() {
                                      .groupId = groupId,
                                      .disableOtherButtonsOnClick = groupId,
                                      .actionPerformed = leave}));
-    left_ = own(SmallButton::create(
-        {.position = {25, 85},
-         .animation = "left",
-         .visible = false,
-         .groupId = groupId,
-         .actionPerformed = callback<TextCredits>(
-             [](TextCredits& t) { t.showPage(t.currentPage_ - 1); })}));
-    right_ = own(SmallButton::create(
-        {.position = {295, 85},
-         .animation = "right",
-         .groupId = groupId,
-         .actionPerformed = callback<TextCredits>(
-             [](TextCredits& t) { t.showPage(t.currentPage_ + 1); })}));
+    left_ = own(SmallButton::create({.position = {25, 85},
+                                     .animation = "left",
+                                     .visible = false,
+                                     .groupId = groupId,
+                                     .actionPerformed = callback<TextCredits>(
+                                         [](TextCredits& t) { t.showPage(t.currentPage_ - 1); })}));
+    right_ = own(SmallButton::create({.position = {295, 85},
+                                      .animation = "right",
+                                      .groupId = groupId,
+                                      .actionPerformed = callback<TextCredits>([](TextCredits& t) {
+                                          t.showPage(t.currentPage_ + 1);
+                                      })}));
     // The back key leaves as the back button does.
     own(fw.platform.input().addKeyListener(callback(&TextCredits::key)));
     showPage(1);

@@ -4,10 +4,13 @@
 #include <array>
 
 #include "App.h"
+#include "config/Debug.h"
+#include "config/Game.h"
 #include "sfx/ArmadilloTears.h"
 #include "sfx/EffectUtils.h"
 #include "tessomar/Chunk.h"
 #include "tessomar/Sound.h"
+#include "utils/GameUtils.h"
 
 namespace pb {
 

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "App.h"
+#include "ShellEvents.h"
 #include "hud/Thermometer.h"
-#include "scenes/ShellEvents.h"
 #include "sfx/ArmadilloOverheat.h"
 #include "sfx/EffectUtils.h"
 #include "tessomar/Chunk.h"
 #include "tessomar/Context.h"
 #include "tessomar/Sound.h"
+#include "utils/GameUtils.h"
 
 namespace pb {
 

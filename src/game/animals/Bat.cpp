@@ -1,12 +1,14 @@
 #include "game/animals/Bat.h"
 
 #include "App.h"
+#include "config/Debug.h"
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
 #include "game/animals/AnimalEvents.h"
 #include "sfx/SliceHit.h"
 #include "tessomar/Context.h"
 #include "tessomar/Sound.h"
+#include "utils/GameUtils.h"
 
 namespace pb {
 

@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "App.h"
+#include "config/Debug.h"
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
 #include "game/TapHitBox.h"
 #include "sfx/GatlingHit.h"
 #include "tessomar/Context.h"
 #include "tessomar/Sound.h"
+#include "utils/GameUtils.h"
 
 namespace pb {
 

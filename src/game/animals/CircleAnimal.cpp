@@ -1,6 +1,8 @@
 #include "game/animals/CircleAnimal.h"
 
 #include "App.h"
+#include "config/Debug.h"
+#include "config/Game.h"
 #include "tessomar/Utils.h"
 
 namespace pb {

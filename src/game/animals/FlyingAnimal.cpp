@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App.h"
+#include "config/Debug.h"
 #include "game/animals/AnimalEvents.h"
 #include "game/animals/AnimalSprites.h"
 #include "sfx/Glitch.h"
@@ -10,6 +11,7 @@
 #include "tessomar/Context.h"
 #include "tessomar/Range.h"
 #include "tessomar/Sound.h"
+#include "utils/GameUtils.h"
 
 namespace pb {
 

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "App.h"
+#include "config/Debug.h"
+#include "config/Game.h"
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
 #include "sfx/FrogHit.h"

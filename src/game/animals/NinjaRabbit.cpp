@@ -1,11 +1,13 @@
 #include "game/animals/NinjaRabbit.h"
 
 #include "App.h"
+#include "config/Debug.h"
 #include "game/GameEvents.h"
 #include "game/animals/AnimalEvents.h"
 #include "sfx/SliceHit.h"
 #include "tessomar/Context.h"
 #include "tessomar/Sound.h"
+#include "utils/GameUtils.h"
 
 namespace pb {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "App.h"
+#include "config/Game.h"
 #include "game/SpawnPoint.h"
 #include "sfx/FartClouds.h"
 #include "sfx/RopeHanging.h"

@@ -10,7 +10,7 @@
 #include "hud/SmallButton.h"
 #include "platform/Particles.h"
 #include "src/StageHarness.h"
-#include "scenes/ShellEvents.h"
+#include "ShellEvents.h"
 #include "support/Pictures.h"
 #include "tessomar/ParticleEmitter.h"
 #include "tessomar/RogueElement.h"

@@ -25,8 +25,12 @@ TEST(LetterboxBorders, AResizedWindowGetsStripsAcrossItsWholeBars) {
         const double barX = -viewport.screenOriginX(), barY = -viewport.screenOriginY();
         for (const auto& strip : run.app().borders->strips()) {
             const auto box = strip->getDisplayObject().contentBounds();
-            if (barX > 0) EXPECT_TRUE(box.xMin <= -barX || box.xMax >= 320 + barX);
-            if (barY > 0) EXPECT_TRUE(box.yMin <= -barY || box.yMax >= 200 + barY);
+            if (barX > 0) {
+                EXPECT_TRUE(box.xMin <= -barX || box.xMax >= 320 + barX);
+            }
+            if (barY > 0) {
+                EXPECT_TRUE(box.yMin <= -barY || box.yMax >= 200 + barY);
+            }
         }
     }
 }

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "config/Hud.h"
 #include "hud/Fader.h"
 #include "hud/Slider.h"
 #include "hud/Vignette.h"

@@ -4,6 +4,7 @@
 
 #include "AnimalStage.h"
 #include "App.h"
+#include "config/Debug.h"
 #include "game/animals/Skunk.h"
 #include "sfx/FartClouds.h"
 

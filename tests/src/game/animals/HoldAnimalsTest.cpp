@@ -2,6 +2,7 @@
 
 #include "AnimalStage.h"
 #include "Fingers.h"
+#include "config/Debug.h"
 #include "game/animals/ArmadilloOverheatVersion.h"
 #include "game/animals/Tortoise.h"
 #include "hud/Thermometer.h"
@@ -209,7 +210,9 @@ TEST(ArmadilloOverheatVersion, HoldReleaseAndOverheat) {
         EXPECT_FALSE(armadillo->thermometer->visible);
         EXPECT_FALSE(armadillo->beingHit);
         EXPECT_EQ(armadillo->idleAnimation, "injured");
-        if (c.hpAfter > 0) EXPECT_NEAR(armadillo->hp, c.hpAfter, 1e-6);
+        if (c.hpAfter > 0) {
+            EXPECT_NEAR(armadillo->hp, c.hpAfter, 1e-6);
+        }
         h.seconds(3);
         EXPECT_EQ(armadillo->phase, c.phaseAfter);
         EXPECT_EQ(h.events(), c.events);
