@@ -1,5 +1,7 @@
 #include "tutorials/TutorialTable.h"
 
+#include "tutorials/ActLessons.h"
+#include "tutorials/BossLessons.h"
 #include "tutorials/CutLessons.h"
 #include "tutorials/TapLessons.h"
 
@@ -34,6 +36,15 @@ const TutorialTable& TutorialTable::game() {
         t.add("frog", lesson<FrogTutorial>());
         t.add("skunk", lesson<SkunkTutorial>());
         t.add("bat", lesson<BatTutorial>());
+        t.add("new_gestures", lesson<NewGesturesTutorial>());
+        t.add("speedrun", lesson<SpeedrunTutorial>());
+        t.add("rabbit_ninja", lesson<RabbitNinjaTutorial>());
+        t.add("wildboar", lesson<WildboarTutorial>());
+        t.add("snake", lesson<SnakeTutorial>());
+        t.add("snake_follow", lesson<SnakeFollowTutorial>());
+        t.add("armadillo", lesson<ArmadilloTutorial>());
+        t.add("armadillo_overheat", lesson<ArmadilloOverheatTutorial>());
+        t.add("bear", lesson<BearTutorial>());
         t.add("unknown", lesson<UnknownTutorial>());
         t.add("machine", lesson<MachineTutorial>());
         return t;

@@ -170,7 +170,10 @@ TEST_F(LessonWindow, TheTitleIsTheLessonsOwnTheOptionsOrTheStage) {
 TEST_F(LessonWindow, EveryLessonKeyOpensAndPlaysItsPasses) {
     for (const auto& key : pb::tutorialKeys()) {
         SCOPED_TRACE(key);
-        if (!pb::TutorialTable::game().has(key)) continue;
+        if (!pb::TutorialTable::game().has(key)) {
+            ADD_FAILURE() << "no lesson for " << key;
+            continue;
+        }
         open(key, {.levelId = 1, .glitch = key == "fox"});
         ASSERT_NO_FATAL_FAILURE(toFirstPass());
         const double length = lesson->timeline() ? lesson->timeline()->duration() : 0;
