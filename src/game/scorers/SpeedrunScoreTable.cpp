@@ -32,14 +32,9 @@ void SpeedrunScoreTable::record(double time) {
     auto& utils = tessomar::ctx().utils;
     const std::string seconds = tessomar::Utils::numberText(time);
     utils.print("[Score] Send time (speedrun) " + seconds);
-    // The answer says only whether it went through; the window may be gone by then.
     app().gameNetwork().submitScore(
         "speedrun", time * 1000,
-        [sent = "[Score] Time sent (speedrun) " + seconds](const nlohmann::json& answer) {
-            auto& u = tessomar::ctx().utils;
-            u.print(sent);
-            u.printTable(answer, "answer");
-        });
+        FuzzletGameNetwork::logAnswer("[Score] Time sent (speedrun) " + seconds));
 
     auto& box = app().data();
     SaveData save(box);

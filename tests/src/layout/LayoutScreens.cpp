@@ -6,12 +6,12 @@
 #include <filesystem>
 
 #include "fixtures/Fixtures.h"
+#include "game/ChallengeCatalogue.h"
 #include "game/Frame.h"
 #include "game/scorers/ArcadeScoreTable.h"
-#include "hud/UiEvents.h"
-#include "game/ChallengeCatalogue.h"
 #include "game/scorers/ChallengeScoreTable.h"
 #include "game/scorers/SpeedrunScoreTable.h"
+#include "hud/UiEvents.h"
 #include "menus/GameOverWindow.h"
 #include "menus/ModalWindow.h"
 #include "menus/PauseMenu.h"
@@ -113,7 +113,8 @@ void LayoutSession::check(const std::string& state) {
             if (c == ' ' || c == '(' || c == ')' || c == ',') c = '_';
         std::string error;
         if (run.rt->screenshot(name, error))
-            std::filesystem::copy_file(run.rt->dataDir() / name, std::filesystem::path(folder) / name,
+            std::filesystem::copy_file(run.rt->dataDir() / name,
+                                       std::filesystem::path(folder) / name,
                                        std::filesystem::copy_options::overwrite_existing);
     }
     const auto drawn = readScreen(run.rt->platform().stage());
@@ -203,7 +204,8 @@ const std::vector<LayoutScreen>& layoutScreens() {
              [](LayoutSession& s) {
                  ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
                  s.clearScene();
-                 alone(s, "window", pb::showFixture("resume", s.run.app().groups[pb::Layer::Debug]));
+                 alone(s, "window",
+                       pb::showFixture("resume", s.run.app().groups[pb::Layer::Debug]));
              }},
         {.name = "resultTable",
          .visit =

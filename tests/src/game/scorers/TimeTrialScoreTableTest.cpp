@@ -25,18 +25,8 @@ namespace {
 using nlohmann::json;
 using pb::TimeTrialScoreTable;
 
-std::string textOf(pb::WoodText* text) {
-    if (!text) return "<none>";
-    std::string out;
-    for (const auto& line : text->lines()) out += line->shownText();
-    for (auto at = out.find("\u00B9"); at != std::string::npos; at = out.find("\u00B9"))
-        out.erase(at, 2);
-    return out;
-}
-
-bool isShown(pb::WoodText* text) {
-    return text && text->getDisplayGroup().isVisible;
-}
+using pbtest::isShown;
+using pbtest::textOf;
 
 std::string medalOf(const TimeTrialScoreTable::Row& row) {
     return row.medal ? row.medal->animation.value_or("?") : "none";
