@@ -3,6 +3,7 @@
 #include "game/modes/ArcadeMode.h"
 #include "scenes/Arcade.h"
 #include "scenes/Avatar.h"
+#include "scenes/ChallengesScene.h"
 #include "scenes/Game.h"
 #include "scenes/Language.h"
 #include "scenes/Loading.h"
@@ -24,7 +25,7 @@ void registerScenes(SceneSwitcher& switcher) {
     switcher.registerScene<TextCreditsOptions>(&TextCredits::create);
     switcher.registerScene<BadgesOptions>(&createBadgesPlaceholder);
     switcher.registerScene<SpeedrunOptions>(&createSpeedrunPlaceholder);
-    switcher.registerScene<ChallengesOptions>(&createChallengesPlaceholder);
+    switcher.registerScene<ChallengesOptions>(&ChallengesScene::create);
     switcher.registerScene<CreditsOptions>(&createCreditsPlaceholder);
     switcher.registerScene<DebugMenuOptions>(&createDebugMenuPlaceholder);
     switcher.registerScene<SandboxOptions>(&createSandboxPlaceholder);
