@@ -233,6 +233,9 @@ struct ChallengeDefinition {
     ChallengeFields kind;
     nlohmann::json record;  // as written
 
+    // The language key of a challenge's name.
+    static std::string titleKey(const std::string& id) { return "challenge_" + id; }
+
     template <class T>
     const T* as() const {
         return std::get_if<T>(&kind);

@@ -100,18 +100,7 @@ public:
     void typeFields(LevelType type, Record& r) const {
         played_.clear();
         plainOnly_ = true;
-        switch (type) {
-            case LevelType::Arcade:
-                arcadeFields(r);
-                break;
-            case LevelType::Boss:
-            case LevelType::Bear:
-                bossFields(r);
-                break;
-            case LevelType::Machine:
-                machineFields(r);
-                break;
-        }
+        checkType(type, r);
     }
 
 private:
@@ -214,6 +203,20 @@ private:
                     n.fail("a record of animal options");
                 r.finish();
             }
+        }
+    }
+    void checkType(LevelType type, Record& r) const {
+        switch (type) {
+            case LevelType::Arcade:
+                arcadeFields(r);
+                break;
+            case LevelType::Boss:
+            case LevelType::Bear:
+                bossFields(r);
+                break;
+            case LevelType::Machine:
+                machineFields(r);
+                break;
         }
     }
     void boss(const Node& node) const;
@@ -374,20 +377,10 @@ LevelDefinition Checker::level(const Node& node, const std::vector<Difficulty>& 
         for (std::size_t i = 0; loads.present() && i < loads.json().size(); ++i)
             sound(loads.element(i));
     }
-    switch (def.type) {
-        case LevelType::Arcade: {
-            arcadeFields(r);
-            Record typed(node);
-            readTable(typed, static_cast<LevelFields&>(def), LevelFields::arcadeFields());
-            break;
-        }
-        case LevelType::Boss:
-        case LevelType::Bear:
-            bossFields(r);
-            break;
-        case LevelType::Machine:
-            machineFields(r);
-            break;
+    checkType(def.type, r);
+    if (def.type == LevelType::Arcade) {
+        Record typed(node);
+        readTable(typed, static_cast<LevelFields&>(def), LevelFields::arcadeFields());
     }
     r.finish();
     def.record = node.json();
