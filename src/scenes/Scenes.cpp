@@ -4,6 +4,7 @@
 #include "scenes/Arcade.h"
 #include "scenes/Avatar.h"
 #include "scenes/ChallengesScene.h"
+#include "scenes/Credits.h"
 #include "scenes/Game.h"
 #include "scenes/Language.h"
 #include "scenes/Loading.h"
@@ -26,7 +27,7 @@ void registerScenes(SceneSwitcher& switcher) {
     switcher.registerScene<BadgesOptions>(&createBadgesPlaceholder);
     switcher.registerScene<SpeedrunOptions>(&createSpeedrunPlaceholder);
     switcher.registerScene<ChallengesOptions>(&ChallengesScene::create);
-    switcher.registerScene<CreditsOptions>(&createCreditsPlaceholder);
+    switcher.registerScene<CreditsOptions>(&Credits::create);
     switcher.registerScene<DebugMenuOptions>(&createDebugMenuPlaceholder);
     switcher.registerScene<SandboxOptions>(&createSandboxPlaceholder);
     // The modes the Game scene hosts.

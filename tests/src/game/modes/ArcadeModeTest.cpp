@@ -21,7 +21,7 @@
 #include "platform/BoxFiles.h"
 #include "platform/KeyValueStore.h"
 #include "scenes/Game.h"
-#include "scenes/MenuPlaceholders.h"
+#include "scenes/Credits.h"
 #include "src/scenes/MenuRun.h"
 
 namespace {
@@ -424,7 +424,7 @@ TEST(ArcadeMode, AnEasyRunEndsALevelEarlyWithTheCredits) {
     run.app().sceneSwitcher->registerScene<pb::CreditsOptions>(
         [&credits](const pb::CreditsOptions& o) {
             credits = o;
-            return pb::createCreditsPlaceholder(o);
+            return pb::Credits::create(o);
         });
     auto* mode = startRun(run);
     ASSERT_NE(mode, nullptr);
