@@ -1,6 +1,7 @@
 #include "scenes/Scenes.h"
 
 #include "game/modes/ArcadeMode.h"
+#include "game/modes/ChallengeMode.h"
 #include "scenes/Arcade.h"
 #include "scenes/Avatar.h"
 #include "scenes/ChallengesScene.h"
@@ -10,8 +11,8 @@
 #include "scenes/Loading.h"
 #include "scenes/MenuPlaceholders.h"
 #include "scenes/OptionsScene.h"
-#include "scenes/TextCredits.h"
 #include "scenes/SceneSwitcher.h"
+#include "scenes/TextCredits.h"
 #include "scenes/Title.h"
 
 namespace pb {
@@ -33,6 +34,10 @@ void registerScenes(SceneSwitcher& switcher) {
     // The modes the Game scene hosts.
     const GameModeFactories modes = {
         {GameModeId::Arcade, &ArcadeMode::create},
+        {GameModeId::Challenges,
+         [](const GameOptions& o) -> std::shared_ptr<GameMode> {
+             return ChallengeMode::create(o);
+         }},
         // The developer's animal tests: the arcade run over the test list.
         {GameModeId::Test, &ArcadeMode::create},
     };
