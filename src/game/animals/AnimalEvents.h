@@ -37,6 +37,12 @@ struct BossHidden {
     tessomar::vec2 position;
 };
 
+// A boss starts its finishing flight: its level sends no more animals.
+struct BossFinishing {
+    static constexpr auto name = "bossFinishing";
+    std::shared_ptr<AnimalInterface> animal;
+};
+
 // Sent first thing in `destroy`.
 struct AnimalDestroyed {
     static constexpr auto name = "animalDestroyed";

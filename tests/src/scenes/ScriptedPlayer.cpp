@@ -36,7 +36,7 @@ bool isHoldKind(const std::string& type) {
     return type == "tortoise";
 }
 bool isCircleKind(const std::string& type) {
-    return type == "skunk";
+    return type == "skunk" || type == "snake";
 }
 bool isPullKind(const std::string& type) {
     return type == "frog";
