@@ -34,8 +34,8 @@ template <>
 struct platform::EnumNames<pb::AnimalPhase> {
     static constexpr std::string_view what = "animal phase";
     static constexpr std::array<std::string_view, 14> names = {
-        "waiting", "showing", "idle",     "hiding",  "dying",     "fading", "laughing",
-        "angry",   "stomping", "flying",  "falling", "exploding", "finish", "bouncing"};
+        "waiting", "showing",  "idle",   "hiding",  "dying",     "fading", "laughing",
+        "angry",   "stomping", "flying", "falling", "exploding", "finish", "bouncing"};
 };
 
 namespace pb {

@@ -51,12 +51,11 @@ void Snake::init(const AnimalOptions& options) {
         {.spriteSet = "snake",
          .animation = "eyes",
          .display = {.group = group.get(), .position = tuning().eyesPosition, .visible = false}});
-    shadow = tessomar::Sprite::create({.spriteSet = "shadow",
-                                       .animation = "black",
-                                       .display = {.group = &bossGroup(),
-                                                   .position = kShadowPosition,
-                                                   .scale = 0.0,
-                                                   .opacity = 0}});
+    shadow = tessomar::Sprite::create(
+        {.spriteSet = "shadow",
+         .animation = "black",
+         .display = {
+             .group = &bossGroup(), .position = kShadowPosition, .scale = 0.0, .opacity = 0}});
 }
 
 platform::Group& Snake::bossGroup() const {
@@ -67,7 +66,8 @@ platform::Group& Snake::bossGroup() const {
 // --- the eyes and the circles ----------------------------------------------------
 
 void Snake::setEyesDirection(const tessomar::vec2& direction) {
-    if (eyesSprite) eyesSprite->setPosition(tuning().eyesPosition + direction * tuning().eyesRadius);
+    if (eyesSprite)
+        eyesSprite->setPosition(tuning().eyesPosition + direction * tuning().eyesRadius);
 }
 
 void Snake::setEyesRotation(double angle) {
@@ -130,9 +130,9 @@ void Snake::die(const AnimalDieOptions& options) {
 
 void Snake::fadeShadow() {
     if (!shadow) return;
-    own(tnt::newTransition(shadow->getDisplayGroup(), {.time = kShadowFadeTime,
-                                                        .properties = {{"alpha", 0.0}},
-                                                        .delay = kShadowFadeDelay}));
+    own(tnt::newTransition(
+        shadow->getDisplayGroup(),
+        {.time = kShadowFadeTime, .properties = {{"alpha", 0.0}}, .delay = kShadowFadeDelay}));
 }
 
 void Snake::enterFrame(const Frame& frame) {
@@ -215,12 +215,12 @@ void Snake::tessomarSprite(const tessomar::DisplayEvent& event) {
         }
         if (phase == AnimalPhase::Dying && event.frame >= kVomitStartFrame &&
             event.frame < kVomitEndFrame && !vomitEmitter) {
-            vomitEmitter = tessomar::ParticleEmitter::create(
-                {.name = "vomitSplatters",
-                 .position = getPosition() + kVomitOffset,
-                 .loop = true,
-                 .particles = {{"vomitSplatter", {.rate = 20}}},
-                 .group = &effects::layer(Layer::Splatter)});
+            vomitEmitter =
+                tessomar::ParticleEmitter::create({.name = "vomitSplatters",
+                                                   .position = getPosition() + kVomitOffset,
+                                                   .loop = true,
+                                                   .particles = {{"vomitSplatter", {.rate = 20}}},
+                                                   .group = &effects::layer(Layer::Splatter)});
             return;
         }
         if (phase == AnimalPhase::Dying && event.frame >= kVomitEndFrame && vomitEmitter) {

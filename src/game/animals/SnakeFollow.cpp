@@ -42,11 +42,11 @@ std::shared_ptr<SnakeFollow> SnakeFollow::create(const AnimalOptions& options) {
     }
     if (self->eyesSprite) self->eyesSprite->show();
     self->setEyesRotation(self->eyesRotation);
-    self->check = tessomar::Sprite::create({.spriteSet = "check",
-                                            .animation = "success",
-                                            .display = {.group = &app().groups[Layer::Hud],
-                                                        .position = kCheckPosition,
-                                                        .visible = false}});
+    self->check = tessomar::Sprite::create(
+        {.spriteSet = "check",
+         .animation = "success",
+         .display = {
+             .group = &app().groups[Layer::Hud], .position = kCheckPosition, .visible = false}});
     return self;
 }
 

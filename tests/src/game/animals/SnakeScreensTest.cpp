@@ -14,9 +14,9 @@
 #include "game/GestureDetector.h"
 #include "game/RogueTracker.h"
 #include "game/Spawner.h"
-#include "game/items/StageItem.h"
 #include "game/animals/Snake.h"
 #include "game/animals/SnakeFollow.h"
+#include "game/items/StageItem.h"
 #include "platform/Input.h"
 #include "scenes/Loading.h"
 #include "support/TestRuntime.h"
@@ -35,9 +35,8 @@ int changedIn(const platform::Pixels& a, const platform::Pixels& b, vec2 from, v
         for (int x = static_cast<int>(from.x * scale); x < static_cast<int>(to.x * scale); ++x) {
             if (x < 0 || y < 0 || x >= a.width || y >= a.height) continue;
             const auto p = a.at(x, y), q = b.at(x, y);
-            changed += std::abs(int{p.r} - q.r) + std::abs(int{p.g} - q.g) +
-                           std::abs(int{p.b} - q.b) >
-                       60;
+            changed +=
+                std::abs(int{p.r} - q.r) + std::abs(int{p.g} - q.g) + std::abs(int{p.b} - q.b) > 60;
         }
     return changed;
 }
@@ -61,12 +60,13 @@ struct Fight {
         stage = pb::Environment::create({.id = "stageRedFall"});
         detector = pb::GestureDetector::create();
         spawner = pb::Spawner::create({.environment = stage, .quiet = true});
-        driving.push_back(rt.fw().bus.on<tessomar::EnterFrame>([this](const tessomar::EnterFrame& e) {
-            const pb::Frame f{e.time, e.dt, false};
-            detector->enterFrame(f);
-            spawner->enterFrame(f);
-            stage->enterFrame(f);
-        }));
+        driving.push_back(
+            rt.fw().bus.on<tessomar::EnterFrame>([this](const tessomar::EnterFrame& e) {
+                const pb::Frame f{e.time, e.dt, false};
+                detector->enterFrame(f);
+                spawner->enterFrame(f);
+                stage->enterFrame(f);
+            }));
         rt.frames(2);
         empty = shot("empty");
     }

@@ -51,8 +51,9 @@ int circle(AnimalStage& h, const pb::Snake& snake, int turns, int framesPerTurn)
 struct BossEvents {
     explicit BossEvents(AnimalStage& h) {
         auto& bus = h.rt.fw().bus;
-        subscriptions.push_back(bus.on<pb::BossFinishing>(
-            [this](const pb::BossFinishing& e) { seen.push_back("bossFinishing " + e.animal->type); }));
+        subscriptions.push_back(bus.on<pb::BossFinishing>([this](const pb::BossFinishing& e) {
+            seen.push_back("bossFinishing " + e.animal->type);
+        }));
         subscriptions.push_back(
             bus.on<pb::SetGestureMistakesEnabled>([this](const pb::SetGestureMistakesEnabled& e) {
                 seen.push_back(std::string("mistakes ") + (e.status ? "on" : "off"));
@@ -249,8 +250,8 @@ TEST(Snake, KilledOnItsWayBackItsDizzyRetreatIsShorter) {
     snake->hide();
     h.seconds(0.2);  // a fifth of the way back, still open to circles
     ASSERT_TRUE(snake->vulnerable);
-    const double before = (snake->target.position - snake->position).dot(snake->movement) /
-                          snake->maxDot;
+    const double before =
+        (snake->target.position - snake->position).dot(snake->movement) / snake->maxDot;
     snake->die();
     EXPECT_NEAR(snake->lastHidingTimer, 0.75 * before, 1e-9);
     EXPECT_NEAR(snake->lastHidingTimer, 0.6, 0.02);
@@ -301,9 +302,10 @@ struct FollowStage {
         o.health = health;
         o.deadBossGroup = h.stage->find<platform::Group>("deadBossGroup");
         snake = pb::SnakeFollow::create(o);
-        driving.push_back(h.rt.fw().bus.on<tessomar::EnterFrame>([this](const tessomar::EnterFrame& e) {
-            if (snake->alive()) snake->enterFrame({e.time, e.dt, h.paused});
-        }));
+        driving.push_back(
+            h.rt.fw().bus.on<tessomar::EnterFrame>([this](const tessomar::EnterFrame& e) {
+                if (snake->alive()) snake->enterFrame({e.time, e.dt, h.paused});
+            }));
     }
     // As its challenge: the level and its spawner go first, then the snake.
     ~FollowStage() {
@@ -341,8 +343,8 @@ TEST(SnakeFollow, ItSitsInTheMiddleWithItsEyesOutAndItsShadowUnder) {
 }
 
 TEST(SnakeFollow, AFingerFollowsWithinNinetyDegreesOfTheEyes) {
-    const std::vector<std::pair<double, bool>> cases = {
-        {0, true}, {89, true}, {-89, true}, {90, false}, {-90, false}, {180, false}};
+    const std::vector<std::pair<double, bool>> cases = {{0, true},   {89, true},   {-89, true},
+                                                        {90, false}, {-90, false}, {180, false}};
     for (const auto& [off, follows] : cases) {
         SCOPED_TRACE(off);
         FollowStage s(10);
