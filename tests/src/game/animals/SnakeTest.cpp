@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "AnimalStage.h"
 #include "App.h"
@@ -314,9 +315,23 @@ struct FollowStage {
         if (snake->alive()) snake->destroy();
     }
     // Where a finger follows the eyes now.
-    vec2 alongTheEyes(double off = 0) const {
-        const double r = (snake->eyesRotation + off) * M_PI / 180;
+    vec2 alongTheEyes() const {
+        const double r = snake->eyesRotation * M_PI / 180;
         return snake->hitBox.center + vec2{std::sin(r), std::cos(r)} * 40;
+    }
+    // A finger put down along the eyes (or one already down) that keeps
+    // following them for that many frames, or until the snake dies; it stays down.
+    std::uint64_t follow(int frames, std::optional<std::uint64_t> down = {}) {
+        auto& input = h.rt.platform().input();
+        vec2 p = alongTheEyes();
+        const auto finger = down ? *down : input.touchBegan({p.x, p.y});
+        h.frames(1);
+        for (int f = 0; f < frames && snake->phase != pb::AnimalPhase::Dying; ++f) {
+            p = alongTheEyes();
+            input.touchMoved(finger, {p.x, p.y});
+            h.frames(1);
+        }
+        return finger;
     }
 };
 
@@ -367,24 +382,18 @@ TEST(SnakeFollow, FollowedItDrainsAndItsEyesTurnFaster) {
     auto& snake = *s.snake;
     auto& input = s.h.rt.platform().input();
     s.h.events();
-    vec2 p = s.alongTheEyes();
-    const auto finger = input.touchBegan({p.x, p.y});
-    s.h.frames(1);
+    const auto finger = s.follow(2 * 60);
     // A second finger neither steers nor is a miss.
     const auto other = input.touchBegan({300, 20});
     s.h.frames(1);
     input.touchEnded(other, {300, 20});
-    for (int f = 0; f < 5 * 60; ++f) {
-        p = s.alongTheEyes();
-        input.touchMoved(finger, {p.x, p.y});
-        s.h.frames(1);
-    }
+    s.follow(3 * 60 - 3, finger);
     EXPECT_NEAR(snake.hp, 5, 0.1);
     EXPECT_NEAR(snake.rotationSpeed, 270, 2);
     EXPECT_TRUE(snake.check->isVisible);
 
     // Lifted: nothing drains, the mark goes, the eyes stand.
-    input.touchEnded(finger, {p.x, p.y});
+    input.touchEnded(finger, {20, 20});
     s.h.frames(1);
     const double hp = snake.hp, eyes = snake.eyesRotation;
     s.h.seconds(0.5);
@@ -400,13 +409,7 @@ TEST(SnakeFollow, ItDiesInPlaceAndItsEyesAndMarkGoWhileTheFingerStaysDown) {
     auto& snake = *s.snake;
     auto& input = s.h.rt.platform().input();
     s.h.events();
-    vec2 p = s.alongTheEyes();
-    const auto finger = input.touchBegan({p.x, p.y});
-    for (int f = 0; f < 70 && snake.phase != pb::AnimalPhase::Dying; ++f) {
-        s.h.frames(1);
-        p = s.alongTheEyes();
-        input.touchMoved(finger, {p.x, p.y});
-    }
+    const auto finger = s.follow(70);
     ASSERT_EQ(snake.phase, pb::AnimalPhase::Dying);
     EXPECT_EQ(s.h.events(), Trace{"dead snake"});
     EXPECT_EQ(snake.animalSprite->animation, "dead");
@@ -416,7 +419,7 @@ TEST(SnakeFollow, ItDiesInPlaceAndItsEyesAndMarkGoWhileTheFingerStaysDown) {
     EXPECT_TRUE(snake.alive()) << "its challenge owns the body";
     EXPECT_FALSE(snake.isRogue);
     EXPECT_DOUBLE_EQ(snake.shadow->getDisplayGroup().alpha, 0);
-    input.touchEnded(finger, {p.x, p.y});
+    input.touchEnded(finger, {20, 20});
     s.h.frames(1);
     EXPECT_TRUE(s.h.events().empty());
 }
