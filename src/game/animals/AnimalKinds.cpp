@@ -14,6 +14,7 @@
 #include "game/animals/Skunk.h"
 #include "game/animals/Snake.h"
 #include "game/animals/Tortoise.h"
+#include "game/animals/Wildboar.h"
 #include "game/animals/Wolf.h"
 #include "tessomar/Context.h"
 
@@ -64,6 +65,7 @@ const AnimalKinds& AnimalKinds::game() {
         k.add("armadilloOverheat", creator<ArmadilloOverheatVersion>(), {});
         k.add("skunk", creator<Skunk>(), {});
         k.add("frog", creator<Frog>(), {});
+        k.add("wildboar", creator<Wildboar>(), {});
         k.add("snake", creator<Snake>(), {.hat = {.extras = {"snake_tongue"}}});
         return k;
     }();
