@@ -170,13 +170,7 @@ void SpeedrunMode::showResults() {
 }
 
 void SpeedrunMode::resultsOut() {
-    auto& bus = tessomar::ctx().bus;
-    const auto back = [] { SceneSwitcher::gotoScene(SpeedrunOptions{}); };
-    // Nobody keeps badges (a test without the unlocker): go on at once.
-    if (bus.listenerCount<SaveBadges>() == 0)
-        back();
-    else
-        bus.send(SaveBadges{.callback = back});
+    saveBadgesThen([] { SceneSwitcher::gotoScene(SpeedrunOptions{}); });
     if (scoreTable_ && scoreTable_->alive()) scoreTable_->destroy();
     scoreTable_.reset();
 }
