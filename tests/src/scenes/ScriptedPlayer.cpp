@@ -10,6 +10,7 @@
 #include "game/animals/Wolf.h"
 #include "game/levels/Level.h"
 #include "game/modes/ArcadeMode.h"
+#include "hud/SmallButton.h"
 #include "platform/Input.h"
 #include "scenes/Game.h"
 #include "src/scenes/MenuRun.h"
@@ -34,7 +35,7 @@ bool isHoldKind(const std::string& type) {
     return type == "tortoise";
 }
 bool isCircleKind(const std::string& type) {
-    return type == "skunk";
+    return type == "skunk" || type == "snake";
 }
 bool isPullKind(const std::string& type) {
     return type == "frog";
@@ -142,6 +143,10 @@ void ScriptedPlayer::startGestures() {
                 static_cast<int>(std::ceil((animal->hp + kHoldWarmUp) * 60)) + kHoldSpareFrames;
             stroke.points.assign(static_cast<std::size_t>(frames), area.center);
         } else if (isCircleKind(animal->type)) {
+            // Circles go round where it stands: not while it slides.
+            if (animal->phase == pb::AnimalPhase::Showing ||
+                animal->phase == pb::AnimalPhase::Hiding)
+                continue;
             const int frames = static_cast<int>((std::ceil(animal->hp) + 0.25) * kCircleFrames);
             for (int i = 0; i <= frames; ++i) {
                 const double a = 2 * M_PI * i / kCircleFrames;
@@ -179,9 +184,10 @@ void ScriptedPlayer::startGestures() {
             continue;  // a kind the script does not know how to kill
         }
         stroke.finger = input.touchBegan({stroke.points[0].x, stroke.points[0].y});
-        strokes_.push_back(std::move(stroke));
-        // Not touched again before this finger has lifted.
+        // Not touched again before this finger has lifted (counted before the
+        // stroke is moved away).
         lastTouched_[animal->id()] = frame_ + static_cast<int>(stroke.points.size());
+        strokes_.push_back(std::move(stroke));
         lastGesture_ = frame_;
         ++gestures_;
     }
@@ -200,7 +206,23 @@ void ScriptedPlayer::advance() {
     std::erase_if(strokes_, [](const Stroke& s) { return s.next >= s.points.size(); });
 }
 
+void ScriptedPlayer::closeLesson() {
+    auto* m = mode();
+    auto* level = m ? m->level() : nullptr;
+    auto* lesson = level && level->tutorial && level->tutorial->alive() ? level->tutorial.get() : nullptr;
+    if (!lesson || lesson->id() == lastLesson_ || lesson->phase() != pb::Window::Phase::Idle) return;
+    auto& ok = lesson->okButton();
+    // Pressed once it has faded in, as a person would.
+    if (!ok.visible() || ok.displayGroup().alpha < 1) return;
+    const auto at = ok.displayGroup().localToContent({0, 0});
+    const auto finger = input_->touchBegan({at.x, at.y});
+    input_->touchEnded(finger, {at.x, at.y});
+    lastLesson_ = lesson->id();
+    ++lessonsClosed_;
+}
+
 void ScriptedPlayer::touch() {
+    closeLesson();
     advance();
     startGestures();
     ++frame_;
