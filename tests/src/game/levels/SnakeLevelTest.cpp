@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "App.h"
+#include "BossLevelStage.h"
 #include "config/Debug.h"
 #include "config/Levels.h"
 #include "game/Environment.h"
@@ -14,7 +15,6 @@
 #include "game/Spawner.h"
 #include "game/animals/Snake.h"
 #include "game/levels/BossLevel.h"
-#include "src/game/animals/AnimalStage.h"
 #include "tessomar/Events.h"
 
 // The snake's boss level (level 12 of the list, on the red-fall stage) with
@@ -31,39 +31,11 @@ using tessomar::vec2;
 
 constexpr int kSnakeLevel = 12;
 
-class SnakeFight : public pbtest::AnimalStage {
+class SnakeFight : public pbtest::BossLevelStage {
 public:
     // Level 12 on hard, its waves replaced when given.
-    explicit SnakeFight(json waves = nullptr) {
-        spawner->destroy();
-        stage->destroy();
-        detector->destroy();
-        stage = pb::Environment::create({.id = "stageRedFall"});
-        player = pb::Player::create();
-        auto& bus = rt.fw().bus;
-        tokens_.push_back(bus.on<tessomar::EnterFrame>([this](const tessomar::EnterFrame& e) {
-            if (level && level->alive()) level->enterFrame({e.time, e.dt, paused});
-        }));
-        tokens_.push_back(bus.on<pb::LevelStopped>([this](const pb::LevelStopped& e) {
-            stopped.push_back(std::string(platform::nameOf(e.status)));
-        }));
-        tokens_.push_back(bus.on<pb::Mistake>([this](const pb::Mistake& e) {
-            mistakes.push_back(std::string(platform::nameOf(e.type)) +
-                               (e.noDamage ? " noDamage" : ""));
-        }));
-        rt.app().config.debug.noTutorial = true;
-        json record = rt.app().config.modes.arcade.level(kSnakeLevel)->record;
-        if (!waves.is_null())
-            record["boss"] = {{"bosses", {{"snake", 1}}}, {"points", 2500}, {"waves", waves}};
-        level = pb::BossLevel::create(
-            {.id = kSnakeLevel,
-             .difficulty = pb::Difficulty::Hard,
-             .level = {.player = player, .definition = record, .environment = stage}});
-        frames(2);
-    }
-    ~SnakeFight() {
-        tokens_.clear();
-        if (level && level->alive()) level->destroy();
+    explicit SnakeFight(json waves = nullptr) : BossLevelStage("stageRedFall") {
+        startBossLevel(kSnakeLevel, "snake", std::move(waves), false, pb::Difficulty::Hard);
     }
 
     std::shared_ptr<pb::Snake> snake() const {
@@ -108,13 +80,6 @@ public:
         input.touchEnded(finger, {p.x, p.y});
         frames(1);
     }
-
-    std::shared_ptr<pb::Player> player;
-    std::shared_ptr<pb::BossLevel> level;
-    std::vector<std::string> stopped, mistakes;
-
-private:
-    std::vector<tessomar::Subscription> tokens_;
 };
 
 json simpleWave(double health, bool finish) {
