@@ -9,7 +9,9 @@
 #include "game/animals/Raccoon.h"
 #include "game/animals/Wolf.h"
 #include "game/levels/Level.h"
+#include "game/levels/SpeedrunLevel.h"
 #include "game/modes/ArcadeMode.h"
+#include "game/modes/SpeedrunMode.h"
 #include "hud/SmallButton.h"
 #include "platform/Input.h"
 #include "scenes/Game.h"
@@ -79,13 +81,24 @@ pb::ArcadeMode* ScriptedPlayer::mode() const {
     return game ? dynamic_cast<pb::ArcadeMode*>(game->gameMode()) : nullptr;
 }
 
+pb::SpeedrunMode* ScriptedPlayer::speedrun() const {
+    auto* game = dynamic_cast<pb::Game*>(scene_());
+    return game ? dynamic_cast<pb::SpeedrunMode*>(game->gameMode()) : nullptr;
+}
+
+ScriptedPlayer::Play ScriptedPlayer::play() const {
+    if (auto* m = mode()) return {m->environment(), m->level()};
+    if (auto* m = speedrun()) return {m->environment(), m->level()};
+    return {};
+}
+
 std::vector<std::shared_ptr<pb::AnimalInterface>> ScriptedPlayer::liveAnimals() const {
     std::vector<std::shared_ptr<pb::AnimalInterface>> out;
-    auto* m = mode();
-    if (!m || !m->environment()) return out;
-    for (const auto& point : m->environment()->spawnPoints)
+    const auto now = play();
+    if (!now.stage) return out;
+    for (const auto& point : now.stage->spawnPoints)
         if (point->animal && point->animal->alive()) out.push_back(point->animal);
-    if (auto* level = m->level(); level && level->spawner && level->spawner->alive())
+    if (auto* level = now.level; level && level->spawner && level->spawner->alive())
         for (const auto& [id, flyer] : level->spawner->birds)
             if (flyer && flyer->alive()) out.push_back(flyer);
     return out;
@@ -110,8 +123,7 @@ bool ScriptedPlayer::crossesPorcupine(const vec2& a, const vec2& b) const {
 }
 
 void ScriptedPlayer::startGestures() {
-    auto* m = mode();
-    if (options_.letEscape || !m || !m->level()) return;
+    if (options_.letEscape || !play().level) return;
     auto& input = *input_;
     for (const auto& animal : liveAnimals()) {
         if (!animal->vulnerable || animal->hp <= 0 || animal->canEscape) continue;
@@ -207,10 +219,11 @@ void ScriptedPlayer::advance() {
 }
 
 void ScriptedPlayer::closeLesson() {
-    auto* m = mode();
-    auto* level = m ? m->level() : nullptr;
-    auto* lesson = level && level->tutorial && level->tutorial->alive() ? level->tutorial.get() : nullptr;
-    if (!lesson || lesson->id() == lastLesson_ || lesson->phase() != pb::Window::Phase::Idle) return;
+    auto* level = play().level;
+    auto* lesson =
+        level && level->tutorial && level->tutorial->alive() ? level->tutorial.get() : nullptr;
+    if (!lesson || lesson->id() == lastLesson_ || lesson->phase() != pb::Window::Phase::Idle)
+        return;
     auto& ok = lesson->okButton();
     // Pressed once it has faded in, as a person would.
     if (!ok.visible() || ok.displayGroup().alpha < 1) return;

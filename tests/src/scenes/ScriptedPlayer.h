@@ -12,7 +12,10 @@
 namespace pb {
 class AnimalInterface;
 class ArcadeMode;
+class Environment;
+class Level;
 class Scene;
+class SpeedrunMode;
 }  // namespace pb
 
 namespace platform {
@@ -46,8 +49,9 @@ public:
     // `scene` says what is on the screen, touches go to `input`.
     ScriptedPlayer(std::function<pb::Scene*()> scene, platform::Input& input, Options options);
 
-    // The arcade run of the Game scene on the screen, if any.
+    // The arcade run (or the speedrun) of the Game scene on the screen, if any.
     pb::ArcadeMode* mode() const;
+    pb::SpeedrunMode* speedrun() const;
     // Moves the open gestures on and starts this frame's, without running it.
     void touch();
     // touch(), then one frame of the MenuRun.
@@ -79,6 +83,12 @@ private:
         std::size_t next = 1;
     };
 
+    // The stage and the level played now, whatever the mode.
+    struct Play {
+        pb::Environment* stage = nullptr;
+        pb::Level* level = nullptr;
+    };
+    Play play() const;
     void closeLesson();
     void startGestures();
     void advance();
