@@ -14,10 +14,10 @@
 #include "game/scorers/ChallengeScoreTable.h"
 #include "game/scorers/SpeedrunScoreTable.h"
 #include "hud/UiEvents.h"
+#include "menus/Challenge.h"
 #include "menus/GameOverWindow.h"
 #include "menus/ModalWindow.h"
 #include "menus/PauseMenu.h"
-#include "menus/Challenge.h"
 #include "scenes/Arcade.h"
 #include "scenes/ChallengesScene.h"
 #include "scenes/Credits.h"
@@ -314,8 +314,11 @@ const std::vector<LayoutScreen>& layoutScreens() {
         {.name = "challenges",
          .records = {{"highscores",
                       {{"challenges",
-                        {{"order", 83.5}, {"lcd_handheld", 30}, {"raccoon", 59.99},
-                         {"wildboar", 44}, {"rabbit_ninja", 12345}}}}}},
+                        {{"order", 83.5},
+                         {"lcd_handheld", 30},
+                         {"raccoon", 59.99},
+                         {"wildboar", 44},
+                         {"rabbit_ninja", 12345}}}}}},
          .visit =
              [](LayoutSession& s) {
                  pb::ChallengesScene::rememberPage(1);
