@@ -19,10 +19,6 @@ namespace pb {
 
 namespace {
 
-void gotoTarget(SceneId target) {
-    SceneSwitcher::gotoScene(SceneRequest::of(target));
-}
-
 std::shared_ptr<Scene> backToTitle(const std::string& title, bool secondButtons) {
     MusicPlayer::play("music_menu");
     const auto back = [secondButtons] {
@@ -36,32 +32,12 @@ std::shared_ptr<Scene> backToTitle(const std::string& title, bool secondButtons)
 
 }  // namespace
 
-std::shared_ptr<Scene> createBadgesPlaceholder(const BadgesOptions& options) {
-    MusicPlayer::play("music_menu");
-    const auto back = [target = options.target] {
-        if (target == SceneId::Title)
-            SceneSwitcher::gotoScene(TitleOptions{});
-        else
-            gotoTarget(target);
-    };
-    return PlaceholderScene::create(
-        {.title = "Badges", .choices = {{"Leave", back}}, .back = back, .backLabel = "Leave"});
-}
-
 std::shared_ptr<Scene> createSpeedrunPlaceholder(const SpeedrunOptions&) {
     return backToTitle("Speedrun", true);
 }
 
 std::shared_ptr<Scene> createChallengesPlaceholder(const ChallengesOptions&) {
     return backToTitle("Challenges", true);
-}
-
-std::shared_ptr<Scene> createDebugMenuPlaceholder(const DebugMenuOptions&) {
-    return backToTitle("DebugMenu", false);
-}
-
-std::shared_ptr<Scene> createSandboxPlaceholder(const SandboxOptions&) {
-    return backToTitle("Sandbox", false);
 }
 
 std::shared_ptr<Scene> createCreditsPlaceholder(const CreditsOptions& options) {

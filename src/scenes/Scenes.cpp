@@ -3,13 +3,16 @@
 #include "game/modes/ArcadeMode.h"
 #include "scenes/Arcade.h"
 #include "scenes/Avatar.h"
+#include "scenes/Badges.h"
+#include "scenes/DebugMenu.h"
 #include "scenes/Game.h"
 #include "scenes/Language.h"
 #include "scenes/Loading.h"
 #include "scenes/MenuPlaceholders.h"
 #include "scenes/OptionsScene.h"
-#include "scenes/TextCredits.h"
+#include "scenes/Sandbox.h"
 #include "scenes/SceneSwitcher.h"
+#include "scenes/TextCredits.h"
 #include "scenes/Title.h"
 
 namespace pb {
@@ -22,12 +25,12 @@ void registerScenes(SceneSwitcher& switcher) {
     switcher.registerScene<AvatarOptions>(&Avatar::create);
     switcher.registerScene<OptionsSceneOptions>(&OptionsScene::create);
     switcher.registerScene<TextCreditsOptions>(&TextCredits::create);
-    switcher.registerScene<BadgesOptions>(&createBadgesPlaceholder);
+    switcher.registerScene<BadgesOptions>(&Badges::create);
     switcher.registerScene<SpeedrunOptions>(&createSpeedrunPlaceholder);
     switcher.registerScene<ChallengesOptions>(&createChallengesPlaceholder);
     switcher.registerScene<CreditsOptions>(&createCreditsPlaceholder);
-    switcher.registerScene<DebugMenuOptions>(&createDebugMenuPlaceholder);
-    switcher.registerScene<SandboxOptions>(&createSandboxPlaceholder);
+    switcher.registerScene<DebugMenuOptions>(&DebugMenu::create);
+    switcher.registerScene<SandboxOptions>(&Sandbox::create);
     // The modes the Game scene hosts.
     const GameModeFactories modes = {
         {GameModeId::Arcade, &ArcadeMode::create},

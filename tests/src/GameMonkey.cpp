@@ -9,6 +9,7 @@
 #include "config/Badges.h"
 #include "config/DataFile.h"
 #include "config/Debug.h"
+#include "game/Badge.h"
 #include "game/GameOverTransition.h"
 #include "game/modes/ArcadeMode.h"
 #include "game/scorers/ArcadeScoreTable.h"
@@ -25,13 +26,14 @@
 #include "platform/Particles.h"
 #include "platform/Platform.h"
 #include "scenes/Arcade.h"
-#include "scenes/Game.h"
 #include "scenes/Avatar.h"
+#include "scenes/Badges.h"
+#include "scenes/Game.h"
 #include "scenes/Language.h"
 #include "scenes/OptionsScene.h"
 #include "scenes/PlaceholderScene.h"
-#include "scenes/TextCredits.h"
 #include "scenes/SceneSwitcher.h"
+#include "scenes/TextCredits.h"
 #include "scenes/Title.h"
 #include "src/scenes/ScriptedPlayer.h"
 #include "support/TestRuntime.h"
@@ -219,7 +221,9 @@ private:
     // What can be tapped on the settings screens: flags, characters, buttons.
     static std::vector<platform::Point> settingsPoints(pb::Scene* scene) {
         std::vector<platform::Point> at;
-        const auto add = [&](platform::DisplayObject& o) { at.push_back(o.localToContent({0, 0})); };
+        const auto add = [&](platform::DisplayObject& o) {
+            at.push_back(o.localToContent({0, 0}));
+        };
         if (auto* language = dynamic_cast<pb::Language*>(scene))
             for (const auto& [code, flag] : language->flags()) add(flag->getDisplayObject());
         if (auto* avatar = dynamic_cast<pb::Avatar*>(scene)) {
@@ -228,16 +232,24 @@ private:
             add(avatar->backButton().displayGroup());
         }
         if (auto* options = dynamic_cast<pb::OptionsScene*>(scene)) {
-            for (auto* b : {&options->backButton(), &options->vibrationsButton(),
-                            &options->rateButton()})
+            for (auto* b :
+                 {&options->backButton(), &options->vibrationsButton(), &options->rateButton()})
                 add(b->displayGroup());
             add(options->creditsButton().displayGroup());
             add(options->flag().getDisplayObject());
             add(options->character().getDisplayObject());
             add(options->volumeBar().bar().getDisplayObject());
         }
+        if (auto* badges = dynamic_cast<pb::Badges*>(scene)) {
+            for (auto* b : {&badges->backButton(), &badges->helpButton(), &badges->leftButton(),
+                            &badges->rightButton()})
+                add(b->displayGroup());
+            for (const auto& page : pb::Badges::pages())
+                for (const char* key : page) add(badges->badge(key)->slot().getDisplayObject());
+        }
         if (auto* credits = dynamic_cast<pb::TextCredits*>(scene))
-            for (auto* b : {&credits->backButton(), &credits->leftButton(), &credits->rightButton()})
+            for (auto* b :
+                 {&credits->backButton(), &credits->leftButton(), &credits->rightButton()})
                 add(b->displayGroup());
         return at;
     }
