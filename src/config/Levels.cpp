@@ -38,6 +38,12 @@ void read(const Node& node, AnimalWeights& out) {
     out.table = node.json();
 }
 
+void read(const Node& node, WaveAnimals& out) {
+    if (!node.json().is_object() && !node.json().is_array())
+        node.fail("a list of animal counts or a record of animal weights");
+    out.table = node.json();
+}
+
 int levelsPlayed(Difficulty difficulty, int listSize) {
     return difficulty == Difficulty::Easy ? std::max(1, listSize - 1) : listSize;
 }
@@ -362,9 +368,12 @@ LevelDefinition Checker::level(const Node& node, const std::vector<Difficulty>& 
             break;
         }
         case LevelType::Boss:
-        case LevelType::Bear:
+        case LevelType::Bear: {
             bossFields(r);
+            Record typed(node);
+            readTable(typed, static_cast<LevelFields&>(def), LevelFields::bossFields());
             break;
+        }
         case LevelType::Machine:
             machineFields(r);
             break;

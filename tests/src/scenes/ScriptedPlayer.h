@@ -29,7 +29,8 @@ class MenuRun;
 // gesture that kills each through the headless input: a tap for the tap
 // animals, a slice across the slice animals (along a raccoon's arrow), a
 // finger held on the hold animals until they die, circles around the circle
-// animals, two fingers pulled apart on the frog. It never touches a porcupine, and can also let
+// animals, two fingers pulled apart on the frog, a rub over the armadillo, quick taps on the
+// wildboar. It never touches a porcupine, and can also let
 // every animal go.
 class ScriptedPlayer {
 public:
