@@ -11,7 +11,5 @@ namespace pb {
 // The mode menus lead back to the title.
 std::shared_ptr<Scene> createSpeedrunPlaceholder(const SpeedrunOptions& options);
 std::shared_ptr<Scene> createChallengesPlaceholder(const ChallengesOptions& options);
-// The ending: it reports the finished run ("endGame") and goes on to the title.
-std::shared_ptr<Scene> createCreditsPlaceholder(const CreditsOptions& options);
 
 }  // namespace pb

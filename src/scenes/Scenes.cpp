@@ -1,9 +1,11 @@
 #include "scenes/Scenes.h"
 
 #include "game/modes/ArcadeMode.h"
+#include "game/modes/ChallengeMode.h"
 #include "scenes/Arcade.h"
 #include "scenes/Avatar.h"
 #include "scenes/Badges.h"
+#include "scenes/Credits.h"
 #include "scenes/DebugMenu.h"
 #include "scenes/Game.h"
 #include "scenes/Language.h"
@@ -28,12 +30,16 @@ void registerScenes(SceneSwitcher& switcher) {
     switcher.registerScene<BadgesOptions>(&Badges::create);
     switcher.registerScene<SpeedrunOptions>(&createSpeedrunPlaceholder);
     switcher.registerScene<ChallengesOptions>(&createChallengesPlaceholder);
-    switcher.registerScene<CreditsOptions>(&createCreditsPlaceholder);
+    switcher.registerScene<CreditsOptions>(&Credits::create);
     switcher.registerScene<DebugMenuOptions>(&DebugMenu::create);
     switcher.registerScene<SandboxOptions>(&Sandbox::create);
     // The modes the Game scene hosts.
     const GameModeFactories modes = {
         {GameModeId::Arcade, &ArcadeMode::create},
+        {GameModeId::Challenges,
+         [](const GameOptions& o) -> std::shared_ptr<GameMode> {
+             return ChallengeMode::create(o);
+         }},
         // The developer's animal tests: the arcade run over the test list.
         {GameModeId::Test, &ArcadeMode::create},
     };
