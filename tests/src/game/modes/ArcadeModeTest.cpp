@@ -212,6 +212,7 @@ TEST(ArcadeMode, TheTestJumpPlaysTheTestListOnHard) {
         quick(d);
         d.testAnimals = true;
         d.testedAnimal = 2;
+        d.noTutorial = true;  // the level starts at once
     }});
     ASSERT_TRUE(run.runTo(pb::SceneId::Game));
     EXPECT_TRUE(run.logged("[Title] Auto-go to Animal testing lab"));
