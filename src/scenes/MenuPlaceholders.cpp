@@ -26,8 +26,4 @@ std::shared_ptr<Scene> createSpeedrunPlaceholder(const SpeedrunOptions&) {
     return backToTitle("Speedrun", true);
 }
 
-std::shared_ptr<Scene> createChallengesPlaceholder(const ChallengesOptions&) {
-    return backToTitle("Challenges", true);
-}
-
 }  // namespace pb

@@ -8,8 +8,7 @@ namespace pb {
 
 // Placeholders of the menu scenes that later issues build: each shows its
 // name and goes back on a tap or the back key.
-// The mode menus lead back to the title.
+// The speedrun menu leads back to the title.
 std::shared_ptr<Scene> createSpeedrunPlaceholder(const SpeedrunOptions& options);
-std::shared_ptr<Scene> createChallengesPlaceholder(const ChallengesOptions& options);
 
 }  // namespace pb

@@ -5,6 +5,7 @@
 #include "scenes/Arcade.h"
 #include "scenes/Avatar.h"
 #include "scenes/Badges.h"
+#include "scenes/ChallengesScene.h"
 #include "scenes/Credits.h"
 #include "scenes/DebugMenu.h"
 #include "scenes/Game.h"
@@ -29,7 +30,7 @@ void registerScenes(SceneSwitcher& switcher) {
     switcher.registerScene<TextCreditsOptions>(&TextCredits::create);
     switcher.registerScene<BadgesOptions>(&Badges::create);
     switcher.registerScene<SpeedrunOptions>(&createSpeedrunPlaceholder);
-    switcher.registerScene<ChallengesOptions>(&createChallengesPlaceholder);
+    switcher.registerScene<ChallengesOptions>(&ChallengesScene::create);
     switcher.registerScene<CreditsOptions>(&Credits::create);
     switcher.registerScene<DebugMenuOptions>(&DebugMenu::create);
     switcher.registerScene<SandboxOptions>(&Sandbox::create);
