@@ -276,6 +276,14 @@ const std::vector<LayoutScreen>& layoutScreens() {
                                                    .level = 58,
                                                    .continues = 3}),
                        8);
+                 s.clearScene();
+                 alone(s, "victory",
+                       pb::GameOverWindow::create({.type = "victory",
+                                                   .score = 1234567,
+                                                   .difficulty = pb::Difficulty::Hard,
+                                                   .stats = {{"kills", 1888}},
+                                                   .level = 16}),
+                       8);
              }},
         {.name = "timeTrial",
          .visit =
