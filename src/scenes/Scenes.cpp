@@ -2,6 +2,7 @@
 
 #include "game/modes/ArcadeMode.h"
 #include "game/modes/ChallengeMode.h"
+#include "game/modes/SpeedrunMode.h"
 #include "scenes/Arcade.h"
 #include "scenes/Avatar.h"
 #include "scenes/Badges.h"
@@ -11,10 +12,10 @@
 #include "scenes/Game.h"
 #include "scenes/Language.h"
 #include "scenes/Loading.h"
-#include "scenes/MenuPlaceholders.h"
 #include "scenes/OptionsScene.h"
 #include "scenes/Sandbox.h"
 #include "scenes/SceneSwitcher.h"
+#include "scenes/Speedrun.h"
 #include "scenes/TextCredits.h"
 #include "scenes/Title.h"
 
@@ -29,7 +30,7 @@ void registerScenes(SceneSwitcher& switcher) {
     switcher.registerScene<OptionsSceneOptions>(&OptionsScene::create);
     switcher.registerScene<TextCreditsOptions>(&TextCredits::create);
     switcher.registerScene<BadgesOptions>(&Badges::create);
-    switcher.registerScene<SpeedrunOptions>(&createSpeedrunPlaceholder);
+    switcher.registerScene<SpeedrunOptions>(&Speedrun::create);
     switcher.registerScene<ChallengesOptions>(&ChallengesScene::create);
     switcher.registerScene<CreditsOptions>(&Credits::create);
     switcher.registerScene<DebugMenuOptions>(&DebugMenu::create);
@@ -37,6 +38,7 @@ void registerScenes(SceneSwitcher& switcher) {
     // The modes the Game scene hosts.
     const GameModeFactories modes = {
         {GameModeId::Arcade, &ArcadeMode::create},
+        {GameModeId::Speedrun, &SpeedrunMode::create},
         {GameModeId::Challenges,
          [](const GameOptions& o) -> std::shared_ptr<GameMode> {
              return ChallengeMode::create(o);

@@ -32,7 +32,6 @@
 #include "scenes/Game.h"
 #include "scenes/Language.h"
 #include "scenes/OptionsScene.h"
-#include "scenes/PlaceholderScene.h"
 #include "scenes/SceneSwitcher.h"
 #include "scenes/TextCredits.h"
 #include "scenes/Title.h"
@@ -263,13 +262,7 @@ private:
         auto& switcher = *main_->app().sceneSwitcher;
         auto* scene = switcher.current();
         focused_ = false;
-        // What is shown: a choice of a menu placeholder, a button of the pause menu.
-        if (auto* menu = dynamic_cast<pb::PlaceholderScene*>(scene);
-            menu && menu->choiceCount() && chance(0.02)) {
-            const auto i = static_cast<std::size_t>(uniform(0, double(menu->choiceCount())));
-            tapAt(menu->choicePoint(std::min(i, menu->choiceCount() - 1)));
-            ++result_.counts["choice"];
-        }
+        // What is shown: a button of a menu screen, a button of the pause menu.
         if (const auto menu = settingsPoints(scene); !menu.empty() && chance(0.03)) {
             tapAt(menu[static_cast<std::size_t>(uniform(0, double(menu.size()) - 0.001))]);
             ++result_.counts["choice"];
