@@ -13,6 +13,7 @@ namespace pb {
 class AnimalInterface;
 class ArcadeMode;
 class ChallengeMode;
+class SpeedrunMode;
 class Environment;
 class Level;
 class Scene;
@@ -53,7 +54,9 @@ public:
     pb::ArcadeMode* mode() const;
     // The challenge of the Game scene on the screen, if any.
     pb::ChallengeMode* challenge() const;
-    // The level and stage of either mode.
+    // The speedrun of the Game scene on the screen, if any.
+    pb::SpeedrunMode* speedrun() const;
+    // The level and stage of any of them.
     pb::Level* level() const;
     pb::Environment* environment() const;
     // Moves the open gestures on and starts this frame's, without running it.
