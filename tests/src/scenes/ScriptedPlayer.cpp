@@ -9,8 +9,8 @@
 #include "game/animals/Raccoon.h"
 #include "game/animals/Wolf.h"
 #include "game/levels/Level.h"
-#include "game/modes/ArcadeMode.h"
 #include "game/levels/SpeedrunLevel.h"
+#include "game/modes/ArcadeMode.h"
 #include "game/modes/ChallengeMode.h"
 #include "game/modes/SpeedrunMode.h"
 #include "hud/SmallButton.h"
@@ -234,8 +234,10 @@ void ScriptedPlayer::advance() {
 
 void ScriptedPlayer::closeLesson() {
     auto* level = this->level();
-    auto* lesson = level && level->tutorial && level->tutorial->alive() ? level->tutorial.get() : nullptr;
-    if (!lesson || lesson->id() == lastLesson_ || lesson->phase() != pb::Window::Phase::Idle) return;
+    auto* lesson =
+        level && level->tutorial && level->tutorial->alive() ? level->tutorial.get() : nullptr;
+    if (!lesson || lesson->id() == lastLesson_ || lesson->phase() != pb::Window::Phase::Idle)
+        return;
     auto& ok = lesson->okButton();
     // Pressed once it has faded in, as a person would.
     if (!ok.visible() || ok.displayGroup().alpha < 1) return;
