@@ -8,6 +8,8 @@
 #include "game/animals/AnimalInterface.h"
 #include "game/animals/Raccoon.h"
 #include "game/animals/Wolf.h"
+#include "game/items/Hive.h"
+#include "game/levels/BearLevel.h"
 #include "game/levels/Level.h"
 #include "game/modes/ArcadeMode.h"
 #include "platform/Input.h"
@@ -60,6 +62,9 @@ constexpr int kPullFrames = 6;
 // frames and the health in seconds, and a few frames to spare.
 constexpr double kTickleStep = 5, kTickleWidth = 20;
 constexpr int kTickleWarmUpFrames = 12, kTickleSpareFrames = 10;
+// A hive is slung once it is well in view, by a stroke from it toward the
+// bear, aimed above the bear by what the hive's fall takes off on the way.
+constexpr double kHiveTop = 10, kHiveBottom = 150, kHiveStroke = 40;
 
 }  // namespace
 
@@ -182,6 +187,40 @@ void ScriptedPlayer::startGestures() {
         strokes_.push_back(std::move(stroke));
         // Not touched again before this finger has lifted.
         lastTouched_[animal->id()] = frame_ + static_cast<int>(stroke.points.size());
+        lastGesture_ = frame_;
+        ++gestures_;
+    }
+    if (auto* bears = dynamic_cast<pb::BearLevel*>(m->level())) swipeHives(*bears);
+}
+
+void ScriptedPlayer::swipeHives(pb::BearLevel& level) {
+    std::shared_ptr<pb::AnimalInterface> bear;
+    for (const auto& [id, boss] : level.bosses) {
+        const auto phase = boss->phase;
+        if (boss->hp > 0 && phase != pb::AnimalPhase::Waiting && phase != pb::AnimalPhase::Flying &&
+            phase != pb::AnimalPhase::Falling) {
+            bear = boss;
+            break;
+        }
+    }
+    if (!bear) return;
+    for (const auto& weak : level.hives) {
+        auto hive = weak.lock();
+        if (!hive || !hive->alive() || hive->phase() != pb::Hive::Phase::Idle ||
+            swipedHives_.count(hive->id()))
+            continue;
+        const vec2 at = hive->hitBox().center;
+        if (at.y < kHiveTop || at.y > kHiveBottom) continue;
+        const vec2 target = bear->hitArea().center;
+        const double t = at.distance(target) / pb::Hive::kThrowSpeed;
+        const vec2 aim = target - vec2{0, 0.5 * pb::Hive::kGravity * t * t};
+        const vec2 direction = (aim - at).norm();
+        Stroke stroke;
+        for (int i = 0; i <= kSliceFrames; ++i)
+            stroke.points.push_back(at + direction * (kHiveStroke * i / kSliceFrames));
+        stroke.finger = input_->touchBegan({at.x, at.y});
+        strokes_.push_back(std::move(stroke));
+        swipedHives_.insert(hive->id());
         lastGesture_ = frame_;
         ++gestures_;
     }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "App.h"
+#include "BossStage.h"
 #include "config/Debug.h"
 #include "config/Levels.h"
 #include "game/Environment.h"
@@ -17,7 +18,6 @@
 #include "game/levels/LevelTypes.h"
 #include "game/scorers/ArcadeScorer.h"
 #include "hud/IncomingAnimation.h"
-#include "src/game/animals/AnimalStage.h"
 #include "tessomar/Events.h"
 
 // The boss level on the wildboar's own stage with the game's animals: its
@@ -28,102 +28,8 @@ namespace {
 
 using nlohmann::json;
 using pb::AnimalPhase;
-using Lines = std::vector<std::string>;
-
-class BossStage : public pbtest::AnimalStage {
-public:
-    BossStage() {
-        spawner->destroy();
-        stage->destroy();
-        detector->destroy();
-        stage = pb::Environment::create({.id = "stageShinySpring"});
-        player = pb::Player::create();
-        auto& bus = rt.fw().bus;
-        tokens_.push_back(bus.on<tessomar::EnterFrame>([this](const tessomar::EnterFrame& e) {
-            if (level && level->alive()) level->enterFrame({e.time, e.dt, paused});
-        }));
-        tokens_.push_back(bus.on<pb::LevelStopped>([this](const pb::LevelStopped& e) {
-            stopped.push_back(std::string(platform::nameOf(e.status)));
-        }));
-        tokens_.push_back(bus.on<pb::Mistake>([this](const pb::Mistake& e) {
-            mistakes.push_back(std::string(platform::nameOf(e.type)));
-        }));
-    }
-    ~BossStage() {
-        tokens_.clear();
-        if (level && level->alive()) level->destroy();
-    }
-
-    // Level 4 of the list on the difficulty, its waves replaced when given;
-    // with `intro`, the boss-incoming intro plays first.
-    pb::BossLevel& start(json waves = nullptr, bool intro = false,
-                         pb::Difficulty difficulty = pb::Difficulty::Hard) {
-        rt.app().config.debug.noTutorial = !intro;
-        json record = rt.app().config.modes.arcade.level(4)->record;
-        if (!waves.is_null())
-            record["boss"] = {{"bosses", {{"wildboar", 1}}}, {"points", 2500}, {"waves", waves}};
-        level = pb::BossLevel::create(
-            {.id = 4,
-             .difficulty = difficulty,
-             .level = {.player = player, .definition = record, .environment = stage}});
-        if (!intro) frames(2);
-        return *level;
-    }
-    std::shared_ptr<pb::Wildboar> boss() const {
-        if (!level || level->bosses.empty()) return nullptr;
-        return std::dynamic_pointer_cast<pb::Wildboar>(level->bosses.begin()->second);
-    }
-    // Until the boss can be hurt.
-    bool bossOut(double seconds = 5) {
-        for (int i = 0; i < seconds * 60; ++i) {
-            if (auto b = boss(); b && b->vulnerable && b->phase == AnimalPhase::Idle) return true;
-            frames(1);
-        }
-        return false;
-    }
-    // Strikes the boss until its health is spent.
-    void beat() {
-        auto b = boss();
-        while (b && b->alive() && b->hp > 0 && b->vulnerable) b->hit();
-    }
-    // The shown minions, and those still to come, die or escape as they come out.
-    void minions(bool die, double seconds = 15) {
-        for (int i = 0; i < seconds * 60; ++i) {
-            for (const auto& point : stage->spawnPoints) {
-                auto a = std::dynamic_pointer_cast<pb::Animal>(point->animal);
-                if (!a || !a->alive() || a->boss || a->phase != AnimalPhase::Idle) continue;
-                if (die)
-                    a->die();
-                else
-                    a->hide(true);
-            }
-            if (!level->spawner->hasWaitingAnimals() && !minionsOut()) return;
-            frames(1);
-        }
-    }
-    bool minionsOut() const {
-        for (const auto& point : stage->spawnPoints)
-            if (point->animal && point->animal->alive() && !point->animal->boss) return true;
-        return false;
-    }
-    Lines waveLines() {
-        Lines out;
-        for (auto& l : lines("[Level")) {
-            if (l.starts_with("[Level] Start") || l.starts_with("[Level] Show") ||
-                l.starts_with("[Level] No tutorial"))
-                continue;
-            out.push_back(l);
-        }
-        return out;
-    }
-
-    std::shared_ptr<pb::Player> player;
-    std::shared_ptr<pb::BossLevel> level;
-    Lines stopped, mistakes;
-
-private:
-    std::vector<tessomar::Subscription> tokens_;
-};
+using pbtest::BossStage;
+using Lines = BossStage::Lines;
 
 // Minions that stay until they are dealt with; a boss slow enough to stay a while.
 json simpleWave(double health, bool finish) {
@@ -186,8 +92,8 @@ TEST(BossLevel, WavesAreWonSentAgainAndSentOn) {
          two,
          [](BossStage& s) {
              ASSERT_TRUE(s.bossOut());
-             s.boss()->hit();
-             s.boss()->hide();
+             s.bossAs<pb::Wildboar>()->hit();
+             s.bossAs<pb::Wildboar>()->hide();
              s.minions(true);
              s.seconds(3);  // the slide back waits for the hit to end
          },
@@ -205,8 +111,8 @@ TEST(BossLevel, WavesAreWonSentAgainAndSentOn) {
         s.start(c.waves);
         c.play(s);
         EXPECT_EQ(s.waveLines(), c.lines);
-        ASSERT_TRUE(s.boss());
-        EXPECT_EQ(s.boss()->hp, c.bossHp);
+        ASSERT_TRUE(s.bossAs<pb::Wildboar>());
+        EXPECT_EQ(s.bossAs<pb::Wildboar>()->hp, c.bossHp);
     }
 }
 
@@ -218,11 +124,13 @@ TEST(BossLevel, AnEscapeWithHealthIsAMistakeAndInAnInfiniteWaveTheBossComesBackA
                      {"animals", {{"fox", 1}}}, {"animalSpeed", 2},  {"spawnSpeed", 1}};
     auto& level = s.start(json::array({infinite, simpleWave(3, true)}));
     ASSERT_TRUE(s.bossOut());
-    s.boss()->hide();
-    for (int i = 0; i < 120 && s.boss()->phase != AnimalPhase::Waiting; ++i) s.frames(1);
+    s.bossAs<pb::Wildboar>()->hide();
+    for (int i = 0; i < 120 && s.bossAs<pb::Wildboar>()->phase != AnimalPhase::Waiting; ++i)
+        s.frames(1);
     EXPECT_EQ(s.mistakes, Lines{"hidden"});
-    EXPECT_EQ(s.boss()->idleAnimation, "injured");
-    EXPECT_TRUE(level.spawner->waitingAnimals.count(s.boss()->id())) << "back after 1 s";
+    EXPECT_EQ(s.bossAs<pb::Wildboar>()->idleAnimation, "injured");
+    EXPECT_TRUE(level.spawner->waitingAnimals.count(s.bossAs<pb::Wildboar>()->id()))
+        << "back after 1 s";
     EXPECT_TRUE(s.bossOut());
     EXPECT_TRUE(s.minionsOut() || level.spawner->hasWaitingAnimals()) << "minions keep coming";
     EXPECT_EQ(s.waveLines(), Lines{"[Level] Send wave #1\ttrue"});
@@ -233,14 +141,15 @@ TEST(BossLevel, TheLastWaveEndsWithTheFinishAndAClearField) {
     auto& level = s.start(json::array({simpleWave(2, true)}));
     ASSERT_TRUE(s.bossOut());
     s.beat();
-    EXPECT_EQ(s.boss()->phase, AnimalPhase::Flying);
+    EXPECT_EQ(s.bossAs<pb::Wildboar>()->phase, AnimalPhase::Flying);
     EXPECT_TRUE(level.finishing);
     EXPECT_FALSE(level.spawner->hasWaitingAnimals()) << "the minions still to come are dropped";
-    for (int i = 0; i < 600 && s.boss()->phase != AnimalPhase::Finish; ++i) s.frames(1);
-    ASSERT_EQ(s.boss()->phase, AnimalPhase::Finish);
+    for (int i = 0; i < 600 && s.bossAs<pb::Wildboar>()->phase != AnimalPhase::Finish; ++i)
+        s.frames(1);
+    ASSERT_EQ(s.bossAs<pb::Wildboar>()->phase, AnimalPhase::Finish);
     EXPECT_FALSE(level.gestureMistakesEnabled);
     s.minions(true, 3);
-    auto boss = s.boss();
+    auto boss = s.bossAs<pb::Wildboar>();
     s.beat();
     EXPECT_EQ(boss->phase, AnimalPhase::Dying);
     EXPECT_EQ(level.bossCount, 0);
@@ -256,7 +165,7 @@ TEST(BossLevel, TheLevelTypeIsRegisteredAndDestroyingTakesTheBossesAlong) {
     BossStage s;
     s.start();
     ASSERT_TRUE(s.bossOut());
-    auto boss = s.boss();
+    auto boss = s.bossAs<pb::Wildboar>();
     s.level->destroy();
     EXPECT_FALSE(boss->alive());
     EXPECT_EQ(s.stopped, Lines{"destroy"});
