@@ -12,10 +12,7 @@ namespace pb {
 // the title (or the screen that opened them).
 std::shared_ptr<Scene> createBadgesPlaceholder(const BadgesOptions& options);
 std::shared_ptr<Scene> createSpeedrunPlaceholder(const SpeedrunOptions& options);
-std::shared_ptr<Scene> createChallengesPlaceholder(const ChallengesOptions& options);
 std::shared_ptr<Scene> createDebugMenuPlaceholder(const DebugMenuOptions& options);
 std::shared_ptr<Scene> createSandboxPlaceholder(const SandboxOptions& options);
-// The ending: it reports the finished run ("endGame") and goes on to the title.
-std::shared_ptr<Scene> createCreditsPlaceholder(const CreditsOptions& options);
 
 }  // namespace pb
