@@ -13,6 +13,7 @@
 #include "game/animals/Rabbit.h"
 #include "game/animals/Raccoon.h"
 #include "game/animals/Skunk.h"
+#include "game/animals/Snake.h"
 #include "game/animals/Tortoise.h"
 #include "game/animals/Wildboar.h"
 #include "game/animals/Wolf.h"
@@ -67,7 +68,7 @@ const AnimalKinds& AnimalKinds::game() {
         k.add("frog", creator<Frog>(), {});
         k.add("wildboar", creator<Wildboar>(), {});
         k.add("bear", creator<Bear>(), {});
-        k.add("snake", nullptr, {.hat = {.extras = {"snake_tongue"}}});
+        k.add("snake", creator<Snake>(), {.hat = {.extras = {"snake_tongue"}}});
         return k;
     }();
     return kinds;

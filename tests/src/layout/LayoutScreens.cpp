@@ -8,16 +8,19 @@
 #include "fixtures/Fixtures.h"
 #include "game/ChallengeCatalogue.h"
 #include "game/Frame.h"
+#include "game/ending/CreditsTransition.h"
+#include "game/ending/EndTransition.h"
 #include "game/scorers/ArcadeScoreTable.h"
 #include "game/scorers/ChallengeScoreTable.h"
 #include "game/scorers/SpeedrunScoreTable.h"
 #include "hud/UiEvents.h"
+#include "menus/Challenge.h"
 #include "menus/GameOverWindow.h"
 #include "menus/ModalWindow.h"
 #include "menus/PauseMenu.h"
-#include "menus/Challenge.h"
 #include "scenes/Arcade.h"
 #include "scenes/ChallengesScene.h"
+#include "scenes/Credits.h"
 #include "scenes/SceneSwitcher.h"
 #include "scenes/TextCredits.h"
 #include "scenes/Title.h"
@@ -243,6 +246,14 @@ const std::vector<LayoutScreen>& layoutScreens() {
                                                    .level = 58,
                                                    .continues = 3}),
                        8);
+                 s.clearScene();
+                 alone(s, "victory",
+                       pb::GameOverWindow::create({.type = "victory",
+                                                   .score = 1234567,
+                                                   .difficulty = pb::Difficulty::Hard,
+                                                   .stats = {{"kills", 1888}},
+                                                   .level = 16}),
+                       8);
              }},
         {.name = "timeTrial",
          .visit =
@@ -311,8 +322,11 @@ const std::vector<LayoutScreen>& layoutScreens() {
         {.name = "challenges",
          .records = {{"highscores",
                       {{"challenges",
-                        {{"order", 83.5}, {"lcd_handheld", 30}, {"raccoon", 59.99},
-                         {"wildboar", 44}, {"rabbit_ninja", 12345}}}}}},
+                        {{"order", 83.5},
+                         {"lcd_handheld", 30},
+                         {"raccoon", 59.99},
+                         {"wildboar", 44},
+                         {"rabbit_ninja", 12345}}}}}},
          .visit =
              [](LayoutSession& s) {
                  pb::ChallengesScene::rememberPage(1);
@@ -350,6 +364,41 @@ const std::vector<LayoutScreen>& layoutScreens() {
                      s.run.seconds(0.5);
                      s.check("page " + std::to_string(page));
                  }
+             }},
+        // The credits pages and the ending's texts of hard, then its window.
+        {.name = "ending",
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 pb::CreditsOptions run{
+                     .score = 9876543, .level = 16, .difficulty = pb::Difficulty::Hard};
+                 run.stats = {{"kills", 99999}, {"hidden", 9999}, {"porcupine", 999}};
+                 pb::SceneSwitcher::gotoScene(run);
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Credits));
+                 auto* credits = s.run.sceneAs<pb::Credits>();
+                 ASSERT_NE(credits, nullptr);
+                 const auto waitFor = [&](auto done) {
+                     for (int f = 0; f < 60 * 30 && !done(); ++f) s.run.frames(1);
+                     ASSERT_TRUE(done());
+                 };
+                 for (int page = 1; page <= pb::Credits::kPages; ++page) {
+                     waitFor([&] {
+                         return credits->transitionId == page &&
+                                dynamic_cast<pb::CreditsTransition*>(credits->transition.get());
+                     });
+                     s.run.seconds(1);
+                     s.check("page " + std::to_string(page));
+                 }
+                 pb::EndTransition* end = nullptr;
+                 waitFor([&] {
+                     end = dynamic_cast<pb::EndTransition*>(credits->transition.get());
+                     return end != nullptr;
+                 });
+                 s.run.seconds(12);
+                 s.check("ending texts");
+                 waitFor([&] { return end->window != nullptr; });
+                 s.run.seconds(6);
+                 s.check("victory window");
              }},
     };
     return all;

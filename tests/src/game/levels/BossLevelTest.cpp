@@ -50,8 +50,8 @@ TEST(BossLevel, TheIntroPlaysBeforeTheLevelStarts) {
     s.seconds(1.5);
     EXPECT_FALSE(level.levelStarted);
     // Then the boss's lesson: once its window is in, it sends the intro away.
-    for (int i = 0; i < 300 && !(level.tutorial && level.tutorial->phase() == pb::Window::Phase::Idle);
-         ++i)
+    for (int i = 0;
+         i < 300 && !(level.tutorial && level.tutorial->phase() == pb::Window::Phase::Idle); ++i)
         s.frames(1);
     ASSERT_TRUE(level.tutorial);
     EXPECT_FALSE(level.incomingAnimation) << "the lesson window sent it away";

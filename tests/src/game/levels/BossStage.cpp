@@ -1,60 +1,15 @@
 #include "BossStage.h"
 
-#include "App.h"
-#include "config/Debug.h"
-#include "config/Levels.h"
-#include "game/Environment.h"
-#include "game/GameEvents.h"
-#include "game/Player.h"
 #include "game/SpawnPoint.h"
 #include "game/Spawner.h"
-#include "game/levels/LevelTypes.h"
-#include "tessomar/Events.h"
 
 namespace pbtest {
 
 using nlohmann::json;
 using pb::AnimalPhase;
 
-BossStage::BossStage(std::string stageId, int levelId, std::string bossKind)
-    : levelId_(levelId), bossKind_(std::move(bossKind)) {
-    spawner->destroy();
-    AnimalStage::stage->destroy();
-    detector->destroy();
-    AnimalStage::stage = pb::Environment::create({.id = stageId});
-    player = pb::Player::create();
-    auto& bus = rt.fw().bus;
-    tokens_.push_back(bus.on<tessomar::EnterFrame>([this](const tessomar::EnterFrame& e) {
-        if (level && level->alive()) level->enterFrame({e.time, e.dt, paused});
-    }));
-    tokens_.push_back(bus.on<pb::LevelStopped>([this](const pb::LevelStopped& e) {
-        stopped.push_back(std::string(platform::nameOf(e.status)));
-    }));
-    tokens_.push_back(bus.on<pb::Mistake>([this](const pb::Mistake& e) {
-        mistakes.push_back(std::string(platform::nameOf(e.type)));
-    }));
-}
-
-BossStage::~BossStage() {
-    tokens_.clear();
-    if (level && level->alive()) level->destroy();
-}
-
-pb::BossLevel& BossStage::start(json waves, bool intro, pb::Difficulty difficulty) {
-    rt.app().config.debug.noTutorial = !intro;
-    const auto* definition = rt.app().config.modes.arcade.level(levelId_);
-    json record = definition->record;
-    if (!waves.is_null())
-        record["boss"] = {{"bosses", {{bossKind_, 1}}}, {"points", 2500}, {"waves", waves}};
-    auto made = pb::LevelTypes::game().create(
-        std::string(pb::levelTypeName(definition->type)),
-        {.id = levelId_,
-         .difficulty = difficulty,
-         .level = {.player = player, .definition = record, .environment = AnimalStage::stage}});
-    level = std::dynamic_pointer_cast<pb::BossLevel>(made);
-    if (!intro) frames(2);
-    return *level;
-}
+BossStage::BossStage(const std::string& stageId, int levelId, std::string bossKind)
+    : BossLevelStage(stageId), levelId_(levelId), bossKind_(std::move(bossKind)) {}
 
 std::shared_ptr<pb::Animal> BossStage::boss() const {
     if (!level || level->bosses.empty()) return nullptr;
@@ -76,7 +31,7 @@ void BossStage::beat() {
 
 void BossStage::minions(bool die, double seconds) {
     for (int i = 0; i < seconds * 60; ++i) {
-        for (const auto& point : AnimalStage::stage->spawnPoints) {
+        for (const auto& point : stage->spawnPoints) {
             auto a = std::dynamic_pointer_cast<pb::Animal>(point->animal);
             if (!a || !a->alive() || a->boss || a->phase != AnimalPhase::Idle) continue;
             if (die)
@@ -90,7 +45,7 @@ void BossStage::minions(bool die, double seconds) {
 }
 
 bool BossStage::minionsOut() const {
-    for (const auto& point : AnimalStage::stage->spawnPoints)
+    for (const auto& point : stage->spawnPoints)
         if (point->animal && point->animal->alive() && !point->animal->boss) return true;
     return false;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-// A boss level on its own stage with the game's animals, for the boss and
-// bear level tests: the level driven every frame as a game mode does (the
-// stage only while not paused), what it stops with and the mistakes it sends.
+// A boss level of the list played by hand in the tests: the boss brought out,
+// beaten, its minions killed or let go, and the level's wave lines.
 
 #include <memory>
 #include <string>
@@ -10,28 +9,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BossLevelStage.h"
 #include "game/animals/Animal.h"
-#include "game/levels/BossLevel.h"
-#include "src/game/animals/AnimalStage.h"
-
-namespace pb {
-class Player;
-}
 
 namespace pbtest {
 
-class BossStage : public AnimalStage {
+class BossStage : public BossLevelStage {
 public:
     using Lines = std::vector<std::string>;
     // The stage and the level of the arcade list, with its boss kind.
-    explicit BossStage(std::string stageId = "stageShinySpring", int levelId = 4,
+    explicit BossStage(const std::string& stageId = "stageShinySpring", int levelId = 4,
                        std::string bossKind = "wildboar");
-    ~BossStage();
 
     // The level on the difficulty, its waves replaced when given; with
     // `intro`, the boss-incoming intro plays first.
     pb::BossLevel& start(nlohmann::json waves = nullptr, bool intro = false,
-                         pb::Difficulty difficulty = pb::Difficulty::Hard);
+                         pb::Difficulty difficulty = pb::Difficulty::Hard) {
+        return startBossLevel(levelId_, bossKind_, std::move(waves), intro, difficulty);
+    }
     std::shared_ptr<pb::Animal> boss() const;
     template <class Kind>
     std::shared_ptr<Kind> bossAs() const {
@@ -47,14 +42,9 @@ public:
     // The level's wave lines so far, forgotten afterwards.
     Lines waveLines();
 
-    std::shared_ptr<pb::Player> player;
-    std::shared_ptr<pb::BossLevel> level;
-    Lines stopped, mistakes;
-
 private:
     int levelId_;
     std::string bossKind_;
-    std::vector<tessomar::Subscription> tokens_;
 };
 
 }  // namespace pbtest
