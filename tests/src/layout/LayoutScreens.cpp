@@ -179,6 +179,16 @@ const std::vector<LayoutScreen>& layoutScreens() {
                  s.run.seconds(1.5);
                  s.check("menu");
              }},
+        {.name = "speedrun",
+         .records = {{"highscores", {{"speedrun", 5999.99}}}, {"progress", {{"speedrun", 3}}}},
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 pb::SceneSwitcher::gotoScene(pb::SpeedrunOptions{});
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Speedrun));
+                 s.run.seconds(1.5);
+                 s.check("menu with a record");
+             }},
         {.name = "arcadeFresh",
          .visit =
              [](LayoutSession& s) {
