@@ -213,7 +213,7 @@ void ScriptedPlayer::startGestures() {
         lastGesture_ = frame_;
         ++gestures_;
     }
-    if (auto* bears = dynamic_cast<pb::BearLevel*>(m->level())) swipeHives(*bears);
+    if (auto* bears = dynamic_cast<pb::BearLevel*>(level())) swipeHives(*bears);
 }
 
 void ScriptedPlayer::swipeHives(pb::BearLevel& level) {
