@@ -12,7 +12,9 @@
 #include "game/levels/BearLevel.h"
 #include "game/levels/Level.h"
 #include "game/modes/ArcadeMode.h"
+#include "game/levels/SpeedrunLevel.h"
 #include "game/modes/ChallengeMode.h"
+#include "game/modes/SpeedrunMode.h"
 #include "hud/SmallButton.h"
 #include "platform/Input.h"
 #include "scenes/Game.h"
@@ -90,15 +92,22 @@ pb::ChallengeMode* ScriptedPlayer::challenge() const {
     return game ? dynamic_cast<pb::ChallengeMode*>(game->gameMode()) : nullptr;
 }
 
+pb::SpeedrunMode* ScriptedPlayer::speedrun() const {
+    auto* game = dynamic_cast<pb::Game*>(scene_());
+    return game ? dynamic_cast<pb::SpeedrunMode*>(game->gameMode()) : nullptr;
+}
+
 pb::Level* ScriptedPlayer::level() const {
     if (auto* m = mode()) return m->level();
     if (auto* c = challenge()) return c->level();
+    if (auto* s = speedrun()) return s->level();
     return nullptr;
 }
 
 pb::Environment* ScriptedPlayer::environment() const {
     if (auto* m = mode()) return m->environment();
     if (auto* c = challenge()) return c->environment();
+    if (auto* s = speedrun()) return s->environment();
     return nullptr;
 }
 

@@ -15,6 +15,7 @@ class AnimalInterface;
 class BearLevel;
 class ArcadeMode;
 class ChallengeMode;
+class SpeedrunMode;
 class Environment;
 class Level;
 class Scene;
@@ -55,7 +56,9 @@ public:
     pb::ArcadeMode* mode() const;
     // The challenge of the Game scene on the screen, if any.
     pb::ChallengeMode* challenge() const;
-    // The level and stage of either mode.
+    // The speedrun of the Game scene on the screen, if any.
+    pb::SpeedrunMode* speedrun() const;
+    // The level and stage of any of them.
     pb::Level* level() const;
     pb::Environment* environment() const;
     // Moves the open gestures on and starts this frame's, without running it.
