@@ -75,6 +75,9 @@ void Bear::init(const AnimalOptions& options) {
     hitBox = tessomar::obb(position, hitBoxOffset.width, hitBoxOffset.height);
     updateHitBox();
     flight.makeShadow(deadBossGroup);
+    // A bear made with its helmet (the speedrun's shogun); levels set theirs per wave.
+    if (const auto helmet = options.get<std::string>("helmet", ""); !helmet.empty())
+        setHelmet(helmet);
 }
 
 const tessomar::ActionTable& Bear::actions() const {

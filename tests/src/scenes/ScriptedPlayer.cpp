@@ -11,8 +11,8 @@
 #include "game/items/Hive.h"
 #include "game/levels/BearLevel.h"
 #include "game/levels/Level.h"
-#include "game/modes/ArcadeMode.h"
 #include "game/levels/SpeedrunLevel.h"
+#include "game/modes/ArcadeMode.h"
 #include "game/modes/ChallengeMode.h"
 #include "game/modes/SpeedrunMode.h"
 #include "hud/SmallButton.h"
@@ -222,23 +222,30 @@ void ScriptedPlayer::startGestures() {
         lastGesture_ = frame_;
         ++gestures_;
     }
-    if (auto* bears = dynamic_cast<pb::BearLevel*>(level())) swipeHives(*bears);
+    // The bear levels and the speedrun's last wave drop hives for the bear.
+    std::vector<std::shared_ptr<pb::Hive>> hives;
+    std::shared_ptr<pb::AnimalInterface> bear;
+    const auto standing = [](const pb::AnimalInterface& b) {
+        return b.alive() && b.hp > 0 && b.phase != pb::AnimalPhase::Waiting &&
+               b.phase != pb::AnimalPhase::Flying && b.phase != pb::AnimalPhase::Falling;
+    };
+    if (auto* bears = dynamic_cast<pb::BearLevel*>(level())) {
+        for (const auto& weak : bears->hives)
+            if (auto hive = weak.lock()) hives.push_back(hive);
+        for (const auto& [id, boss] : bears->bosses)
+            if (!bear && standing(*boss)) bear = boss;
+    } else if (auto* speedrun = dynamic_cast<pb::SpeedrunLevel*>(level())) {
+        for (const auto& [id, weak] : speedrun->hives)
+            if (auto hive = weak.lock()) hives.push_back(hive);
+        if (auto b = speedrun->bear.lock(); b && standing(*b)) bear = b;
+    }
+    if (bear) swipeHives(hives, bear);
 }
 
-void ScriptedPlayer::swipeHives(pb::BearLevel& level) {
-    std::shared_ptr<pb::AnimalInterface> bear;
-    for (const auto& [id, boss] : level.bosses) {
-        const auto phase = boss->phase;
-        if (boss->hp > 0 && phase != pb::AnimalPhase::Waiting && phase != pb::AnimalPhase::Flying &&
-            phase != pb::AnimalPhase::Falling) {
-            bear = boss;
-            break;
-        }
-    }
-    if (!bear) return;
-    for (const auto& weak : level.hives) {
-        auto hive = weak.lock();
-        if (!hive || !hive->alive() || hive->phase() != pb::Hive::Phase::Idle ||
+void ScriptedPlayer::swipeHives(const std::vector<std::shared_ptr<pb::Hive>>& hives,
+                                const std::shared_ptr<pb::AnimalInterface>& bear) {
+    for (const auto& hive : hives) {
+        if (!hive->alive() || hive->phase() != pb::Hive::Phase::Idle ||
             swipedHives_.count(hive->id()))
             continue;
         const vec2 at = hive->hitBox().center;
@@ -273,8 +280,10 @@ void ScriptedPlayer::advance() {
 
 void ScriptedPlayer::closeLesson() {
     auto* level = this->level();
-    auto* lesson = level && level->tutorial && level->tutorial->alive() ? level->tutorial.get() : nullptr;
-    if (!lesson || lesson->id() == lastLesson_ || lesson->phase() != pb::Window::Phase::Idle) return;
+    auto* lesson =
+        level && level->tutorial && level->tutorial->alive() ? level->tutorial.get() : nullptr;
+    if (!lesson || lesson->id() == lastLesson_ || lesson->phase() != pb::Window::Phase::Idle)
+        return;
     auto& ok = lesson->okButton();
     // Pressed once it has faded in, as a person would.
     if (!ok.visible() || ok.displayGroup().alpha < 1) return;

@@ -12,7 +12,7 @@
 
 namespace pb {
 class AnimalInterface;
-class BearLevel;
+class Hive;
 class ArcadeMode;
 class ChallengeMode;
 class SpeedrunMode;
@@ -97,7 +97,8 @@ private:
     void advance();
     bool crossesPorcupine(const tessomar::vec2& a, const tessomar::vec2& b) const;
     // Falling beehives slung at the bear, each once.
-    void swipeHives(pb::BearLevel& level);
+    void swipeHives(const std::vector<std::shared_ptr<pb::Hive>>& hives,
+                    const std::shared_ptr<pb::AnimalInterface>& bear);
     std::vector<std::shared_ptr<pb::AnimalInterface>> liveAnimals() const;
 
     MenuRun* run_ = nullptr;
