@@ -4,6 +4,7 @@ start_xvfb 1280x800x24
 
 data="$e2e_tmp/data"
 # A driver list naming no driver stands for a machine without an audio device.
+e2e_out="$e2e_tmp/out.txt"
 ALSOFT_DRIVERS=no-such-driver "$POUNCEBERRY_BINARY" --data-dir "$data" >"$e2e_tmp/out.txt" 2>"$e2e_tmp/err.txt" &
 game=$!
 e2e_pids+=($game)

@@ -54,12 +54,14 @@ wait_for_window() {
     fi
     sleep 0.1
   done
-  fail "no window named $1"
+  # Say what the game printed: a hang at start-up and a crash read differently.
+  fail "no window named $1; the game's last lines: $(tail -n 5 "${e2e_out:-/dev/null}" 2>/dev/null | tr '\n' '|')"
 }
 
 # Starts the game in a window with these arguments, its console going to
 # $e2e_tmp/out.txt; sets game (its pid) and window (its id).
 start_game_window() {
+  e2e_out="$e2e_tmp/out.txt"
   "$POUNCEBERRY_BINARY" "$@" >"$e2e_tmp/out.txt" 2>&1 &
   game=$!
   e2e_pids+=($game)
