@@ -1,16 +1,18 @@
 #include "game/levels/LevelTypes.h"
 
+#include "game/levels/BearLevel.h"
 #include "game/levels/BossLevel.h"
 #include "game/levels/SimpleLevel.h"
 
 namespace pb {
 
 const LevelTypes& LevelTypes::game() {
-    // The types register here as they are built: "bear", "machine".
+    // The types register here as they are built: "machine".
     static const LevelTypes types = [] {
         LevelTypes t;
         t.add("arcade", [](const ArcadeLevel::ArcadeOptions& o) { return SimpleLevel::create(o); });
         t.add("boss", [](const ArcadeLevel::ArcadeOptions& o) { return BossLevel::create(o); });
+        t.add("bear", [](const ArcadeLevel::ArcadeOptions& o) { return BearLevel::create(o); });
         return t;
     }();
     return types;

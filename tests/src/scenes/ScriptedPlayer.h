@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 namespace pb {
 class AnimalInterface;
+class Hive;
 class ArcadeMode;
 class ChallengeMode;
 class SpeedrunMode;
@@ -34,7 +36,7 @@ class MenuRun;
 // animals, a slice across the slice animals (along a raccoon's arrow), a
 // finger held on the hold animals until they die, circles around the circle
 // animals, two fingers pulled apart on the frog, a rub over the armadillo, quick taps on the
-// wildboar. It never touches a porcupine, and can also let
+// wildboar, and beehives slung at the bear. It never touches a porcupine, and can also let
 // every animal go.
 class ScriptedPlayer {
 public:
@@ -94,6 +96,9 @@ private:
     void startGestures();
     void advance();
     bool crossesPorcupine(const tessomar::vec2& a, const tessomar::vec2& b) const;
+    // Falling beehives slung at the bear, each once.
+    void swipeHives(const std::vector<std::shared_ptr<pb::Hive>>& hives,
+                    const std::shared_ptr<pb::AnimalInterface>& bear);
     std::vector<std::shared_ptr<pb::AnimalInterface>> liveAnimals() const;
 
     MenuRun* run_ = nullptr;
@@ -103,6 +108,7 @@ private:
     std::vector<Stroke> strokes_;
     std::map<std::uint64_t, int> lastTouched_;  // animal id -> frame of its last gesture
     std::map<std::uint64_t, int> firstOpen_;    // animal id -> frame it was first seen vulnerable
+    std::set<std::uint64_t> swipedHives_;
     int frame_ = 0;
     int gestures_ = 0;
     int lastGesture_ = 0;

@@ -237,7 +237,8 @@ TEST(LevelTypes, TheTableMakesTheNamedTypeWithTheModesOptions) {
     const auto& game = pb::LevelTypes::game();
     EXPECT_TRUE(game.has("arcade"));
     EXPECT_TRUE(game.has("boss"));
-    for (const char* type : {"bear", "machine", "Arcade", ""}) {
+    EXPECT_TRUE(game.has("bear"));
+    for (const char* type : {"machine", "Arcade", ""}) {
         EXPECT_FALSE(game.has(type)) << type;
         EXPECT_EQ(game.create(type, {.level = s.options(shippedLevel(s, 1))}), nullptr) << type;
     }
