@@ -87,15 +87,17 @@ struct LevelFields {
                           optionalField("spawnSpeed", &LevelFields::spawnSpeed),
                           optionalField("targets", &LevelFields::targets)};
     }
-    static constexpr auto fields() {
-        return std::tuple_cat(std::tuple{optionalField("name", &LevelFields::name),
-                                         optionalField("tutorial", &LevelFields::tutorial),
-                                         optionalField("music", &LevelFields::music)},
-                              arcadeFields());
+    // The keys every level type shares.
+    static constexpr auto commonFields() {
+        return std::tuple{optionalField("name", &LevelFields::name),
+                          optionalField("tutorial", &LevelFields::tutorial),
+                          optionalField("music", &LevelFields::music)};
     }
+    static constexpr auto fields() { return std::tuple_cat(commonFields(), arcadeFields()); }
 
     // A record made in code (a test's, a bench's): the keys it has, read
-    // through the same tables; a value of the wrong type is a DataError.
+    // through the same tables (the arcade type's only for an arcade record);
+    // a value of the wrong type is a DataError.
     static LevelFields fromRecord(const nlohmann::json& record);
 };
 

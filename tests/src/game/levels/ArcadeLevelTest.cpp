@@ -236,7 +236,8 @@ TEST(LevelTypes, TheTableMakesTheNamedTypeWithTheModesOptions) {
     pbtest::LevelStage s;
     const auto& game = pb::LevelTypes::game();
     EXPECT_TRUE(game.has("arcade"));
-    for (const char* type : {"boss", "bear", "machine", "Arcade", ""}) {
+    EXPECT_TRUE(game.has("machine"));
+    for (const char* type : {"boss", "bear", "Arcade", ""}) {
         EXPECT_FALSE(game.has(type)) << type;
         EXPECT_EQ(game.create(type, {.level = s.options(shippedLevel(s, 1))}), nullptr) << type;
     }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config/MachineInstructions.h"
+#include "game/Frame.h"
+
+namespace pb {
+
+// One instruction of a wave: the control to work and how. The machine reads
+// only `type`; the control made from it reads its own fields, and the screen
+// draws them.
+struct InstructionRecord {
+    ControlType type = ControlType::BigButton;
+    bool up = true;                    // lever: its starting position
+    int count = 0;                     // pump: strokes needed
+    int turns = 0;                     // valve: whole turns
+    bool clockwise = true;             // valve: the direction
+    std::vector<std::string> layout;   // code: the pads' symbols
+    std::vector<std::string> code;     // code: the symbols in the order to press
+    int target = 0;                    // radio: the station 1 to 9
+    int cursor = 0;                    // radio: the needle's start
+    bool showTarget = true;            // radio: the target zone shows
+
+    // Its fields beside the type, as "[Machine] name=value" log lines write them.
+    std::vector<std::pair<std::string, std::string>> fieldTexts() const;
+};
+
+using InstructionWave = std::vector<InstructionRecord>;
+
+// The machine's frame as its parts get it: the owner's frame plus how hard the
+// machine shakes, its pressure and the period of the shake.
+struct MachineFrame : Frame {
+    double shake = 0;
+    double pressure = 0;
+    double shakePeriod = 0.04;
+};
+
+// The active control has carried out its instruction.
+struct InstructionComplete {
+    static constexpr auto name = "instructionComplete";
+};
+
+}  // namespace pb
