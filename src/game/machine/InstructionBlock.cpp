@@ -139,7 +139,8 @@ std::shared_ptr<MainBlock> MainBlock::create(const Options& o) {
                       .openingVelocity = {0, -100},
                       .closingVelocity = {0, 100}},
                      o);
-    // The shutters show only in the window, centred half their travel above the closed edge.
+    // The shutters show only in the block's window, which they fill when shut
+    // (the mask is placed from their anchor, their bottom edge).
     self->shutters().setMask({.image = effects::maskFile("machineBlock.main"),
                               .position = {0, -23.5},
                               .fixed = true});
