@@ -123,10 +123,13 @@ std::size_t utf8Length(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::string JsonLimits::cut(std::string_view text, std::size_t length) {
-    // Control bytes and bytes that are not UTF-8 show as \xNN: an echoed value
-    // never moves the terminal's cursor, starts a log line of its own or
-    // breaks the log's encoding. Only what is shown is looked at.
+namespace {
+
+// Control bytes and bytes that are not UTF-8 show as \xNN: an echoed value
+// never moves the terminal's cursor, starts a log line of its own or breaks the
+// log's encoding. Only what is shown is looked at. Quoted, a quote and a
+// backslash are escaped too, so the text reads as a JSON string would.
+std::string escaped(std::string_view text, std::size_t length, bool quoted) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -136,6 +139,8 @@ std::string JsonLimits::cut(std::string_view text, std::size_t length) {
             static constexpr char kHex[] = "0123456789abcdef";
             piece = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
             n = 1;
+        } else if (quoted && (c == '"' || c == '\\')) {
+            piece = {'\\', static_cast<char>(c)};
         } else {
             piece = std::string(text.substr(i, n));
         }
@@ -146,10 +151,14 @@ std::string JsonLimits::cut(std::string_view text, std::size_t length) {
     return out;
 }
 
-std::string JsonLimits::quoted(std::string_view text) {
-    // A cut may split a character: dump replaces what is not UTF-8 instead of throwing.
-    return nlohmann::json(std::string(text))
-        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}  // namespace
+
+std::string JsonLimits::cut(std::string_view text, std::size_t length) {
+    return escaped(text, length, false);
+}
+
+std::string JsonLimits::quoted(std::string_view text, std::size_t length) {
+    return '"' + escaped(text, length, true) + '"';
 }
 
 }  // namespace platform

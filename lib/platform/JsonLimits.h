@@ -55,7 +55,7 @@ struct JsonLimits {
     static std::optional<std::string> valueProblem(const Json& value);
 
 private:
-    static std::string quoted(std::string_view text);
+    static std::string quoted(std::string_view text, std::size_t length);
     template <class Json>
     static void dumpInto(const Json& value, std::string& out, std::size_t length, int depth);
 };
@@ -72,7 +72,7 @@ template <class Json>
 void JsonLimits::dumpInto(const Json& value, std::string& out, std::size_t length, int depth) {
     if (out.size() > length) return;
     if (value.is_string()) {
-        out += quoted(cut(value.template get_ref<const std::string&>(), length));
+        out += quoted(value.template get_ref<const std::string&>(), length);
         return;
     }
     if (!value.is_structured()) {
@@ -88,7 +88,7 @@ void JsonLimits::dumpInto(const Json& value, std::string& out, std::size_t lengt
         for (auto it = value.begin(); it != value.end() && out.size() <= length; ++it) {
             if (!first) out += ", ";
             first = false;
-            if (object) out += quoted(cut(it.key(), length)) + ": ";
+            if (object) out += quoted(it.key(), length) + ": ";
             dumpInto(*it, out, length, depth + 1);
         }
     }

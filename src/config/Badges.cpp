@@ -2,7 +2,7 @@
 
 namespace pb {
 
-std::optional<double> Badge::targetNumber() const {
+std::optional<double> BadgeDefinition::targetNumber() const {
     if (target && std::holds_alternative<double>(*target)) return std::get<double>(*target);
     return std::nullopt;
 }
@@ -17,7 +17,7 @@ void read(const Node& node, std::optional<std::variant<double, std::string>>& ou
     out = v;
 }
 
-const Badge* BadgesConfig::find(std::string_view key) const {
+const BadgeDefinition* BadgesConfig::find(std::string_view key) const {
     for (const auto& b : list)
         if (b.key == key) return &b;
     return nullptr;
@@ -26,7 +26,7 @@ const Badge* BadgesConfig::find(std::string_view key) const {
 double BadgesConfig::bonus(const std::vector<std::string>& equipped) const {
     double total = 0;
     for (const auto& key : equipped)
-        if (const Badge* b = find(key)) total += b->bonus;
+        if (const BadgeDefinition* b = find(key)) total += b->bonus;
     return total;
 }
 

@@ -14,7 +14,7 @@ namespace pb {
 
 // One badge: what the unlocker compares with, how the badge screen shows it,
 // its score bonus and the factors of its effect while equipped.
-struct Badge {
+struct BadgeDefinition {
     std::string key;
     bool showProgress = false;
     bool hidden = false;
@@ -40,25 +40,26 @@ struct Badge {
     std::optional<double> targetNumber() const;
 
     static constexpr auto fields() {
-        return std::tuple{field("key", &Badge::key),
-                          optionalField("showProgress", &Badge::showProgress),
-                          optionalField("hidden", &Badge::hidden),
-                          optionalField("target", &Badge::target),
-                          optionalField("bonus", &Badge::bonus),
-                          optionalField("hatProbability", &Badge::hatProbability),
-                          optionalField("flowerRatio", &Badge::flowerRatio),
-                          optionalField("hpModifier", &Badge::hpModifier),
-                          optionalField("speedModifier", &Badge::speedModifier),
-                          optionalField("ratioModifier", &Badge::ratioModifier),
-                          optionalField("fartPowerModifier", &Badge::fartPowerModifier),
-                          optionalField("protectionSpeedModifier", &Badge::protectionSpeedModifier),
-                          optionalField("hitBoxSizeModifier", &Badge::hitBoxSizeModifier),
-                          optionalField("comboPenaltyModifier", &Badge::comboPenaltyModifier),
-                          optionalField("timeModifier", &Badge::timeModifier),
-                          optionalField("continues", &Badge::continues),
-                          optionalField("replaceRatio", &Badge::replaceRatio),
-                          optionalField("animalRatio", &Badge::animalRatio),
-                          optionalField("memberRatio", &Badge::memberRatio)};
+        return std::tuple{
+            field("key", &BadgeDefinition::key),
+            optionalField("showProgress", &BadgeDefinition::showProgress),
+            optionalField("hidden", &BadgeDefinition::hidden),
+            optionalField("target", &BadgeDefinition::target),
+            optionalField("bonus", &BadgeDefinition::bonus),
+            optionalField("hatProbability", &BadgeDefinition::hatProbability),
+            optionalField("flowerRatio", &BadgeDefinition::flowerRatio),
+            optionalField("hpModifier", &BadgeDefinition::hpModifier),
+            optionalField("speedModifier", &BadgeDefinition::speedModifier),
+            optionalField("ratioModifier", &BadgeDefinition::ratioModifier),
+            optionalField("fartPowerModifier", &BadgeDefinition::fartPowerModifier),
+            optionalField("protectionSpeedModifier", &BadgeDefinition::protectionSpeedModifier),
+            optionalField("hitBoxSizeModifier", &BadgeDefinition::hitBoxSizeModifier),
+            optionalField("comboPenaltyModifier", &BadgeDefinition::comboPenaltyModifier),
+            optionalField("timeModifier", &BadgeDefinition::timeModifier),
+            optionalField("continues", &BadgeDefinition::continues),
+            optionalField("replaceRatio", &BadgeDefinition::replaceRatio),
+            optionalField("animalRatio", &BadgeDefinition::animalRatio),
+            optionalField("memberRatio", &BadgeDefinition::memberRatio)};
     }
 };
 
@@ -66,9 +67,9 @@ struct Badge {
 void read(const Node& node, std::optional<std::variant<double, std::string>>& out);
 
 struct BadgesConfig {
-    std::vector<Badge> list;  // in the order of badgeKeys()
+    std::vector<BadgeDefinition> list;  // in the order of badgeKeys()
 
-    const Badge* find(std::string_view key) const;
+    const BadgeDefinition* find(std::string_view key) const;
     // The equipped badges' bonuses added up, in percent.
     double bonus(const std::vector<std::string>& equipped) const;
 };

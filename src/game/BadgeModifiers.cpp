@@ -63,129 +63,133 @@ double param(const std::optional<double>& value, double neutral) {
     return value.value_or(neutral);
 }
 
-using Effect = std::function<void(RunModifiers&, const Badge&, bool hasMedal)>;
+using Effect = std::function<void(RunModifiers&, const BadgeDefinition&, bool hasMedal)>;
 
 const std::map<std::string, Effect>& effects() {
     static const std::map<std::string, Effect> table = {
         {"new_challenger",
-         [](RunModifiers& m, const Badge& b, bool) {
+         [](RunModifiers& m, const BadgeDefinition& b, bool) {
              multiply(m, "porcupine", "hatProbability", param(b.hatProbability, 1));
          }},
         {"flower",
-         [](RunModifiers& m, const Badge& b, bool) {
+         [](RunModifiers& m, const BadgeDefinition& b, bool) {
              m.flowerRatio = m.flowerRatio.value_or(1) * param(b.flowerRatio, 1);
          }},
-        {"fox", [](RunModifiers& m, const Badge&, bool) { setFlag(m, "fox", "autoHide", true); }},
-        {"rabbit",
-         [](RunModifiers& m, const Badge&, bool) { setFlag(m, "rabbit", "decapitate", true); }},
-        {"tortoise", [](RunModifiers& m, const Badge& b,
+        {"fox", [](RunModifiers& m, const BadgeDefinition&,
+                   bool) { setFlag(m, "fox", "autoHide", true); }},
+        {"rabbit", [](RunModifiers& m, const BadgeDefinition&,
+                      bool) { setFlag(m, "rabbit", "decapitate", true); }},
+        {"tortoise", [](RunModifiers& m, const BadgeDefinition& b,
                         bool) { multiply(m, "tortoise", "hp", param(b.hpModifier, 1)); }},
         {"bird",
-         [](RunModifiers& m, const Badge& b, bool) {
+         [](RunModifiers& m, const BadgeDefinition& b, bool) {
              multiply(m, "bird", "hp", param(b.hpModifier, 1));
              multiply(m, "bird", "speed", param(b.speedModifier, 1));
              multiply(m, "bird", "ratio", param(b.ratioModifier, 1));
          }},
-        {"skunk", [](RunModifiers& m, const Badge& b,
+        {"skunk", [](RunModifiers& m, const BadgeDefinition& b,
                      bool) { multiply(m, "skunk", "fartPower", param(b.fartPowerModifier, 1)); }},
-        {"raccoon", [](RunModifiers& m, const Badge&,
+        {"raccoon", [](RunModifiers& m, const BadgeDefinition&,
                        bool) { setFlag(m, "raccoon", "hideOnCounter", false); }},
         {"wolf",
-         [](RunModifiers& m, const Badge& b, bool) {
+         [](RunModifiers& m, const BadgeDefinition& b, bool) {
              multiply(m, "wolf", "protectionSpeed", param(b.protectionSpeedModifier, 1));
          }},
-        {"bat", [](RunModifiers& m, const Badge& b,
+        {"bat", [](RunModifiers& m, const BadgeDefinition& b,
                    bool) { multiply(m, "bat", "speed", param(b.speedModifier, 1)); }},
-        {"frog", [](RunModifiers& m, const Badge& b,
+        {"frog", [](RunModifiers& m, const BadgeDefinition& b,
                     bool) { multiply(m, "frog", "speed", param(b.speedModifier, 1)); }},
-        {"wildboar", [](RunModifiers& m, const Badge& b,
+        {"wildboar", [](RunModifiers& m, const BadgeDefinition& b,
                         bool) { multiply(m, "wildboar", "hp", param(b.hpModifier, 1)); }},
-        {"armadillo", [](RunModifiers& m, const Badge& b,
+        {"armadillo", [](RunModifiers& m, const BadgeDefinition& b,
                          bool) { multiply(m, "armadillo", "hp", param(b.hpModifier, 1)); }},
-        {"snake", [](RunModifiers& m, const Badge& b,
+        {"snake", [](RunModifiers& m, const BadgeDefinition& b,
                      bool) { multiply(m, "snake", "hp", param(b.hpModifier, 1)); }},
-        {"bear", [](RunModifiers& m, const Badge& b,
+        {"bear", [](RunModifiers& m, const BadgeDefinition& b,
                     bool) { multiply(m, "bear", "hitBoxSize", param(b.hitBoxSizeModifier, 1)); }},
-        {"no_miss", [](RunModifiers& m, const Badge& b,
+        {"no_miss", [](RunModifiers& m, const BadgeDefinition& b,
                        bool) { m.comboPenalty.missedGesture *= param(b.comboPenaltyModifier, 1); }},
         {"no_escape",
-         [](RunModifiers& m, const Badge& b, bool) {
+         [](RunModifiers& m, const BadgeDefinition& b, bool) {
              m.comboPenalty.animalHidden *= param(b.comboPenaltyModifier, 1);
          }},
         {"no_mistake",
-         [](RunModifiers& m, const Badge& b, bool) {
+         [](RunModifiers& m, const BadgeDefinition& b, bool) {
              const double f = param(b.comboPenaltyModifier, 1);
              m.comboPenalty.missedGesture *= f;
              m.comboPenalty.animalHidden *= f;
              m.comboPenalty.animalMistake *= f;
          }},
-        {"speed_kills", [](RunModifiers& m, const Badge& b,
+        {"speed_kills", [](RunModifiers& m, const BadgeDefinition& b,
                            bool) { m.speedKills.time *= param(b.timeModifier, 1); }},
-        {"auto_hammer",
-         [](RunModifiers& m, const Badge&, bool) { setFlag(m, "fox", "autoKillOnHide", true); }},
-        {"katanammer", [](RunModifiers& m, const Badge&,
+        {"auto_hammer", [](RunModifiers& m, const BadgeDefinition&,
+                           bool) { setFlag(m, "fox", "autoKillOnHide", true); }},
+        {"katanammer", [](RunModifiers& m, const BadgeDefinition&,
                           bool) { setFlag(m, "wolf", "canAppearProtected", false); }},
         {"bladewright",
-         [](RunModifiers& m, const Badge& b, bool) {
+         [](RunModifiers& m, const BadgeDefinition& b, bool) {
              setNumber(m, "rabbit", "hp", param(b.hpModifier, 1));
              setNumber(m, "raccoon", "hp", param(b.hpModifier, 1));
          }},
-        {"chainsaw", [](RunModifiers& m, const Badge& b,
+        {"chainsaw", [](RunModifiers& m, const BadgeDefinition& b,
                         bool) { multiply(m, "tortoise", "hp", param(b.hpModifier, 1)); }},
-        {"arcade_easy_continue", [](RunModifiers& m, const Badge&, bool) { m.hive.extra += 1; }},
-        {"arcade_easy", [](RunModifiers& m, const Badge& b,
+        {"arcade_easy_continue",
+         [](RunModifiers& m, const BadgeDefinition&, bool) { m.hive.extra += 1; }},
+        {"arcade_easy", [](RunModifiers& m, const BadgeDefinition& b,
                            bool) { m.continues.extra += static_cast<int>(param(b.continues, 0)); }},
-        {"arcade_hard_continue", [](RunModifiers& m, const Badge& b,
+        {"arcade_hard_continue", [](RunModifiers& m, const BadgeDefinition& b,
                                     bool) { replace(m, "fox", "wolf", param(b.replaceRatio, 0)); }},
         {"arcade_hard",
-         [](RunModifiers& m, const Badge&, bool) {
+         [](RunModifiers& m, const BadgeDefinition&, bool) {
              setFlag(m, "porcupine", "stuffedAnimal", true);
              m.sounds.push_back("nope");
          }},
         {"arcade_nightmare_continue",
-         [](RunModifiers& m, const Badge& b, bool) {
+         [](RunModifiers& m, const BadgeDefinition& b, bool) {
              replace(m, "rabbit", "raccoon", param(b.replaceRatio, 0));
          }},
-        {"arcade_hearts", [](RunModifiers& m, const Badge&, bool) { m.heart.extra = true; }},
+        {"arcade_hearts",
+         [](RunModifiers& m, const BadgeDefinition&, bool) { m.heart.extra = true; }},
         {"arcade_score",
-         [](RunModifiers& m, const Badge&, bool) { m.continues.firstNoPenalty = true; }},
-        {"arcade_perfect", [](RunModifiers& m, const Badge&, bool) { m.heart.regen = false; }},
+         [](RunModifiers& m, const BadgeDefinition&, bool) { m.continues.firstNoPenalty = true; }},
+        {"arcade_perfect",
+         [](RunModifiers& m, const BadgeDefinition&, bool) { m.heart.regen = false; }},
         {"arcade_no_escape",
-         [](RunModifiers& m, const Badge& b, bool) {
+         [](RunModifiers& m, const BadgeDefinition& b, bool) {
              for (const auto& kind : kSpeedKinds)
                  multiply(m, kind, "speed", param(b.speedModifier, 1));
          }},
-        {"arcade_porcupine",
-         [](RunModifiers& m, const Badge&, bool) { setFlag(m, "porcupine", "canDie", true); }},
-        {"arcade_leech", [](RunModifiers& m, const Badge& b,
+        {"arcade_porcupine", [](RunModifiers& m, const BadgeDefinition&,
+                                bool) { setFlag(m, "porcupine", "canDie", true); }},
+        {"arcade_leech", [](RunModifiers& m, const BadgeDefinition& b,
                             bool) { m.boss.animalRatio *= param(b.animalRatio, 1); }},
-        {"arcade_speed_kills", [](RunModifiers& m, const Badge& b,
+        {"arcade_speed_kills", [](RunModifiers& m, const BadgeDefinition& b,
                                   bool) { m.speedKills.time *= param(b.timeModifier, 1); }},
-        {"ravelgon",
-         [](RunModifiers& m, const Badge&, bool) { setFlag(m, "rabbit", "autoKillOnHide", true); }},
+        {"ravelgon", [](RunModifiers& m, const BadgeDefinition&,
+                        bool) { setFlag(m, "rabbit", "autoKillOnHide", true); }},
         {"foreveralone",
-         [](RunModifiers& m, const Badge&, bool) { m.transitions.noAnimals = true; }},
+         [](RunModifiers& m, const BadgeDefinition&, bool) { m.transitions.noAnimals = true; }},
         {"speedrun_speed",
-         [](RunModifiers& m, const Badge& b, bool) {
+         [](RunModifiers& m, const BadgeDefinition& b, bool) {
              for (const auto& kind : kSpeedKinds)
                  multiply(m, kind, "speed", param(b.speedModifier, 1));
          }},
-        {"speedrun_glitch", [](RunModifiers& m, const Badge&, bool) { m.glitch = true; }},
+        {"speedrun_glitch", [](RunModifiers& m, const BadgeDefinition&, bool) { m.glitch = true; }},
         {"speedrun_oob",
-         [](RunModifiers& m, const Badge&, bool medal) {
+         [](RunModifiers& m, const BadgeDefinition&, bool medal) {
              if (medal) m.transitions.oob = true;
          }},
         {"speedrun_warp",
-         [](RunModifiers& m, const Badge&, bool medal) {
+         [](RunModifiers& m, const BadgeDefinition&, bool medal) {
              if (medal) m.transitions.warp = true;
          }},
         {"challenge_one",
-         [](RunModifiers& m, const Badge& b, bool) {
+         [](RunModifiers& m, const BadgeDefinition& b, bool) {
              m.flowerRatio = m.flowerRatio.value_or(1) * param(b.flowerRatio, 1);
          }},
-        {"week", [](RunModifiers& m, const Badge&, bool) { m.narrator.mute = true; }},
+        {"week", [](RunModifiers& m, const BadgeDefinition&, bool) { m.narrator.mute = true; }},
         {"credits",
-         [](RunModifiers& m, const Badge& b, bool) {
+         [](RunModifiers& m, const BadgeDefinition& b, bool) {
              setNumber(m, "fox", "teamMember", param(b.memberRatio, 0));
              setNumber(m, "rabbit", "teamMember", param(b.memberRatio, 0));
              m.sheets.push_back("team");
@@ -252,9 +256,9 @@ RunModifiers BadgeModifiers::build(const Input& input) {
     if (!input.badges) return m;
     const BadgesConfig& table = input.table ? *input.table : app().config.badges;
     for (const auto& key : equipped(*input.badges)) {
-        const Badge* badge = table.find(key);
-        const Badge none{.key = key};
-        const Badge& b = badge ? *badge : none;
+        const BadgeDefinition* badge = table.find(key);
+        const BadgeDefinition none{.key = key};
+        const BadgeDefinition& b = badge ? *badge : none;
         m.score.bonus += b.bonus;
         if (!input.quiet) tessomar::ctx().utils.print("[Badge] Badge " + key + " is equipped");
         if (const auto effect = effects().find(key); effect != effects().end())

@@ -17,7 +17,6 @@
 #include "game/animals/AnimalInterface.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Timers.h"
-#include "ShellEvents.h"
 #include "tessomar/Events.h"
 #include "tessomar/Sprite.h"
 
@@ -29,7 +28,7 @@ constexpr const char* kRunCounters[] = {"no_miss", "no_escape", "no_mistake"};
 constexpr const char* kStreaks[] = {"week", "month"};
 
 double targetOf(const std::string& key, double fallback) {
-    const Badge* badge = app().config.badges.find(key);
+    const BadgeDefinition* badge = app().config.badges.find(key);
     return badge && badge->targetNumber() ? *badge->targetNumber() : fallback;
 }
 
@@ -231,7 +230,7 @@ void BadgeUnlocker::endGame(const EndGame& e) {
         if (noEscape_) unlockBadge("arcade_no_escape");
         if (noPorcupines_) unlockBadge("arcade_porcupine");
     } else if (e.mode == GameModeId::Speedrun) {
-        const Badge* glitch = app().config.badges.find("speedrun_glitch");
+        const BadgeDefinition* glitch = app().config.badges.find("speedrun_glitch");
         const std::string style =
             glitch && glitch->target && std::holds_alternative<std::string>(*glitch->target)
                 ? std::get<std::string>(*glitch->target)

@@ -23,7 +23,7 @@ const tessomar::Colour kLit{237, 222, 73, 255};
 constexpr double kEmptyY = 48;
 constexpr double kFullRise = 91;
 constexpr double kSway = 9;
-constexpr double kComboLabelRoom = 15;
+constexpr double kComboLabelRoom = 12.5;
 
 tessomar::vec2 labelPosition(int m) {
     switch (m) {
@@ -74,7 +74,7 @@ std::shared_ptr<ComboTube> ComboTube::create(const Options& o) {
          .size = 6,
          .display = {
              .group = g, .anchor = "cl", .position = {1, 48}, .rotation = -90, .color = kDark}});
-    // It runs up from the tube's foot to just under the x2 label; a longer
+    // It runs up from the tube's foot to a little under the x2 label; a longer
     // word (another language, a wider face) is narrowed to fit there.
     if (const double length = self->comboLabel->textObject().width(); length > kComboLabelRoom)
         self->comboLabel->setScale(tessomar::vec2{kComboLabelRoom / length, 1});

@@ -20,6 +20,8 @@ struct Layout {
 };
 
 constexpr double kPhoneButtonHalfHeight = 15;
+// The title keeps this far inside the panel's sides: the frame's width and a little air.
+constexpr double kTitleMargin = 10;
 
 // Where the title and the buttons go, for a panel of that size and a number of buttons.
 Layout layoutFor(bool phone, double panelWidth, std::size_t count, double screenHeight) {
@@ -89,7 +91,10 @@ std::shared_ptr<ModalWindow> ModalWindow::create(const Options& o) {
                                      .group = self->group_.get(),
                                      .position = layout.title,
                                      .size = o.titleSize * screen.fontSizeModifier,
-                                     .fixSize = true});
+                                     .fixSize = true,
+                                     // A long word (German on the phone's narrow panel)
+                                     // shrinks to stay inside the frame.
+                                     .fitWidth = pw - 2 * kTitleMargin});
     if (o.title) self->setTitle(*o.title);
     if (!o.buttons.empty()) self->setButtons(o.buttons);
 

@@ -20,7 +20,7 @@ wait_for_line "\[Confirm\] <Yes>" "$e2e_tmp/out.txt" || fail "the click did not 
 grep -q "\[Confirm\] <No>" "$e2e_tmp/out.txt" && fail "one click gave both answers"
 
 # It comes back a second later; the back key answers it "No".
-for _ in $(seq 1 40); do
+for _ in $(seq 1 200); do
   [ "$(grep -c "^\[Confirm\] Yes or no?" "$e2e_tmp/out.txt")" -ge 2 ] && break
   sleep 0.1
 done

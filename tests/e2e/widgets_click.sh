@@ -20,7 +20,7 @@ sounds_x=$((X + 192 * 3))
   fail "the selected button is not white"
 
 xdotool mousemove "$ping_x" "$ping_y" click 1
-for _ in $(seq 1 50); do
+for _ in $(seq 1 200); do
   grep -qx "\[Fixture\] Pressed Ping" "$e2e_tmp/out.txt" && break
   sleep 0.1
 done

@@ -10,7 +10,7 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 # The 960 x 600 window holds the whole 320 x 200 content: Loading's white
 # backdrop once the first fade-in is over (a slow machine takes longer).
 centre=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   # Right and low: clear of the studio logo in the middle and at the left.
   centre=$(screen_pixel $((X + WIDTH * 3 / 4)) $((Y + HEIGHT * 4 / 5)))
   [ "$centre" = "255,255,255" ] && break

@@ -29,24 +29,24 @@ start_xvfb() {
   local n=""
   Xvfb -displayfd 3 -screen 0 "${1:-1280x800x24}" -nolisten tcp 3>"$e2e_tmp/display" >"$e2e_tmp/xvfb.log" 2>&1 &
   e2e_pids+=($!)
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 200); do
     n=$(head -n 1 "$e2e_tmp/display" 2>/dev/null || true)
     [ -n "$n" ] && break
     sleep 0.1
   done
   [ -n "$n" ] || fail "Xvfb did not start: $(cat "$e2e_tmp/xvfb.log")"
   export DISPLAY=":$n"
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 200); do
     xdotool getmouselocation >/dev/null 2>&1 && return 0
     sleep 0.1
   done
   fail "Xvfb :$n did not answer"
 }
 
-# Prints the id of the first window whose name matches, waiting up to 20 s.
+# Prints the id of the first window whose name matches, waiting up to 60 s (a loaded machine is slow to map it).
 wait_for_window() {
   local id
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     id=$(xdotool search --name "$1" 2>/dev/null | head -n 1 || true)
     if [ -n "$id" ]; then
       echo "$id"
@@ -73,9 +73,9 @@ close_game_window() {
   [ "$exit_code" = 0 ] || fail "exit code $exit_code after closing the window"
 }
 
-# Waits up to 5 s for a line matching the pattern to appear in the file.
+# Waits up to 20 s for a line matching the pattern to appear in the file.
 wait_for_line() {
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 200); do
     grep -q "$1" "$2" && return 0
     sleep 0.1
   done

@@ -195,19 +195,21 @@ bool paintEffect(cairo_t* cr, const FrameJob& f) {
         return true;
     }
     if (s == "tube") {
-        // A glass tube 24 wide, centred in its frame.
+        // A glass tube 24 wide, centred in its frame, its foot low enough to
+        // hold the rotated "Combo" label. Pale glass and a light red keep the
+        // dark and the lit labels readable over any season's scenery.
         if (a == "background") {
-            roundRectPath(cr, 8, 5, 24, h - 10, 12);
-            fillOutlined(cr, rgb(40, 30, 30, 0.7), rgb(20, 10, 10), 1);
+            roundRectPath(cr, 8, 2, 24, h - 4, 12);
+            fillOutlined(cr, rgb(218, 226, 230, 0.94), rgb(70, 60, 60), 1);
         } else if (a == "blood") {
-            roundRectPath(cr, 10, 7, 20, h - 14, 10);
-            fillOnly(cr, rgb(200, 20, 30));
-            roundRectPath(cr, 24, 9, 4, h - 20, 2);
-            fillOnly(cr, rgb(150, 10, 20, 0.8));
+            roundRectPath(cr, 10, 4, 20, h - 8, 10);
+            fillOnly(cr, rgb(215, 50, 50));
+            roundRectPath(cr, 24, 7, 4, h - 16, 2);
+            fillOnly(cr, rgb(180, 30, 35, 0.8));
         } else {
-            roundRectPath(cr, 8, 5, 24, h - 10, 12);
+            roundRectPath(cr, 8, 2, 24, h - 4, 12);
             strokeOnly(cr, rgb(200, 220, 230), 2.5);
-            line(cr, 13, 14, 13, h - 20, rgb(255, 255, 255, 0.6), 2);
+            line(cr, 13, 12, 13, h - 22, rgb(255, 255, 255, 0.6), 2);
         }
         return true;
     }
