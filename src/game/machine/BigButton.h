@@ -13,7 +13,7 @@ namespace pb {
 // as long as the machine and acts as a block of its own. A tap on it always
 // presses it (and is no missed gesture); only an active one completes, at the
 // claim, whichever claimant the tap then hits.
-class BigButton : public MachineControl {
+class BigButton : public MachineControl, public MachinePartControl {
 public:
     static constexpr ClaimPriority kTapPriority = ClaimPriority::tap("bigButton", 5);
 
@@ -25,10 +25,10 @@ public:
     static std::shared_ptr<BigButton> create(const Options& options);
 
     // The block operations the machine calls on every part.
-    void setInstruction(const InstructionRecord& record) { (void)record; }
-    void activateInstruction() { activate(); }
+    void setInstruction(const InstructionRecord& record) override { (void)record; }
+    void activateInstruction() override { activate(); }
     void open() {}
-    void close() { deactivate(); }
+    void close() override { deactivate(); }
     void enterFrame(const MachineFrame& frame) override;
 
     tessomar::vec2 getPosition() const override { return hitCircle_.center; }

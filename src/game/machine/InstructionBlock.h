@@ -16,7 +16,7 @@ namespace pb {
 // reveal it, switches it on and off, and once the shutters are down again
 // destroys it. A record given while the shutters move or stand open waits
 // (a later one replaces it) until they have shut.
-class InstructionBlock : public tessomar::Object {
+class InstructionBlock : public tessomar::Object, public MachinePartControl {
 public:
     // What a hosting block is, set by the subclass before `superBlock`.
     struct Shape {
@@ -30,10 +30,10 @@ public:
         tessomar::vec2 position;
     };
 
-    void setInstruction(const InstructionRecord& record);
-    void activateInstruction();
+    void setInstruction(const InstructionRecord& record) override;
+    void activateInstruction() override;
     void open();
-    void close();
+    void close() override;
     virtual void enterFrame(const MachineFrame& frame);
 
     bool isOpen = false;

@@ -40,37 +40,16 @@ const InstructionRecord* Machine::record(int n) const {
     return &instructions[static_cast<std::size_t>(n - 1)];
 }
 
-void Machine::setInstruction(const InstructionRecord& r) {
+MachinePartControl& Machine::partFor(const InstructionRecord& r) {
     switch (partOf(r.type)) {
         case MachinePart::Vertical:
-            return verticalBlock_->setInstruction(r);
+            return *verticalBlock_;
         case MachinePart::Main:
-            return mainBlock_->setInstruction(r);
+            return *mainBlock_;
         case MachinePart::BigButton:
-            return bigButton_->setInstruction(r);
+            break;
     }
-}
-
-void Machine::activate(const InstructionRecord& r) {
-    switch (partOf(r.type)) {
-        case MachinePart::Vertical:
-            return verticalBlock_->activateInstruction();
-        case MachinePart::Main:
-            return mainBlock_->activateInstruction();
-        case MachinePart::BigButton:
-            return bigButton_->activateInstruction();
-    }
-}
-
-void Machine::closeBlock(const InstructionRecord& r) {
-    switch (partOf(r.type)) {
-        case MachinePart::Vertical:
-            return verticalBlock_->close();
-        case MachinePart::Main:
-            return mainBlock_->close();
-        case MachinePart::BigButton:
-            return bigButton_->close();
-    }
+    return *bigButton_;
 }
 
 void Machine::setInstructions(const Instructions& wave) {
@@ -82,10 +61,10 @@ void Machine::setInstructions(const Instructions& wave) {
 void Machine::sendInstructions(int n) {
     currentInstruction = n;
     screenBlock_->printInstruction(*record(n));
-    if (n > 1) closeBlock(*record(n - 1));
-    if (n == 1) setInstruction(*record(1));
-    activate(*record(n));
-    if (const InstructionRecord* next = record(n + 1)) setInstruction(*next);
+    if (n > 1) partFor(*record(n - 1)).close();
+    if (n == 1) partFor(*record(1)).setInstruction(*record(1));
+    partFor(*record(n)).activateInstruction();
+    if (const InstructionRecord* next = record(n + 1)) partFor(*next).setInstruction(*next);
 }
 
 void Machine::instructionComplete() {
@@ -111,8 +90,8 @@ void Machine::waveFinished() {
 }
 
 void Machine::timeOut(double dt) {
-    if (const InstructionRecord* current = record(currentInstruction)) closeBlock(*current);
-    if (const InstructionRecord* next = record(currentInstruction + 1)) closeBlock(*next);
+    if (const InstructionRecord* current = record(currentInstruction)) partFor(*current).close();
+    if (const InstructionRecord* next = record(currentInstruction + 1)) partFor(*next).close();
     screenBlock_->printError();
     mistakeTimer_ -= dt;
     if (timedOut && mistakeTimer_ > 0) return;
@@ -185,13 +164,7 @@ void Machine::overheat() {
 }
 
 void Machine::gamePause(const GamePause& e) {
-    for (auto* sound : {&roarSound_, &steamSound_, &bidiSound_}) {
-        if (!*sound || !(*sound)->alive()) continue;
-        if (e.status)
-            (*sound)->pause();
-        else
-            (*sound)->resume();
-    }
+    pauseSounds({&roarSound_, &steamSound_, &bidiSound_}, e.status);
 }
 
 void Machine::onDestroy() {

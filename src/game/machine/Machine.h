@@ -90,9 +90,7 @@ private:
     void timeOut(double dt);
     void gamePause(const GamePause& event);
     // The part that carries out the record, by its type.
-    void setInstruction(const InstructionRecord& record);
-    void activate(const InstructionRecord& record);
-    void closeBlock(const InstructionRecord& record);
+    MachinePartControl& partFor(const InstructionRecord& record);
     const InstructionRecord* record(int n) const;
 
     std::weak_ptr<MachineOwner> level_;

@@ -36,4 +36,14 @@ std::vector<std::pair<std::string, std::string>> InstructionRecord::fieldTexts()
     return {};
 }
 
+void pauseSounds(std::initializer_list<std::shared_ptr<tessomar::Sound>*> sounds, bool paused) {
+    for (auto* sound : sounds) {
+        if (!*sound || !(*sound)->alive()) continue;
+        if (paused)
+            (*sound)->pause();
+        else
+            (*sound)->resume();
+    }
+}
+
 }  // namespace pb

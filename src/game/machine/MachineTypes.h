@@ -1,11 +1,14 @@
 #pragma once
 
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "config/MachineInstructions.h"
 #include "game/Frame.h"
+#include "tessomar/Sound.h"
 
 namespace pb {
 
@@ -37,6 +40,19 @@ struct MachineFrame : Frame {
     double pressure = 0;
     double shakePeriod = 0.04;
 };
+
+// What carries out a record: a hosting block, or the big button that acts as
+// a block of its own.
+class MachinePartControl {
+public:
+    virtual ~MachinePartControl() = default;
+    virtual void setInstruction(const InstructionRecord& record) = 0;
+    virtual void activateInstruction() = 0;
+    virtual void close() = 0;
+};
+
+// Pauses (or resumes) the sounds that still play.
+void pauseSounds(std::initializer_list<std::shared_ptr<tessomar::Sound>*> sounds, bool paused);
 
 // The active control has carried out its instruction.
 struct InstructionComplete {

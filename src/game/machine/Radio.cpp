@@ -125,13 +125,7 @@ void Radio::enterFrame(const MachineFrame& frame) {
 }
 
 void Radio::gamePause(const GamePause& e) {
-    for (auto* sound : {&noise_, &clear_}) {
-        if (!*sound || !(*sound)->alive()) continue;
-        if (e.status)
-            (*sound)->pause();
-        else
-            (*sound)->resume();
-    }
+    pauseSounds({&noise_, &clear_}, e.status);
 }
 
 void Radio::stopSounds() {

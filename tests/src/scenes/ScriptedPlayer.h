@@ -30,7 +30,10 @@ class MenuRun;
 // animals, a slice across the slice animals (along a raccoon's arrow), a
 // finger held on the hold animals until they die, circles around the circle
 // animals, two fingers pulled apart on the frog. It never touches a porcupine, and can also let
-// every animal go.
+// every animal go. On the machine level it also works the machine, one
+// instruction at a time: taps the big button and the code pad's symbols in
+// order, throws the lever, pumps, turns the valve, and tunes the dial and
+// holds it on the station.
 class ScriptedPlayer {
 public:
     struct Options {
@@ -77,6 +80,7 @@ private:
     };
 
     void startGestures();
+    void startMachineGesture();
     void advance();
     bool crossesPorcupine(const tessomar::vec2& a, const tessomar::vec2& b) const;
     std::vector<std::shared_ptr<pb::AnimalInterface>> liveAnimals() const;
@@ -91,6 +95,8 @@ private:
     int frame_ = 0;
     int gestures_ = 0;
     int lastGesture_ = 0;
+    std::uint64_t machineFinger_ = 0;
+    int machineLifted_ = -1000;  // frame the machine's finger lifts (or lifted)
 };
 
 }  // namespace pbtest
