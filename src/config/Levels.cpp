@@ -30,7 +30,7 @@ LevelFields LevelFields::fromRecord(const nlohmann::json& record) {
     const DataSource source{.file = "a level record"};
     Record r(Node(&record, source, ""));
     const auto type = record.find("type");
-    if (type != record.end() && *type != "arcade")
+    if (type != record.end() && *type == "machine")
         readTable(r, out, LevelFields::commonFields());
     else
         readFields(r, out);
@@ -40,6 +40,12 @@ LevelFields LevelFields::fromRecord(const nlohmann::json& record) {
 // Found by the table readers' templates through the type's namespace.
 void read(const Node& node, AnimalWeights& out) {
     if (!node.json().is_object()) node.fail("a record of animal weights");
+    out.table = node.json();
+}
+
+void read(const Node& node, WaveAnimals& out) {
+    if (!node.json().is_object() && !node.json().is_array())
+        node.fail("a list of animal counts or a record of animal weights");
     out.table = node.json();
 }
 
@@ -373,9 +379,12 @@ LevelDefinition Checker::level(const Node& node, const std::vector<Difficulty>& 
             break;
         }
         case LevelType::Boss:
-        case LevelType::Bear:
+        case LevelType::Bear: {
             bossFields(r);
+            Record typed(node);
+            readTable(typed, static_cast<LevelFields&>(def), LevelFields::bossFields());
             break;
+        }
         case LevelType::Machine:
             machineFields(r);
             break;

@@ -61,6 +61,73 @@ struct LevelTargets {
     }
 };
 
+// A wave's minions as written: a list of tables preset -> count (or
+// {proba: count, parameters}), or, in a random or infinite wave, a weight table.
+struct WaveAnimals {
+    nlohmann::json table = nlohmann::json::array();
+    bool operator==(const WaveAnimals&) const = default;
+};
+
+// One wave of a boss level: the bosses' health and whether they may die,
+// when and how fast they come, and the minions around them.
+struct BossWave {
+    std::optional<double> health;
+    bool finish = false;  // the bosses can die in this wave
+    double bossDelay = 0;
+    std::optional<double> secondBossDelay;
+    double bossSpeed = 1;
+    std::optional<std::string> bossGroup, animalsGroup;
+    double bossInterval = 0;  // infinite waves: a retreated boss comes back after it
+    std::optional<std::string> idleAnimation;
+    std::string type = "simple";  // or "infinite"
+    bool random = false;          // a simple wave drawn from the weights
+    WaveAnimals animals;
+    int animalCount = 0;
+    double animalDelay = 0;
+    double animalSpeed = 1;
+    double spawnSpeed = 1;
+    std::optional<std::string> helmet;  // bear waves
+    std::vector<double> hives;          // bear waves: seconds before each falls, less one
+    std::optional<tessomar::Range> hiveSpeed;
+
+    bool infinite() const { return type == "infinite"; }
+    static constexpr auto fields() {
+        return std::tuple{optionalField("health", &BossWave::health),
+                          optionalField("finish", &BossWave::finish),
+                          optionalField("bossDelay", &BossWave::bossDelay),
+                          optionalField("secondBossDelay", &BossWave::secondBossDelay),
+                          optionalField("bossSpeed", &BossWave::bossSpeed),
+                          optionalField("bossGroup", &BossWave::bossGroup),
+                          optionalField("animalsGroup", &BossWave::animalsGroup),
+                          optionalField("bossInterval", &BossWave::bossInterval),
+                          optionalField("idleAnimation", &BossWave::idleAnimation),
+                          optionalField("type", &BossWave::type),
+                          optionalField("random", &BossWave::random),
+                          optionalField("animals", &BossWave::animals),
+                          optionalField("animalCount", &BossWave::animalCount),
+                          optionalField("animalDelay", &BossWave::animalDelay),
+                          optionalField("animalSpeed", &BossWave::animalSpeed),
+                          optionalField("spawnSpeed", &BossWave::spawnSpeed),
+                          optionalField("helmet", &BossWave::helmet),
+                          optionalField("hives", &BossWave::hives),
+                          optionalField("hiveSpeed", &BossWave::hiveSpeed)};
+    }
+};
+
+// The bosses of a boss level and their waves.
+struct BossRecord {
+    std::map<std::string, int> bosses;  // kind -> how many
+    double points = 0;                  // of each boss kill
+    double animalsMultiplicator = 1;    // on the minions' points
+    std::vector<BossWave> waves;
+    static constexpr auto fields() {
+        return std::tuple{optionalField("bosses", &BossRecord::bosses),
+                          optionalField("points", &BossRecord::points),
+                          optionalField("animalsMultiplicator", &BossRecord::animalsMultiplicator),
+                          optionalField("waves", &BossRecord::waves)};
+    }
+};
+
 // What the level classes read of a record, every value typed; any of them
 // may be given per difficulty, and `Level::readAttribute` picks the entry.
 struct LevelFields {
@@ -75,6 +142,9 @@ struct LevelFields {
     PerDifficulty<SpeedBounds> animalSpeed;
     PerDifficulty<SpeedBounds> spawnSpeed;
     PerDifficulty<LevelTargets> targets;
+    // The boss and bear types'.
+    PerDifficulty<BossRecord> boss;
+    PerDifficulty<double> endDelay;
 
     // The arcade type's keys. Which a type needs, and its values' ranges, the
     // list's loader checks; these tables only read.
@@ -93,11 +163,21 @@ struct LevelFields {
                           optionalField("tutorial", &LevelFields::tutorial),
                           optionalField("music", &LevelFields::music)};
     }
-    static constexpr auto fields() { return std::tuple_cat(commonFields(), arcadeFields()); }
+    static constexpr auto bossFields() {
+        return std::tuple{optionalField("time", &LevelFields::time),
+                          optionalField("targets", &LevelFields::targets),
+                          optionalField("endDelay", &LevelFields::endDelay),
+                          optionalField("boss", &LevelFields::boss)};
+    }
+    static constexpr auto fields() {
+        return std::tuple_cat(commonFields(), arcadeFields(),
+                              std::tuple{optionalField("endDelay", &LevelFields::endDelay),
+                                         optionalField("boss", &LevelFields::boss)});
+    }
 
     // A record made in code (a test's, a bench's): the keys it has, read
-    // through the same tables (the arcade type's only for an arcade record);
-    // a value of the wrong type is a DataError.
+    // through the same tables (a machine record's own keys are its level's to
+    // read); a value of the wrong type is a DataError.
     static LevelFields fromRecord(const nlohmann::json& record);
 };
 

@@ -61,6 +61,17 @@ nlohmann::json& partOf(nlohmann::json& record, const std::string& key, const std
     return record[key];
 }
 
+// A stored medal (0..3) raised to `medal` when higher; the medal held before.
+int raiseMedal(nlohmann::json& stored, int medal) {
+    const int old =
+        static_cast<int>(std::clamp(savedWhole(stored, INT_MIN, INT_MAX).value_or(0), 0LL, 3LL));
+    if (medal > old)
+        stored = medal;
+    else if (!stored.is_number())
+        stored = old;
+    return old;
+}
+
 }  // namespace
 
 // --- SavedBadges ---
@@ -164,6 +175,12 @@ double SavedHighscores::speedrun() const {
 
 double SavedHighscores::challenge(const std::string& id) const {
     return numberAt(at(record_, kChallenges), id);
+}
+
+std::optional<double> SavedHighscores::challengeRecord(const std::string& id) const {
+    const auto* value = at(at(record_, kChallenges), id);
+    if (!value) return std::nullopt;
+    return savedNumber(*value, -kMaxSavedWhole, kMaxSavedWhole);
 }
 
 const nlohmann::json* SavedHighscores::perLevel(Difficulty difficulty) const {
@@ -322,15 +339,9 @@ platform::KeyValueBox::Record SaveData::progress() const {
 
 int SaveData::raiseArcadeMedal(Difficulty difficulty, int medal, const SaveLog& log) {
     auto& arcade = partOf(recordFor(kProgress), kArcade, kProgress, log);
-    auto& stored = partOf(arcade, std::string(difficultyName(difficulty)),
-                          std::string(kProgress) + "." + kArcade, log);
-    const int old =
-        static_cast<int>(std::clamp(savedWhole(stored, INT_MIN, INT_MAX).value_or(0), 0LL, 3LL));
-    if (medal > old)
-        stored = medal;
-    else if (!stored.is_number())
-        stored = old;
-    return old;
+    return raiseMedal(partOf(arcade, std::string(difficultyName(difficulty)),
+                             std::string(kProgress) + "." + kArcade, log),
+                      medal);
 }
 
 void SaveData::storeArcadeMedal(std::string_view difficulty, int medal) {
@@ -439,6 +450,20 @@ void SaveData::eraseSavedBadgeUnlocker() {
 
 void SaveData::eraseSavedGame() {
     for (const char* key : kSavedRunKeys) box_.erase(key);
+}
+
+void SaveData::storeChallengeBest(const std::string& id, double best, const SaveLog& log) {
+    auto& challenges = partOf(recordFor(kHighscores), kChallenges, kHighscores, log);
+    if (!challenges.is_object()) challenges = nlohmann::json::object();
+    challenges[id] = best;
+}
+
+void SaveData::storeSpeedrunBest(double seconds, const SaveLog& log) {
+    partOf(recordFor(kHighscores), kSpeedrun, kHighscores, log) = seconds;
+}
+
+int SaveData::raiseSpeedrunMedal(int medal, const SaveLog& log) {
+    return raiseMedal(partOf(recordFor(kProgress), kSpeedrun, kProgress, log), medal);
 }
 
 }  // namespace pb

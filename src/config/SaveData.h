@@ -72,6 +72,8 @@ public:
     double score(std::string_view difficulty) const;
     double speedrun() const;
     double challenge(const std::string& id) const;
+    // A challenge's best as stored, a 0 included; nothing before its first win.
+    std::optional<double> challengeRecord(const std::string& id) const;
     // The best run's level totals (by position), nullptr when there are none.
     const nlohmann::json* perLevel(Difficulty difficulty) const;
 
@@ -183,6 +185,12 @@ public:
     // speedrun's time. Only into a record that exists.
     void storeSyncedScore(std::string_view difficulty, double score);
     void storeSpeedrunTime(double seconds);
+    // A won challenge's best score or time, kept whatever else the record holds.
+    void storeChallengeBest(const std::string& id, double best, const SaveLog& log);
+    // A speedrun's best time and medal; the records are made when absent.
+    void storeSpeedrunBest(double seconds, const SaveLog& log);
+    // Raises the speedrun's medal when higher; the medal held before.
+    int raiseSpeedrunMedal(int medal, const SaveLog& log);
 
     // --- the saved run ("savedGame", "savedGameStats", "savedBadgeUnlocker") ---
     bool hasSavedRun() const;

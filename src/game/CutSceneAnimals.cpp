@@ -36,33 +36,44 @@ std::vector<const CutSceneAnimal*> CutSceneAnimals::selected(const StageLayout& 
 void CutSceneAnimals::queue(Spawner& spawner, const StageLayout& layout, bool secondAnimal,
                             const std::function<nlohmann::json(const std::string&)>& base,
                             const AnimalKinds& kinds) {
+    for (const CutSceneAnimal* entry : selected(layout, secondAnimal)) {
+        Spawner::Entry when;
+        when.delay = entry->delay;
+        when.speed = entry->speed;
+        when.spawnPoint = entry->spawnPoint;
+        when.startingPosition = entry->startingPosition;
+        queuePreset(spawner, {.layout = layout,
+                              .preset = entry->type,
+                              .base = base,
+                              .attributes = entry->attributes,
+                              .when = when,
+                              .kinds = kinds});
+    }
+}
+
+bool CutSceneAnimals::queuePreset(Spawner& spawner, const PresetRequest& r) {
     auto& utils = tessomar::ctx().utils;
     const auto& presets = app().config.game.animals.presets;
-    for (const CutSceneAnimal* entry : selected(layout, secondAnimal)) {
-        const auto preset = presets.find(entry->type);
-        if (preset == presets.end()) {
-            utils.softError("[CutScene] " + layout.file + ": no animal preset \"" + entry->type +
-                            "\"");
-            continue;
-        }
-        if (!kinds.has(preset->second.type)) {
-            // Until every kind is built, a cut-scene goes on without the missing ones.
-            utils.print("[CutScene] No animal kind \"" + preset->second.type +
-                        "\" yet: " + layout.id + " goes without its " + entry->type);
-            continue;
-        }
-        nlohmann::json attributes = base ? base(preset->second.type) : nlohmann::json::object();
-        AnimalOptions::layerOver(attributes, AnimalOptions::presetRecord(preset->second));
-        AnimalOptions::layerOver(attributes, entry->attributes);
-        Spawner::AnimalRequest request;
-        request.delay = entry->delay;
-        request.speed = entry->speed;
-        request.spawnPoint = entry->spawnPoint;
-        request.startingPosition = entry->startingPosition;
-        request.attributes = std::move(attributes);
-        request.autoAdd = true;
-        spawner.createAnimal(request);
+    const auto preset = presets.find(r.preset);
+    if (preset == presets.end()) {
+        utils.softError("[CutScene] " + r.layout.file + ": no animal preset \"" + r.preset + "\"");
+        return false;
     }
+    if (!r.kinds.has(preset->second.type)) {
+        // Until every kind is built, a cut-scene goes on without the missing ones.
+        utils.print("[CutScene] No animal kind \"" + preset->second.type +
+                    "\" yet: " + r.layout.id + " goes without its " + r.preset);
+        return false;
+    }
+    nlohmann::json attributes = r.base ? r.base(preset->second.type) : nlohmann::json::object();
+    AnimalOptions::layerOver(attributes, AnimalOptions::presetRecord(preset->second));
+    AnimalOptions::layerOver(attributes, r.attributes);
+    Spawner::AnimalRequest request;
+    static_cast<Spawner::Entry&>(request) = r.when;
+    request.attributes = std::move(attributes);
+    request.autoAdd = true;
+    spawner.createAnimal(request);
+    return true;
 }
 
 }  // namespace pb

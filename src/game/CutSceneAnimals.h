@@ -7,13 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/Spawner.h"
 #include "game/StageLayout.h"
 
 namespace pb {
 
 class AnimalKinds;
 class Environment;
-class Spawner;
 
 // The animals a transition layout lists for its cut-scenes: which entries
 // come out (every `oldAnimal`; the `newAnimal` ones, or with `secondAnimal`
@@ -41,6 +41,19 @@ public:
     static void queue(Spawner& spawner, const StageLayout& layout, bool secondAnimal,
                       const std::function<nlohmann::json(const std::string& kind)>& base,
                       const AnimalKinds& kinds);
+
+    // One animal of a preset of the tuning table, queued with `when`: `base`
+    // (given the kind), then the preset, then `attributes`. False, with a
+    // line, when the table lacks the preset or the game the kind.
+    struct PresetRequest {
+        const StageLayout& layout;  // named in the lines
+        const std::string& preset;
+        std::function<nlohmann::json(const std::string& kind)> base;
+        const nlohmann::json& attributes;
+        Spawner::Entry when;
+        const AnimalKinds& kinds;
+    };
+    static bool queuePreset(Spawner& spawner, const PresetRequest& request);
 };
 
 }  // namespace pb

@@ -260,6 +260,14 @@ void FuzzletGameNetwork::submitScore(const std::string& boardKey, double value,
                            });
 }
 
+std::function<void(const nlohmann::json&)> FuzzletGameNetwork::logAnswer(std::string line) {
+    return [line = std::move(line)](const nlohmann::json& answer) {
+        auto& utils = tessomar::ctx().utils;
+        utils.print(line);
+        utils.printTable(answer, "answer");
+    };
+}
+
 void FuzzletGameNetwork::unlockAchievement(const std::string& badgeKey) {
     if (!isBadgeKey(badgeKey)) {
         tessomar::ctx().utils.softError("[GameNetwork] No achievement for " + badgeKey);

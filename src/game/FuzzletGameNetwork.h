@@ -55,6 +55,9 @@ public:
     // service's answer to the score, as the log may keep it.
     void submitScore(const std::string& boardKey, double value,
                      std::function<void(const nlohmann::json&)> onAnswer = {});
+    // An answer handler that logs `line` and the answer's status; it holds
+    // nothing of its caller, which may be gone by then.
+    static std::function<void(const nlohmann::json&)> logAnswer(std::string line);
     void unlockAchievement(const std::string& badgeKey);
     // Takes better remote scores and completed achievements into the save box.
     bool synchronize(SyncOptions options);

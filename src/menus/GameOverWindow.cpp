@@ -12,12 +12,12 @@
 #include "game/FuzzletGameNetwork.h"
 #include "game/GameEvents.h"
 #include "game/items/ZoomingSprite.h"
+#include "hud/NewRecord.h"
 #include "hud/SmallButton.h"
 #include "hud/UiEvents.h"
 #include "hud/WoodText.h"
 #include "menus/ConfirmWindow.h"
 #include "menus/ModalWindow.h"
-#include "menus/NewRecord.h"
 #include "platform/KeyValueStore.h"
 #include "scenes/SceneSwitcher.h"
 #include "sfx/Narrator.h"
@@ -162,14 +162,9 @@ void GameOverWindow::record() {
     }
     const std::string name(difficultyName(o.difficulty));
     utils.print("[Score] Send score " + name + " " + number(o.score));
-    // Only the line and the answer: the window may be gone by then.
-    app().gameNetwork().submitScore(name, o.score,
-                                    [sent = "[Score] Score sent " + name + " " +
-                                            number(o.score)](const nlohmann::json& answer) {
-                                        auto& u = tessomar::ctx().utils;
-                                        u.print(sent);
-                                        u.printTable(answer, "answer");
-                                    });
+    app().gameNetwork().submitScore(
+        name, o.score,
+        FuzzletGameNetwork::logAnswer("[Score] Score sent " + name + " " + number(o.score)));
 
     auto& box = app().data();
     SaveData save(box);

@@ -6,7 +6,6 @@
 
 #include "App.h"
 #include "config/SaveData.h"
-#include "game/GameEvents.h"
 #include "game/MusicPlayer.h"
 #include "platform/KeyValueStore.h"
 #include "scenes/PlaceholderScene.h"
@@ -62,20 +61,6 @@ std::shared_ptr<Scene> createDebugMenuPlaceholder(const DebugMenuOptions&) {
 
 std::shared_ptr<Scene> createSandboxPlaceholder(const SandboxOptions&) {
     return backToTitle("Sandbox", false);
-}
-
-std::shared_ptr<Scene> createCreditsPlaceholder(const CreditsOptions& options) {
-    tessomar::ctx().bus.send(EndGame{.mode = GameModeId::Arcade,
-                                     .difficulty = options.difficulty,
-                                     .continues = options.continues,
-                                     .score = options.score});
-    MusicPlayer::play("music_menu");
-    const auto leave = [] { SceneSwitcher::gotoScene(TitleOptions{.showSecondButtons = true}); };
-    return PlaceholderScene::create(
-        {.title = "Credits",
-         .choices = {{"The end: " + std::to_string(options.score) + " points", leave}},
-         .back = leave,
-         .backLabel = "Return to title"});
 }
 
 }  // namespace pb

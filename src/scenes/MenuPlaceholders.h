@@ -15,7 +15,5 @@ std::shared_ptr<Scene> createSpeedrunPlaceholder(const SpeedrunOptions& options)
 std::shared_ptr<Scene> createChallengesPlaceholder(const ChallengesOptions& options);
 std::shared_ptr<Scene> createDebugMenuPlaceholder(const DebugMenuOptions& options);
 std::shared_ptr<Scene> createSandboxPlaceholder(const SandboxOptions& options);
-// The ending: it reports the finished run ("endGame") and goes on to the title.
-std::shared_ptr<Scene> createCreditsPlaceholder(const CreditsOptions& options);
 
 }  // namespace pb

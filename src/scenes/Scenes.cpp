@@ -1,15 +1,17 @@
 #include "scenes/Scenes.h"
 
 #include "game/modes/ArcadeMode.h"
+#include "game/modes/ChallengeMode.h"
 #include "scenes/Arcade.h"
 #include "scenes/Avatar.h"
+#include "scenes/Credits.h"
 #include "scenes/Game.h"
 #include "scenes/Language.h"
 #include "scenes/Loading.h"
 #include "scenes/MenuPlaceholders.h"
 #include "scenes/OptionsScene.h"
-#include "scenes/TextCredits.h"
 #include "scenes/SceneSwitcher.h"
+#include "scenes/TextCredits.h"
 #include "scenes/Title.h"
 
 namespace pb {
@@ -25,12 +27,16 @@ void registerScenes(SceneSwitcher& switcher) {
     switcher.registerScene<BadgesOptions>(&createBadgesPlaceholder);
     switcher.registerScene<SpeedrunOptions>(&createSpeedrunPlaceholder);
     switcher.registerScene<ChallengesOptions>(&createChallengesPlaceholder);
-    switcher.registerScene<CreditsOptions>(&createCreditsPlaceholder);
+    switcher.registerScene<CreditsOptions>(&Credits::create);
     switcher.registerScene<DebugMenuOptions>(&createDebugMenuPlaceholder);
     switcher.registerScene<SandboxOptions>(&createSandboxPlaceholder);
     // The modes the Game scene hosts.
     const GameModeFactories modes = {
         {GameModeId::Arcade, &ArcadeMode::create},
+        {GameModeId::Challenges,
+         [](const GameOptions& o) -> std::shared_ptr<GameMode> {
+             return ChallengeMode::create(o);
+         }},
         // The developer's animal tests: the arcade run over the test list.
         {GameModeId::Test, &ArcadeMode::create},
     };

@@ -41,6 +41,14 @@ void burst(const BurstOptions& o) {
                                        .oneShotEmission = o.oneShot});
 }
 
+void bossSplatters(const tessomar::vec2& position) {
+    burst({.name = "bossSplatters",
+           .layer = Layer::Splatter,
+           .position = position,
+           .particles = {{"bossBloodSplatter", {.rate = 200, .duration = 0.1}}},
+           .oneShot = true});
+}
+
 std::string maskFile(const std::string& name) {
     return (platform::assetRoot() / app().config.paths.maskPath(name)).string();
 }

@@ -36,6 +36,8 @@ struct BurstOptions {
     bool oneShot = false;
 };
 void burst(const BurstOptions& options);
+// The splash of a boss's final death on the screen.
+void bossSplatters(const tessomar::vec2& position);
 
 // The file of a mask of the asset paths ("cut", ...).
 std::string maskFile(const std::string& name);

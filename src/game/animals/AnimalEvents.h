@@ -37,6 +37,17 @@ struct BossHidden {
     tessomar::vec2 position;
 };
 
+// A boss starts its finishing flight: its level stops sending animals.
+struct BossFinishing {
+    static constexpr auto name = "bossFinishing";
+    std::shared_ptr<AnimalInterface> animal;
+};
+
+// The bear lands from its finishing flight: its level rains hives on it.
+struct BossStomp {
+    static constexpr auto name = "bossStomp";
+};
+
 // Sent first thing in `destroy`.
 struct AnimalDestroyed {
     static constexpr auto name = "animalDestroyed";

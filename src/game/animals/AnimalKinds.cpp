@@ -13,6 +13,7 @@
 #include "game/animals/Raccoon.h"
 #include "game/animals/Skunk.h"
 #include "game/animals/Tortoise.h"
+#include "game/animals/Wildboar.h"
 #include "game/animals/Wolf.h"
 #include "tessomar/Context.h"
 
@@ -63,6 +64,7 @@ const AnimalKinds& AnimalKinds::game() {
         k.add("armadilloOverheat", creator<ArmadilloOverheatVersion>(), {});
         k.add("skunk", creator<Skunk>(), {});
         k.add("frog", creator<Frog>(), {});
+        k.add("wildboar", creator<Wildboar>(), {});
         k.add("snake", nullptr, {.hat = {.extras = {"snake_tongue"}}});
         return k;
     }();

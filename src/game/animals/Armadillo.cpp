@@ -165,11 +165,7 @@ void Armadillo::tickle(double amount) {
         }
         delay = kAngryDelay;
     } else {
-        effects::burst({.name = "bossSplatters",
-                        .layer = Layer::Splatter,
-                        .position = position,
-                        .particles = {{"bossBloodSplatter", {.rate = 200, .duration = 0.1}}},
-                        .oneShot = true});
+        effects::bossSplatters(position);
         die();
     }
 }

@@ -71,6 +71,7 @@ public:
     double animalSpeed = 1;
     double spawnSpeed = 1;
     double time = 0;  // play time since the start
+    long score = 0;   // a score challenge's result
     bool blockTime = false;
     bool vulnerable = true;
     bool gestureMistakesEnabled = true;

@@ -1,15 +1,17 @@
 #include "game/levels/LevelTypes.h"
 
+#include "game/levels/BossLevel.h"
 #include "game/levels/MachineLevel.h"
 #include "game/levels/SimpleLevel.h"
 
 namespace pb {
 
 const LevelTypes& LevelTypes::game() {
-    // The types register here as they are built: "boss", "bear".
+    // The types register here as they are built: "bear".
     static const LevelTypes types = [] {
         LevelTypes t;
         t.add("arcade", [](const ArcadeLevel::ArcadeOptions& o) { return SimpleLevel::create(o); });
+        t.add("boss", [](const ArcadeLevel::ArcadeOptions& o) { return BossLevel::create(o); });
         t.add("machine",
               [](const ArcadeLevel::ArcadeOptions& o) { return MachineLevel::create(o); });
         return t;

@@ -64,6 +64,17 @@ std::vector<std::string> kindsOf(const LevelFields& fields, Difficulty difficult
         for (const auto& [preset, entry] : animals->table.items()) add(preset);
     if (const auto* start = fields.start.find(difficulty))
         for (const auto& [preset, count] : *start) add(preset);
+    if (const auto* boss = fields.boss.find(difficulty)) {
+        for (const auto& [kind, count] : boss->bosses) kinds.push_back(kind);
+        for (const auto& wave : boss->waves) {
+            const auto& animals = wave.animals.table;
+            if (animals.is_object())
+                for (const auto& [preset, entry] : animals.items()) add(preset);
+            else
+                for (const auto& table : animals)
+                    for (const auto& [preset, entry] : table.items()) add(preset);
+        }
+    }
     return kinds;
 }
 

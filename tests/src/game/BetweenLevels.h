@@ -21,6 +21,7 @@
 #include "game/GameEvents.h"
 #include "game/RogueTracker.h"
 #include "game/StageLayouts.h"
+#include "hud/WoodText.h"
 #include "platform/Assets.h"
 #include "scenes/Scene.h"
 #include "scenes/SceneSwitcher.h"
@@ -35,6 +36,20 @@
 #include "tnt/Tnt.h"
 
 namespace pbtest {
+
+// What a label shows, without the frame marks every shown text carries.
+inline std::string textOf(pb::WoodText* text) {
+    if (!text) return "<none>";
+    std::string out;
+    for (const auto& line : text->lines()) out += line->shownText();
+    for (auto at = out.find("\u00B9"); at != std::string::npos; at = out.find("\u00B9"))
+        out.erase(at, 2);
+    return out;
+}
+
+inline bool isShown(pb::WoodText* text) {
+    return text && text->getDisplayGroup().isVisible;
+}
 
 class BetweenLevels : public ::testing::Test {
 protected:

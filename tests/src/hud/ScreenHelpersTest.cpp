@@ -4,10 +4,10 @@
 
 #include "config/Hud.h"
 #include "hud/Fader.h"
+#include "hud/NewRecord.h"
 #include "hud/Slider.h"
 #include "hud/Vignette.h"
 #include "hud/WoodText.h"
-#include "menus/NewRecord.h"
 #include "src/hud/ToolkitFixture.h"
 
 namespace {

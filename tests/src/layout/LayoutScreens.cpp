@@ -6,8 +6,11 @@
 #include <filesystem>
 
 #include "fixtures/Fixtures.h"
+#include "game/ChallengeCatalogue.h"
 #include "game/Frame.h"
 #include "game/scorers/ArcadeScoreTable.h"
+#include "game/scorers/ChallengeScoreTable.h"
+#include "game/scorers/SpeedrunScoreTable.h"
 #include "hud/UiEvents.h"
 #include "menus/GameOverWindow.h"
 #include "menus/ModalWindow.h"
@@ -110,7 +113,8 @@ void LayoutSession::check(const std::string& state) {
             if (c == ' ' || c == '(' || c == ')' || c == ',') c = '_';
         std::string error;
         if (run.rt->screenshot(name, error))
-            std::filesystem::copy_file(run.rt->dataDir() / name, std::filesystem::path(folder) / name,
+            std::filesystem::copy_file(run.rt->dataDir() / name,
+                                       std::filesystem::path(folder) / name,
                                        std::filesystem::copy_options::overwrite_existing);
     }
     const auto drawn = readScreen(run.rt->platform().stage());
@@ -200,7 +204,8 @@ const std::vector<LayoutScreen>& layoutScreens() {
              [](LayoutSession& s) {
                  ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
                  s.clearScene();
-                 alone(s, "window", pb::showFixture("resume", s.run.app().groups[pb::Layer::Debug]));
+                 alone(s, "window",
+                       pb::showFixture("resume", s.run.app().groups[pb::Layer::Debug]));
              }},
         {.name = "resultTable",
          .visit =
@@ -236,6 +241,24 @@ const std::vector<LayoutScreen>& layoutScreens() {
                                                    .level = 58,
                                                    .continues = 3}),
                        8);
+             }},
+        {.name = "timeTrial",
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 s.clearScene();
+                 s.run.app().config.debug.activated = false;
+                 // A first record, stamped, with the longest time and score.
+                 alone(s, "speedrun", pb::SpeedrunScoreTable::create({.time = 5999.99}), 5);
+                 pb::ChallengeCatalogue challenges;
+                 challenges.add("rabbit_ninja",
+                                {.type = "rabbit_ninja",
+                                 .medals = {.bronze = 100, .silver = 9000000, .gold = 9999999},
+                                 .score = true});
+                 alone(s, "score challenge",
+                       pb::ChallengeScoreTable::create(
+                           {.id = "rabbit_ninja", .score = 8888888, .challenges = &challenges}),
+                       5);
              }},
         {.name = "badges",
          .visit =

@@ -9,12 +9,12 @@
 #include "config/Debug.h"
 #include "game/Dovu.h"
 #include "hud/Button.h"
+#include "hud/NewRecord.h"
 #include "hud/SmallButton.h"
 #include "hud/WoodText.h"
 #include "menus/ConfirmWindow.h"
 #include "menus/GameOverWindow.h"
 #include "menus/ModalWindow.h"
-#include "menus/NewRecord.h"
 #include "platform/KeyValueStore.h"
 #include "src/game/BetweenLevels.h"
 

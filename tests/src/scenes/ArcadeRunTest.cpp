@@ -143,7 +143,7 @@ TEST(ArcadeRun, LevelsThroughTheMenusTheRunSavedAtATableThenResumedAfterARestart
     }
     // Started again on the same data folder: the arcade menu offers the saved
     // run at once; resumed, it plays level 3 with the two saved scores, shows
-    // its table, and level 4 (a boss, not built yet) ends the run at the title.
+    // its table, and goes on to the wildboar's level 4.
     MenuRun run({.debug = quick,
                  .seed = 12,
                  .languageChosen = false,
@@ -171,11 +171,14 @@ TEST(ArcadeRun, LevelsThroughTheMenusTheRunSavedAtATableThenResumedAfterARestart
     ASSERT_EQ(player.mode()->scores.size(), 3u);
     EXPECT_EQ(player.mode()->totalScore, savedTotal + player.mode()->scores.at(3));
     run.press(player.mode()->scoreTable()->okButton());
-    ASSERT_TRUE(player.playUntil(
-        [&] { return pb::SceneSwitcher::getSceneName() == pb::SceneId::Title; }, 30))
+    // Level 4, the wildboar's boss level, is played through to its table too.
+    ASSERT_TRUE(
+        player.playUntil([&] { return player.mode()->levelId == 4 && player.mode()->level(); }, 30))
         << player.where();
-    EXPECT_TRUE(run.logged(
-        "[Arcade] Level 4 (Wildboar): the level type boss has no class yet: back to the title"));
+    ASSERT_NO_FATAL_FAILURE(playToTable(player, run, 4));
+    EXPECT_TRUE(run.logged("[Level] Start\tWildboar"));
+    EXPECT_TRUE(run.logged("[Boss] Boss hit enough"));
+    EXPECT_EQ(player.mode()->scores.size(), 4u);
 }
 
 TEST(ArcadeRun, EscapesEndInAGameOverAContinueAndTheWindowAgain) {
@@ -226,10 +229,10 @@ TEST(ArcadeRun, EscapesEndInAGameOverAContinueAndTheWindowAgain) {
 
 namespace {
 
-// Each arcade level (not a boss, bear or machine level), started on its own
-// through the developer's first level, on each difficulty: the scripted player
-// plays it to its result table, or the run ends at the title with the line
-// that names a kind not built yet.
+// Each arcade and boss level (not a bear or machine level), started on its
+// own through the developer's first level, on each difficulty: the scripted
+// player plays it to its result table, or the run ends at the title with the
+// line that names a kind not built yet.
 class ArcadeLevelAlone : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ArcadeLevelAlone, IsPlayedThroughOrNamesTheKindItLacks) {
@@ -251,7 +254,7 @@ TEST_P(ArcadeLevelAlone, IsPlayedThroughOrNamesTheKindItLacks) {
                                             difficulty + ".log")});
         const auto* level = run.app().config.modes.arcade.level(id);
         ASSERT_NE(level, nullptr);
-        if (level->type != pb::LevelType::Arcade) continue;
+        if (level->type != pb::LevelType::Arcade && level->type != pb::LevelType::Boss) continue;
         SCOPED_TRACE("level " + std::to_string(id) + " (" + level->name + ")");
         // Straight into the run: the menus are another test's.
         ASSERT_TRUE(run.runTo(pb::SceneId::Title));
@@ -278,7 +281,8 @@ TEST_P(ArcadeLevelAlone, IsPlayedThroughOrNamesTheKindItLacks) {
         EXPECT_GT(player.gesturesSent(), 0);
         ++played;
     }
-    EXPECT_GE(played, 5) << "the fox, rabbit, porcupine, tortoise and flower levels at least";
+    EXPECT_GE(played, 6)
+        << "the fox, rabbit, porcupine, wildboar, tortoise and flower levels at least";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachDifficulty, ArcadeLevelAlone,

@@ -30,8 +30,6 @@ using tessomar::vec2;
 // A slice: long enough to cut any box, short and quick enough to stay a swipe.
 constexpr double kSliceLength = 56;
 constexpr int kSliceFrames = 4;
-// Frames before the same animal is touched again (a hit animation plays).
-constexpr int kRetouchFrames = 20;
 
 bool isTapKind(const std::string& type) {
     return type == "fox" || type == "wolf" || type == "bird" || type == "wildboar";
@@ -48,6 +46,13 @@ bool isCircleKind(const std::string& type) {
 bool isPullKind(const std::string& type) {
     return type == "frog";
 }
+bool isTickleKind(const std::string& type) {
+    return type == "armadillo";
+}
+// The drilled boss takes taps as fast as they come.
+int retouchFrames(const std::string& type) {
+    return type == "wildboar" ? 6 : 20;
+}
 // A hold: the warm-up, the health in seconds and a few frames to spare.
 constexpr double kHoldWarmUp = 0.1;
 constexpr int kHoldSpareFrames = 6;
@@ -58,6 +63,10 @@ constexpr int kCircleFrames = 24;
 // A pull: two fingers beside the centre, drawn apart along x.
 constexpr double kPullStart = 5, kPullEnd = 35;
 constexpr int kPullFrames = 6;
+// A tickle: rubbed this far each frame across this width, for the warm-up
+// frames and the health in seconds, and a few frames to spare.
+constexpr double kTickleStep = 5, kTickleWidth = 20;
+constexpr int kTickleWarmUpFrames = 12, kTickleSpareFrames = 10;
 // The machine: a look at the screen between instructions, past the lever's
 // lines, turns this far out in steps the dial and valve take whole, and a
 // hold on the station longer than the lock-on.
@@ -123,7 +132,7 @@ void ScriptedPlayer::startGestures() {
             frame_ - open < options_.reactionFrames)
             continue;
         if (auto it = lastTouched_.find(animal->id());
-            it != lastTouched_.end() && frame_ - it->second < kRetouchFrames)
+            it != lastTouched_.end() && frame_ - it->second < retouchFrames(animal->type))
             continue;
         if (auto* wolf = dynamic_cast<pb::Wolf*>(animal.get()); wolf && wolf->isProtected) continue;
         const auto area = animal->hitArea();
@@ -157,6 +166,20 @@ void ScriptedPlayer::startGestures() {
             for (std::size_t i = 0; i + 1 < kCircleFrames && !nearPorcupine; ++i)
                 nearPorcupine = crossesPorcupine(stroke.points[i], stroke.points[i + 1]);
             if (nearPorcupine) continue;
+        } else if (isTickleKind(animal->type)) {
+            if (crossesPorcupine(area.center, area.center)) continue;
+            const int frames = kTickleWarmUpFrames + static_cast<int>(std::ceil(animal->hp * 60)) +
+                               kTickleSpareFrames;
+            double x = 0, direction = 1;
+            stroke.points.push_back(area.center);
+            for (int i = 0; i < frames; ++i) {
+                x += direction * kTickleStep;
+                if (std::abs(x) > kTickleWidth / 2) {
+                    direction = -direction;
+                    x += 2 * direction * kTickleStep;
+                }
+                stroke.points.push_back(area.center + vec2{x, 0});
+            }
         } else if (isPullKind(animal->type)) {
             Stroke second;
             for (int i = 0; i <= kPullFrames; ++i) {

@@ -29,11 +29,11 @@ class MenuRun;
 // gesture that kills each through the headless input: a tap for the tap
 // animals, a slice across the slice animals (along a raccoon's arrow), a
 // finger held on the hold animals until they die, circles around the circle
-// animals, two fingers pulled apart on the frog. It never touches a porcupine, and can also let
-// every animal go. On the machine level it also works the machine, one
-// instruction at a time: taps the big button and the code pad's symbols in
-// order, throws the lever, pumps, turns the valve, and tunes the dial and
-// holds it on the station.
+// animals, two fingers pulled apart on the frog, a rub over the armadillo, quick taps on the
+// wildboar. It never touches a porcupine, and can also let every animal go.
+// On the machine level it also works the machine, one instruction at a time:
+// taps the big button and the code pad's symbols in order, throws the lever,
+// pumps, turns the valve, and tunes the dial and holds it on the station.
 class ScriptedPlayer {
 public:
     struct Options {

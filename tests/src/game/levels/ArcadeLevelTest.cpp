@@ -236,8 +236,9 @@ TEST(LevelTypes, TheTableMakesTheNamedTypeWithTheModesOptions) {
     pbtest::LevelStage s;
     const auto& game = pb::LevelTypes::game();
     EXPECT_TRUE(game.has("arcade"));
+    EXPECT_TRUE(game.has("boss"));
     EXPECT_TRUE(game.has("machine"));
-    for (const char* type : {"boss", "bear", "Arcade", ""}) {
+    for (const char* type : {"bear", "Arcade", ""}) {
         EXPECT_FALSE(game.has(type)) << type;
         EXPECT_EQ(game.create(type, {.level = s.options(shippedLevel(s, 1))}), nullptr) << type;
     }

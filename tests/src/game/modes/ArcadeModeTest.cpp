@@ -21,7 +21,7 @@
 #include "platform/BoxFiles.h"
 #include "platform/KeyValueStore.h"
 #include "scenes/Game.h"
-#include "scenes/MenuPlaceholders.h"
+#include "scenes/Credits.h"
 #include "src/scenes/MenuRun.h"
 
 namespace {
@@ -197,11 +197,11 @@ TEST(ArcadeMode, ABrokenSavedRunIsRemovedAndTheMenuComesBack) {
 
 TEST(ArcadeMode, ALevelTypeWithoutItsClassEndsTheRunAtTheTitle) {
     MenuRun run({.debug = quick});
-    auto* mode = startRun(run, {.difficulty = pb::Difficulty::Hard, .level = 4});
+    auto* mode = startRun(run, {.difficulty = pb::Difficulty::Hard, .level = 16});
     ASSERT_NE(mode, nullptr);
     ASSERT_TRUE(run.runTo(pb::SceneId::Title));
     EXPECT_TRUE(run.logged(
-        "[Arcade] Level 4 (Wildboar): the level type boss has no class yet: back to the title"));
+        "[Arcade] Level 16 (Machine): the level type machine has no class yet: back to the title"));
 }
 
 // The title's developer jump: the test list's level `testedAnimal`, on hard
@@ -424,7 +424,7 @@ TEST(ArcadeMode, AnEasyRunEndsALevelEarlyWithTheCredits) {
     run.app().sceneSwitcher->registerScene<pb::CreditsOptions>(
         [&credits](const pb::CreditsOptions& o) {
             credits = o;
-            return pb::createCreditsPlaceholder(o);
+            return pb::Credits::create(o);
         });
     auto* mode = startRun(run);
     ASSERT_NE(mode, nullptr);

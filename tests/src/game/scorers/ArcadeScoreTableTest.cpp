@@ -20,19 +20,8 @@ namespace {
 using pb::ArcadeScoreTable;
 using Log = std::vector<std::string>;
 
-std::string textOf(pb::WoodText* text) {
-    if (!text) return "<none>";
-    std::string out;
-    for (const auto& line : text->lines()) out += line->shownText();
-    // Without the frame marks every shown text carries.
-    for (auto at = out.find("\u00B9"); at != std::string::npos; at = out.find("\u00B9"))
-        out.erase(at, 2);
-    return out;
-}
-
-bool isShown(pb::WoodText* text) {
-    return text && text->getDisplayGroup().isVisible;
-}
+using pbtest::isShown;
+using pbtest::textOf;
 
 class ArcadeScoreTableTest : public pbtest::BetweenLevels {
 protected:

@@ -1,4 +1,4 @@
-#include "menus/NewRecord.h"
+#include "hud/NewRecord.h"
 
 #include "hud/WoodText.h"
 #include "tessomar/Lang.h"

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "game/Environment.h"
+#include "game/ending/Companion.h"
+#include "tessomar/Actions.h"
+#include "tessomar/TimelinePlayer.h"
+
+namespace pb {
+
+class Dovu;
+
+// What the timed cut-scenes of the ending share: the avatar and the companion
+// moved by one timeline, with the actions both play. Positions in the
+// timeline's parameters are [x, y] pairs.
+class EndingCutScene : public Environment, public tessomar::Actionable {
+public:
+    // dovuWalk {from, to}: the first call sets the body walking.
+    void dovuWalk(const tessomar::TimelineCall& call);
+    // davyhead {animation}.
+    void davyhead(const tessomar::TimelineCall& call);
+    void dovuStop(const tessomar::TimelineCall& call);
+    void dovuReverse(const tessomar::TimelineCall& call);
+    // animalWalk {from, to}: the first call makes the companion walk.
+    void animalWalk(const tessomar::TimelineCall& call);
+    // animalJump {from, to, height} or {position, height}: a hop along the
+    // line, raised by height · sin(p · π).
+    void animalJump(const tessomar::TimelineCall& call);
+    void animalStop(const tessomar::TimelineCall& call);
+    // playSound {sound[, pan]}.
+    void playSound(const tessomar::TimelineCall& call);
+
+    std::optional<CompanionKind> animalType;
+    bool glitch = false;
+    std::shared_ptr<Dovu> dovu;
+    std::shared_ptr<Companion> animal;
+    std::shared_ptr<tessomar::TimelinePlayer> timeline;
+
+protected:
+    const tessomar::ActionTable& actions() const override;
+    void playTimeline(std::shared_ptr<const tessomar::Timeline> entries);
+    // Where the shadow goes as the companion moves.
+    virtual void repositionShadow();
+    // The companion stops: the cage scene also stops its crawling sound.
+    virtual void companionStops();
+    void onDestroy() override;
+};
+
+}  // namespace pb

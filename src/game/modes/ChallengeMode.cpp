@@ -1,0 +1,183 @@
+#include "game/modes/ChallengeMode.h"
+
+#include <nlohmann/json.hpp>
+
+#include "App.h"
+#include "game/ChallengeCatalogue.h"
+#include "game/Environment.h"
+#include "game/GameEvents.h"
+#include "game/Player.h"
+#include "game/levels/ChallengeKinds.h"
+#include "game/levels/Level.h"
+#include "game/scorers/ChallengeScoreTable.h"
+#include "hud/GameOverAnimation.h"
+#include "hud/Hud.h"
+#include "hud/StageClear.h"
+#include "hud/UiEvents.h"
+#include "scenes/SceneSwitcher.h"
+#include "sfx/TimePenalty.h"
+#include "tessomar/Context.h"
+#include "tessomar/Lang.h"
+#include "tessomar/Sound.h"
+#include "tessomar/Sprite.h"
+#include "tnt/Tnt.h"
+
+namespace pb {
+
+namespace {
+
+void gotoChallenges() {
+    SceneSwitcher::gotoScene(ChallengesOptions{});
+}
+
+}  // namespace
+
+std::shared_ptr<GameMode> ChallengeMode::create(const GameOptions& options) {
+    return create(Options{.id = options.id});
+}
+
+std::shared_ptr<ChallengeMode> ChallengeMode::create(const Options& options) {
+    auto self = make<ChallengeMode>();
+    self->build(options);
+    return self;
+}
+
+void ChallengeMode::build(const Options& options) {
+    auto& fw = tessomar::ctx();
+    id = options.id;
+    challenges_ = options.challenges ? options.challenges : &ChallengeCatalogue::game();
+    kinds_ = options.kinds ? options.kinds : &ChallengeKinds::game();
+    fw.utils.print("[Challenge] Start challenge " + id);
+    setup_ = challenges_->find(id);
+    if (!setup_) {
+        leave("[Challenge] No challenge " + id + ": back to the challenges");
+        return;
+    }
+    player_ = Player::create({.mode = GameModeId::Challenges});
+    isScoreChallenge = setup_->score;
+    hud_ = Hud::create({.player = player_,
+                        .mode = "challenges",
+                        .hearts = true,
+                        .time = !isScoreChallenge,
+                        .score = isScoreChallenge,
+                        .count = kinds_->traits(setup_->type).count});
+    environment_ = Environment::create({.id = setup_->environment});
+    tessomar::Sprite::loadSheets(setup_->preload.sheets);
+    tessomar::Sound::loadSounds(setup_->preload.sounds);
+    if (setup_->music) tessomar::Sound::loadSound(*setup_->music);
+    own(tnt::newTimer(1, callback<ChallengeMode>(
+                             [](ChallengeMode& m, const tnt::TimerEvent&) { m.createLevel(); })));
+
+    auto& bus = fw.bus;
+    listeners_.push_back(bus.on<LevelStopped>(callback(&ChallengeMode::levelStopped)));
+    listeners_.push_back(bus.on<PlayerHurt>(callback(&ChallengeMode::playerHurt)));
+    listeners_.push_back(bus.on<PlayerDied>(callback(&ChallengeMode::playerDied)));
+}
+
+void ChallengeMode::createLevel() {
+    if (leaving_) return;
+    if (!kinds_->has(setup_->type)) {
+        leave("[Challenge] " + id + ": the challenge kind " + setup_->type +
+              " has no class yet: back to the challenges");
+        return;
+    }
+    level_ = kinds_->create(
+        setup_->type, {.id = id, .player = player_, .environment = environment_, .setup = setup_});
+    if (!level_)
+        leave("[Challenge] " + id + ": the challenge could not start: back to the challenges");
+}
+
+void ChallengeMode::leave(const std::string& why) {
+    leaving_ = true;
+    tessomar::ctx().utils.print(why);
+    gotoChallenges();
+}
+
+// --- the clock, the win and the death -----------------------------------------------
+
+void ChallengeMode::playerHurt(const PlayerHurt&) {
+    if (isScoreChallenge || !level_ || !level_->alive()) return;
+    level_->time += kTimePenalty;
+    TimePenalty::create({.time = kTimePenalty});
+    tessomar::ctx().bus.send(SetTime{.time = level_->time});
+}
+
+void ChallengeMode::levelStopped(const LevelStopped&) {
+    if (!player_ || player_->health <= 0 || stageClear_ || scoreTable_) return;
+    stageClear_ = StageClear::create(
+        {.text = tessomar::translate("cleared"),
+         .levelType = "arcade",
+         .delay = 1.5,
+         .onStageClearEnd = callback<ChallengeMode>([](ChallengeMode& m) { m.showResults(); })});
+}
+
+void ChallengeMode::showResults() {
+    const long score = level_ ? level_->score : 0;
+    const double time = level_ ? level_->time : 0;
+    scoreTable_ = ChallengeScoreTable::create(
+        {.id = id,
+         .score =
+             isScoreChallenge ? std::optional<double>(static_cast<double>(score)) : std::nullopt,
+         .time = time,
+         .onHide = callback<ChallengeMode>([](ChallengeMode& m) {
+             if (m.stageClear_) StageClear::fadeOut(std::move(m.stageClear_));
+         }),
+         .onWindowOut = callback<ChallengeMode>([](ChallengeMode& m) { m.resultsOut(); }),
+         .challenges = challenges_});
+}
+
+void ChallengeMode::resultsOut() {
+    auto& bus = tessomar::ctx().bus;
+    // Nobody keeps badges (a test without the unlocker): go on at once.
+    if (bus.listenerCount<SaveBadges>() == 0)
+        gotoChallenges();
+    else
+        bus.send(SaveBadges{.callback = [] { gotoChallenges(); }});
+    if (scoreTable_ && scoreTable_->alive()) scoreTable_->destroy();
+    scoreTable_.reset();
+}
+
+void ChallengeMode::playerDied(const PlayerDied&) {
+    if (gameOverAnimation_) return;
+    auto& bus = tessomar::ctx().bus;
+    bus.send(GameOver{});
+    bus.send(tessomar::LogEvent{.id = "challengeFailed", .parameters = {{"id", id}}});
+    gameOverAnimation_ =
+        GameOverAnimation::create({.onAnimationEnd = callback<ChallengeMode>([](ChallengeMode& m) {
+                                       if (m.gameOverAnimation_ && m.gameOverAnimation_->alive())
+                                           m.gameOverAnimation_->destroy();
+                                       gotoChallenges();
+                                   })});
+    if (level_ && level_->alive()) level_->stopLevel(LevelStatus::GameOver);
+}
+
+// --- frames, the back key and the end ----------------------------------------------------
+
+void ChallengeMode::enterFrame(const Frame& frame) {
+    if (hud_ && hud_->alive()) hud_->enterFrame(frame);
+    if (!frame.paused && environment_ && environment_->alive()) environment_->enterFrame(frame);
+    if (level_ && level_->alive()) level_->enterFrame(frame);
+}
+
+bool ChallengeMode::back() {
+    return level_ && level_->alive() && level_->back();
+}
+
+void ChallengeMode::onDestroy() {
+    listeners_.clear();
+    if (gameOverAnimation_ && gameOverAnimation_->alive()) gameOverAnimation_->destroy();
+    if (stageClear_ && stageClear_->alive()) stageClear_->destroy();
+    if (scoreTable_ && scoreTable_->alive()) scoreTable_->destroy();
+    if (level_ && level_->alive()) level_->destroy();
+    if (environment_ && environment_->alive()) environment_->destroy();
+    if (hud_ && hud_->alive()) hud_->destroy();
+    if (player_ && player_->alive()) player_->destroy();
+    if (setup_) {
+        tessomar::Sprite::unloadSheets(setup_->unload.sheets);
+        tessomar::Sound::unloadSounds(setup_->unload.sounds);
+        if (setup_->music) tessomar::Sound::unloadSound(*setup_->music);
+    }
+    GameMode::onDestroy();
+}
+
+}  // namespace pb

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "App.h"
+#include "config/Debug.h"
+#include "config/Levels.h"
+#include "game/Environment.h"
+#include "game/GameEvents.h"
+#include "game/Player.h"
+#include "game/SpawnPoint.h"
+#include "game/Spawner.h"
+#include "game/animals/Wildboar.h"
+#include "game/levels/BossLevel.h"
+#include "game/levels/LevelTypes.h"
+#include "game/scorers/ArcadeScorer.h"
+#include "hud/IncomingAnimation.h"
+#include "src/game/animals/AnimalStage.h"
+#include "tessomar/Events.h"
+
+// The boss level on the wildboar's own stage with the game's animals: its
+// intro, its waves won, sent again and sent on, as the spawner counts them,
+// and its end once the last boss has died on a clear field.
+
+namespace {
+
+using nlohmann::json;
+using pb::AnimalPhase;
+using Lines = std::vector<std::string>;
+
+class BossStage : public pbtest::AnimalStage {
+public:
+    BossStage() {
+        spawner->destroy();
+        stage->destroy();
+        detector->destroy();
+        stage = pb::Environment::create({.id = "stageShinySpring"});
+        player = pb::Player::create();
+        auto& bus = rt.fw().bus;
+        tokens_.push_back(bus.on<tessomar::EnterFrame>([this](const tessomar::EnterFrame& e) {
+            if (level && level->alive()) level->enterFrame({e.time, e.dt, paused});
+        }));
+        tokens_.push_back(bus.on<pb::LevelStopped>([this](const pb::LevelStopped& e) {
+            stopped.push_back(std::string(platform::nameOf(e.status)));
+        }));
+        tokens_.push_back(bus.on<pb::Mistake>([this](const pb::Mistake& e) {
+            mistakes.push_back(std::string(platform::nameOf(e.type)));
+        }));
+    }
+    ~BossStage() {
+        tokens_.clear();
+        if (level && level->alive()) level->destroy();
+    }
+
+    // Level 4 of the list on the difficulty, its waves replaced when given;
+    // with `intro`, the boss-incoming intro plays first.
+    pb::BossLevel& start(json waves = nullptr, bool intro = false,
+                         pb::Difficulty difficulty = pb::Difficulty::Hard) {
+        rt.app().config.debug.noTutorial = !intro;
+        json record = rt.app().config.modes.arcade.level(4)->record;
+        if (!waves.is_null())
+            record["boss"] = {{"bosses", {{"wildboar", 1}}}, {"points", 2500}, {"waves", waves}};
+        level = pb::BossLevel::create(
+            {.id = 4,
+             .difficulty = difficulty,
+             .level = {.player = player, .definition = record, .environment = stage}});
+        if (!intro) frames(2);
+        return *level;
+    }
+    std::shared_ptr<pb::Wildboar> boss() const {
+        if (!level || level->bosses.empty()) return nullptr;
+        return std::dynamic_pointer_cast<pb::Wildboar>(level->bosses.begin()->second);
+    }
+    // Until the boss can be hurt.
+    bool bossOut(double seconds = 5) {
+        for (int i = 0; i < seconds * 60; ++i) {
+            if (auto b = boss(); b && b->vulnerable && b->phase == AnimalPhase::Idle) return true;
+            frames(1);
+        }
+        return false;
+    }
+    // Strikes the boss until its health is spent.
+    void beat() {
+        auto b = boss();
+        while (b && b->alive() && b->hp > 0 && b->vulnerable) b->hit();
+    }
+    // The shown minions, and those still to come, die or escape as they come out.
+    void minions(bool die, double seconds = 15) {
+        for (int i = 0; i < seconds * 60; ++i) {
+            for (const auto& point : stage->spawnPoints) {
+                auto a = std::dynamic_pointer_cast<pb::Animal>(point->animal);
+                if (!a || !a->alive() || a->boss || a->phase != AnimalPhase::Idle) continue;
+                if (die)
+                    a->die();
+                else
+                    a->hide(true);
+            }
+            if (!level->spawner->hasWaitingAnimals() && !minionsOut()) return;
+            frames(1);
+        }
+    }
+    bool minionsOut() const {
+        for (const auto& point : stage->spawnPoints)
+            if (point->animal && point->animal->alive() && !point->animal->boss) return true;
+        return false;
+    }
+    Lines waveLines() {
+        Lines out;
+        for (auto& l : lines("[Level")) {
+            if (l.starts_with("[Level] Start") || l.starts_with("[Level] Show") ||
+                l.starts_with("[Level] No tutorial"))
+                continue;
+            out.push_back(l);
+        }
+        return out;
+    }
+
+    std::shared_ptr<pb::Player> player;
+    std::shared_ptr<pb::BossLevel> level;
+    Lines stopped, mistakes;
+
+private:
+    std::vector<tessomar::Subscription> tokens_;
+};
+
+// Minions that stay until they are dealt with; a boss slow enough to stay a while.
+json simpleWave(double health, bool finish) {
+    const json animals =
+        json::array({{{"fox", {{"proba", 2}, {"parameters", {{"doNotHide", true}}}}}}});
+    return {{"type", "simple"},      {"health", health},   {"finish", finish},
+            {"bossDelay", 0.1},      {"bossSpeed", 0.5},   {"bossGroup", "bc"},
+            {"animalsGroup", "blr"}, {"animals", animals}, {"animalDelay", 0.2},
+            {"animalSpeed", 2}};
+}
+
+TEST(BossLevel, TheIntroPlaysBeforeTheLevelStarts) {
+    BossStage s;
+    auto& level = s.start(nullptr, true);
+    auto* intro = dynamic_cast<pb::IncomingAnimation*>(level.incomingAnimation.get());
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->animalName, "wildboar");
+    s.seconds(1.5);
+    EXPECT_FALSE(level.levelStarted);
+    s.seconds(1);
+    EXPECT_TRUE(level.levelStarted);
+    EXPECT_FALSE(level.incomingAnimation) << "no lesson window sent it away: the start did";
+    EXPECT_EQ(level.bossCount, 1);
+    EXPECT_EQ(level.waveId, 1);
+}
+
+// The wave logic over the events the spawner hears first.
+TEST(BossLevel, WavesAreWonSentAgainAndSentOn) {
+    struct Case {
+        const char* name;
+        json waves;
+        std::function<void(BossStage&)> play;
+        Lines lines;
+        double bossHp;  // after the play
+    };
+    const json two = json::array({simpleWave(2, false), simpleWave(3, false)});
+    const std::vector<Case> cases = {
+        {"beaten with minions out: won when the last minion dies",
+         two,
+         [](BossStage& s) {
+             ASSERT_TRUE(s.bossOut());
+             s.beat();
+             s.seconds(3);
+             EXPECT_EQ(s.level->waveId, 1) << "minions still out";
+             s.minions(true);
+         },
+         {"[Level] Send wave #1\ttrue", "[Level] Send next wave", "[Level] Send wave #2\ttrue"},
+         3},
+        {"beaten once the minions escaped: won at its retreat",
+         two,
+         [](BossStage& s) {
+             s.minions(false);
+             ASSERT_TRUE(s.bossOut());
+             s.beat();
+             s.seconds(3);
+         },
+         {"[Level] Send wave #1\ttrue", "[Level] Send next wave", "[Level] Send wave #2\ttrue"},
+         3},
+        {"escaped with health: the whole wave again, health kept",
+         two,
+         [](BossStage& s) {
+             ASSERT_TRUE(s.bossOut());
+             s.boss()->hit();
+             s.boss()->hide();
+             s.minions(true);
+             s.seconds(3);  // the slide back waits for the hit to end
+         },
+         {"[Level] Send wave #1\ttrue", "[Level] Resend wave", "[Level] Send wave #1\tfalse"},
+         1},
+        {"a wave without health is passed at once",
+         json::array({simpleWave(0, false), simpleWave(3, false)}),
+         [](BossStage&) {},
+         {"[Level] Send wave #1\ttrue", "[Level] Send wave #2\ttrue"},
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BossStage s;
+        s.start(c.waves);
+        c.play(s);
+        EXPECT_EQ(s.waveLines(), c.lines);
+        ASSERT_TRUE(s.boss());
+        EXPECT_EQ(s.boss()->hp, c.bossHp);
+    }
+}
+
+TEST(BossLevel, AnEscapeWithHealthIsAMistakeAndInAnInfiniteWaveTheBossComesBackAlone) {
+    BossStage s;
+    json infinite = {{"type", "infinite"},      {"health", 3},       {"finish", false},
+                     {"bossDelay", 0.1},        {"bossSpeed", 2},    {"bossGroup", "bc"},
+                     {"animalsGroup", "blr"},   {"bossInterval", 1}, {"idleAnimation", "injured"},
+                     {"animals", {{"fox", 1}}}, {"animalSpeed", 2},  {"spawnSpeed", 1}};
+    auto& level = s.start(json::array({infinite, simpleWave(3, true)}));
+    ASSERT_TRUE(s.bossOut());
+    s.boss()->hide();
+    for (int i = 0; i < 120 && s.boss()->phase != AnimalPhase::Waiting; ++i) s.frames(1);
+    EXPECT_EQ(s.mistakes, Lines{"hidden"});
+    EXPECT_EQ(s.boss()->idleAnimation, "injured");
+    EXPECT_TRUE(level.spawner->waitingAnimals.count(s.boss()->id())) << "back after 1 s";
+    EXPECT_TRUE(s.bossOut());
+    EXPECT_TRUE(s.minionsOut() || level.spawner->hasWaitingAnimals()) << "minions keep coming";
+    EXPECT_EQ(s.waveLines(), Lines{"[Level] Send wave #1\ttrue"});
+}
+
+TEST(BossLevel, TheLastWaveEndsWithTheFinishAndAClearField) {
+    BossStage s;
+    auto& level = s.start(json::array({simpleWave(2, true)}));
+    ASSERT_TRUE(s.bossOut());
+    s.beat();
+    EXPECT_EQ(s.boss()->phase, AnimalPhase::Flying);
+    EXPECT_TRUE(level.finishing);
+    EXPECT_FALSE(level.spawner->hasWaitingAnimals()) << "the minions still to come are dropped";
+    for (int i = 0; i < 600 && s.boss()->phase != AnimalPhase::Finish; ++i) s.frames(1);
+    ASSERT_EQ(s.boss()->phase, AnimalPhase::Finish);
+    EXPECT_FALSE(level.gestureMistakesEnabled);
+    s.minions(true, 3);
+    auto boss = s.boss();
+    s.beat();
+    EXPECT_EQ(boss->phase, AnimalPhase::Dying);
+    EXPECT_EQ(level.bossCount, 0);
+    EXPECT_FALSE(std::dynamic_pointer_cast<pb::ArcadeScorer>(level.scorer)->running);
+    EXPECT_TRUE(s.stopped.empty());
+    s.seconds(1.1);  // the level's end delay
+    EXPECT_EQ(s.stopped, Lines{"finish"});
+    EXPECT_TRUE(boss->alive()) << "its body stays";
+}
+
+TEST(BossLevel, TheLevelTypeIsRegisteredAndDestroyingTakesTheBossesAlong) {
+    EXPECT_TRUE(pb::LevelTypes::game().has("boss"));
+    BossStage s;
+    s.start();
+    ASSERT_TRUE(s.bossOut());
+    auto boss = s.boss();
+    s.level->destroy();
+    EXPECT_FALSE(boss->alive());
+    EXPECT_EQ(s.stopped, Lines{"destroy"});
+}
+
+}  // namespace
