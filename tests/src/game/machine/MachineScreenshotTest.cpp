@@ -137,8 +137,17 @@ TEST(MachineScreenshot, EveryStateOfThePanelDraws) {
     rt.frames(30);
     shot("timeout");
 
-    fresh({{.type = ControlType::BigButton}}, true);
-    machine->pressure = 1;
+    // The last wave's steam phase to its end, then the level's overheat and explosion.
+    machine->destroy();
+    machine = pb::Machine::create({.level = owner, .waveCount = 1, .timer = 100});
+    machine->setInstructions({.instructions = {{.type = ControlType::BigButton}}, .last = true});
+    rt.frames(45);
+    const auto last = input.touchBegan({248, 167});
+    rt.frames(2);
+    input.touchEnded(last, {248, 167});
+    rt.frames(200);  // near the top of the gauge
+    shot("last_steam");
+    rt.frames(50);
     machine->overheat();
     pb::MachineExplosion::create({});
     rt.frames(60);

@@ -197,11 +197,11 @@ TEST(ArcadeMode, ABrokenSavedRunIsRemovedAndTheMenuComesBack) {
 
 TEST(ArcadeMode, ALevelTypeWithoutItsClassEndsTheRunAtTheTitle) {
     MenuRun run({.debug = quick});
-    auto* mode = startRun(run, {.difficulty = pb::Difficulty::Hard, .level = 16});
+    auto* mode = startRun(run, {.difficulty = pb::Difficulty::Hard, .level = 15});
     ASSERT_NE(mode, nullptr);
     ASSERT_TRUE(run.runTo(pb::SceneId::Title));
     EXPECT_TRUE(run.logged(
-        "[Arcade] Level 16 (Machine): the level type machine has no class yet: back to the title"));
+        "[Arcade] Level 15 (Bear): the level type bear has no class yet: back to the title"));
 }
 
 // The title's developer jump: the test list's level `testedAnimal`, on hard
