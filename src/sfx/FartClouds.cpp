@@ -11,6 +11,7 @@ namespace pb {
 std::shared_ptr<FartClouds> FartClouds::create(const Options& o) {
     auto self = make<FartClouds>();
     self->speed_ = o.speed;
+    self->onCloud_ = o.onCloud;
     self->group_ = platform::Group::create();
     self->group_->x = o.position.x;
     self->group_->y = o.position.y;
@@ -38,7 +39,8 @@ void FartClouds::enterFrame(const Frame& frame) {
     timeSinceLastSpawn_ += frame.dt * speed_;
     while (timeSinceLastSpawn_ >= skunk.cloudsPeriod && skunk.cloudsPeriod > 0) {
         timeSinceLastSpawn_ -= skunk.cloudsPeriod;
-        FartCloud::create();
+        const auto cloud = FartCloud::create().lock();
+        if (cloud && onCloud_) onCloud_(cloud);
     }
 }
 

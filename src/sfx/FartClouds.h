@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "sfx/Effect.h"
@@ -21,6 +22,8 @@ public:
         platform::Group* parent = nullptr;  // default: the layer `level`
         bool insertAbove = false;           // on top of the parent, else at its very bottom
         double speed = 1;
+        // Hears each stink cloud it makes (a lesson keeps them to clear on close).
+        std::function<void(const std::shared_ptr<RogueElement>&)> onCloud;
     };
 
     // The owner keeps it until `stop` (a purge may end it first).
@@ -37,6 +40,7 @@ public:
 private:
     bool farting_ = true;
     double speed_ = 1;
+    std::function<void(const std::shared_ptr<RogueElement>&)> onCloud_;
     double time_ = 0;
     double timeSinceLastSpawn_ = 0;
     std::shared_ptr<platform::Group> group_;

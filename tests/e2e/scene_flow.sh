@@ -31,7 +31,8 @@ grep -qx "\[Avatar\] Dovu chosen" "$e2e_tmp/first.txt" || fail "no avatar chosen
 # Second start: the stored language goes straight to the title, whose
 # developer jump opens the test level; once the walk is over and the level
 # runs, a suspend and a resume (the pause menu stays), the back key resumes.
-echo '{"testAnimals": true}' >"$e2e_tmp/test-animals.json"
+# The lesson before the level is not this run's concern.
+echo '{"testAnimals": true, "noTutorial": true}' >"$e2e_tmp/test-animals.json"
 {
   echo '{"replay": 1, "seed": 4}'
   suspend 600 applicationSuspend

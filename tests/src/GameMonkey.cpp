@@ -10,6 +10,7 @@
 #include "config/DataFile.h"
 #include "config/Debug.h"
 #include "game/GameOverTransition.h"
+#include "game/levels/Level.h"
 #include "game/modes/ArcadeMode.h"
 #include "game/scorers/ArcadeScoreTable.h"
 #include "hud/Button.h"
@@ -196,6 +197,10 @@ private:
         }
         focused_ = playing_ && mode.level();
         if (focused_) player_->touch();
+        // The level's lesson: OK, sooner or later, when fooling about.
+        if (auto* level = mode.level(); !focused_ && level && level->tutorial &&
+                                        level->tutorial->alive() && chance(0.02))
+            pressOneOf<pb::SmallButton>({&level->tutorial->okButton()}, "lessonButton");
         if (auto* table = mode.scoreTable(); table && chance(0.02)) {
             if (auto* confirm = table->confirmation())
                 pressModal(&confirm->modal(), "tableButton");

@@ -14,25 +14,20 @@ namespace pb {
 
 namespace {
 
+using ending::face;
+using ending::playing;
+using ending::walk;
+using ending::xy;
 using tessomar::TimelineEntry;
 
-nlohmann::json xy(double x, double y) {
-    return nlohmann::json::array({x, y});
-}
-nlohmann::json walk(double x0, double y0, double x1, double y1) {
-    return {{"from", xy(x0, y0)}, {"to", xy(x1, y1)}};
-}
-nlohmann::json head(const char* animation) {
-    return {{"animation", animation}};
-}
 nlohmann::json atGate(const char* sound) {
     return {{"sound", sound}, {"pan", CageTransition::kGatePan}};
 }
 
 // The avatar's way in and to the gate, the same in every cage scene.
-void walkIn(tessomar::Timeline& t, const char* face) {
+void walkIn(tessomar::Timeline& t, const char* look) {
     t.push_back({.action = "dovuWalk", .from = 0, .to = 2, .parameters = walk(0, 185, 100, 185)});
-    t.push_back({.action = "davyhead", .at = 1.25, .parameters = head(face)});
+    t.push_back({.action = "davyhead", .at = 1.25, .parameters = face(look)});
     t.push_back({.action = "dovuStop", .at = 2});
     t.push_back({.action = "playSound", .at = 2, .parameters = atGate("cage_open")});
     t.push_back({.action = "openCage", .from = 2, .to = 3});
@@ -63,12 +58,12 @@ std::shared_ptr<const tessomar::Timeline> dogTimeline() {
                      .to = 5.2,
                      .parameters = walk(240, 160, 155, 160)});
         t.push_back({.action = "animalStop", .at = 5.2});
-        t.push_back({.action = "davyhead", .at = 5.2, .parameters = head("neutral")});
+        t.push_back({.action = "davyhead", .at = 5.2, .parameters = face("neutral")});
         t.push_back({.action = "playSound", .at = 5.5, .parameters = {{"sound", "dog_bark_3"}}});
         const nlohmann::json hop = {{"position", xy(155, 160)}, {"height", 10}};
         t.push_back({.action = "animalInPlaceJump", .from = 5.5, .to = 5.75, .parameters = hop});
         t.push_back({.action = "animalInPlaceJump", .from = 5.75, .to = 6, .parameters = hop});
-        t.push_back({.action = "davyhead", .at = 5.75, .parameters = head("success")});
+        t.push_back({.action = "davyhead", .at = 5.75, .parameters = face("success")});
         t.push_back({.action = "animalStop", .at = 6});
         walkOut(t, 6.5);
         t.push_back(
@@ -93,11 +88,11 @@ std::shared_ptr<const tessomar::Timeline> slugTimeline() {
                      .from = 3.6,
                      .to = 4.1,
                      .parameters = walk(270, 145, 250, 155)});
-        t.push_back({.action = "davyhead", .at = 4.1, .parameters = head("confused")});
+        t.push_back({.action = "davyhead", .at = 4.1, .parameters = face("confused")});
         t.push_back(
             {.action = "animalWalk", .from = 4.1, .to = 6, .parameters = walk(250, 155, 175, 160)});
         t.push_back({.action = "animalStop", .at = 6});
-        t.push_back({.action = "davyhead", .at = 6, .parameters = head("sick")});
+        t.push_back({.action = "davyhead", .at = 6, .parameters = face("sick")});
         walkOut(t, 7);
         t.push_back({.action = "playLoopSound", .at = 8, .parameters = crawl});
         t.push_back(
@@ -112,16 +107,12 @@ std::shared_ptr<const tessomar::Timeline> emptyTimeline() {
     static const auto timeline = [] {
         tessomar::Timeline t;
         walkIn(t, "confused");
-        t.push_back({.action = "davyhead", .at = 4, .parameters = head("alone")});
+        t.push_back({.action = "davyhead", .at = 4, .parameters = face("alone")});
         walkOut(t, 6.5);
         t.push_back({.action = "transitionEnd", .at = 8.25});
         return tessomar::makeTimeline(std::move(t));
     }();
     return timeline;
-}
-
-bool playing(const std::shared_ptr<tessomar::Sound>& sound) {
-    return sound && sound->alive() && sound->isPlaying();
 }
 
 }  // namespace

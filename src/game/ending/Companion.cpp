@@ -1,5 +1,7 @@
 #include "game/ending/Companion.h"
 
+#include "game/Dovu.h"
+
 namespace pb {
 
 using tessomar::vec2;
@@ -64,6 +66,23 @@ void Companion::followShadow() {
 
 void Companion::setShadowPosition(const vec2& p) {
     shadow->setPosition(p);
+}
+
+WalkingPair walkingLeft(platform::Group& group, const vec2& at, bool glitch,
+                        const std::optional<CompanionKind>& kind) {
+    WalkingPair pair;
+    pair.dovu = Dovu::create({.position = at,
+                              .group = &group,
+                              .reverse = true,
+                              .body = "walking",
+                              .head = "neutral",
+                              .glitch = glitch});
+    if (!kind) return pair;
+    const auto& look = lookOf(*kind);
+    pair.companion =
+        Companion::create({.kind = *kind, .group = &group, .position = at + look.place});
+    pair.dovu->setHead(std::string(look.face));
+    return pair;
 }
 
 }  // namespace pb

@@ -13,6 +13,8 @@
 
 namespace pb {
 
+class Dovu;
+
 // Who the avatar frees from the cage at the end of a run.
 enum class CompanionKind { Dog, Slug };
 
@@ -55,5 +57,14 @@ public:
     tessomar::vec2 position{0, 0};  // standing, without a hop's rise
     std::shared_ptr<tessomar::Sprite> shadow, sprite;
 };
+
+// The avatar walking in from the right, facing left, and its companion beside
+// it, the avatar wearing the face it has beside that companion.
+struct WalkingPair {
+    std::shared_ptr<Dovu> dovu;
+    std::shared_ptr<Companion> companion;
+};
+WalkingPair walkingLeft(platform::Group& group, const tessomar::vec2& at, bool glitch,
+                        const std::optional<CompanionKind>& kind);
 
 }  // namespace pb

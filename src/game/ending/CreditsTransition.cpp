@@ -81,19 +81,11 @@ std::shared_ptr<CreditsTransition> CreditsTransition::create(const Options& o) {
 
 void CreditsTransition::loadAvatar(const ContentEntry& entry) {
     if (dovu && dovu->alive()) dovu->destroy();
-    const vec2 at(320, entry.avatarPosition.value_or(Vec2(0, 177)).y);
-    dovu = Dovu::create({.position = at,
-                         .group = &layer(),
-                         .reverse = true,
-                         .body = "walking",
-                         .head = "neutral",
-                         .glitch = glitch});
-    if (!animalType) return;
-    const auto& look = lookOf(*animalType);
     if (animal && animal->alive()) animal->destroy();
-    animal =
-        Companion::create({.kind = *animalType, .group = &layer(), .position = at + look.place});
-    dovu->setHead(std::string(look.face));
+    const vec2 at(320, entry.avatarPosition.value_or(Vec2(0, 177)).y);
+    auto pair = walkingLeft(layer(), at, glitch, animalType);
+    dovu = std::move(pair.dovu);
+    animal = std::move(pair.companion);
 }
 
 void CreditsTransition::addTexts(const CreditsPage& page) {

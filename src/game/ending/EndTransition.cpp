@@ -24,17 +24,12 @@ namespace pb {
 
 namespace {
 
+using ending::face;
+using ending::playing;
+using ending::walk;
+using ending::xy;
 using tessomar::vec2;
 
-nlohmann::json xy(double x, double y) {
-    return nlohmann::json::array({x, y});
-}
-nlohmann::json walk(double x0, double y0, double x1, double y1) {
-    return {{"from", xy(x0, y0)}, {"to", xy(x1, y1)}};
-}
-nlohmann::json head(const char* animation) {
-    return {{"animation", animation}};
-}
 nlohmann::json index(int i) {
     return {{"index", i}};
 }
@@ -108,13 +103,13 @@ tessomar::Timeline dog() {
     meeting(t);
     t.push_back(
         {.action = "animalWalk", .from = 0, .to = 4.5, .parameters = walk(390, 154, 140, 154)});
-    t.push_back({.action = "davyhead", .at = 4.5, .parameters = head("neutral")});
+    t.push_back({.action = "davyhead", .at = 4.5, .parameters = face("neutral")});
     t.push_back({.action = "playSound", .at = 4.8, .parameters = {{"sound", "dog_bark_3"}}});
     const nlohmann::json hop = {{"position", xy(140, 154)}, {"height", 10}};
     t.push_back({.action = "animalJump", .from = 4.8, .to = 5, .parameters = hop});
     t.push_back({.action = "animalJump", .from = 5, .to = 5.2, .parameters = hop});
     t.push_back({.action = "animalStop", .at = 5.2});
-    t.push_back({.action = "davyhead", .at = 5.4, .parameters = head("success")});
+    t.push_back({.action = "davyhead", .at = 5.4, .parameters = face("success")});
     t.push_back({.action = "dovuReverse", .at = 6});
     t.push_back(
         {.action = "dovuWalk", .from = 6.25, .to = 7.25, .parameters = walk(70, 177, kGone, 177)});
@@ -130,14 +125,14 @@ tessomar::Timeline slug() {
     t.push_back(
         {.action = "animalWalk", .from = 0, .to = 4.5, .parameters = walk(420, 152, 170, 152)});
     t.push_back({.action = "stopSlugWalkSound", .at = 4.5});
-    t.push_back({.action = "davyhead", .at = 4.5, .parameters = head("confused")});
+    t.push_back({.action = "davyhead", .at = 4.5, .parameters = face("confused")});
     const nlohmann::json hop = {{"position", xy(170, 152)}, {"height", 5}};
     for (const double at : {5.5, 6.0}) {
         t.push_back({.action = "playSound", .at = at, .parameters = {{"sound", "slug_jump"}}});
         t.push_back({.action = "animalJump", .from = at, .to = at + 0.4, .parameters = hop});
     }
     t.push_back({.action = "animalStop", .at = 6.5});
-    t.push_back({.action = "davyhead", .at = 6.5, .parameters = head("fail")});
+    t.push_back({.action = "davyhead", .at = 6.5, .parameters = face("fail")});
     t.push_back({.action = "dovuReverse", .at = 7});
     t.push_back(
         {.action = "dovuWalk", .from = 7.5, .to = 8.5, .parameters = walk(70, 177, kGone, 177)});
@@ -151,7 +146,7 @@ tessomar::Timeline slug() {
 
 tessomar::Timeline alone() {
     tessomar::Timeline t;
-    t.push_back({.action = "davyhead", .at = 0, .parameters = head("alone")});
+    t.push_back({.action = "davyhead", .at = 0, .parameters = face("alone")});
     t.push_back(
         {.action = "dovuWalk", .from = 0, .to = 4.5, .parameters = walk(320, 177, 70, 177)});
     t.push_back({.action = "dovuStop", .at = 4.5});
@@ -194,10 +189,6 @@ EndingTexts textsOf(EndTransition::Ending ending) {
     }
 }
 
-bool playing(const std::shared_ptr<tessomar::Sound>& sound) {
-    return sound && sound->alive() && sound->isPlaying();
-}
-
 }  // namespace
 
 EndTransition::Ending EndTransition::endingOf(const std::optional<CompanionKind>& animal,
@@ -229,6 +220,7 @@ std::shared_ptr<EndTransition> EndTransition::create(const Options& o) {
     self->kinds_ = o.kinds ? o.kinds : &AnimalKinds::game();
     // The moon and the companions.
     tessomar::Sprite::loadSheet("team");
+    if (self->animalType == CompanionKind::Slug) tessomar::Sound::loadSound("slug_jump");
     self->super({.id = kLayout, .skippable = o.skippable, .layouts = o.layouts});
 
     auto& groups = app().groups;
@@ -288,13 +280,10 @@ std::shared_ptr<EndTransition> EndTransition::create(const Options& o) {
 void EndTransition::loadAvatar(const ContentEntry&) {
     // The layout only says where in the drawing order the figures stand.
     if (dovu && dovu->alive()) dovu->destroy();
-    const vec2 at(320, 177);
-    dovu = Dovu::create({.position = at,
-                         .group = &layer(),
-                         .reverse = true,
-                         .body = "walking",
-                         .head = "neutral",
-                         .glitch = glitch});
+    if (animal && animal->alive()) animal->destroy();
+    auto pair = walkingLeft(layer(), vec2(320, 177), glitch, animalType);
+    dovu = std::move(pair.dovu);
+    animal = std::move(pair.companion);
     if (flyingDovu && flyingDovu->alive()) flyingDovu->destroy();
     flyingDovu = FlyingDovu::create({.group = &layer(),
                                      .startX = 10,
@@ -303,12 +292,6 @@ void EndTransition::loadAvatar(const ContentEntry&) {
                                      .ceilY = 127,
                                      .glitch = glitch,
                                      .bloodGroup = &app().groups[Layer::Foreground]});
-    if (!animalType) return;
-    const auto& look = lookOf(*animalType);
-    if (animal && animal->alive()) animal->destroy();
-    animal =
-        Companion::create({.kind = *animalType, .group = &layer(), .position = at + look.place});
-    dovu->setHead(std::string(look.face));
 }
 
 const tessomar::ActionTable& EndTransition::actions() const {

@@ -26,6 +26,26 @@ vec2 along(const vec2& from, const vec2& to, double p) {
 
 }  // namespace
 
+namespace ending {
+
+nlohmann::json xy(double x, double y) {
+    return nlohmann::json::array({x, y});
+}
+
+nlohmann::json walk(double x0, double y0, double x1, double y1) {
+    return {{"from", xy(x0, y0)}, {"to", xy(x1, y1)}};
+}
+
+nlohmann::json face(const char* animation) {
+    return {{"animation", animation}};
+}
+
+bool playing(const std::shared_ptr<tessomar::Sound>& sound) {
+    return sound && sound->alive() && sound->isPlaying();
+}
+
+}  // namespace ending
+
 const tessomar::ActionTable& EndingCutScene::actions() const {
     static const tessomar::ActionTable table({
         {"dovuWalk", &EndingCutScene::dovuWalk},

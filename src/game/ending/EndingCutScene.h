@@ -3,14 +3,32 @@
 #include <memory>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "game/Environment.h"
 #include "game/ending/Companion.h"
 #include "tessomar/Actions.h"
 #include "tessomar/TimelinePlayer.h"
 
+namespace tessomar {
+class Sound;
+}
+
 namespace pb {
 
 class Dovu;
+
+// The parameters the ending's timelines give their actions, and the one test
+// their sounds need.
+namespace ending {
+nlohmann::json xy(double x, double y);
+// {from, to} of a walk.
+nlohmann::json walk(double x0, double y0, double x1, double y1);
+// {animation} of a face.
+nlohmann::json face(const char* animation);
+// Playing and not yet stopped by anyone.
+bool playing(const std::shared_ptr<tessomar::Sound>& sound);
+}  // namespace ending
 
 // What the timed cut-scenes of the ending share: the avatar and the companion
 // moved by one timeline, with the actions both play. Positions in the

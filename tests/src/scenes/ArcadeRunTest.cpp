@@ -123,6 +123,10 @@ TEST(ArcadeRun, LevelsThroughTheMenusTheRunSavedAtATableThenResumedAfterARestart
             [&] { return player.mode()->levelId == 2 && player.mode()->level(); }, 30))
             << player.where();
         ASSERT_NO_FATAL_FAILURE(playToTable(player, run, 2));
+        // Each level opened its lesson and began once the player closed it with OK.
+        EXPECT_TRUE(run.logged("[Level] Show tutorial\tfox"));
+        EXPECT_TRUE(run.logged("[Level] Show tutorial\trabbit"));
+        EXPECT_EQ(player.lessonsClosed(), 2);
         // Saving at level 2's table ends the run at the title.
         auto* table = player.mode()->scoreTable();
         ASSERT_NE(table->saveButton(), nullptr);

@@ -17,6 +17,7 @@
 #include "game/machine/Radio.h"
 #include "game/machine/Valve.h"
 #include "game/modes/ArcadeMode.h"
+#include "hud/SmallButton.h"
 #include "platform/Input.h"
 #include "scenes/Game.h"
 #include "src/scenes/MenuRun.h"
@@ -306,7 +307,23 @@ void ScriptedPlayer::advance() {
     std::erase_if(strokes_, [](const Stroke& s) { return s.next >= s.points.size(); });
 }
 
+void ScriptedPlayer::closeLesson() {
+    auto* m = mode();
+    auto* level = m ? m->level() : nullptr;
+    auto* lesson = level && level->tutorial && level->tutorial->alive() ? level->tutorial.get() : nullptr;
+    if (!lesson || lesson->id() == lastLesson_ || lesson->phase() != pb::Window::Phase::Idle) return;
+    auto& ok = lesson->okButton();
+    // Pressed once it has faded in, as a person would.
+    if (!ok.visible() || ok.displayGroup().alpha < 1) return;
+    const auto at = ok.displayGroup().localToContent({0, 0});
+    const auto finger = input_->touchBegan({at.x, at.y});
+    input_->touchEnded(finger, {at.x, at.y});
+    lastLesson_ = lesson->id();
+    ++lessonsClosed_;
+}
+
 void ScriptedPlayer::touch() {
+    closeLesson();
     advance();
     startGestures();
     startMachineGesture();

@@ -65,6 +65,8 @@ public:
     }
 
     int gesturesSent() const { return gestures_; }
+    // Lessons closed with their OK button (pressed once it has shown).
+    int lessonsClosed() const { return lessonsClosed_; }
     // The animals of the level well inside the screen now (coming out,
     // idling, going back or dying), and the frames since the last gesture began.
     std::size_t animalsOut() const;
@@ -79,6 +81,7 @@ private:
         std::size_t next = 1;
     };
 
+    void closeLesson();
     void startGestures();
     void startMachineGesture();
     void advance();
@@ -95,6 +98,8 @@ private:
     int frame_ = 0;
     int gestures_ = 0;
     int lastGesture_ = 0;
+    std::uint64_t lastLesson_ = 0;
+    int lessonsClosed_ = 0;
     std::uint64_t machineFinger_ = 0;
     int machineLifted_ = -1000;  // frame the machine's finger lifts (or lifted)
 };

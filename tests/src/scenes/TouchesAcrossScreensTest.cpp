@@ -3,6 +3,7 @@
 // press whose action shows nothing leaves its button usable.
 #include <gtest/gtest.h>
 
+#include "config/Debug.h"
 #include "menus/ConfirmWindow.h"
 #include "scenes/Arcade.h"
 #include "scenes/Avatar.h"
@@ -53,10 +54,12 @@ TEST(TouchesAcrossScreens, AFingerLiftedOnTheNextScreenIsNoTapOfIt) {
     EXPECT_EQ(countStarting(run, "[Avatar] Dovu chosen"), 1);
 }
 
-// Fingers from the arcade menu and from the level's first second make no
-// gesture in the level; a tap once it runs does.
+// Fingers from the arcade menu and from the level's lesson make no gesture in
+// the level; a tap once it runs does.
 TEST(TouchesAcrossScreens, ATouchBegunBeforeTheLevelMakesNoGestureInIt) {
-    MenuRun run({.records = {{"badges", pbtest::badgesWith({})}}});
+    // The lesson's OK presses itself as it shows.
+    MenuRun run({.records = {{"badges", pbtest::badgesWith({})}},
+                 .debug = [](pb::DebugConfig& d) { d.autoPlay = true; }});
     auto* title = openTitleMenu(run);
     ASSERT_NE(title, nullptr);
     run.press(*title->playButton());
@@ -73,7 +76,7 @@ TEST(TouchesAcrossScreens, ATouchBegunBeforeTheLevelMakesNoGestureInIt) {
     ASSERT_TRUE(run.runTo(pb::SceneId::Game));
     const auto beforeStart = input.touchBegan(spot);
     run.frames(1);
-    for (int f = 0; f < 300 && countStarting(run, "[Level] Start") == 0; ++f) run.frames(1);
+    for (int f = 0; f < 600 && countStarting(run, "[Level] Start") == 0; ++f) run.frames(1);
     ASSERT_EQ(countStarting(run, "[Level] Start"), 1);
     input.touchMoved(fromMenu, {spot.x + 40, spot.y});
     input.touchMoved(beforeStart, {spot.x - 40, spot.y});

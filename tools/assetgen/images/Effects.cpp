@@ -421,14 +421,32 @@ bool paintEffect(cairo_t* cr, const FrameJob& f) {
         return true;
     }
     if (s == "cage") {
+        // Iron outlined in near-black so the bars read against the dark cavern.
+        const Rgb iron = rgb(125, 125, 138), edge = rgb(35, 32, 40);
+        const auto bar = [&](double x1, double y1, double x2, double y2, double width) {
+            line(cr, x1, y1, x2, y2, edge, width + 2);
+            line(cr, x1, y1, x2, y2, iron, width);
+        };
+        const auto rivets = [&](double y, double from, double to, double step) {
+            for (double x = from; x <= to; x += step) disc(cr, x, y, 1.2, lighter(iron, 0.4));
+        };
         if (a == "gate") {
-            for (int i = 0; i < 5; ++i)
-                line(cr, 4 + i * 8, 2, 4 + i * 8, h - 2, rgb(110, 110, 120), 2.5);
-            line(cr, 2, 6, w - 2, 6, rgb(90, 90, 100), 3);
+            for (int i = 0; i < 5; ++i) bar(4 + i * 8, 4, 4 + i * 8, h - 4, 2.5);
+            bar(2, 6, w - 2, 6, 3);
+            bar(2, h - 6, w - 2, h - 6, 3);
+            // The padlock on the side of the opening.
+            roundRectPath(cr, w - 13, h / 2 - 2, 10, 9, 2);
+            fillOutlined(cr, rgb(215, 170, 60), edge, 1.5);
+            cairo_arc(cr, w - 8, h / 2 - 2, 3, M_PI, 2 * M_PI);
+            strokeOnly(cr, edge, 1.5);
+            disc(cr, w - 8, h / 2 + 2.5, 1.2, edge);
         } else {
-            line(cr, 2, 4, w - 2, 4, rgb(90, 90, 100), 4);
-            for (int i = 0; i < 5; ++i)
-                line(cr, 6 + i * 14, 4, 6 + i * 14, h - 2, rgb(110, 110, 120), 3);
+            // The roof beam with its rivets, the bars, and the floor rail.
+            roundRectPath(cr, 1, 1, w - 2, 8, 2);
+            fillOutlined(cr, darker(iron, 0.15), edge, 1.5);
+            rivets(5, 6, w - 4, 8);
+            for (int i = 0; i < 5; ++i) bar(6 + i * 14, 9, 6 + i * 14, h - 6, 3);
+            bar(2, h - 5, w - 2, h - 5, 3.5);
         }
         return true;
     }

@@ -143,9 +143,16 @@ TEST(BossLevel, TheIntroPlaysBeforeTheLevelStarts) {
     EXPECT_EQ(intro->animalName, "wildboar");
     s.seconds(1.5);
     EXPECT_FALSE(level.levelStarted);
-    s.seconds(1);
+    // Then the boss's lesson: once its window is in, it sends the intro away.
+    for (int i = 0; i < 300 && !(level.tutorial && level.tutorial->phase() == pb::Window::Phase::Idle);
+         ++i)
+        s.frames(1);
+    ASSERT_TRUE(level.tutorial);
+    EXPECT_FALSE(level.incomingAnimation) << "the lesson window sent it away";
+    EXPECT_FALSE(level.levelStarted);
+    level.tutorial->actionPerformed();  // OK
+    s.seconds(0.6);
     EXPECT_TRUE(level.levelStarted);
-    EXPECT_FALSE(level.incomingAnimation) << "no lesson window sent it away: the start did";
     EXPECT_EQ(level.bossCount, 1);
     EXPECT_EQ(level.waveId, 1);
 }

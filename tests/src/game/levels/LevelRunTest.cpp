@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "config/Levels.h"
+#include "config/Debug.h"
 #include "game/Environment.h"
 #include "game/GameEvents.h"
 #include "game/Player.h"
@@ -68,6 +69,7 @@ public:
         stage->destroy();
         detector->destroy();
         pb::Narrator::mute();
+        rt.app().config.debug.noTutorial = true;  // the lessons have tests of their own
         auto& scenes = *rt.app().sceneSwitcher;
         const pb::GameModeFactories modes = {{pb::GameModeId::Arcade, &LevelOneMode::create}};
         scenes.registerScene<pb::GameOptions>(

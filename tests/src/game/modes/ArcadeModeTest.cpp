@@ -14,14 +14,15 @@
 #include "game/GameOverTransition.h"
 #include "game/LevelTransition.h"
 #include "game/Player.h"
+#include "game/ending/EndTransition.h"
 #include "game/levels/Level.h"
 #include "game/modes/ArcadeMode.h"
 #include "game/scorers/ArcadeScoreTable.h"
 #include "game/stats/GameStats.h"
 #include "platform/BoxFiles.h"
 #include "platform/KeyValueStore.h"
-#include "scenes/Game.h"
 #include "scenes/Credits.h"
+#include "scenes/Game.h"
 #include "src/scenes/MenuRun.h"
 
 namespace {
@@ -211,6 +212,7 @@ TEST(ArcadeMode, TheTestJumpPlaysTheTestListOnHard) {
         quick(d);
         d.testAnimals = true;
         d.testedAnimal = 2;
+        d.noTutorial = true;  // the level starts at once
     }});
     ASSERT_TRUE(run.runTo(pb::SceneId::Game));
     EXPECT_TRUE(run.logged("[Title] Auto-go to Animal testing lab"));
@@ -448,6 +450,16 @@ TEST(ArcadeMode, AnEasyRunEndsALevelEarlyWithTheCredits) {
     ASSERT_EQ(credits->scores.size(), 2u);
     EXPECT_EQ(credits->score, credits->scores.at(1) + credits->scores.at(2));
     EXPECT_FALSE(run.logged("[Level] Start\tPorcupine"));
+    // The run ends on the night with the easy ending and its window.
+    pb::EndTransition* end = nullptr;
+    for (int f = 0; f < 60 * 90 && !(end && end->window); ++f) {
+        run.frames(1);
+        auto* scene = run.sceneAs<pb::Credits>();
+        end = scene ? dynamic_cast<pb::EndTransition*>(scene->transition.get()) : nullptr;
+    }
+    ASSERT_TRUE(end && end->window);
+    EXPECT_EQ(end->ending, pb::EndTransition::Ending::Easy);
+    EXPECT_EQ(end->windowOptions.score, static_cast<double>(credits->score));
 }
 
 // The disk fills up mid-run: each save the run makes is refused. Nothing
