@@ -1,6 +1,7 @@
 #include "config/Config.h"
 
 #include "config/Badges.h"
+#include "config/Challenges.h"
 #include "config/Debug.h"
 #include "config/Game.h"
 #include "config/Hud.h"
@@ -32,6 +33,7 @@ struct Config::Tables {
     tessomar::ParticleTypes particles;
     BadgesConfig badges;
     ModesConfig modes;
+    ChallengesConfig challenges;
 };
 
 Config::Config(std::unique_ptr<Tables> tables)
@@ -44,7 +46,8 @@ Config::Config(std::unique_ptr<Tables> tables)
       sounds(tables_->sounds),
       particles(tables_->particles),
       badges(tables_->badges),
-      modes(tables_->modes) {}
+      modes(tables_->modes),
+      challenges(tables_->challenges) {}
 
 Config::Config() : Config(std::make_unique<Tables>()) {}
 
@@ -82,6 +85,22 @@ void checkLevelSheets(const ModesConfig& modes, const tessomar::SpriteCatalogue&
                                             platform::JsonLimits::shortDump(
                                                 nlohmann::json(loads->spritesheets[i])));
         }
+}
+
+// The same for the challenges' sheets.
+void checkChallengeSheets(const ChallengesConfig& challenges,
+                          const tessomar::SpriteCatalogue& sprites, const std::string& file) {
+    for (const auto& [id, challenge] : challenges.byId)
+        for (const auto& [loads, key] :
+             {std::pair{&challenge.preload, "preload"}, {&challenge.unload, "unload"}})
+            for (std::size_t i = 0; i < loads->sheets.size(); ++i)
+                if (!sprites.findSheet(loads->sheets[i]))
+                    throw DataError(file,
+                                    "challenges." + id + "." + key + ".sheets[" +
+                                        std::to_string(i) + "]",
+                                    "a sheet of the sprite catalogue, found " +
+                                        platform::JsonLimits::shortDump(
+                                            nlohmann::json(loads->sheets[i])));
 }
 
 }  // namespace
@@ -131,6 +150,11 @@ Config loadConfig(const ConfigOptions& options) {
         const auto [json, file] = table("modes.json");
         config.modes = loadModes(json, file, config.game, config.sounds);
         checkLevelSheets(config.modes, *config.sprites, file);
+    }
+    {
+        const auto [json, file] = table("challenges.json");
+        config.challenges = loadChallenges(json, file, config.game, config.sounds);
+        checkChallengeSheets(config.challenges, *config.sprites, file);
     }
     return config;
 }

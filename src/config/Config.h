@@ -15,6 +15,7 @@ using ParticleTypes = std::map<std::string, ParticleTypeConfig>;
 namespace pb {
 
 struct BadgesConfig;
+struct ChallengesConfig;
 struct DebugConfig;
 struct GameConfig;
 struct HudConfig;
@@ -51,6 +52,7 @@ public:
     tessomar::ParticleTypes& particles;
     BadgesConfig& badges;
     ModesConfig& modes;  // the arcade level list
+    ChallengesConfig& challenges;
 };
 
 struct ConfigOptions {

@@ -104,6 +104,13 @@ public:
 
     // The level, which runs of the difficulties in `played` play.
     LevelDefinition level(const Node& node, const std::vector<Difficulty>& played) const;
+    // What a challenge shares with the levels.
+    void animalWeights(const Node& node) const { weights(node); }
+    void typeFields(LevelType type, Record& r) const {
+        played_.clear();
+        plainOnly_ = true;
+        checkType(type, r);
+    }
 
 private:
     // A value given plainly or per difficulty: `check` sees each entry, and
@@ -112,6 +119,7 @@ private:
     void perDifficulty(const Node& node, F check) const {
         const auto& j = node.json();
         if (!j.is_object() || !detail::hasDifficultyKey(j)) return check(node);
+        if (plainOnly_) node.failWith("one value (a challenge has no difficulty)");
         for (const auto& item : j.items()) {
             const auto d = difficultyFromName(item.key());
             if (!d || *d == Difficulty::Challenge)
@@ -206,6 +214,20 @@ private:
             }
         }
     }
+    void checkType(LevelType type, Record& r) const {
+        switch (type) {
+            case LevelType::Arcade:
+                arcadeFields(r);
+                break;
+            case LevelType::Boss:
+            case LevelType::Bear:
+                bossFields(r);
+                break;
+            case LevelType::Machine:
+                machineFields(r);
+                break;
+        }
+    }
     void boss(const Node& node) const;
     void wave(const Node& node) const;
     void arcadeFields(Record& r) const;
@@ -216,6 +238,7 @@ private:
     std::set<std::string> presets_;
     std::set<std::string> kinds_;
     mutable std::vector<Difficulty> played_;  // of the level being checked
+    mutable bool plainOnly_ = false;          // a challenge's: no value per difficulty
 };
 
 void Checker::wave(const Node& node) const {
@@ -371,23 +394,13 @@ LevelDefinition Checker::level(const Node& node, const std::vector<Difficulty>& 
         for (std::size_t i = 0; loads.present() && i < loads.json().size(); ++i)
             sound(loads.element(i));
     }
-    switch (def.type) {
-        case LevelType::Arcade: {
-            arcadeFields(r);
-            Record typed(node);
-            readTable(typed, static_cast<LevelFields&>(def), LevelFields::arcadeFields());
-            break;
-        }
-        case LevelType::Boss:
-        case LevelType::Bear: {
-            bossFields(r);
-            Record typed(node);
-            readTable(typed, static_cast<LevelFields&>(def), LevelFields::bossFields());
-            break;
-        }
-        case LevelType::Machine:
-            machineFields(r);
-            break;
+    checkType(def.type, r);
+    if (def.type == LevelType::Arcade) {
+        Record typed(node);
+        readTable(typed, static_cast<LevelFields&>(def), LevelFields::arcadeFields());
+    } else if (def.type == LevelType::Boss || def.type == LevelType::Bear) {
+        Record typed(node);
+        readTable(typed, static_cast<LevelFields&>(def), LevelFields::bossFields());
     }
     r.finish();
     def.record = node.json();
@@ -418,6 +431,16 @@ LevelList readList(const Checker& checker, const Node& node, const std::string& 
 }
 
 }  // namespace
+
+void checkAnimalWeights(const Node& node, const GameConfig& game,
+                        const tessomar::SoundCatalogue& sounds) {
+    Checker(game, sounds).animalWeights(node);
+}
+
+void checkLevelTypeFields(LevelType type, Record& record, const GameConfig& game,
+                          const tessomar::SoundCatalogue& sounds) {
+    Checker(game, sounds).typeFields(type, record);
+}
 
 ModesConfig loadModes(const nlohmann::json& table, const std::string& file, const GameConfig& game,
                       const tessomar::SoundCatalogue& sounds) {

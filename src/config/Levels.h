@@ -40,6 +40,7 @@ struct AnimalWeights {
     nlohmann::json table = nlohmann::json::object();
     bool operator==(const AnimalWeights&) const = default;
 };
+void read(const Node& node, AnimalWeights& out);
 
 // The show or spawn speed ramp of a simple level; `max` is `min` when absent.
 struct SpeedBounds {
@@ -230,6 +231,13 @@ struct ModesConfig {
     LevelList arcade;
     LevelList test;
 };
+
+// The level list's checks that the challenge table shares: a weight table of
+// animal presets, and the keys of a level type (plain values) read off `record`.
+void checkAnimalWeights(const Node& node, const GameConfig& game,
+                        const tessomar::SoundCatalogue& sounds);
+void checkLevelTypeFields(LevelType type, Record& record, const GameConfig& game,
+                          const tessomar::SoundCatalogue& sounds);
 
 // Checks every level against the gameplay table (presets, kinds) and the sound
 // catalogue; a bad field is a DataError naming the list, the level and the field.

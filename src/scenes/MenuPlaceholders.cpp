@@ -51,10 +51,6 @@ std::shared_ptr<Scene> createSpeedrunPlaceholder(const SpeedrunOptions&) {
     return backToTitle("Speedrun", true);
 }
 
-std::shared_ptr<Scene> createChallengesPlaceholder(const ChallengesOptions&) {
-    return backToTitle("Challenges", true);
-}
-
 std::shared_ptr<Scene> createDebugMenuPlaceholder(const DebugMenuOptions&) {
     return backToTitle("DebugMenu", false);
 }

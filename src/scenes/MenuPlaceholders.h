@@ -12,7 +12,6 @@ namespace pb {
 // the title (or the screen that opened them).
 std::shared_ptr<Scene> createBadgesPlaceholder(const BadgesOptions& options);
 std::shared_ptr<Scene> createSpeedrunPlaceholder(const SpeedrunOptions& options);
-std::shared_ptr<Scene> createChallengesPlaceholder(const ChallengesOptions& options);
 std::shared_ptr<Scene> createDebugMenuPlaceholder(const DebugMenuOptions& options);
 std::shared_ptr<Scene> createSandboxPlaceholder(const SandboxOptions& options);
 

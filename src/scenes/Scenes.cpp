@@ -4,6 +4,7 @@
 #include "game/modes/ChallengeMode.h"
 #include "scenes/Arcade.h"
 #include "scenes/Avatar.h"
+#include "scenes/ChallengesScene.h"
 #include "scenes/Credits.h"
 #include "scenes/Game.h"
 #include "scenes/Language.h"
@@ -26,7 +27,7 @@ void registerScenes(SceneSwitcher& switcher) {
     switcher.registerScene<TextCreditsOptions>(&TextCredits::create);
     switcher.registerScene<BadgesOptions>(&createBadgesPlaceholder);
     switcher.registerScene<SpeedrunOptions>(&createSpeedrunPlaceholder);
-    switcher.registerScene<ChallengesOptions>(&createChallengesPlaceholder);
+    switcher.registerScene<ChallengesOptions>(&ChallengesScene::create);
     switcher.registerScene<CreditsOptions>(&Credits::create);
     switcher.registerScene<DebugMenuOptions>(&createDebugMenuPlaceholder);
     switcher.registerScene<SandboxOptions>(&createSandboxPlaceholder);

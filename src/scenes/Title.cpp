@@ -42,10 +42,6 @@ namespace {
 using tessomar::TimelineCall;
 using tessomar::vec2;
 
-// At most one quit confirmation, whichever title opened it; the title that
-// opened it destroys it when it goes.
-std::weak_ptr<ConfirmWindow> gQuitWindow;
-
 // The background animals: kind, weight and what is merged into the animal.
 const nlohmann::json& backgroundAnimals() {
     static const nlohmann::json table = {
@@ -67,11 +63,13 @@ constexpr vec2 kTopCloud{70, 32}, kBottomCloud{228, 72};
 constexpr double kCloudOffscreenX = -90;
 constexpr double kCloudBob = 5;
 constexpr double kLogoDropY = 15, kLogoRestY = 5, kLogoCentreX = 160, kLogoAsideX = 85;
+constexpr double kLogoMargin = 3;  // between the moved logo and the phone panel
 constexpr double kSignY = 125;
 constexpr vec2 kDovu{42, 168};
 // The menu: tablets centre it below the logo; phones slide a panel in from the right.
 constexpr double kTabletMenuY = 120;
 constexpr double kPhonePanelVisible = 159;
+constexpr double kPhoneSmallButtonScale = 0.9;
 
 double lerp(double from, double to, double p) {
     return from + (to - from) * p;
@@ -336,7 +334,12 @@ void Title::addAnimal(const TimelineCall&) {
 
 void Title::moveLogoAside(const TimelineCall& call) {
     if (!logo_) return;
-    logo_->setPosition({lerp(kLogoCentreX, kLogoAsideX, progressOf(call)), kLogoRestY});
+    const double p = progressOf(call);
+    logo_->setPosition({lerp(kLogoCentreX, kLogoAsideX, p), kLogoRestY});
+    // Our logo is wider than the room the phone's panel leaves beside it: it
+    // shrinks as it moves, so the panel never cuts it.
+    const double room = 2 * (320 - kPhonePanelVisible - kLogoAsideX - kLogoMargin);
+    if (logo_->width > room) logo_->setScale(lerp(1, room / logo_->width, p));
 }
 
 void Title::showPhoneMenu(const TimelineCall& call) {
@@ -461,8 +464,10 @@ void Title::createButtons() {
     const auto smallAt = [&](int index) {
         if (!phone_) return vec2(-60 + 40 * index, 38);
         // Badges and leaderboards above rate and options.
-        return vec2(cx - 28 + 56 * (index % 2), 115 + 56 * (index / 2));
+        // A little smaller than elsewhere, so the lower row stays inside the panel's frame.
+        return vec2(cx - 26 + 52 * (index % 2), 110 + 52 * (index / 2));
     };
+    const double smallScale = phone_ ? kPhoneSmallButtonScale : 1.0;
     std::string boardsIcon = "leaderboards";
     if (game.config.game.isAndroid)
         boardsIcon = progress_.isLogged ? "leaderboards_android" : "gplus";
@@ -470,6 +475,7 @@ void Title::createButtons() {
         SmallButton::create({.position = smallAt(0),
                              .group = firstButtonsGroup_.get(),
                              .animation = "badges",
+                             .scale = smallScale,
                              .hasNew = progress_.hasNewBadges,
                              .actionPerformed = [say] {
                                  say("[Title] View badges");
@@ -478,10 +484,12 @@ void Title::createButtons() {
     leaderboards_ = SmallButton::create({.position = smallAt(1),
                                          .group = firstButtonsGroup_.get(),
                                          .animation = boardsIcon,
+                                         .scale = smallScale,
                                          .actionPerformed = act(&Title::leaderboards)});
     rate_ = SmallButton::create({.position = smallAt(2),
                                  .group = firstButtonsGroup_.get(),
                                  .animation = "rate",
+                                 .scale = smallScale,
                                  .actionPerformed = [say] {
                                      // The store's own popup; nothing is stored or reported.
                                      say("[Title] Rate game");
@@ -490,6 +498,7 @@ void Title::createButtons() {
     options_ = SmallButton::create({.position = smallAt(3),
                                     .group = firstButtonsGroup_.get(),
                                     .animation = "options",
+                                    .scale = smallScale,
                                     .actionPerformed = [say] {
                                         say("[Title] Show options");
                                         SceneSwitcher::gotoScene(OptionsSceneOptions{});
@@ -686,8 +695,8 @@ bool Title::promptOpen() const {
 
 // --- Quitting ---------------------------------------------------------------------
 
-std::shared_ptr<ConfirmWindow> Title::quitWindow() {
-    auto window = gQuitWindow.lock();
+std::shared_ptr<ConfirmWindow> Title::quitWindow() const {
+    auto window = quitWindow_.lock();
     return window && window->alive() ? window : nullptr;
 }
 
@@ -695,13 +704,17 @@ void Title::onQuitTap() {
     if (quitWindow()) return;
     tessomar::ctx().utils.print("[Title] Quit application by menu");
     Narrator::say("quit");
-    gQuitWindow = ConfirmWindow::create({.title = tessomar::translate("quitConfirmation"),
+    auto weak = weakSelf<Title>();
+    const auto forget = [weak] {
+        if (auto self = weak.lock()) self->quitWindow_.reset();
+    };
+    quitWindow_ = ConfirmWindow::create({.title = tessomar::translate("quitConfirmation"),
                                          .onConfirm =
-                                             [] {
-                                                 gQuitWindow.reset();
+                                             [forget] {
+                                                 forget();
                                                  tessomar::ctx().platform.requestExit();
                                              },
-                                         .onClose = [] { gQuitWindow.reset(); }});
+                                         .onClose = forget});
 }
 
 // --- Frames, touches and keys --------------------------------------------------------
@@ -843,7 +856,7 @@ void Title::onDestroy() {
     unbindEvents();
     // Windows first: none of them may outlive the title.
     if (auto quit = quitWindow()) quit->destroy();
-    gQuitWindow.reset();
+    quitWindow_.reset();
     destroyPrompt(ratePrompt_);
     destroyPrompt(challengesPrompt_);
     if (unlockWindow_ && unlockWindow_->alive()) unlockWindow_->destroy();

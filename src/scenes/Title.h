@@ -84,7 +84,8 @@ public:
     ModalWindow* ratePrompt() const { return ratePrompt_.get(); }
     UnlockTutorial* unlockWindow() const { return unlockWindow_.get(); }
     MessageWindow* messageWindow() const { return messageWindow_.get(); }
-    static std::shared_ptr<ConfirmWindow> quitWindow();
+    // The quit confirmation this title opened, while it is open: at most one.
+    std::shared_ptr<ConfirmWindow> quitWindow() const;
     tessomar::Sprite* logo() const { return logo_.get(); }
     tessomar::Sprite* dog() const { return dog_.get(); }
     tessomar::Sprite* slug() const { return slug_.get(); }
@@ -151,6 +152,7 @@ private:
 
     std::shared_ptr<ModalWindow> challengesPrompt_, ratePrompt_;
     std::shared_ptr<UnlockTutorial> unlockWindow_;
+    std::weak_ptr<ConfirmWindow> quitWindow_;
     std::shared_ptr<MessageWindow> messageWindow_;
 
     platform::InputHandle touch_, key_;

@@ -15,7 +15,9 @@
 #include "menus/GameOverWindow.h"
 #include "menus/ModalWindow.h"
 #include "menus/PauseMenu.h"
+#include "menus/Challenge.h"
 #include "scenes/Arcade.h"
+#include "scenes/ChallengesScene.h"
 #include "scenes/SceneSwitcher.h"
 #include "scenes/TextCredits.h"
 #include "scenes/Title.h"
@@ -305,6 +307,35 @@ const std::vector<LayoutScreen>& layoutScreens() {
                  ASSERT_TRUE(s.run.runTo(pb::SceneId::Avatar));
                  s.run.seconds(1);
                  s.check("characters");
+             }},
+        {.name = "challenges",
+         .records = {{"highscores",
+                      {{"challenges",
+                        {{"order", 83.5}, {"lcd_handheld", 30}, {"raccoon", 59.99},
+                         {"wildboar", 44}, {"rabbit_ninja", 12345}}}}}},
+         .visit =
+             [](LayoutSession& s) {
+                 pb::ChallengesScene::rememberPage(1);
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 pb::SceneSwitcher::gotoScene(pb::ChallengesOptions{});
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Challenges));
+                 auto* grid = s.run.sceneAs<pb::ChallengesScene>();
+                 ASSERT_NE(grid, nullptr);
+                 s.run.seconds(1);
+                 s.check("page 1");
+                 for (const char* id : {"order", "rabbit_ninja", "armadillo_overheat"}) {
+                     grid->tile(id)->touched();
+                     s.run.seconds(1);
+                     s.check(std::string("window of ") + id);
+                     grid->tile(id)->back();
+                     s.run.seconds(1);
+                 }
+                 for (int page = 2; page <= pb::ChallengesScene::kPages; ++page) {
+                     grid->movePanel(+1);
+                     s.run.seconds(1);
+                     s.check("page " + std::to_string(page));
+                 }
+                 pb::ChallengesScene::rememberPage(1);
              }},
         {.name = "textCredits",
          .visit =

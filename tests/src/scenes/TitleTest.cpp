@@ -184,9 +184,9 @@ TEST(TitleScene, PlayBackAndTheBackKeyChain) {
     // Nothing open: the quit confirmation; again: it closes.
     run.backKey();
     EXPECT_TRUE(run.logged("[Title] Quit application by menu"));
-    EXPECT_TRUE(pb::Title::quitWindow());
+    EXPECT_TRUE(title->quitWindow());
     run.backKey();
-    EXPECT_FALSE(pb::Title::quitWindow());
+    EXPECT_FALSE(title->quitWindow());
     EXPECT_EQ(pb::SceneSwitcher::getSceneName(), pb::SceneId::Title);
 }
 
@@ -346,6 +346,24 @@ TEST(TitleScene, ALateSignInAnswerFindsTheTitleGone) {
     EXPECT_EQ(run.app().groups[pb::Layer::Windows].numChildren(), 0u);
 }
 
+// A game torn down with its confirmation open (a test, a crash report) leaves
+// nothing that keeps the next game's title from asking.
+TEST(TitleScene, EachGameInOneProcessAsksBeforeQuitting) {
+    for (int game = 0; game < 2; ++game) {
+        SCOPED_TRACE(game);
+        MenuRun run;
+        ASSERT_TRUE(run.runTo(pb::SceneId::Title));
+        run.seconds(2.2);
+        run.tapAt(20, 190);  // touch to start
+        run.seconds(1);
+        auto* title = run.sceneAs<pb::Title>();
+        ASSERT_NE(title, nullptr);
+        run.press(*title->smallButton("close"));
+        EXPECT_TRUE(run.logged("[Title] Quit application by menu"));
+        EXPECT_TRUE(title->quitWindow());
+    }
+}
+
 TEST(TitleScene, TheQuitConfirmationGoesWithTheTitle) {
     MenuRun run;
     ASSERT_TRUE(run.runTo(pb::SceneId::Title));
@@ -353,15 +371,16 @@ TEST(TitleScene, TheQuitConfirmationGoesWithTheTitle) {
     run.seconds(0.6);
     auto* title = run.sceneAs<pb::Title>();
     run.press(*title->smallButton("close"));
-    ASSERT_TRUE(pb::Title::quitWindow());
+    const std::weak_ptr<pb::ConfirmWindow> quit = title->quitWindow();
+    ASSERT_FALSE(quit.expired());
     pb::SceneSwitcher::gotoScene(pb::ArcadeOptions{});
     ASSERT_TRUE(run.runTo(pb::SceneId::Arcade));
-    EXPECT_FALSE(pb::Title::quitWindow());
+    EXPECT_TRUE(quit.expired() || !quit.lock()->alive()) << "the window went with its title";
     // The next title opens a confirmation of its own.
     pb::SceneSwitcher::gotoScene(pb::TitleOptions{});
     ASSERT_TRUE(run.runTo(pb::SceneId::Title));
     run.backKey();
-    EXPECT_TRUE(pb::Title::quitWindow());
+    EXPECT_TRUE(run.sceneAs<pb::Title>()->quitWindow());
 }
 
 TEST(TitleScene, AFirstFrameJumpGoesOnceToItsScene) {

@@ -99,10 +99,10 @@ TEST(TouchesAcrossScreens, TheModalOverlayTakesEveryTouchBeneathIt) {
     auto* close = title->smallButton("close");
     ASSERT_NE(close, nullptr);
     run.press(*close);
-    ASSERT_TRUE(pb::Title::quitWindow());
+    ASSERT_TRUE(title->quitWindow());
     for (int i = 0; i < 3; ++i) run.press(*close);
     EXPECT_EQ(run.count("[Title] Quit application by menu"), 1);
-    EXPECT_TRUE(pb::Title::quitWindow());
+    EXPECT_TRUE(title->quitWindow());
 }
 
 // The desktop shows no store rating: each press logs it once and the button
