@@ -12,6 +12,7 @@
 #include "game/animals/Rabbit.h"
 #include "game/animals/Raccoon.h"
 #include "game/animals/Skunk.h"
+#include "game/animals/Snake.h"
 #include "game/animals/Tortoise.h"
 #include "game/animals/Wildboar.h"
 #include "game/animals/Wolf.h"
@@ -65,7 +66,7 @@ const AnimalKinds& AnimalKinds::game() {
         k.add("skunk", creator<Skunk>(), {});
         k.add("frog", creator<Frog>(), {});
         k.add("wildboar", creator<Wildboar>(), {});
-        k.add("snake", nullptr, {.hat = {.extras = {"snake_tongue"}}});
+        k.add("snake", creator<Snake>(), {.hat = {.extras = {"snake_tongue"}}});
         return k;
     }();
     return kinds;

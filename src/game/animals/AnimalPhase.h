@@ -25,6 +25,7 @@ enum class AnimalPhase {
     Falling,
     Exploding,
     Finish,
+    Bouncing,
 };
 
 }  // namespace pb
@@ -32,9 +33,9 @@ enum class AnimalPhase {
 template <>
 struct platform::EnumNames<pb::AnimalPhase> {
     static constexpr std::string_view what = "animal phase";
-    static constexpr std::array<std::string_view, 13> names = {
-        "waiting", "showing", "idle",     "hiding",  "dying",     "fading", "laughing",
-        "angry",   "stomping", "flying",  "falling", "exploding", "finish"};
+    static constexpr std::array<std::string_view, 14> names = {
+        "waiting", "showing",  "idle",   "hiding",  "dying",     "fading", "laughing",
+        "angry",   "stomping", "flying", "falling", "exploding", "finish", "bouncing"};
 };
 
 namespace pb {

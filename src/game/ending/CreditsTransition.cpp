@@ -34,7 +34,8 @@ TextPlaces placesOf(CreditsPage::Size size) {
             return {{160, 58}, {160, 59}, 16};
         case CreditsPage::Size::Small:
         default:
-            return {{160, 43}, {160, 43}, 12};
+            // A unit below the title: at one point the bordered Japanese lines overlap.
+            return {{160, 43}, {160, 44}, 12};
     }
 }
 

@@ -8,6 +8,8 @@
 #include "fixtures/Fixtures.h"
 #include "game/ChallengeCatalogue.h"
 #include "game/Frame.h"
+#include "game/ending/CreditsTransition.h"
+#include "game/ending/EndTransition.h"
 #include "game/scorers/ArcadeScoreTable.h"
 #include "game/scorers/ChallengeScoreTable.h"
 #include "game/scorers/SpeedrunScoreTable.h"
@@ -18,6 +20,7 @@
 #include "menus/Challenge.h"
 #include "scenes/Arcade.h"
 #include "scenes/ChallengesScene.h"
+#include "scenes/Credits.h"
 #include "scenes/SceneSwitcher.h"
 #include "scenes/TextCredits.h"
 #include "scenes/Title.h"
@@ -350,6 +353,41 @@ const std::vector<LayoutScreen>& layoutScreens() {
                      s.run.seconds(0.5);
                      s.check("page " + std::to_string(page));
                  }
+             }},
+        // The credits pages and the ending's texts of hard, then its window.
+        {.name = "ending",
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 pb::CreditsOptions run{
+                     .score = 9876543, .level = 16, .difficulty = pb::Difficulty::Hard};
+                 run.stats = {{"kills", 99999}, {"hidden", 9999}, {"porcupine", 999}};
+                 pb::SceneSwitcher::gotoScene(run);
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Credits));
+                 auto* credits = s.run.sceneAs<pb::Credits>();
+                 ASSERT_NE(credits, nullptr);
+                 const auto waitFor = [&](auto done) {
+                     for (int f = 0; f < 60 * 30 && !done(); ++f) s.run.frames(1);
+                     ASSERT_TRUE(done());
+                 };
+                 for (int page = 1; page <= pb::Credits::kPages; ++page) {
+                     waitFor([&] {
+                         return credits->transitionId == page &&
+                                dynamic_cast<pb::CreditsTransition*>(credits->transition.get());
+                     });
+                     s.run.seconds(1);
+                     s.check("page " + std::to_string(page));
+                 }
+                 pb::EndTransition* end = nullptr;
+                 waitFor([&] {
+                     end = dynamic_cast<pb::EndTransition*>(credits->transition.get());
+                     return end != nullptr;
+                 });
+                 s.run.seconds(12);
+                 s.check("ending texts");
+                 waitFor([&] { return end->window != nullptr; });
+                 s.run.seconds(6);
+                 s.check("victory window");
              }},
     };
     return all;

@@ -184,6 +184,32 @@ TEST(Credits, TheBackKeyNeverLeavesOrSkipsTheEnding) {
     EXPECT_EQ(watch.now(), "page 2") << "the ending went on by itself";
 }
 
+// A second end during the fade-out goes on from the darkness reached and
+// replaces the pending step: the next page still starts once.
+TEST(Credits, ASecondEndDuringTheFadeOutStartsTheNextPageOnce) {
+    pbtest::MenuRun menus;
+    Watch watch(menus);
+    ASSERT_TRUE(startCredits(menus, run(Difficulty::Easy)));
+    auto* credits = watch.credits();
+    menus.seconds(1);
+    ASSERT_EQ(watch.now(), "page 1");
+    watch.last = "page 1";
+    auto& bus = menus.app().fw.bus;
+    bus.send(pb::CreditsTransitionEnded{});
+    menus.frames(6);
+    const double reached = credits->fader->opacity();
+    EXPECT_GT(reached, 0.2);
+    bus.send(pb::CreditsTransitionEnded{});
+    menus.frames(1);
+    EXPECT_GE(credits->fader->opacity(), reached) << "no step back to clear";
+    watch.playToWindow(1);
+    EXPECT_EQ(watch.scenes, std::vector<std::string>{"page 2"});
+    EXPECT_GT(watch.darkness[0], 0.9);
+    menus.seconds(1);
+    EXPECT_EQ(watch.now(), "page 2");
+    EXPECT_LT(credits->fader->opacity(), 0.1) << "faded in";
+}
+
 // The developer switch goes from the cage (or at once) to the end; straight to
 // the end there are no pages, so "creditsStarted" is not sent.
 TEST(Credits, SkipCreditsGoesToTheEndWithoutThePages) {

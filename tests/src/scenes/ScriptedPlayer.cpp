@@ -42,7 +42,7 @@ bool isHoldKind(const std::string& type) {
     return type == "tortoise";
 }
 bool isCircleKind(const std::string& type) {
-    return type == "skunk";
+    return type == "skunk" || type == "snake";
 }
 bool isPullKind(const std::string& type) {
     return type == "frog";
@@ -157,6 +157,10 @@ void ScriptedPlayer::startGestures() {
                 static_cast<int>(std::ceil((animal->hp + kHoldWarmUp) * 60)) + kHoldSpareFrames;
             stroke.points.assign(static_cast<std::size_t>(frames), area.center);
         } else if (isCircleKind(animal->type)) {
+            // Circles go round where it stands: not while it slides.
+            if (animal->phase == pb::AnimalPhase::Showing ||
+                animal->phase == pb::AnimalPhase::Hiding)
+                continue;
             const int frames = static_cast<int>((std::ceil(animal->hp) + 0.25) * kCircleFrames);
             for (int i = 0; i <= frames; ++i) {
                 const double a = 2 * M_PI * i / kCircleFrames;
@@ -194,9 +198,10 @@ void ScriptedPlayer::startGestures() {
             continue;  // a kind the script does not know how to kill
         }
         stroke.finger = input.touchBegan({stroke.points[0].x, stroke.points[0].y});
-        strokes_.push_back(std::move(stroke));
-        // Not touched again before this finger has lifted.
+        // Not touched again before this finger has lifted (counted before the
+        // stroke is moved away).
         lastTouched_[animal->id()] = frame_ + static_cast<int>(stroke.points.size());
+        strokes_.push_back(std::move(stroke));
         lastGesture_ = frame_;
         ++gestures_;
     }

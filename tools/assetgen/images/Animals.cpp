@@ -29,6 +29,13 @@ const Rgb kWhite = rgb(250, 248, 240);
 const Rgb kInk = rgb(40, 28, 24);
 const Rgb kPink = rgb(240, 150, 160);
 const Rgb kNose = rgb(35, 25, 25);
+// Where the game puts the snake's moving eyes, in its frame: the catalogue's
+// anchor (0.5, 0.7) of the 70 x 92 frame plus the tuning's eyesPosition (-3, -44).
+struct Point {
+    double x, y;
+};
+constexpr Point kSnakeEyes{32, 20.4};
+constexpr double kSnakePupilSpacing = 11;
 
 bool starts(const std::string& s, const std::string& prefix) {
     return s.rfind(prefix, 0) == 0;
@@ -45,8 +52,9 @@ Motion motionFor(const FrameJob& f) {
     const std::string& a = f.animation;
     if (starts(a, "hit") || a == "injured") {
         m.eyes = f.number <= 1 ? Eyes::Wide : Eyes::Crossed;
-        // The porcupine's "hit" is its laugh, which starts wide-eyed, not struck.
-        m.flash = f.number <= 1 && a != "injured" && f.set != "porcupine";
+        // The porcupine's "hit" is its laugh, the snake's a circle drawn
+        // around it while its own eyes follow the finger.
+        m.flash = f.number <= 1 && a != "injured" && f.set != "porcupine" && f.set != "snake";
         m.mouth = 2.5;
         m.bob = 0;
     } else if (starts(a, "dead") || a == "fall" || a == "explode") {
@@ -483,7 +491,13 @@ void armadillo(cairo_t* cr, double, double, const Motion& m, bool hot) {
 
 void snake(cairo_t* cr, double, double, const Motion& m) {
     const Rgb skin = rgb(88, 160, 72), belly = rgb(228, 220, 120);
-    const double sway = std::sin(m.phase * 2 * M_PI) * 3;
+    // Circled, its head holds still where its moving eyes are drawn, and its
+    // coils writhe instead.
+    const bool circled = starts(m.anim, "hit");
+    const double sway = circled ? 0 : std::sin(m.phase * 2 * M_PI) * 3;
+    const double writhe = circled ? std::sin(m.number * M_PI / 2) * 2.5 : 0;
+    const double headX = circled ? kSnakeEyes.x : 35 + sway;
+    const double headY = circled ? kSnakeEyes.y + 1.6 : 20;
     double squash = 1;
     if (m.anim == "bounce") squash = 1 - 0.08 * (m.number - 1);
     Saved s(cr);
@@ -491,33 +505,46 @@ void snake(cairo_t* cr, double, double, const Motion& m) {
     cairo_scale(cr, 1, squash);
     cairo_translate(cr, -35, -90);
     // Coils stacked from the ground up.
-    ellipse(cr, 35, 80, 30, 9, skin, 1.2);
-    ellipse(cr, 35, 70, 24, 8, skin, 1.2);
-    ellipse(cr, 35, 71, 12, 3, belly, 0.4);
+    ellipse(cr, 35 - writhe, 80, 30, 9, skin, 1.2);
+    ellipse(cr, 35 + writhe, 70, 24, 8, skin, 1.2);
+    ellipse(cr, 35 + writhe, 71, 12, 3, belly, 0.4);
     // Neck rising to the head.
-    cairo_move_to(cr, 30, 66);
-    cairo_curve_to(cr, 24 + sway, 50, 42 + sway, 40, 35 + sway, 24);
-    strokeOnly(cr, darker(skin, 0.5), 11);
-    cairo_move_to(cr, 30, 66);
-    cairo_curve_to(cr, 24 + sway, 50, 42 + sway, 40, 35 + sway, 24);
-    strokeOnly(cr, skin, 9);
-    for (int i = 0; i < 4; ++i) {
-        disc(cr, 29 + sway * 0.5 + i * 2, 60 - i * 9, 1.6, darker(skin, 0.35));
+    for (const auto& [colour, width] : {std::pair{darker(skin, 0.5), 11.0}, std::pair{skin, 9.0}}) {
+        cairo_move_to(cr, 30 + writhe, 66);
+        cairo_curve_to(cr, 24 + sway, 50, 42 + sway, 40, headX, headY + 4);
+        strokeOnly(cr, colour, width);
     }
-    ellipse(cr, 35 + sway, 20, 12, 10, skin, 1);
+    for (int i = 0; i < 4; ++i) {
+        disc(cr, 29 + sway * 0.5 + writhe * (1 - i / 3.0) + i * 2, 60 - i * 9, 1.6,
+             darker(skin, 0.35));
+    }
+    ellipse(cr, headX, headY, 12, 10, skin, 1);
     if (m.anim != "dead" || m.number < 8) {
-        cairo_move_to(cr, 35 + sway, 28);
-        cairo_line_to(cr, 35 + sway, 34);
-        cairo_line_to(cr, 33 + sway, 37);
-        cairo_move_to(cr, 35 + sway, 34);
-        cairo_line_to(cr, 37 + sway, 37);
+        cairo_move_to(cr, headX, headY + 8);
+        cairo_line_to(cr, headX, headY + 14);
+        cairo_line_to(cr, headX - 2, headY + 17);
+        cairo_move_to(cr, headX, headY + 14);
+        cairo_line_to(cr, headX + 2, headY + 17);
         strokeOnly(cr, rgb(220, 30, 50), 1);
     }
-    face(cr, 35 + sway, 18, 9, 2.4, m, 25, 7, rgb(200, 150, 0));
+    if (circled) {
+        // Empty whites: the pupils are the "eyes" frame, moved by the game.
+        for (int side = -1; side <= 1; side += 2)
+            ellipse(cr, kSnakeEyes.x + side * kSnakePupilSpacing / 2, kSnakeEyes.y, 5, 5.4,
+                    rgb(255, 255, 255), 0.6);
+        smile(cr, headX, headY + 5, 7, 2.5, kInk);
+        return;
+    }
+    face(cr, headX, headY - 2, 9, 2.4, m, headY + 5, 7, rgb(200, 150, 0));
 }
 
-void snakeEyes(cairo_t* cr) {
-    eyePair(cr, 15, 8, 12, 3.5, Eyes::Spiral, rgb(200, 150, 0));
+// The pupils that look at the finger, centred in their frame.
+void snakeEyes(cairo_t* cr, double w, double h) {
+    for (int side = -1; side <= 1; side += 2) {
+        const double x = w / 2 + side * kSnakePupilSpacing / 2;
+        disc(cr, x, h / 2, 2.6, rgb(40, 28, 24));
+        disc(cr, x - 0.8, h / 2 - 0.9, 0.8, rgb(255, 255, 255));
+    }
 }
 
 void bear(cairo_t* cr, double, double, const Motion& m) {
@@ -648,7 +675,7 @@ void posed(cairo_t* cr, const std::string& name, const KindPainter& kind, double
         cairo_rotate(cr, t * 1.45);
         cairo_scale(cr, k, k);
         cairo_translate(cr, -w / 2, -h / 2);
-    } else if (starts(a, "hit")) {
+    } else if (starts(a, "hit") && name != "snake") {
         cairo_translate(cr, w / 2, h);
         cairo_scale(cr, 1.08, 0.92);
         cairo_rotate(cr, m.number % 2 ? -0.08 : 0.06);
@@ -713,7 +740,7 @@ bool paintCritter(cairo_t* cr, const FrameJob& f) {
         return true;
     }
     if (f.set == "snake" && f.animation == "eyes") {
-        snakeEyes(cr);
+        snakeEyes(cr, f.w, f.h);
         return true;
     }
     if ((f.set == "armadillo" || f.set == "armadillo_heat") && f.animation == "eye") {

@@ -311,7 +311,8 @@ TEST(AnimalBase, TheTintFollowsTheSlideAndAShadowStaysBlack) {
 
 TEST(AnimalKinds, TheGameMakesItsBuiltKindsAndNamesTheOthers) {
     AnimalStage h;
-    for (const char* kind : {"fox", "wolf", "tortoise", "skunk", "frog", "armadilloOverheat"}) {
+    for (const char* kind :
+         {"fox", "wolf", "tortoise", "skunk", "frog", "armadilloOverheat", "snake"}) {
         auto a = h.make({{"type", kind}});
         ASSERT_TRUE(a) << kind;
         // The hold boss is an armadillo to everyone else.
@@ -319,10 +320,10 @@ TEST(AnimalKinds, TheGameMakesItsBuiltKindsAndNamesTheOthers) {
         EXPECT_EQ(a->phase, pb::AnimalPhase::Waiting);
     }
     try {
-        h.add({{"type", "snake"}});
-        ADD_FAILURE() << "a snake was made";
+        h.add({{"type", "unicorn"}});
+        ADD_FAILURE() << "a unicorn was made";
     } catch (const tessomar::SoftError& e) {
-        EXPECT_STREQ(e.what(), "[Spawner] Unknown animal kind \"snake\"");
+        EXPECT_STREQ(e.what(), "[Spawner] Unknown animal kind \"unicorn\"");
     }
     EXPECT_FALSE(h.spawner->hasWaitingAnimals());
 }

@@ -129,15 +129,17 @@ TEST(AnimalKinds, TraitsComeWithTheKindsName) {
     EXPECT_FALSE(game.traits("porcupine").target);
     EXPECT_TRUE(game.traits("fox").target);
     EXPECT_TRUE(game.traits("bird").hat.wings);
-    EXPECT_FALSE(game.has("snake"));
     EXPECT_EQ(game.traits("snake").hat.extras, std::vector<std::string>{"snake_tongue"});
     const auto names = game.names();
-    EXPECT_EQ(std::count(names.begin(), names.end(), "snake"), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), "porcupine"), 1);
 
     AnimalKinds own;
     const AnimalKinds::Create none = [](const AnimalOptions&) { return nullptr; };
     own.add("porcupine", none).add("bird", none).add("mole", none, {.target = false});
+    own.add("badger", nullptr, {});
+    EXPECT_FALSE(own.has("badger"));
+    const auto ownNames = own.names();
+    EXPECT_EQ(std::count(ownNames.begin(), ownNames.end(), "badger"), 0);
     EXPECT_TRUE(own.has("bird"));
     EXPECT_FALSE(own.traits("porcupine").target);
     EXPECT_EQ(own.traits("bird").hat.extras, std::vector<std::string>{"bird_wings"});

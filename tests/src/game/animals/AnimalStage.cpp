@@ -31,7 +31,8 @@ AnimalStage::AnimalStage(std::uint64_t seed) : StageHarness(seed) {
     tessomar::Sound::tearDown();
     tessomar::Sound::setup(
         {.soundsPath = (buildDir() / config.paths.sounds).string(), .soundsData = config.sounds});
-    for (const char* sheet : {"animals", "team", "lcdHandheld"}) tessomar::Sprite::loadSheet(sheet);
+    for (const char* sheet : {"animals", "team", "lcdHandheld", "boss2"})
+        tessomar::Sprite::loadSheet(sheet);
     kinds = pb::AnimalKinds::game();
     build();
     spawn({.quiet = true});

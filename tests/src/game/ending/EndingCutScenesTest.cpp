@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/EndingFixture.h"
+#include "fixtures/Fixtures.h"
 #include "game/Dovu.h"
 #include "game/FlyingDovu.h"
 #include "game/SpawnPoint.h"
@@ -364,6 +366,34 @@ TEST_F(EndingCutScenes, InTheEasyEndingTheAnimalsComeOutAsTheirPointsFree) {
     for (const auto& point : t->spawnPoints) shown += point->animal != nullptr;
     EXPECT_EQ(shown, 7);
     end(*t);
+}
+
+// `--fixture ending`: each key shows its cut-scene, and back reaches it.
+TEST_F(EndingCutScenes, TheFixtureShowsEachCutSceneOnItsKey) {
+    auto made = pb::showFixture("ending", rt.app().groups[pb::Layer::Debug]);
+    auto fixture = std::dynamic_pointer_cast<pb::EndingFixture>(made);
+    ASSERT_TRUE(fixture);
+    const std::pair<platform::Key, const char*> keys[] = {
+        {platform::Key::Digit1, "cage"}, {platform::Key::Digit2, "cage"},
+        {platform::Key::Digit3, "cage"}, {platform::Key::Digit4, "page"},
+        {platform::Key::Digit4, "page"}, {platform::Key::Digit5, "end"},
+        {platform::Key::Digit6, "end"},  {platform::Key::Digit7, "end"},
+        {platform::Key::Digit8, "end"}};
+    for (const auto& [key, kind] : keys) {
+        SCOPED_TRACE(kind);
+        input().pressKey(key);
+        seconds(1);
+        auto* shown = fixture->cutScene();
+        ASSERT_TRUE(shown && shown->alive());
+        const std::string is = dynamic_cast<CageTransition*>(shown)      ? "cage"
+                               : dynamic_cast<CreditsTransition*>(shown) ? "page"
+                               : dynamic_cast<EndTransition*>(shown)     ? "end"
+                                                                         : "?";
+        EXPECT_EQ(is, kind);
+        backKey();
+        EXPECT_TRUE(shown->skipButtonShown());
+    }
+    fixture->destroy();
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "game/levels/LevelTypes.h"
 #include "game/scorers/ArcadeScorer.h"
 #include "hud/IncomingAnimation.h"
-#include "src/game/animals/AnimalStage.h"
+#include "BossLevelStage.h"
 #include "tessomar/Events.h"
 
 // The boss level on the wildboar's own stage with the game's animals: its
@@ -30,44 +30,15 @@ using nlohmann::json;
 using pb::AnimalPhase;
 using Lines = std::vector<std::string>;
 
-class BossStage : public pbtest::AnimalStage {
+class BossStage : public pbtest::BossLevelStage {
 public:
-    BossStage() {
-        spawner->destroy();
-        stage->destroy();
-        detector->destroy();
-        stage = pb::Environment::create({.id = "stageShinySpring"});
-        player = pb::Player::create();
-        auto& bus = rt.fw().bus;
-        tokens_.push_back(bus.on<tessomar::EnterFrame>([this](const tessomar::EnterFrame& e) {
-            if (level && level->alive()) level->enterFrame({e.time, e.dt, paused});
-        }));
-        tokens_.push_back(bus.on<pb::LevelStopped>([this](const pb::LevelStopped& e) {
-            stopped.push_back(std::string(platform::nameOf(e.status)));
-        }));
-        tokens_.push_back(bus.on<pb::Mistake>([this](const pb::Mistake& e) {
-            mistakes.push_back(std::string(platform::nameOf(e.type)));
-        }));
-    }
-    ~BossStage() {
-        tokens_.clear();
-        if (level && level->alive()) level->destroy();
-    }
+    BossStage() : BossLevelStage("stageShinySpring") {}
 
     // Level 4 of the list on the difficulty, its waves replaced when given;
     // with `intro`, the boss-incoming intro plays first.
     pb::BossLevel& start(json waves = nullptr, bool intro = false,
                          pb::Difficulty difficulty = pb::Difficulty::Hard) {
-        rt.app().config.debug.noTutorial = !intro;
-        json record = rt.app().config.modes.arcade.level(4)->record;
-        if (!waves.is_null())
-            record["boss"] = {{"bosses", {{"wildboar", 1}}}, {"points", 2500}, {"waves", waves}};
-        level = pb::BossLevel::create(
-            {.id = 4,
-             .difficulty = difficulty,
-             .level = {.player = player, .definition = record, .environment = stage}});
-        if (!intro) frames(2);
-        return *level;
+        return startBossLevel(4, "wildboar", std::move(waves), intro, difficulty);
     }
     std::shared_ptr<pb::Wildboar> boss() const {
         if (!level || level->bosses.empty()) return nullptr;
@@ -117,12 +88,6 @@ public:
         return out;
     }
 
-    std::shared_ptr<pb::Player> player;
-    std::shared_ptr<pb::BossLevel> level;
-    Lines stopped, mistakes;
-
-private:
-    std::vector<tessomar::Subscription> tokens_;
 };
 
 // Minions that stay until they are dealt with; a boss slow enough to stay a while.

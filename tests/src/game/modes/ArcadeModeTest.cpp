@@ -252,12 +252,12 @@ TEST(ArcadeMode, ATestLevelWithAKindWithoutItsClassEndsTheRunAtTheTitle) {
     // Every arcade-type test level's kinds have their classes now: this one
     // is given a kind that has none.
     auto& level = run.app().config.modes.test.levels.at(3);
-    level.start = std::map<std::string, int>{{"tortoise", 1}, {"snake", 1}};
+    level.start = std::map<std::string, int>{{"tortoise", 1}, {"badger", 1}};
     auto* mode = startRun(run, {.mode = pb::GameModeId::Test, .level = 4});
     ASSERT_NE(mode, nullptr);
     ASSERT_TRUE(run.runTo(pb::SceneId::Title));
     EXPECT_TRUE(
-        run.logged("[Arcade] Level 4 (Test tortoise): the animal kind snake has no "
+        run.logged("[Arcade] Level 4 (Test tortoise): the animal kind badger has no "
                    "class yet: back to the title"));
 }
 
