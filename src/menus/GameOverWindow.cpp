@@ -53,6 +53,14 @@ double threshold(const MedalTable& medals, int medal) {
     }
 }
 
+// Our figure, medals and button are larger than the rows were spaced for:
+// smaller medals keep the two rows' medals apart, and the button stands clear
+// of them in the corner.
+constexpr double kFigureScale = 0.75;
+constexpr double kEarnedMedalScale = 0.62;
+constexpr double kTargetMedalScale = 0.55;
+const tessomar::vec2 kOkPosition{246, 140};
+
 }  // namespace
 
 std::shared_ptr<GameOverWindow> GameOverWindow::create(const Options& o) {
@@ -66,16 +74,20 @@ std::shared_ptr<GameOverWindow> GameOverWindow::create(const Options& o) {
     self->record();
 
     if (gameOver)
-        self->figure_ = self->own(Dovu::create({.position = tessomar::vec2(55, 55),
+        // Smaller and further out than the rows: the fallen figure leans on
+        // the frame's corner instead of lying over the first label.
+        self->figure_ = self->own(Dovu::create({.position = tessomar::vec2(24, 50),
                                                 .group = g,
+                                                .scale = kFigureScale,
                                                 .rotation = -10,
                                                 .ground = "thunder",
                                                 .body = "weapons",
                                                 .head = "fail"}));
     else
         self->figure_ = self->own(
-            Dovu::create({.position = tessomar::vec2(68, 40),
+            Dovu::create({.position = tessomar::vec2(22, 20),
                           .group = g,
+                          .scale = kFigureScale,
                           .rotation = -15,
                           .ground = "rainbow",
                           .body = "weapons",
@@ -122,13 +134,14 @@ std::shared_ptr<GameOverWindow> GameOverWindow::create(const Options& o) {
                    .labelWidth = 68,  // clear of a seven-digit score
                    .medal = self->earnedMedal_,
                    .zoomingMedal = true,
+                   .medalScale = kEarnedMedalScale,
                    .offset = 3});
     const MedalTable* medals = app().config.game.medals.arcade.find(o.difficulty);
     self->addLine({.id = "target",
                    .label = tessomar::translate("target"),
                    .value = medals ? threshold(*medals, self->targetMedal_) : 0,
                    .medal = self->targetMedal_,
-                   .medalScale = 0.8,
+                   .medalScale = kTargetMedalScale,
                    .medalOpacity = 0.8,
                    .offset = 3});
 
@@ -137,7 +150,7 @@ std::shared_ptr<GameOverWindow> GameOverWindow::create(const Options& o) {
         self->reveal_.push_back({.action = "showNewRecord", .at = self->t_});
     }
     self->ok_ = self->own(
-        SmallButton::create({.position = {232, 128},
+        SmallButton::create({.position = kOkPosition,
                              .group = g,
                              .animation = "ok",
                              .visible = false,

@@ -47,10 +47,6 @@ std::shared_ptr<Scene> createBadgesPlaceholder(const BadgesOptions& options) {
         {.title = "Badges", .choices = {{"Leave", back}}, .back = back, .backLabel = "Leave"});
 }
 
-std::shared_ptr<Scene> createSpeedrunPlaceholder(const SpeedrunOptions&) {
-    return backToTitle("Speedrun", true);
-}
-
 std::shared_ptr<Scene> createDebugMenuPlaceholder(const DebugMenuOptions&) {
     return backToTitle("DebugMenu", false);
 }

@@ -2,6 +2,7 @@
 
 #include "game/modes/ArcadeMode.h"
 #include "game/modes/ChallengeMode.h"
+#include "game/modes/SpeedrunMode.h"
 #include "scenes/Arcade.h"
 #include "scenes/Avatar.h"
 #include "scenes/ChallengesScene.h"
@@ -12,6 +13,7 @@
 #include "scenes/MenuPlaceholders.h"
 #include "scenes/OptionsScene.h"
 #include "scenes/SceneSwitcher.h"
+#include "scenes/Speedrun.h"
 #include "scenes/TextCredits.h"
 #include "scenes/Title.h"
 
@@ -26,7 +28,7 @@ void registerScenes(SceneSwitcher& switcher) {
     switcher.registerScene<OptionsSceneOptions>(&OptionsScene::create);
     switcher.registerScene<TextCreditsOptions>(&TextCredits::create);
     switcher.registerScene<BadgesOptions>(&createBadgesPlaceholder);
-    switcher.registerScene<SpeedrunOptions>(&createSpeedrunPlaceholder);
+    switcher.registerScene<SpeedrunOptions>(&Speedrun::create);
     switcher.registerScene<ChallengesOptions>(&ChallengesScene::create);
     switcher.registerScene<CreditsOptions>(&Credits::create);
     switcher.registerScene<DebugMenuOptions>(&createDebugMenuPlaceholder);
@@ -34,6 +36,7 @@ void registerScenes(SceneSwitcher& switcher) {
     // The modes the Game scene hosts.
     const GameModeFactories modes = {
         {GameModeId::Arcade, &ArcadeMode::create},
+        {GameModeId::Speedrun, &SpeedrunMode::create},
         {GameModeId::Challenges,
          [](const GameOptions& o) -> std::shared_ptr<GameMode> {
              return ChallengeMode::create(o);

@@ -318,13 +318,7 @@ void ArcadeMode::showResults(const std::shared_ptr<ArcadeScorer>& scorer) {
 void ArcadeMode::resultsOut() {
     if (scoreTable_ && scoreTable_->alive()) scoreTable_->destroy();
     scoreTable_.reset();
-    auto next = callback<ArcadeMode>([](ArcadeMode& m) { m.afterBadges(); });
-    auto& bus = tessomar::ctx().bus;
-    // Nobody keeps badges (a test without the unlocker): go on at once.
-    if (bus.listenerCount<SaveBadges>() == 0)
-        next();
-    else
-        bus.send(SaveBadges{.callback = next});
+    saveBadgesThen(callback<ArcadeMode>([](ArcadeMode& m) { m.afterBadges(); }));
 }
 
 void ArcadeMode::afterBadges() {

@@ -127,12 +127,7 @@ void ChallengeMode::showResults() {
 }
 
 void ChallengeMode::resultsOut() {
-    auto& bus = tessomar::ctx().bus;
-    // Nobody keeps badges (a test without the unlocker): go on at once.
-    if (bus.listenerCount<SaveBadges>() == 0)
-        gotoChallenges();
-    else
-        bus.send(SaveBadges{.callback = [] { gotoChallenges(); }});
+    saveBadgesThen(gotoChallenges);
     if (scoreTable_ && scoreTable_->alive()) scoreTable_->destroy();
     scoreTable_.reset();
 }

@@ -18,6 +18,11 @@ public:
     virtual void enterFrame(const Frame& frame) = 0;
     // True when a running cut-scene or the level used the back key.
     virtual bool back() { return false; }
+
+protected:
+    // After a result window: the new badges are saved and shown, then `next`;
+    // at once when nobody keeps badges (a test without the unlocker).
+    static void saveBadgesThen(std::function<void()> next);
 };
 
 using GameModeFactory = std::function<std::shared_ptr<GameMode>(const GameOptions&)>;

@@ -14,10 +14,10 @@
 #include "game/scorers/ChallengeScoreTable.h"
 #include "game/scorers/SpeedrunScoreTable.h"
 #include "hud/UiEvents.h"
+#include "menus/Challenge.h"
 #include "menus/GameOverWindow.h"
 #include "menus/ModalWindow.h"
 #include "menus/PauseMenu.h"
-#include "menus/Challenge.h"
 #include "scenes/Arcade.h"
 #include "scenes/ChallengesScene.h"
 #include "scenes/Credits.h"
@@ -179,6 +179,16 @@ const std::vector<LayoutScreen>& layoutScreens() {
                  s.run.seconds(1.5);
                  s.check("menu");
              }},
+        {.name = "speedrun",
+         .records = {{"highscores", {{"speedrun", 5999.99}}}, {"progress", {{"speedrun", 3}}}},
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 pb::SceneSwitcher::gotoScene(pb::SpeedrunOptions{});
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Speedrun));
+                 s.run.seconds(1.5);
+                 s.check("menu with a record");
+             }},
         {.name = "arcadeFresh",
          .visit =
              [](LayoutSession& s) {
@@ -245,6 +255,14 @@ const std::vector<LayoutScreen>& layoutScreens() {
                                                              {"porcupine", 888}},
                                                    .level = 58,
                                                    .continues = 3}),
+                       8);
+                 s.clearScene();
+                 alone(s, "victory",
+                       pb::GameOverWindow::create({.type = "victory",
+                                                   .score = 1234567,
+                                                   .difficulty = pb::Difficulty::Hard,
+                                                   .stats = {{"kills", 1888}},
+                                                   .level = 16}),
                        8);
              }},
         {.name = "timeTrial",
@@ -314,8 +332,11 @@ const std::vector<LayoutScreen>& layoutScreens() {
         {.name = "challenges",
          .records = {{"highscores",
                       {{"challenges",
-                        {{"order", 83.5}, {"lcd_handheld", 30}, {"raccoon", 59.99},
-                         {"wildboar", 44}, {"rabbit_ninja", 12345}}}}}},
+                        {{"order", 83.5},
+                         {"lcd_handheld", 30},
+                         {"raccoon", 59.99},
+                         {"wildboar", 44},
+                         {"rabbit_ninja", 12345}}}}}},
          .visit =
              [](LayoutSession& s) {
                  pb::ChallengesScene::rememberPage(1);

@@ -630,7 +630,8 @@ bool paintInterface(cairo_t* cr, const FrameJob& f) {
         } else if (a == "new") {
             starPath(cr, f.w / 2, f.h / 2, f.w / 2 - 1, f.w / 2 - 4, 12);
             fillOutlined(cr, rgb(240, 50, 50), 0.8);
-            text(cr, "NEW", f.w / 2, f.h / 2, 5.5, rgb(255, 255, 255), rgb(150, 20, 20), 0.3);
+            // A sign, not a word: the marker reads the same in every language.
+            text(cr, "!", f.w / 2, f.h / 2, 9, rgb(255, 255, 255), rgb(150, 20, 20), 0.4);
         } else if (a == "arrow") {
             glyph(cr, "right", f.w / 2, f.h / 2, f.w * 0.9, rgb(255, 200, 60));
         } else if (a == "laurels") {
@@ -715,7 +716,9 @@ bool paintInterface(cairo_t* cr, const FrameJob& f) {
     if (s == "new_record") {
         starPath(cr, f.w / 2, f.h / 2, f.w / 2 - 1, f.w / 2 - 6, 14);
         fillOutlined(cr, rgb(230, 40, 40), 1);
-        text(cr, "RECORD", f.w / 2, f.h / 2, 8, rgb(255, 255, 255), rgb(120, 10, 10), 0.6);
+        // No word on the stamp: the translated "New record!" is written across it.
+        cairo_arc(cr, f.w / 2, f.h / 2, f.w / 2 - 9, 0, 2 * M_PI);
+        strokeOnly(cr, rgb(255, 235, 235), 1);
         return true;
     }
     if (s == "dovu_head") {

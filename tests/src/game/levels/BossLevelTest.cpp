@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "App.h"
+#include "BossLevelStage.h"
 #include "config/Debug.h"
 #include "config/Levels.h"
 #include "game/Environment.h"
@@ -17,7 +18,6 @@
 #include "game/levels/LevelTypes.h"
 #include "game/scorers/ArcadeScorer.h"
 #include "hud/IncomingAnimation.h"
-#include "BossLevelStage.h"
 #include "tessomar/Events.h"
 
 // The boss level on the wildboar's own stage with the game's animals: its
@@ -87,7 +87,6 @@ public:
         }
         return out;
     }
-
 };
 
 // Minions that stay until they are dealt with; a boss slow enough to stay a while.
@@ -109,8 +108,8 @@ TEST(BossLevel, TheIntroPlaysBeforeTheLevelStarts) {
     s.seconds(1.5);
     EXPECT_FALSE(level.levelStarted);
     // Then the boss's lesson: once its window is in, it sends the intro away.
-    for (int i = 0; i < 300 && !(level.tutorial && level.tutorial->phase() == pb::Window::Phase::Idle);
-         ++i)
+    for (int i = 0;
+         i < 300 && !(level.tutorial && level.tutorial->phase() == pb::Window::Phase::Idle); ++i)
         s.frames(1);
     ASSERT_TRUE(level.tutorial);
     EXPECT_FALSE(level.incomingAnimation) << "the lesson window sent it away";
