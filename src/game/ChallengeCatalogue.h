@@ -12,6 +12,8 @@
 
 namespace pb {
 
+struct ChallengeDefinition;
+
 // What a challenge loads before it starts and unloads once it is over.
 struct ChallengeResources {
     std::vector<std::string> sheets;
@@ -35,8 +37,9 @@ struct ChallengeSetup {
 // fills one of its own and hands it to the mode and the result window.
 class ChallengeCatalogue {
 public:
-    // The game's challenges.
+    // The game's challenges: the challenge table's.
     static const ChallengeCatalogue& game();
+    static ChallengeSetup setupOf(const ChallengeDefinition& definition);
 
     // An id added again replaces the earlier setup.
     ChallengeCatalogue& add(std::string id, ChallengeSetup setup);

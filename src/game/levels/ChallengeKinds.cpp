@@ -1,12 +1,41 @@
 #include "game/levels/ChallengeKinds.h"
 
 #include "game/levels/Level.h"
+#include "game/levels/Mimic.h"
+#include "game/levels/Order.h"
+#include "game/levels/SuperBird.h"
+#include "game/levels/Swarm.h"
+#include "game/levels/Waves.h"
 
 namespace pb {
 
+namespace {
+
+// A kind reads its definition from the challenge table by the id.
+template <class T>
+ChallengeKinds::Create kind() {
+    return [](const ChallengeLevelOptions& o) -> std::shared_ptr<Level> {
+        return T::create({.id = o.id, .player = o.player, .environment = o.environment});
+    };
+}
+
+}  // namespace
+
 const ChallengeKinds& ChallengeKinds::game() {
-    // The kinds register here as they are built ("swarm", "waves", "boss"...).
-    static const ChallengeKinds kinds;
+    // The kinds register here as they are built ("boss", "bear", "machine",
+    // "super_bear", "snake_follow", "rabbit_ninja" still to come).
+    static const ChallengeKinds kinds = [] {
+        ChallengeKinds k;
+        k.add("swarm", kind<Swarm>());
+        k.add("lcd_handheld", kind<LcdHandheld>());
+        k.add("skunk_fart", kind<SkunkFart>());
+        k.add("thunder", kind<Thunder>());
+        k.add("waves", kind<Waves>());
+        k.add("order", kind<Order>());
+        k.add("super_bird", kind<SuperBird>());
+        k.add("mimic", kind<Mimic>());
+        return k;
+    }();
     return kinds;
 }
 

@@ -17,6 +17,9 @@
 #include "game/machine/Radio.h"
 #include "game/machine/Valve.h"
 #include "game/modes/ArcadeMode.h"
+#include "game/levels/SpeedrunLevel.h"
+#include "game/modes/ChallengeMode.h"
+#include "game/modes/SpeedrunMode.h"
 #include "hud/SmallButton.h"
 #include "platform/Input.h"
 #include "scenes/Game.h"
@@ -93,13 +96,37 @@ pb::ArcadeMode* ScriptedPlayer::mode() const {
     return game ? dynamic_cast<pb::ArcadeMode*>(game->gameMode()) : nullptr;
 }
 
+pb::ChallengeMode* ScriptedPlayer::challenge() const {
+    auto* game = dynamic_cast<pb::Game*>(scene_());
+    return game ? dynamic_cast<pb::ChallengeMode*>(game->gameMode()) : nullptr;
+}
+
+pb::SpeedrunMode* ScriptedPlayer::speedrun() const {
+    auto* game = dynamic_cast<pb::Game*>(scene_());
+    return game ? dynamic_cast<pb::SpeedrunMode*>(game->gameMode()) : nullptr;
+}
+
+pb::Level* ScriptedPlayer::level() const {
+    if (auto* m = mode()) return m->level();
+    if (auto* c = challenge()) return c->level();
+    if (auto* s = speedrun()) return s->level();
+    return nullptr;
+}
+
+pb::Environment* ScriptedPlayer::environment() const {
+    if (auto* m = mode()) return m->environment();
+    if (auto* c = challenge()) return c->environment();
+    if (auto* s = speedrun()) return s->environment();
+    return nullptr;
+}
+
 std::vector<std::shared_ptr<pb::AnimalInterface>> ScriptedPlayer::liveAnimals() const {
     std::vector<std::shared_ptr<pb::AnimalInterface>> out;
-    auto* m = mode();
-    if (!m || !m->environment()) return out;
-    for (const auto& point : m->environment()->spawnPoints)
+    auto* stage = environment();
+    if (!stage) return out;
+    for (const auto& point : stage->spawnPoints)
         if (point->animal && point->animal->alive()) out.push_back(point->animal);
-    if (auto* level = m->level(); level && level->spawner && level->spawner->alive())
+    if (auto* level = this->level(); level && level->spawner && level->spawner->alive())
         for (const auto& [id, flyer] : level->spawner->birds)
             if (flyer && flyer->alive()) out.push_back(flyer);
     return out;
@@ -124,8 +151,7 @@ bool ScriptedPlayer::crossesPorcupine(const vec2& a, const vec2& b) const {
 }
 
 void ScriptedPlayer::startGestures() {
-    auto* m = mode();
-    if (options_.letEscape || !m || !m->level()) return;
+    if (options_.letEscape || !level()) return;
     auto& input = *input_;
     for (const auto& animal : liveAnimals()) {
         if (!animal->vulnerable || animal->hp <= 0 || animal->canEscape) continue;
@@ -313,8 +339,7 @@ void ScriptedPlayer::advance() {
 }
 
 void ScriptedPlayer::closeLesson() {
-    auto* m = mode();
-    auto* level = m ? m->level() : nullptr;
+    auto* level = this->level();
     auto* lesson = level && level->tutorial && level->tutorial->alive() ? level->tutorial.get() : nullptr;
     if (!lesson || lesson->id() == lastLesson_ || lesson->phase() != pb::Window::Phase::Idle) return;
     auto& ok = lesson->okButton();

@@ -12,6 +12,10 @@
 namespace pb {
 class AnimalInterface;
 class ArcadeMode;
+class ChallengeMode;
+class SpeedrunMode;
+class Environment;
+class Level;
 class Scene;
 }  // namespace pb
 
@@ -23,7 +27,7 @@ namespace pbtest {
 
 class MenuRun;
 
-// Plays an arcade level the way a careful player would, for the whole-game
+// Plays an arcade level or a challenge the way a careful player would, for the whole-game
 // tests: every frame it looks at the live animals of the running level (kind,
 // place, whether they can be hurt, whether a wolf is covered) and sends the
 // gesture that kills each through the headless input: a tap for the tap
@@ -50,6 +54,13 @@ public:
 
     // The arcade run of the Game scene on the screen, if any.
     pb::ArcadeMode* mode() const;
+    // The challenge of the Game scene on the screen, if any.
+    pb::ChallengeMode* challenge() const;
+    // The speedrun of the Game scene on the screen, if any.
+    pb::SpeedrunMode* speedrun() const;
+    // The level and stage of any of them.
+    pb::Level* level() const;
+    pb::Environment* environment() const;
     // Moves the open gestures on and starts this frame's, without running it.
     void touch();
     // touch(), then one frame of the MenuRun.

@@ -1,0 +1,107 @@
+#include "tutorials/MimicWindow.h"
+
+#include <algorithm>
+
+#include "hud/SmallButton.h"
+#include "hud/WoodText.h"
+#include "tessomar/Sprite.h"
+
+namespace pb {
+
+namespace {
+
+using tessomar::vec2;
+
+struct KindPlace {
+    const char* kind;
+    vec2 animal;
+    vec2 shadow;
+};
+constexpr KindPlace kPlaces[] = {{"fox", {0, 110}, {-0.5, 106.5}},
+                                 {"wolf", {0, 112}, {-1.5, 106.5}},
+                                 {"raccoon", {0, 110}, {2.25, 106.5}},
+                                 {"rabbit", {0, 110}, {-0.5, 106.5}}};
+
+const KindPlace& placeOf(const std::string& kind) {
+    for (const auto& p : kPlaces)
+        if (kind == p.kind) return p;
+    return kPlaces[0];
+}
+
+std::size_t rowIndex(int n) {
+    return static_cast<std::size_t>(std::clamp(n, 3, 8) - 3);
+}
+
+}  // namespace
+
+double MimicWindow::slotScale(int n) {
+    return kScales[rowIndex(n)];
+}
+
+tessomar::vec2 MimicWindow::slotPosition(int i, int n) {
+    const double step = kSlotSpacing * slotScale(n);
+    return {kRowCentre - (n - 1) * 0.5 * step + (i - 1) * step, kOffsets[rowIndex(n)]};
+}
+
+std::shared_ptr<MimicWindow> MimicWindow::create(const Options& o) {
+    auto self = make<MimicWindow>();
+    self->fadeOpacity = 0.2;
+    self->super({.onWindowOut = o.onWindowOut});
+    auto* panel = self->group.get();
+    self->title_ = WoodText::create({.style = "orange",
+                                     .text = o.title,
+                                     .group = panel,
+                                     .position = vec2(32, 34),
+                                     .anchor = "cl",
+                                     .fixSize = true});
+    const int n = static_cast<int>(o.animals.size());
+    for (int i = 1; i <= n; ++i) {
+        const std::string& kind = o.animals[static_cast<std::size_t>(i - 1)];
+        const auto& place = placeOf(kind);
+        auto slot = platform::Group::create();
+        const vec2 at = slotPosition(i, n);
+        slot->x = at.x;
+        slot->y = at.y;
+        slot->xScale = slot->yScale = slotScale(n);
+        panel->insert(slot);
+        self->numbers_.push_back(WoodText::create({.style = "orange",
+                                                   .text = std::to_string(i),
+                                                   .group = slot.get(),
+                                                   .position = vec2(0, 48)}));
+        self->shadows_.push_back(tessomar::Sprite::create(
+            {.spriteSet = "shadow",
+             .animation = "black",
+             .display = {
+                 .group = slot.get(), .position = place.shadow, .scale = 0.75, .opacity = 0.6}}));
+        auto animal = tessomar::Sprite::create(
+            {.spriteSet = kind,
+             .animation = "idle",
+             .display = {.group = slot.get(), .anchor = "bc", .position = place.animal}});
+        if (kind == "raccoon") animal->attach("arrow");
+        self->animals_.push_back(std::move(animal));
+        self->slots_.push_back(std::move(slot));
+    }
+    self->ok_ = SmallButton::create(
+        {.position = {self->width / 2, self->height - 22},
+         .group = panel,
+         .spriteSet = "button",
+         .animation = "ok",
+         .shake = true,
+         .once = true,
+         .actionPerformed = self->callback<MimicWindow>([](MimicWindow& w) { w.actionPerformed(); })});
+    return self;
+}
+
+void MimicWindow::onDestroy() {
+    if (ok_ && ok_->alive()) ok_->destroy();
+    for (auto* list : {&animals_, &shadows_})
+        for (auto& sprite : *list)
+            if (sprite && sprite->alive()) sprite->destroy();
+    for (auto& number : numbers_)
+        if (number && number->alive()) number->destroy();
+    if (title_ && title_->alive()) title_->destroy();
+    for (auto& slot : slots_) slot->removeSelf();
+    Tutorial::onDestroy();
+}
+
+}  // namespace pb

@@ -1,0 +1,77 @@
+// One challenge of every kind that plays, from the grid's Start to its result
+// window, played by the scripted player; the memory game's row windows are
+// closed with their OK button as they come.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "config/Challenges.h"
+#include "config/Config.h"
+#include "config/Debug.h"
+#include "game/levels/Mimic.h"
+#include "game/modes/ChallengeMode.h"
+#include "game/scorers/ChallengeScoreTable.h"
+#include "hud/SmallButton.h"
+#include "scenes/SceneSwitcher.h"
+#include "src/scenes/MenuRun.h"
+#include "src/scenes/ScriptedPlayer.h"
+#include "tutorials/MimicWindow.h"
+
+namespace {
+
+using pbtest::MenuRun;
+using pbtest::ScriptedPlayer;
+
+// A picture of the play, kept with POUNCEBERRY_KEEP_SCREENS set.
+void keep(MenuRun& run, const std::string& name) {
+    const char* folder = std::getenv("POUNCEBERRY_KEEP_SCREENS");
+    if (!folder) return;
+    std::string error;
+    ASSERT_TRUE(run.rt->screenshot(name, error)) << error;
+    std::filesystem::copy_file(run.rt->dataDir() / name, std::filesystem::path(folder) / name,
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+// The memory game's window of the row, pressed once it is in.
+void closeRowWindow(MenuRun& run, ScriptedPlayer& player) {
+    auto* mimic = dynamic_cast<pb::Mimic*>(player.level());
+    if (!mimic || !mimic->mimicWindow || mimic->mimicWindow->phase() != pb::Window::Phase::Idle)
+        return;
+    run.press(mimic->mimicWindow->okButton());
+}
+
+TEST(ChallengeRun, TheScriptedPlayerWinsAChallengeOfEveryKindThatPlays) {
+    const char* ids[] = {"fox",  "lcd_handheld", "skunk_fart", "thunder",
+                         "team", "order",        "super_bird", "mimic"};
+    for (const char* id : ids) {
+        MenuRun run({.debug = [](pb::DebugConfig& d) { d.activated = false; }});
+        ASSERT_TRUE(run.runTo(pb::SceneId::Title));
+        pb::SceneSwitcher::gotoScene(pb::GameOptions{.mode = pb::GameModeId::Challenges, .id = id});
+        ASSERT_TRUE(run.runTo(pb::SceneId::Game)) << id;
+        ScriptedPlayer player(run, {.reactionFrames = 15});
+        bool pictured = false;
+        const bool won = player.playUntil(
+            [&] {
+                auto* mode = player.challenge();
+                auto* level = mode ? mode->level() : nullptr;
+                if (!pictured && level && level->time > 2.5 && player.animalsOut() > 0) {
+                    keep(run, std::string("challenge ") + id + ".png");
+                    pictured = true;
+                }
+                closeRowWindow(run, player);
+                return mode && mode->scoreTable();
+            },
+            240);
+        EXPECT_TRUE(won) << id << ": " << player.where();
+        EXPECT_TRUE(run.logged("[Challenge] Start challenge " + std::string(id))) << id;
+        EXPECT_FALSE(run.logEvent("challengeFailed")) << id;
+        // The clock ran, and the result is what the card will rate.
+        auto* mode = player.challenge();
+        ASSERT_NE(mode, nullptr) << id;
+        EXPECT_GT(mode->level()->time, 1) << id;
+    }
+}
+
+}  // namespace
