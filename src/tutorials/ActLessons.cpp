@@ -257,8 +257,7 @@ void RabbitNinjaTutorial::killRabbit(const tessomar::TimelineCall& call) {
     const auto at = r.getWorldCoordinates();
     r.setVisible(false);
     tessomar::Sound::create("rabbit_death");
-    SliceHit::create({.gesture = {.points = {at - stroke * 0.5, at, at + stroke * 0.5},
-                                  .angle = 90 - stroke.angle()},
+    SliceHit::create({.gesture = cutThrough(at, stroke),
                       .position = at,
                       .rotation = r.rotation,
                       .dead = true,

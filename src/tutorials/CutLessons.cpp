@@ -454,8 +454,7 @@ void BatTutorial::dead(const tessomar::TimelineCall&) {
     bat_->setOpacity(0);
     tessomar::Sound::create("bat_death");
     const vec2 stroke{50, 20};
-    SliceHit::create({.gesture = {.points = {at - stroke * 0.5, at, at + stroke * 0.5},
-                                  .angle = 90 - stroke.angle()},
+    SliceHit::create({.gesture = cutThrough(at, stroke),
                       .position = at,
                       .rotation = -app().config.game.bat.maxRotation,
                       .dead = true,

@@ -42,6 +42,10 @@ std::string WeaponTutorial::titleText(const std::optional<std::string>& own,
     return "";
 }
 
+Stroke WeaponTutorial::cutThrough(const tessomar::vec2& at, const tessomar::vec2& stroke) {
+    return {.points = {at - stroke * 0.5, at, at + stroke * 0.5}, .angle = 90 - stroke.angle()};
+}
+
 void WeaponTutorial::super(const Options& o) {
     Tutorial::super(o);
     auto* g = group.get();
@@ -218,8 +222,7 @@ void AnimalTutorial::sliceKill(const std::string& deathSound, const std::string&
     const auto at = animalScreenPosition();
     animal_->hide();
     tessomar::Sound::create(deathSound);
-    SliceHit::create({.gesture = {.points = {at - stroke * 0.5, at, at + stroke * 0.5},
-                                  .angle = 90 - stroke.angle()},
+    SliceHit::create({.gesture = cutThrough(at, stroke),
                       .position = at,
                       .rotation = groupRotation(),
                       .dead = true,

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "sfx/Stroke.h"
 #include "tessomar/Colour.h"
 #include "tutorials/Tutorial.h"
 
@@ -38,6 +39,11 @@ public:
     ZoomingSprite& weapon() { return *weapon_; }
 
     static constexpr tessomar::vec2 kWeaponPanel{244, 46};
+
+    // The gesture of a cut through `at` along the hand's stroke: the stroke
+    // centred on the point, its angle turned from the vectors' convention
+    // (0 along +y) to the gesture's (0 along +x).
+    static Stroke cutThrough(const tessomar::vec2& at, const tessomar::vec2& stroke);
 
 protected:
     // Set by the lesson before `super`.

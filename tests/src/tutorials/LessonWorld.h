@@ -35,6 +35,7 @@ struct LessonWorld : EffectsWorld {
     }
 
     void open(const std::string& key, pb::Tutorial::Options options = {.levelId = 3}) {
+        if (lesson && lesson->alive()) lesson->destroy();
         options.onWindowIn = [this] { ++windowIn; };
         options.onWindowOut = [this] { ++windowOut; };
         lesson = pb::TutorialTable::game().create(key, options);

@@ -17,6 +17,7 @@
 #include "game/animals/Snake.h"
 #include "game/animals/SnakeFollow.h"
 #include "game/items/StageItem.h"
+#include "hud/IncomingAnimation.h"
 #include "platform/Input.h"
 #include "scenes/Loading.h"
 #include "support/TestRuntime.h"
@@ -184,6 +185,17 @@ TEST(SnakeScreens, TheFollowSnakeWithItsMark) {
     f.expectSnake("follow", vec2{160, 120});
     f.spawner->destroy();
     snake->destroy();
+}
+
+// The boss-incoming intro before the snake's level: the snake risen out of
+// the bush in the middle of the screen.
+TEST(SnakeScreens, TheIncomingSnake) {
+    Fight f;
+    auto intro = pb::IncomingAnimation::create({.animal = "snake"});
+    f.rt.frames(80);
+    ASSERT_TRUE(intro->animal->isVisible);
+    f.expectSnake("incoming", vec2{150, 80});
+    intro->destroy();
 }
 
 }  // namespace
