@@ -121,14 +121,16 @@ private:
         if (wrong) note(first);
     }
 
-    // At most three distinct badge keys; otherwise nothing stays equipped.
+    // At most three distinct badge keys, slot by slot (null: an empty slot, as
+    // the badge screen leaves one); otherwise nothing stays equipped.
     void checkEquipped(nlohmann::json& badges) {
         auto& equipped = badges[field::kEquipped];
         std::set<std::string> seen;
         bool fits = equipped.size() <= kMaxEquipped;
         for (const auto& key : equipped)
-            fits = fits && key.is_string() && isBadgeKey(key.get_ref<const std::string&>()) &&
-                   seen.insert(key.get<std::string>()).second;
+            fits = fits && (key.is_null() ||
+                            (key.is_string() && isBadgeKey(key.get_ref<const std::string&>()) &&
+                             seen.insert(key.get<std::string>()).second));
         if (fits) return;
         note(
             "[Save] badges.equipped has the wrong shape (expected at most three badge keys, "

@@ -211,6 +211,12 @@ struct HighscoresSynchronized {
     static constexpr auto name = "highscoresSynchronized";
 };
 
+// The game services took newer badges from the player's account: the badge
+// screen reloads itself to show them.
+struct BadgesSynchronized {
+    static constexpr auto name = "badgesSynchronized";
+};
+
 // An arcade run begins (fresh or resumed): the badge unlocker starts its run state.
 struct StartGame {
     static constexpr auto name = "startGame";

@@ -9,10 +9,10 @@ namespace pb {
 // Who made the game, as the credits pages and the text credits show it. The
 // names are written as shown and never translated; the titles are language keys.
 struct CreditNames {
-    std::string design;                   // "gameDesignAndGameDevelopment"
-    std::string graphics;                 // "graphicsAndScenario"
-    std::string soundStudio;              // "soundDesign"
-    std::array<std::string, 2> voices;    // "voiceActing"
+    std::string design;                 // "gameDesignAndGameDevelopment"
+    std::string graphics;               // "graphicsAndScenario"
+    std::string soundStudio;            // "soundDesign"
+    std::array<std::string, 2> voices;  // "voiceActing"
     // "localization": each translator with the language in its own name.
     struct Translator {
         std::string name;
@@ -20,8 +20,8 @@ struct CreditNames {
     };
     std::array<Translator, 6> translators;
     std::array<std::string, 3> communication;
-    std::array<std::string, 4> thanks;         // "specialThanks", first page
-    std::string lastThanks;                    // "specialThanks", second page
+    std::array<std::string, 4> thanks;          // "specialThanks", first page
+    std::string lastThanks;                     // "specialThanks", second page
     std::array<std::string, 3> thanksTogether;  // one line, joined by " - "
 
     static const CreditNames& game();

@@ -28,9 +28,7 @@ public:
 
     // The flag of a code, or null when the grid does not offer it.
     tessomar::Sprite* flag(const std::string& code) const;
-    const std::map<std::string, std::shared_ptr<tessomar::Sprite>>& flags() const {
-        return flags_;
-    }
+    const std::map<std::string, std::shared_ptr<tessomar::Sprite>>& flags() const { return flags_; }
 
     void choose(const std::string& code);
 

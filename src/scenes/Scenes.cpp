@@ -5,13 +5,15 @@
 #include "game/modes/SpeedrunMode.h"
 #include "scenes/Arcade.h"
 #include "scenes/Avatar.h"
+#include "scenes/Badges.h"
 #include "scenes/ChallengesScene.h"
 #include "scenes/Credits.h"
+#include "scenes/DebugMenu.h"
 #include "scenes/Game.h"
 #include "scenes/Language.h"
 #include "scenes/Loading.h"
-#include "scenes/MenuPlaceholders.h"
 #include "scenes/OptionsScene.h"
+#include "scenes/Sandbox.h"
 #include "scenes/SceneSwitcher.h"
 #include "scenes/Speedrun.h"
 #include "scenes/TextCredits.h"
@@ -27,12 +29,12 @@ void registerScenes(SceneSwitcher& switcher) {
     switcher.registerScene<AvatarOptions>(&Avatar::create);
     switcher.registerScene<OptionsSceneOptions>(&OptionsScene::create);
     switcher.registerScene<TextCreditsOptions>(&TextCredits::create);
-    switcher.registerScene<BadgesOptions>(&createBadgesPlaceholder);
+    switcher.registerScene<BadgesOptions>(&Badges::create);
     switcher.registerScene<SpeedrunOptions>(&Speedrun::create);
     switcher.registerScene<ChallengesOptions>(&ChallengesScene::create);
     switcher.registerScene<CreditsOptions>(&Credits::create);
-    switcher.registerScene<DebugMenuOptions>(&createDebugMenuPlaceholder);
-    switcher.registerScene<SandboxOptions>(&createSandboxPlaceholder);
+    switcher.registerScene<DebugMenuOptions>(&DebugMenu::create);
+    switcher.registerScene<SandboxOptions>(&Sandbox::create);
     // The modes the Game scene hosts.
     const GameModeFactories modes = {
         {GameModeId::Arcade, &ArcadeMode::create},

@@ -9,6 +9,7 @@
 #include "config/Badges.h"
 #include "config/DataFile.h"
 #include "config/Debug.h"
+#include "game/Badge.h"
 #include "game/GameOverTransition.h"
 #include "game/levels/Level.h"
 #include "game/modes/ArcadeMode.h"
@@ -26,13 +27,13 @@
 #include "platform/Particles.h"
 #include "platform/Platform.h"
 #include "scenes/Arcade.h"
-#include "scenes/Game.h"
 #include "scenes/Avatar.h"
+#include "scenes/Badges.h"
+#include "scenes/Game.h"
 #include "scenes/Language.h"
 #include "scenes/OptionsScene.h"
-#include "scenes/PlaceholderScene.h"
-#include "scenes/TextCredits.h"
 #include "scenes/SceneSwitcher.h"
+#include "scenes/TextCredits.h"
 #include "scenes/Title.h"
 #include "src/scenes/ScriptedPlayer.h"
 #include "support/TestRuntime.h"
@@ -224,7 +225,9 @@ private:
     // What can be tapped on the settings screens: flags, characters, buttons.
     static std::vector<platform::Point> settingsPoints(pb::Scene* scene) {
         std::vector<platform::Point> at;
-        const auto add = [&](platform::DisplayObject& o) { at.push_back(o.localToContent({0, 0})); };
+        const auto add = [&](platform::DisplayObject& o) {
+            at.push_back(o.localToContent({0, 0}));
+        };
         if (auto* language = dynamic_cast<pb::Language*>(scene))
             for (const auto& [code, flag] : language->flags()) add(flag->getDisplayObject());
         if (auto* avatar = dynamic_cast<pb::Avatar*>(scene)) {
@@ -233,16 +236,24 @@ private:
             add(avatar->backButton().displayGroup());
         }
         if (auto* options = dynamic_cast<pb::OptionsScene*>(scene)) {
-            for (auto* b : {&options->backButton(), &options->vibrationsButton(),
-                            &options->rateButton()})
+            for (auto* b :
+                 {&options->backButton(), &options->vibrationsButton(), &options->rateButton()})
                 add(b->displayGroup());
             add(options->creditsButton().displayGroup());
             add(options->flag().getDisplayObject());
             add(options->character().getDisplayObject());
             add(options->volumeBar().bar().getDisplayObject());
         }
+        if (auto* badges = dynamic_cast<pb::Badges*>(scene)) {
+            for (auto* b : {&badges->backButton(), &badges->helpButton(), &badges->leftButton(),
+                            &badges->rightButton()})
+                add(b->displayGroup());
+            for (const auto& page : pb::Badges::pages())
+                for (const char* key : page) add(badges->badge(key)->slot().getDisplayObject());
+        }
         if (auto* credits = dynamic_cast<pb::TextCredits*>(scene))
-            for (auto* b : {&credits->backButton(), &credits->leftButton(), &credits->rightButton()})
+            for (auto* b :
+                 {&credits->backButton(), &credits->leftButton(), &credits->rightButton()})
                 add(b->displayGroup());
         return at;
     }
@@ -251,13 +262,7 @@ private:
         auto& switcher = *main_->app().sceneSwitcher;
         auto* scene = switcher.current();
         focused_ = false;
-        // What is shown: a choice of a menu placeholder, a button of the pause menu.
-        if (auto* menu = dynamic_cast<pb::PlaceholderScene*>(scene);
-            menu && menu->choiceCount() && chance(0.02)) {
-            const auto i = static_cast<std::size_t>(uniform(0, double(menu->choiceCount())));
-            tapAt(menu->choicePoint(std::min(i, menu->choiceCount() - 1)));
-            ++result_.counts["choice"];
-        }
+        // What is shown: a button of a menu screen, a button of the pause menu.
         if (const auto menu = settingsPoints(scene); !menu.empty() && chance(0.03)) {
             tapAt(menu[static_cast<std::size_t>(uniform(0, double(menu.size()) - 0.001))]);
             ++result_.counts["choice"];

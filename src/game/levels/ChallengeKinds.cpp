@@ -3,6 +3,8 @@
 #include "game/levels/Level.h"
 #include "game/levels/Mimic.h"
 #include "game/levels/Order.h"
+#include "game/levels/RabbitNinja.h"
+#include "game/levels/SnakeFollowChallenge.h"
 #include "game/levels/SuperBird.h"
 #include "game/levels/Swarm.h"
 #include "game/levels/Waves.h"
@@ -22,8 +24,8 @@ ChallengeKinds::Create kind() {
 }  // namespace
 
 const ChallengeKinds& ChallengeKinds::game() {
-    // The kinds register here as they are built ("boss", "bear", "machine",
-    // "super_bear", "snake_follow", "rabbit_ninja" still to come).
+    // The kinds register here as they are built ("boss", "bear", "machine"
+    // and "super_bear" still to come).
     static const ChallengeKinds kinds = [] {
         ChallengeKinds k;
         k.add("swarm", kind<Swarm>());
@@ -34,6 +36,8 @@ const ChallengeKinds& ChallengeKinds::game() {
         k.add("order", kind<Order>());
         k.add("super_bird", kind<SuperBird>());
         k.add("mimic", kind<Mimic>());
+        k.add("snake_follow", kind<SnakeFollowChallenge>());
+        k.add("rabbit_ninja", kind<RabbitNinja>(), {.count = false});
         return k;
     }();
     return kinds;

@@ -3,6 +3,7 @@
 #include "App.h"
 #include "config/Config.h"
 #include "config/Game.h"
+#include "config/Hud.h"
 #include "game/MusicPlayer.h"
 #include "game/Spawner.h"
 #include "game/animals/AnimalEvents.h"
@@ -11,8 +12,22 @@
 #include "hud/UiEvents.h"
 #include "tessomar/Context.h"
 #include "tessomar/Lang.h"
+#include "tessomar/Rectangle.h"
 
 namespace pb {
+
+std::shared_ptr<tessomar::Rectangle> ChallengeLevel::screenCover(const tessomar::Colour& colour) {
+    auto& game = app();
+    const auto& screen = game.config.hud.screen;
+    return tessomar::Rectangle::create(
+        {.width = screen.width,
+         .height = screen.height,
+         .display = {.group = &game.groups[Layer::Night],
+                     .anchor = "tl",
+                     .position = {160 - screen.halfWidth, 100 - screen.halfHeight},
+                     .opacity = 0,
+                     .color = colour}});
+}
 
 void ChallengeLevel::sendAnimalCount(int count) {
     tessomar::ctx().bus.send(SetAnimalCount{.count = count});

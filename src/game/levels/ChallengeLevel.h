@@ -7,6 +7,11 @@
 #include "game/levels/Level.h"
 #include "tessomar/EventBus.h"
 
+namespace tessomar {
+class Rectangle;
+struct Colour;
+}
+
 namespace pb {
 
 class AnimalInterface;
@@ -45,6 +50,8 @@ public:
         const T* fields = definition ? definition->as<T>() : nullptr;
         return fields ? *fields : T{};
     }
+    // A rectangle over the whole screen in the "night" layer, clear at first.
+    static std::shared_ptr<tessomar::Rectangle> screenCover(const tessomar::Colour& colour);
     // The challenge's name in the player's language.
     std::string title() const;
 

@@ -93,7 +93,7 @@ public:
     // Only while running; otherwise nothing.
     virtual void stopLevel(LevelStatus status);
     // The owner's frame, paused frames included.
-    void enterFrame(const Frame& frame);
+    virtual void enterFrame(const Frame& frame);
     // The per-frame hook of a concrete level (called only while it runs).
     virtual void updateLevel(const Frame& frame) = 0;
     // A field's value for the level's difficulty: the entry of the

@@ -4,7 +4,6 @@
 
 #include "App.h"
 #include "config/Game.h"
-#include "config/Hud.h"
 #include "game/AnimalsDefinition.h"
 #include "game/Environment.h"
 #include "game/Spawner.h"
@@ -170,15 +169,7 @@ void SkunkFart::onDestroy() {
 
 std::shared_ptr<Thunder> Thunder::create(const ChallengeOptions& options) {
     auto self = make<Thunder>();
-    const auto& screen = app().config.hud.screen;
-    self->night = tessomar::Rectangle::create(
-        {.width = screen.width,
-         .height = screen.height,
-         .display = {.group = &app().groups[Layer::Night],
-                     .anchor = "tl",
-                     .position = {160 - screen.halfWidth, 100 - screen.halfHeight},
-                     .opacity = 0,
-                     .color = tessomar::Colour{0, 0, 0, 255}}});
+    self->night = screenCover(tessomar::Colour{0, 0, 0, 255});
     self->superSwarm(options);
     // The cycle strikes them; their own timers would strike out of turn.
     if (self->environment)

@@ -240,6 +240,22 @@ TEST_F(SaveBoxTest, EquippedBadgesAndScoreTablesAreChecked) {
     EXPECT_EQ(h["challenges"], json({{"mimic", 30}}));
 }
 
+// The badge screen leaves an emptied slot as null: the badges of the other
+// slots stay where they were.
+TEST_F(SaveBoxTest, AnEmptyEquipSlotKeepsTheOthersEquipped) {
+    update();
+    auto& badges = *box().retrieve("badges");
+    badges["equipped"] = {nullptr, "fox"};
+    badges["fox"]["equipped"] = true;
+    ASSERT_TRUE(box().save());
+    reopen();
+
+    EXPECT_TRUE(update().empty());
+    const auto b = saved("badges");
+    EXPECT_EQ(b["equipped"], json({nullptr, "fox"}));
+    EXPECT_EQ(b["fox"]["equipped"], true);
+}
+
 TEST_F(SaveBoxTest, AMillionWrongScoresAreRepairedInOneLineWithTheirCount) {
     update();
     auto& highscores = *box().retrieve("highscores");

@@ -19,12 +19,16 @@
 #include "menus/ModalWindow.h"
 #include "menus/PauseMenu.h"
 #include "scenes/Arcade.h"
+#include "scenes/Badges.h"
 #include "scenes/ChallengesScene.h"
 #include "scenes/Credits.h"
+#include "scenes/DebugMenu.h"
 #include "scenes/SceneSwitcher.h"
 #include "scenes/TextCredits.h"
 #include "scenes/Title.h"
 #include "tessomar/Context.h"
+#include "tessomar/dev/MenuButton.h"
+#include "tessomar/dev/WindowManager.h"
 
 namespace pbtest {
 
@@ -65,6 +69,32 @@ void alone(LayoutSession& s, const std::string& state, std::shared_ptr<W> window
     s.check(state);
     if (window && window->alive()) window->destroy();
     s.run.frames(2);
+}
+
+// The badge screen with a few badges earned, equipped, new and counted.
+json badgesScreenRecord() {
+    auto badges =
+        badgesWith({"fox", "wolf", "flower", "arcade_hard_continue", "week"}, {"fox", "flower"});
+    badges["rabbit"]["progress"] = 1234;
+    badges["wolf"]["new"] = true;
+    return badges;
+}
+
+pb::Badges* openBadgesScene(LayoutSession& s) {
+    if (!s.run.runTo(pb::SceneId::Title)) return nullptr;
+    pb::SceneSwitcher::gotoScene(pb::BadgesOptions{.target = pb::SceneId::Title});
+    if (!s.run.runTo(pb::SceneId::Badges)) return nullptr;
+    s.run.seconds(1);
+    return s.run.sceneAs<pb::Badges>();
+}
+
+// Presses a developer menu button of the top window by its label.
+void pressMenu(LayoutSession& s, pb::DebugMenu& menu, const std::string& label) {
+    if (auto* b = menu.button(label)) {
+        const auto at = b->getDisplayObject().localToContent({b->width / 2, b->height / 2});
+        s.run.tapAt(at.x, at.y);
+        s.run.seconds(0.2);
+    }
 }
 
 json highscores() {
@@ -290,6 +320,54 @@ const std::vector<LayoutScreen>& layoutScreens() {
                  s.clearScene();
                  alone(s, "window", pb::showFixture("badges", s.run.app().groups[pb::Layer::Debug]),
                        3);
+             }},
+        {.name = "badgesScene",
+         .records = {{"badges", badgesScreenRecord()}, {"badgeTutorialShown", true}},
+         .visit =
+             [](LayoutSession& s) {
+                 auto* scene = openBadgesScene(s);
+                 ASSERT_NE(scene, nullptr);
+                 s.check("first page");
+                 // The longest details: a counted locked badge, an equipped one with its bonus.
+                 for (const char* key : {"rabbit", "wolf", "fox"}) {
+                     s.run.seconds(0.2);
+                     scene->onBadgeSelect(*scene->badge(key));
+                     s.run.seconds(0.2);
+                     s.check(std::string("details of ") + key);
+                 }
+                 for (int page = 2; page <= pb::Badges::kPages; ++page) {
+                     s.run.press(scene->rightButton());
+                     s.run.seconds(0.6);
+                 }
+                 s.run.seconds(0.2);
+                 scene->onBadgeSelect(*scene->badge("week"));
+                 s.run.seconds(0.2);
+                 s.check("last page");
+             }},
+        {.name = "badgesLesson",
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_NE(openBadgesScene(s), nullptr);
+                 s.run.seconds(1);
+                 s.check("first visit");
+             }},
+        {.name = "debugMenu",
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 pb::SceneSwitcher::gotoScene(pb::DebugMenuOptions{});
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::DebugMenu));
+                 auto* menu = s.run.sceneAs<pb::DebugMenu>();
+                 ASSERT_NE(menu, nullptr);
+                 s.check("main");
+                 for (const char* window : {"Scene select", "Level select", "Test Animals", "Game",
+                                            "Graphics", "Save"}) {
+                     pressMenu(s, *menu, window);
+                     s.check(window);
+                     menu->back();
+                     s.run.frames(1);
+                 }
+                 tessomar::WindowManager::removeAllWindows();
              }},
         {.name = "hud",
          .visit =

@@ -23,7 +23,6 @@
 #include "scenes/Arcade.h"
 #include "scenes/Avatar.h"
 #include "scenes/Language.h"
-#include "scenes/PlaceholderScene.h"
 #include "scenes/Title.h"
 #include "src/scenes/MenuRun.h"
 #include "src/scenes/ScriptedPlayer.h"

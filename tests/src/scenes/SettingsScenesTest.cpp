@@ -239,9 +239,9 @@ void keep(MenuRun& run, const std::string& name) {
 TEST(SettingsScreens, OptionsLanguageAvatarAndTextCreditsDraw) {
     for (const bool phone : {false, true}) {
         const std::string device = phone ? "phone" : "tablet";
-        MenuRun run({.device = phone ? platform::DeviceProfile::phone()
-                                     : platform::DeviceProfile::tablet(),
-                     .records = {{"badges", badgesWith({"month"})}}});
+        MenuRun run(
+            {.device = phone ? platform::DeviceProfile::phone() : platform::DeviceProfile::tablet(),
+             .records = {{"badges", badgesWith({"month"})}}});
         ASSERT_TRUE(run.runTo(pb::SceneId::Title));
         pb::SceneSwitcher::gotoScene(pb::OptionsSceneOptions{});
         ASSERT_TRUE(run.runTo(pb::SceneId::Options));

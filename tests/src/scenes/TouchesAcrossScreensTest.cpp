@@ -24,9 +24,8 @@ pb::Title* openTitleMenu(MenuRun& run) {
 }
 
 int countStarting(const MenuRun& run, const std::string& prefix) {
-    return static_cast<int>(std::count_if(run.lines.begin(), run.lines.end(), [&](const auto& l) {
-        return l.rfind(prefix, 0) == 0;
-    }));
+    return static_cast<int>(std::count_if(run.lines.begin(), run.lines.end(),
+                                          [&](const auto& l) { return l.rfind(prefix, 0) == 0; }));
 }
 
 // A finger held on the language screen where the avatar screen has its

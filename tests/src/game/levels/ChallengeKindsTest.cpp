@@ -18,6 +18,10 @@
 #include "game/animals/Wolf.h"
 #include "game/levels/Mimic.h"
 #include "game/levels/Order.h"
+#include "game/levels/RabbitNinja.h"
+#include "game/levels/SnakeFollowChallenge.h"
+#include "game/animals/NinjaRabbit.h"
+#include "game/animals/SnakeFollow.h"
 #include "game/levels/SuperBird.h"
 #include "game/levels/Swarm.h"
 #include "game/levels/Waves.h"
@@ -42,6 +46,7 @@ struct ChallengeStage {
         tokens.push_back(bus.on<pb::SetAnimalCount>(
             [this](const pb::SetAnimalCount& e) { counts.push_back(e.count); }));
         tokens.push_back(bus.on<pb::SetTime>([this](const pb::SetTime& e) { clock = e.time; }));
+        tokens.push_back(bus.on<pb::SetScore>([this](const pb::SetScore& e) { score = e.score; }));
     }
     template <class T>
     std::shared_ptr<T> play(ChallengeDefinition d) {
@@ -87,6 +92,7 @@ struct ChallengeStage {
     ChallengeDefinition definition;
     std::vector<int> counts;
     double clock = -1;
+    long score = -1;
     std::vector<tessomar::Subscription> tokens;
 };
 
@@ -339,6 +345,119 @@ TEST(MimicChallenge, LongerRowsShrinkAndSitLower) {
     EXPECT_DOUBLE_EQ(pb::MimicWindow::slotPosition(1, 3).x, 90);
     EXPECT_NEAR(pb::MimicWindow::slotPosition(8, 8).x - pb::MimicWindow::slotPosition(7, 8).x,
                 55 * 0.55, 1e-9);
+}
+
+TEST(SnakeFollowChallenge, NoMissCountsAndTheEndComesTwoSecondsAfterTheSnakesDeath) {
+    ChallengeStage c;
+    ChallengeDefinition d;
+    d.id = "snake_follow";
+    d.type = ChallengeType::SnakeFollow;
+    d.kind = pb::SnakeFollowFields{.health = 3};
+    auto follow = c.play<pb::SnakeFollowChallenge>(d);
+    ASSERT_NE(follow->snake, nullptr);
+    EXPECT_EQ(c.counts.front(), 1);
+    EXPECT_FALSE(follow->gestureMistakesEnabled);
+    c.s.h.tap({20, 20});  // a touch that hits nothing
+    EXPECT_TRUE(c.s.mistakes.empty());
+    c.s.h.seconds(1);
+    // Its own death, as the last second of following brings it.
+    follow->snake->hp = 0;
+    follow->snake->phase = pb::AnimalPhase::Finish;
+    follow->snake->die({.noRogue = true});
+    c.s.h.frames(1);
+    EXPECT_EQ(c.lastCount(), 0);
+    const double stopped = follow->time;
+    c.s.h.seconds(1.9);
+    EXPECT_TRUE(c.s.stopped.empty());
+    EXPECT_DOUBLE_EQ(follow->time, stopped);  // the clock stood still
+    c.s.h.seconds(0.2);
+    EXPECT_EQ(c.s.stopped, std::vector<std::string>{"finish"});
+}
+
+ChallengeDefinition thrown(std::vector<pb::NinjaWave> waves) {
+    ChallengeDefinition d;
+    d.id = "rabbit_ninja";
+    d.type = ChallengeType::RabbitNinja;
+    d.score = true;
+    pb::RabbitNinjaFields f;
+    f.waves = std::move(waves);
+    f.points = {.rabbit = 100, .porcupine = -500};
+    f.combo = {{2, 50}, {3, 150}};
+    d.kind = f;
+    return d;
+}
+
+// A slice across a projectile where it flies now.
+void sliceThrough(ChallengeStage& c, const pb::NinjaRabbit& animal) {
+    auto& input = c.s.h.rt.platform().input();
+    const auto at = animal.position;
+    const auto finger = input.touchBegan({at.x - 30, at.y});
+    input.touchMoved(finger, {at.x + 30, at.y - 4});
+    input.touchEnded(finger, {at.x + 30, at.y - 4});
+    c.s.h.frames(1);
+}
+
+TEST(RabbitNinjaChallenge, EveryRabbitScoresHoweverItLeavesAndTheLastWaveEndsIt) {
+    ChallengeStage c;
+    auto ninja = c.play<pb::RabbitNinja>(thrown({{.rabbits = 2, .delay = 0}, {.rabbits = 3, .delay = 0}}));
+    ASSERT_TRUE(ninja->levelStarted);
+    EXPECT_EQ(c.score, 0);
+    EXPECT_EQ(ninja->animals.size(), 2u);
+    // Nobody slices: both fall back out and score; the next wave comes 1 s later.
+    c.s.h.seconds(4);
+    EXPECT_EQ(ninja->waveId, 2);
+    EXPECT_EQ(c.score, 200);
+    c.s.h.seconds(4);
+    EXPECT_EQ(ninja->score, 500);
+    EXPECT_EQ(c.s.stopped, std::vector<std::string>{"finish"});
+    EXPECT_TRUE(ninja->swipes.empty());
+}
+
+TEST(RabbitNinjaChallenge, QuickCutsByOneFingerMakeACombo) {
+    ChallengeStage c;
+    auto ninja = c.play<pb::RabbitNinja>(
+        thrown({{.rabbits = 2, .delay = 0}, {.rabbits = 1, .delay = 0}}));
+    c.s.h.seconds(0.4);
+    ASSERT_EQ(ninja->animals.size(), 2u);
+    // One finger across both rabbits in turn.
+    auto& input = c.s.h.rt.platform().input();
+    std::vector<std::shared_ptr<pb::NinjaRabbit>> rabbits;
+    for (const auto& [id, animal] : ninja->animals) rabbits.push_back(animal);
+    const auto a = rabbits[0]->position, b = rabbits[1]->position;
+    const auto finger = input.touchBegan({a.x - 30, a.y});
+    input.touchMoved(finger, {a.x + 30, a.y});
+    c.s.h.frames(1);
+    input.touchMoved(finger, {b.x - 30, b.y});
+    input.touchMoved(finger, {b.x + 30, b.y});
+    c.s.h.frames(1);
+    input.touchEnded(finger, {b.x + 30, b.y});
+    c.s.h.seconds(0.6);
+    EXPECT_TRUE(c.s.h.rt.takeLines().size() > 0);
+    EXPECT_EQ(ninja->score, 250);  // two rabbits and the combo of two
+    EXPECT_EQ(c.score, 250);
+    EXPECT_TRUE(ninja->swipes.empty());  // the finger's record goes with its combo
+}
+
+TEST(RabbitNinjaChallenge, ASlicedPorcupineFlashesClearsTheWaveAndStopsTheSlicing) {
+    ChallengeStage c;
+    auto ninja = c.play<pb::RabbitNinja>(
+        thrown({{.rabbits = 3, .porcupines = 1, .delay = 0}, {.rabbits = 1, .delay = 0}}));
+    c.s.h.seconds(0.4);
+    std::shared_ptr<pb::NinjaRabbit> porcupine;
+    for (const auto& [id, animal] : ninja->animals)
+        if (std::dynamic_pointer_cast<pb::NinjaPorcupine>(animal)) porcupine = animal;
+    ASSERT_NE(porcupine, nullptr);
+    sliceThrough(c, *porcupine);
+    EXPECT_EQ(c.s.mistakes, std::vector<std::string>{"porcupine"});
+    c.s.h.frames(1);
+    EXPECT_TRUE(ninja->hurt);
+    EXPECT_GT(ninja->flash->opacity, 0.9);
+    // The three rabbits left play and scored; the porcupine's points came off.
+    EXPECT_EQ(ninja->score, 300 - 500);
+    EXPECT_EQ(ninja->animals.size(), 1u);
+    c.s.h.seconds(1.2);
+    EXPECT_EQ(ninja->waveId, 2);
+    EXPECT_FALSE(ninja->hurt);
 }
 
 }  // namespace

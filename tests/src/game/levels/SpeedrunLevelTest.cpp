@@ -12,12 +12,14 @@
 #include "config/Debug.h"
 #include "game/Environment.h"
 #include "game/GameEvents.h"
-#include "game/Player.h"
-#include "game/animals/AnimalEvents.h"
 #include "game/MusicPlayer.h"
+#include "game/Player.h"
 #include "game/SpawnPoint.h"
 #include "game/Spawner.h"
+#include "game/animals/AnimalEvents.h"
 #include "game/animals/AnimalInterface.h"
+#include "game/animals/AnimalKinds.h"
+#include "game/items/Hive.h"
 #include "game/levels/SpeedrunLevel.h"
 #include "game/modes/SpeedrunMode.h"
 #include "game/scorers/SpeedrunScoreTable.h"
@@ -25,8 +27,11 @@
 #include "hud/UiEvents.h"
 #include "platform/Audio.h"
 #include "scenes/Game.h"
+#include "src/game/animals/TestAnimals.h"
 #include "src/scenes/MenuRun.h"
+#include "tessomar/Events.h"
 #include "tessomar/Sound.h"
+#include "tessomar/Sprite.h"
 
 namespace {
 
@@ -64,7 +69,8 @@ protected:
     }
 
     // A quick run earns the speedrun's badges: had already, no badge window waits.
-    MenuRun run{{.records = {{"badges", pbtest::badgesWith({"speedrun_oob", "speedrun_warp", "new_challenger"})}},
+    MenuRun run{{.records = {{"badges", pbtest::badgesWith(
+                                            {"speedrun_oob", "speedrun_warp", "new_challenger"})}},
                  .debug = straightIn}};
 };
 
@@ -187,7 +193,7 @@ TEST_F(SpeedrunTest, TheNewLooksMusicStartsWhereTheOldOnesLoopWas) {
     ASSERT_NE(mode, nullptr);
     auto* level = mode->level();
     ASSERT_TRUE(level && level->levelStarted);
-    level->time = 70;  // 12.348 s into the second loop
+    level->time = 70;        // 12.348 s into the second loop
     level->progress = 0.65;  // where both the normal and the shiny look hold
     level->setStyle("normal");
     auto* track = run.app().music->current();
@@ -275,6 +281,70 @@ TEST_F(SpeedrunTest, TheTwoHundredthKillEndsTheRunWithItsTimeAndStyle) {
     run.seconds(4);
     run.press(mode->scoreTable()->okButton());
     EXPECT_TRUE(run.runTo(pb::SceneId::Speedrun, 900));
+}
+
+}  // namespace
+
+namespace {
+
+// The last wave's bear, a stand-in until the bear has its class: it stands
+// on a spawn point and takes the hives' strikes.
+class StandInBear : public pbtest::TestGroundAnimal {
+public:
+    static std::shared_ptr<pb::AnimalInterface> create(const pb::AnimalOptions& o) {
+        auto self = make<StandInBear>();
+        self->setUp({.name = "bear", .type = "bear", .health = static_cast<int>(o.health)});
+        self->boss = true;
+        return self;
+    }
+    using pb::AnimalInterface::hit;
+    void hit() override { ++strikes; }
+    int strikes = 0;
+};
+
+TEST(SpeedrunHives, HivesFallOnceTheBearIsOutAndStopWhenItHasNoHealthLeft) {
+    MenuRun run({.debug = straightIn});
+    ASSERT_TRUE(run.runTo(pb::SceneId::Title));
+    pb::SceneSwitcher::destroyScene();
+    run.frames(2);
+    tessomar::Sprite::loadSheets(pb::SpeedrunMode::sheets());
+    pb::AnimalKinds kinds = pb::AnimalKinds::game();
+    kinds.add("bear", &StandInBear::create);
+    auto stage = pb::Environment::create({.id = "stageSpeedrun"});
+    auto player = pb::Player::create({.mode = pb::GameModeId::Speedrun});
+    auto level = SpeedrunLevel::create({.player = player,
+                                        .modifiers = pb::SpeedrunMode::modifiers(),
+                                        .environment = stage,
+                                        .kinds = &kinds});
+    int hivesMade = 0;
+    auto& bus = run.app().fw.bus;
+    auto rogues = bus.on<tessomar::AddRogueElement>([&](const tessomar::AddRogueElement& e) {
+        if (dynamic_cast<pb::Hive*>(e.element.get())) ++hivesMade;
+    });
+    auto drive = bus.on<tessomar::EnterFrame>([&](const tessomar::EnterFrame& e) {
+        const pb::Frame frame{e.time, e.dt, false};
+        if (stage->alive()) stage->enterFrame(frame);
+        if (level->alive()) level->enterFrame(frame);
+    });
+    run.frames(2);
+    ASSERT_TRUE(level->levelStarted);
+    level->sendWave(13);
+    auto bear = level->bear.lock();
+    ASSERT_TRUE(bear);
+    run.seconds(3.5);
+    EXPECT_EQ(hivesMade, 0) << "the first hive waits 4 s from the last wave";
+    for (int i = 0; i < 600 && bear->phase == pb::AnimalPhase::Waiting; ++i) run.frames(1);
+    ASSERT_NE(bear->phase, pb::AnimalPhase::Waiting) << "the bear came out";
+    run.seconds(4);
+    EXPECT_GE(hivesMade, 1);
+    bear->hp = 0;
+    const int before = hivesMade;
+    run.seconds(4);
+    EXPECT_EQ(hivesMade, before) << "no hive for a bear without health";
+    drive.reset();
+    level->destroy();
+    player->destroy();
+    stage->destroy();
 }
 
 }  // namespace
