@@ -81,19 +81,13 @@ std::shared_ptr<MimicWindow> MimicWindow::create(const Options& o) {
         self->animals_.push_back(std::move(animal));
         self->slots_.push_back(std::move(slot));
     }
-    self->ok_ = SmallButton::create(
-        {.position = {self->width / 2, self->height - 22},
-         .group = panel,
-         .spriteSet = "button",
-         .animation = "ok",
-         .shake = true,
-         .once = true,
-         .actionPerformed = self->callback<MimicWindow>([](MimicWindow& w) { w.actionPerformed(); })});
+    // The lesson window's own OK, under the row and shown at once.
+    self->okButton().setPosition({self->width / 2, self->height - 22});
+    self->revealOk();
     return self;
 }
 
 void MimicWindow::onDestroy() {
-    if (ok_ && ok_->alive()) ok_->destroy();
     for (auto* list : {&animals_, &shadows_})
         for (auto& sprite : *list)
             if (sprite && sprite->alive()) sprite->destroy();

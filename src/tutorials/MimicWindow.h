@@ -13,7 +13,6 @@ class Sprite;
 
 namespace pb {
 
-class SmallButton;
 class WoodText;
 
 // The memory game's card: the numbered row of animals to kill in order. A
@@ -38,7 +37,6 @@ public:
     static double slotScale(int n);
 
     const std::vector<std::shared_ptr<platform::Group>>& slots() const { return slots_; }
-    SmallButton& okButton() const { return *ok_; }
 
 protected:
     void onDestroy() override;
@@ -48,7 +46,6 @@ private:
     std::vector<std::shared_ptr<platform::Group>> slots_;
     std::vector<std::shared_ptr<WoodText>> numbers_;
     std::vector<std::shared_ptr<tessomar::Sprite>> shadows_, animals_;
-    std::shared_ptr<SmallButton> ok_;
 };
 
 }  // namespace pb

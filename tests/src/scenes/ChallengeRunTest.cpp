@@ -11,9 +11,11 @@
 #include "config/Config.h"
 #include "config/Debug.h"
 #include "game/levels/Mimic.h"
+#include "game/levels/Swarm.h"
 #include "game/modes/ChallengeMode.h"
 #include "game/scorers/ChallengeScoreTable.h"
 #include "hud/SmallButton.h"
+#include "tessomar/Rectangle.h"
 #include "scenes/SceneSwitcher.h"
 #include "src/scenes/MenuRun.h"
 #include "src/scenes/ScriptedPlayer.h"
@@ -39,6 +41,7 @@ void closeRowWindow(MenuRun& run, ScriptedPlayer& player) {
     auto* mimic = dynamic_cast<pb::Mimic*>(player.level());
     if (!mimic || !mimic->mimicWindow || mimic->mimicWindow->phase() != pb::Window::Phase::Idle)
         return;
+    if (mimic->waveId == 3) keep(run, "challenge mimic row.png");
     run.press(mimic->mimicWindow->okButton());
 }
 
@@ -56,7 +59,10 @@ TEST(ChallengeRun, TheScriptedPlayerWinsAChallengeOfEveryKindThatPlays) {
             [&] {
                 auto* mode = player.challenge();
                 auto* level = mode ? mode->level() : nullptr;
-                if (!pictured && level && level->time > 2.5 && player.animalsOut() > 0) {
+                // The thunder's stage is seen just after a strike.
+                auto* thunder = dynamic_cast<pb::Thunder*>(level);
+                const bool lit = !thunder || thunder->night->opacity < 0.4;
+                if (!pictured && level && level->time > 2.5 && player.animalsOut() > 0 && lit) {
                     keep(run, std::string("challenge ") + id + ".png");
                     pictured = true;
                 }

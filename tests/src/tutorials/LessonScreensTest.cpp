@@ -11,6 +11,7 @@
 #include "App.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/LessonsFixture.h"
+#include "hud/SmallButton.h"
 #include "hud/Window.h"
 #include "platform/Particles.h"
 #include "support/Paths.h"
@@ -18,6 +19,7 @@
 #include "tessomar/Lang.h"
 #include "tessomar/Sound.h"
 #include "tessomar/Sprite.h"
+#include "tutorials/MimicWindow.h"
 #include "tutorials/Tutorial.h"
 
 namespace {
@@ -68,6 +70,19 @@ void drawEveryLesson(platform::DeviceProfile device, const std::string& name) {
                                            std::filesystem::copy_options::overwrite_existing);
         }
     }
+    // The memory game's row card is a lesson window too: its one OK under the row.
+    fixture->open(0);
+    fixture->lesson()->destroy();
+    auto mimic = pb::MimicWindow::create({.title = "Mimic", .animals = {"fox", "rabbit", "tortoise", "frog"}});
+    rt.frames(40);
+    EXPECT_TRUE(mimic->okButton().visible());
+    const auto file = "mimic_window_" + name + ".png";
+    std::string error;
+    ASSERT_TRUE(rt.screenshot(file, error)) << error;
+    if (keep)
+        std::filesystem::copy_file(rt.dataDir() / file, std::filesystem::path(keep) / file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    mimic->destroy();
     fixture->destroy();
     tessomar::Sound::tearDown();
     tessomar::Sprite::tearDown();
