@@ -26,6 +26,7 @@
 #include "tessomar/Sound.h"
 #include "tessomar/Sprite.h"
 #include "tnt/Tnt.h"
+#include "tutorials/BadgeTutorial.h"
 
 namespace pb {
 
@@ -53,17 +54,6 @@ std::string number(double value) {
     else
         out << value;
     return out.str();
-}
-
-// Stands in for the badge lesson until it is built: a message with the
-// lesson's title, closed by its OK button.
-std::shared_ptr<Window> openBadgeLesson(std::function<void()> onWindowOut) {
-    return MessageWindow::create(
-        {.text = tessomar::translate("badgeTutorialTitle"), .onWindowOut = std::move(onWindowOut)});
-}
-
-void closeBadgeLesson(Window& lesson) {
-    lesson.hide();
 }
 
 }  // namespace
@@ -443,7 +433,11 @@ void Badges::movePanel(int direction) {
 void Badges::showTutorial() {
     tessomar::ctx().utils.print("[Badges] Help");
     if (tutorial_ && tutorial_->alive()) tutorial_->destroy();
-    tutorial_ = openBadgeLesson(callback(&Badges::tutorialOut));
+    auto lesson = BadgeTutorial::create({.onWindowOut = callback(&Badges::tutorialOut)});
+    closeTutorial_ = [weak = std::weak_ptr<BadgeTutorial>(lesson)] {
+        if (auto l = weak.lock(); l && l->alive()) l->actionPerformed();
+    };
+    tutorial_ = lesson;
 }
 
 void Badges::tutorialOut() {
@@ -453,7 +447,7 @@ void Badges::tutorialOut() {
 }
 
 void Badges::closeTutorial() {
-    if (tutorial_ && tutorial_->alive()) closeBadgeLesson(*tutorial_);
+    if (tutorial_ && tutorial_->alive() && closeTutorial_) closeTutorial_();
 }
 
 bool Badges::key(platform::KeyEvent& key) {
@@ -477,12 +471,16 @@ void Badges::leave(const std::string& logLine) {
 
 void Badges::badgesSynchronized(const BadgesSynchronized&) {
     if (tutorial_ && tutorial_->alive()) tutorial_->destroy();
-    tutorial_ =
+    auto message =
         MessageWindow::create({.text = tessomar::translate("badgesSynchronizedMessage"),
                                .onHide = callback<Badges>([](Badges& b) {
                                    b.unbindEvents();
                                    SceneSwitcher::gotoScene(BadgesOptions{.target = b.target_});
                                })});
+    closeTutorial_ = [weak = std::weak_ptr<MessageWindow>(message)] {
+        if (auto m = weak.lock(); m && m->alive()) m->hide();
+    };
+    tutorial_ = message;
 }
 
 void Badges::unbindEvents() {

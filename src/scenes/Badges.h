@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -118,6 +119,7 @@ private:
     bool anySelected_ = false;
     // The open lesson or synchronisation message.
     std::shared_ptr<Window> tutorial_;
+    std::function<void()> closeTutorial_;  // as its OK button does
     platform::Token keyListener_;
     tessomar::Subscription synchronized_;
 };

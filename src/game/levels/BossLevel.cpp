@@ -74,8 +74,10 @@ void BossLevel::startLevel() {
     for (const auto& [kind, count] : bossDefinition.bosses)
         for (int i = 0; i < count; ++i) {
             Spawner::AnimalRequest request;
-            request.attributes = {
-                {"type", kind}, {"boss", true}, {"points", bossDefinition.points}};
+            request.attributes = bossAttributes;
+            request.attributes["type"] = kind;
+            request.attributes["boss"] = true;
+            request.attributes["points"] = bossDefinition.points;
             request.deadBossGroup = deadBossGroup;
             auto boss = std::dynamic_pointer_cast<Animal>(spawner->createAnimal(request));
             if (!boss) continue;

@@ -47,6 +47,8 @@ public:
     bool finishing = false;
     bool lastLevel = false;
     std::weak_ptr<platform::Group> deadBossGroup;
+    // Options every boss is created with beside its kind (a challenge's `noFinish`).
+    nlohmann::json bossAttributes = nlohmann::json::object();
 
     void startLevel() override;
     void stopLevel(LevelStatus status) override;

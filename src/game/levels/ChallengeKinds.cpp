@@ -1,5 +1,6 @@
 #include "game/levels/ChallengeKinds.h"
 
+#include "game/levels/DualBoss.h"
 #include "game/levels/Level.h"
 #include "game/levels/Mimic.h"
 #include "game/levels/Order.h"
@@ -24,8 +25,8 @@ ChallengeKinds::Create kind() {
 }  // namespace
 
 const ChallengeKinds& ChallengeKinds::game() {
-    // The kinds register here as they are built ("boss", "bear", "machine"
-    // and "super_bear" still to come).
+    // The kinds register here as they are built ("bear", "machine" and
+    // "super_bear" still to come).
     static const ChallengeKinds kinds = [] {
         ChallengeKinds k;
         k.add("swarm", kind<Swarm>());
@@ -36,6 +37,7 @@ const ChallengeKinds& ChallengeKinds::game() {
         k.add("order", kind<Order>());
         k.add("super_bird", kind<SuperBird>());
         k.add("mimic", kind<Mimic>());
+        k.add("boss", kind<DualBoss>());
         k.add("snake_follow", kind<SnakeFollowChallenge>());
         k.add("rabbit_ninja", kind<RabbitNinja>(), {.count = false});
         return k;

@@ -13,6 +13,7 @@
 #include "src/scenes/MenuRun.h"
 #include "tessomar/Lang.h"
 #include "tessomar/Sprite.h"
+#include "tutorials/BadgeTutorial.h"
 
 namespace {
 
@@ -276,7 +277,7 @@ TEST(BadgesScene, TheFirstVisitOpensTheLessonAndTheBackKeyClosesItFirst) {
     ASSERT_NE(scene, nullptr);
     EXPECT_TRUE(run.logEvent("badgesScene"));
     EXPECT_TRUE(run.logged("[Badges] Help"));
-    EXPECT_NE(scene->tutorial(), nullptr);
+    EXPECT_NE(dynamic_cast<pb::BadgeTutorial*>(scene->tutorial()), nullptr);
     EXPECT_EQ(*run.app().data().retrieve("badgeTutorialShown"), true);
     run.seconds(1);
     run.backKey();

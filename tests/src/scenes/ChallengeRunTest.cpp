@@ -47,7 +47,7 @@ void closeRowWindow(MenuRun& run, ScriptedPlayer& player) {
 
 TEST(ChallengeRun, TheScriptedPlayerWinsAChallengeOfEveryKindThatPlays) {
     const char* ids[] = {"fox",  "lcd_handheld", "skunk_fart", "thunder",
-                         "team", "order",        "super_bird", "mimic"};
+                         "team", "order",        "super_bird", "mimic", "wildboar"};
     for (const char* id : ids) {
         MenuRun run({.debug = [](pb::DebugConfig& d) { d.activated = false; }});
         ASSERT_TRUE(run.runTo(pb::SceneId::Title));

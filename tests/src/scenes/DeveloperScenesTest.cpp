@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,17 @@ TEST(DebugMenu, ResetsTakeTheDefaultsInPlaceSoTheBadgeUnlockerKeepsUp) {
     EXPECT_EQ(run.app().data().retrieve("badges").get(), &unlocker.badgesData());
 }
 
+// With POUNCEBERRY_KEEP_SCREENS=folder the screen is kept there as <name>.png.
+void keepScreen(MenuRun& run, const std::string& name) {
+    const char* keep = std::getenv("POUNCEBERRY_KEEP_SCREENS");
+    if (!keep) return;
+    std::string error;
+    ASSERT_TRUE(run.rt->screenshot(name + ".png", error)) << error;
+    std::filesystem::copy_file(run.rt->dataDir() / (name + ".png"),
+                               std::filesystem::path(keep) / (name + ".png"),
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 TEST(Sandbox, SegmentsAreColouredByHowTheyCrossTheBox) {
     const tessomar::obb box({265, 155}, 30, 50, 20);
     using C = pb::Sandbox::Crossing;
@@ -242,6 +255,7 @@ TEST(Sandbox, DrawsItsTestsRunsItsEffectsOnTouchAndQuitsOnTheBackKey) {
     ASSERT_NE(marker, nullptr);
     EXPECT_NEAR(marker->center.x, 200, 3);
     EXPECT_NEAR(marker->center.y, 40, 3);
+    keepScreen(run, "sandbox");
 
     auto& input = run.rt->platform().input();
     const auto id = input.touchBegan({150, 100});
@@ -249,6 +263,8 @@ TEST(Sandbox, DrawsItsTestsRunsItsEffectsOnTouchAndQuitsOnTheBackKey) {
     EXPECT_EQ(sandbox->porcupine().animation.value_or(""), "dead");
     ASSERT_EQ(sandbox->chainsawCount(), 1u);
     EXPECT_TRUE(sandbox->lastChainsaw()->started());
+    run.frames(10);
+    keepScreen(run, "sandbox_touched");
     input.touchEnded(id, {150, 100});
     run.frames(2);
     EXPECT_FALSE(sandbox->lastChainsaw()->started());

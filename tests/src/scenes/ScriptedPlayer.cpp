@@ -11,13 +11,13 @@
 #include "game/animals/Wolf.h"
 #include "game/levels/Level.h"
 #include "game/levels/MachineLevel.h"
+#include "game/levels/SpeedrunLevel.h"
 #include "game/machine/Code.h"
 #include "game/machine/Lever.h"
 #include "game/machine/Pump.h"
 #include "game/machine/Radio.h"
 #include "game/machine/Valve.h"
 #include "game/modes/ArcadeMode.h"
-#include "game/levels/SpeedrunLevel.h"
 #include "game/modes/ChallengeMode.h"
 #include "game/modes/SpeedrunMode.h"
 #include "hud/SmallButton.h"
@@ -340,8 +340,10 @@ void ScriptedPlayer::advance() {
 
 void ScriptedPlayer::closeLesson() {
     auto* level = this->level();
-    auto* lesson = level && level->tutorial && level->tutorial->alive() ? level->tutorial.get() : nullptr;
-    if (!lesson || lesson->id() == lastLesson_ || lesson->phase() != pb::Window::Phase::Idle) return;
+    auto* lesson =
+        level && level->tutorial && level->tutorial->alive() ? level->tutorial.get() : nullptr;
+    if (!lesson || lesson->id() == lastLesson_ || lesson->phase() != pb::Window::Phase::Idle)
+        return;
     auto& ok = lesson->okButton();
     // Pressed once it has faded in, as a person would.
     if (!ok.visible() || ok.displayGroup().alpha < 1) return;
