@@ -5,10 +5,10 @@
 
 #include "App.h"
 #include "config/Game.h"
-#include "game/items/Creatures.h"
 #include "hud/Thermometer.h"
 #include "sfx/ArmadilloOverheat.h"
 #include "sfx/ArmadilloTears.h"
+#include "sfx/Bees.h"
 #include "sfx/ChainsawHit.h"
 #include "sfx/EffectUtils.h"
 #include "sfx/HammerHit.h"
@@ -119,8 +119,9 @@ void SnakeTutorial::super(const Options& o) {
     weaponName = "pendulum";
     isBoss = true;
     AnimalTutorial::super(o);
-    eyes_ = tessomar::Sprite::create(
-        {.spriteSet = "snake", .animation = "eyes", .display = {.group = group.get(), .visible = false}});
+    eyes_ = tessomar::Sprite::create({.spriteSet = "snake",
+                                      .animation = "eyes",
+                                      .display = {.group = group.get(), .visible = false}});
 }
 
 std::shared_ptr<SnakeTutorial> SnakeTutorial::create(const Options& o) {
@@ -174,7 +175,8 @@ void SnakeTutorial::onDestroy() {
 
 const tessomar::ActionTable& SnakeTutorial::actions() const {
     static const tessomar::ActionTable table(
-        AnimalTutorial::actions(), {{"circle", &SnakeTutorial::circle}, {"dizzy", &SnakeTutorial::dizzy}});
+        AnimalTutorial::actions(),
+        {{"circle", &SnakeTutorial::circle}, {"dizzy", &SnakeTutorial::dizzy}});
     return table;
 }
 
@@ -482,7 +484,8 @@ void ArmadilloOverheatTutorial::onHide() {
 void ArmadilloOverheatTutorial::onDestroy() {
     if (laugh_) laugh_->stop();
     laugh_.reset();
-    for (auto* object : std::initializer_list<tessomar::Object*>{thermometer_.get(), chainsaw_.get()})
+    for (auto* object :
+         std::initializer_list<tessomar::Object*>{thermometer_.get(), chainsaw_.get()})
         if (object && object->alive()) object->destroy();
     AnimalTutorial::onDestroy();
 }
@@ -516,15 +519,20 @@ std::shared_ptr<BearTutorial> BearTutorial::create(const Options& o) {
     self->super(o);
     self->hiveGroup_ = platform::Group::create();
     app().groups[Layer::Hives].insert(self->hiveGroup_);
-    self->hive_ = tessomar::Sprite::create(
-        {.spriteSet = "hive", .animation = "idle", .display = {.group = self->hiveGroup_.get(), .visible = false}});
+    self->hive_ =
+        tessomar::Sprite::create({.spriteSet = "hive",
+                                  .animation = "idle",
+                                  .display = {.group = self->hiveGroup_.get(), .visible = false}});
     LessonBeats b;
     b.opening({130, 140})
         .span(0, 0.5, "showAnimal")
         .span(0.5, 0.6, "showHand")
         .at(0.6, "playSpawnSound")
         .span(0.6, 1.55, "moveHive",
-              {{"from", point(kHiveHigh)}, {"to", point(kHiveLow)}, {"fromRotation", -10}, {"toRotation", 15}})
+              {{"from", point(kHiveHigh)},
+               {"to", point(kHiveLow)},
+               {"fromRotation", -10},
+               {"toRotation", 15}})
         .move(1.0, 1.4, {130, 140}, {55, 70})
         .at(1.4, "psycho")
         .span(1.4, 1.5, "pushHand")
@@ -532,7 +540,10 @@ std::shared_ptr<BearTutorial> BearTutorial::create(const Options& o) {
         .span(1.6, 1.7, "releaseHand")
         .at(1.55, "hitHive")
         .span(1.55, 1.8, "moveHive",
-              {{"from", point(kHiveLow)}, {"to", point(kHiveAtBear)}, {"fromRotation", 15}, {"toRotation", 360}})
+              {{"from", point(kHiveLow)},
+               {"to", point(kHiveAtBear)},
+               {"fromRotation", 15},
+               {"toRotation", 360}})
         .at(1.8, "hitBear")
         .success(1.8)
         .span(1.8, 3.8, "hideAnimal")
@@ -571,7 +582,8 @@ void BearTutorial::playSpawnSound(const tessomar::TimelineCall&) {
 void BearTutorial::moveHive(const tessomar::TimelineCall& call) {
     const auto& p = call.parameters;
     const double progress = call.progress.value_or(1);
-    const vec2 from = pointOf(p.value("from", nlohmann::json())), to = pointOf(p.value("to", nlohmann::json()));
+    const vec2 from = pointOf(p.value("from", nlohmann::json())),
+               to = pointOf(p.value("to", nlohmann::json()));
     const vec2 at = from + (to - from) * progress;
     hiveGroup_->x = at.x;
     hiveGroup_->y = at.y;
@@ -594,16 +606,18 @@ void BearTutorial::hitBear(const tessomar::TimelineCall&) {
     HammerHit::create({.position = animalScreenPosition()});
     const double r = groupRotation() + animal_->rotation;
     if (auto helmet = animal_->getAttachment("helmet_war")) {
-        auto pieces = tessomar::Sprite::create({.spriteSet = "helmet_war",
-                                                .animation = "destroyed",
-                                                .display = {.group = &hives,
-                                                            .position = helmet->getWorldCoordinates(),
-                                                            .rotation = r}});
+        auto pieces = tessomar::Sprite::create(
+            {.spriteSet = "helmet_war",
+             .animation = "destroyed",
+             .display = {
+                 .group = &hives, .position = helmet->getWorldCoordinates(), .rotation = r}});
         fling(pieces, vec2(50, -75).rotate(r), 180);
         animal_->detach("helmet_war");
     }
     auto broken = tessomar::Sprite::create(
-        {.spriteSet = "hive", .animation = "hit", .display = {.group = &hives, .position = kHiveAtBear, .rotation = 360}});
+        {.spriteSet = "hive",
+         .animation = "hit",
+         .display = {.group = &hives, .position = kHiveAtBear, .rotation = 360}});
     fling(broken, {-100, -50}, -720);
     hive_->setVisible(false);
     newBees(*animalGroup_, {0, -16});

@@ -94,9 +94,11 @@ tessomar::vec2 Tutorial::toScreen(const tessomar::vec2& local) const {
 }
 
 void Tutorial::enterFrame(const Frame& frame) {
-    if (frame.paused || !timeline_ || destroyed()) return;
+    if (frame.paused || !timeline_ || destroyed() || phase() == Phase::Hiding) return;
     const auto keepAlive = shared_from_this();
     recording([&] { timeline_->enterFrame(frame.dt); });
+    // OK pressed by the pass's last beat: the loop's restart must not wake the lesson.
+    if (!destroyed() && phase() == Phase::Hiding && timeline_) timeline_->pause();
 }
 
 void Tutorial::onFullyVisible() {

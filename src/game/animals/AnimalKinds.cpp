@@ -5,6 +5,7 @@
 #include "game/animals/Armadillo.h"
 #include "game/animals/ArmadilloOverheatVersion.h"
 #include "game/animals/Bat.h"
+#include "game/animals/Bear.h"
 #include "game/animals/Bird.h"
 #include "game/animals/Fox.h"
 #include "game/animals/Frog.h"
@@ -66,6 +67,7 @@ const AnimalKinds& AnimalKinds::game() {
         k.add("skunk", creator<Skunk>(), {});
         k.add("frog", creator<Frog>(), {});
         k.add("wildboar", creator<Wildboar>(), {});
+        k.add("bear", creator<Bear>(), {});
         k.add("snake", creator<Snake>(), {.hat = {.extras = {"snake_tongue"}}});
         return k;
     }();

@@ -6,7 +6,7 @@
 #include "game/ClaimPriority.h"
 #include "game/GestureTarget.h"
 #include "game/RogueElement.h"
-#include "game/items/Creatures.h"
+#include "sfx/Bees.h"
 #include "tessomar/EventBus.h"
 #include "tessomar/Sound.h"
 #include "tessomar/Sprite.h"

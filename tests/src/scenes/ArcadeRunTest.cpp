@@ -232,7 +232,7 @@ TEST(ArcadeRun, EscapesEndInAGameOverAContinueAndTheWindowAgain) {
 
 namespace {
 
-// Each arcade and boss level (not a bear or machine level), started on its
+// Each arcade, boss and bear level (not the machine level), started on its
 // own through the developer's first level, on each difficulty: the scripted
 // player plays it to its result table, or the run ends at the title with the
 // line that names a kind not built yet.
@@ -257,7 +257,7 @@ TEST_P(ArcadeLevelAlone, IsPlayedThroughOrNamesTheKindItLacks) {
                                             difficulty + ".log")});
         const auto* level = run.app().config.modes.arcade.level(id);
         ASSERT_NE(level, nullptr);
-        if (level->type != pb::LevelType::Arcade && level->type != pb::LevelType::Boss) continue;
+        if (level->type == pb::LevelType::Machine) continue;
         SCOPED_TRACE("level " + std::to_string(id) + " (" + level->name + ")");
         // Straight into the run: the menus are another test's.
         ASSERT_TRUE(run.runTo(pb::SceneId::Title));
@@ -284,8 +284,8 @@ TEST_P(ArcadeLevelAlone, IsPlayedThroughOrNamesTheKindItLacks) {
         EXPECT_GT(player.gesturesSent(), 0);
         ++played;
     }
-    EXPECT_GE(played, 6)
-        << "the fox, rabbit, porcupine, wildboar, tortoise and flower levels at least";
+    EXPECT_GE(played, 7)
+        << "the fox, rabbit, porcupine, wildboar, tortoise, flower and bear levels at least";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachDifficulty, ArcadeLevelAlone,

@@ -9,6 +9,8 @@
 #include "game/animals/AnimalInterface.h"
 #include "game/animals/Raccoon.h"
 #include "game/animals/Wolf.h"
+#include "game/items/Hive.h"
+#include "game/levels/BearLevel.h"
 #include "game/levels/Level.h"
 #include "game/levels/MachineLevel.h"
 #include "game/levels/SpeedrunLevel.h"
@@ -71,6 +73,9 @@ constexpr int kPullFrames = 6;
 // frames and the health in seconds, and a few frames to spare.
 constexpr double kTickleStep = 5, kTickleWidth = 20;
 constexpr int kTickleWarmUpFrames = 12, kTickleSpareFrames = 10;
+// A hive is slung once it is well in view, by a stroke from it toward the
+// bear, aimed above the bear by what the hive's fall takes off on the way.
+constexpr double kHiveTop = 10, kHiveBottom = 150, kHiveStroke = 40;
 // The machine: a look at the screen between instructions, past the lever's
 // lines, turns this far out in steps the dial and valve take whole, and a
 // hold on the station longer than the lock-on.
@@ -228,6 +233,47 @@ void ScriptedPlayer::startGestures() {
         // stroke is moved away).
         lastTouched_[animal->id()] = frame_ + static_cast<int>(stroke.points.size());
         strokes_.push_back(std::move(stroke));
+        lastGesture_ = frame_;
+        ++gestures_;
+    }
+    // The bear levels and the speedrun's last wave drop hives for the bear.
+    std::vector<std::shared_ptr<pb::Hive>> hives;
+    std::shared_ptr<pb::AnimalInterface> bear;
+    const auto standing = [](const pb::AnimalInterface& b) {
+        return b.alive() && b.hp > 0 && b.phase != pb::AnimalPhase::Waiting &&
+               b.phase != pb::AnimalPhase::Flying && b.phase != pb::AnimalPhase::Falling;
+    };
+    if (auto* bears = dynamic_cast<pb::BearLevel*>(level())) {
+        for (const auto& weak : bears->hives)
+            if (auto hive = weak.lock()) hives.push_back(hive);
+        for (const auto& [id, boss] : bears->bosses)
+            if (!bear && standing(*boss)) bear = boss;
+    } else if (auto* speedrun = dynamic_cast<pb::SpeedrunLevel*>(level())) {
+        for (const auto& [id, weak] : speedrun->hives)
+            if (auto hive = weak.lock()) hives.push_back(hive);
+        if (auto b = speedrun->bear.lock(); b && standing(*b)) bear = b;
+    }
+    if (bear) swipeHives(hives, bear);
+}
+
+void ScriptedPlayer::swipeHives(const std::vector<std::shared_ptr<pb::Hive>>& hives,
+                                const std::shared_ptr<pb::AnimalInterface>& bear) {
+    for (const auto& hive : hives) {
+        if (!hive->alive() || hive->phase() != pb::Hive::Phase::Idle ||
+            swipedHives_.count(hive->id()))
+            continue;
+        const vec2 at = hive->hitBox().center;
+        if (at.y < kHiveTop || at.y > kHiveBottom) continue;
+        const vec2 target = bear->hitArea().center;
+        const double t = at.distance(target) / pb::Hive::kThrowSpeed;
+        const vec2 aim = target - vec2{0, 0.5 * pb::Hive::kGravity * t * t};
+        const vec2 direction = (aim - at).norm();
+        Stroke stroke;
+        for (int i = 0; i <= kSliceFrames; ++i)
+            stroke.points.push_back(at + direction * (kHiveStroke * i / kSliceFrames));
+        stroke.finger = input_->touchBegan({at.x, at.y});
+        strokes_.push_back(std::move(stroke));
+        swipedHives_.insert(hive->id());
         lastGesture_ = frame_;
         ++gestures_;
     }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 namespace pb {
 class AnimalInterface;
+class Hive;
 class ArcadeMode;
 class ChallengeMode;
 class SpeedrunMode;
@@ -34,10 +36,11 @@ class MenuRun;
 // animals, a slice across the slice animals (along a raccoon's arrow), a
 // finger held on the hold animals until they die, circles around the circle
 // animals, two fingers pulled apart on the frog, a rub over the armadillo, quick taps on the
-// wildboar. It never touches a porcupine, and can also let every animal go.
-// On the machine level it also works the machine, one instruction at a time:
-// taps the big button and the code pad's symbols in order, throws the lever,
-// pumps, turns the valve, and tunes the dial and holds it on the station.
+// wildboar, and beehives slung at the bear. It never touches a porcupine, and can also let
+// every animal go. On the machine level it also works the machine, one
+// instruction at a time: taps the big button and the code pad's symbols in
+// order, throws the lever, pumps, turns the valve, and tunes the dial and
+// holds it on the station.
 class ScriptedPlayer {
 public:
     struct Options {
@@ -97,6 +100,9 @@ private:
     void startMachineGesture();
     void advance();
     bool crossesPorcupine(const tessomar::vec2& a, const tessomar::vec2& b) const;
+    // Falling beehives slung at the bear, each once.
+    void swipeHives(const std::vector<std::shared_ptr<pb::Hive>>& hives,
+                    const std::shared_ptr<pb::AnimalInterface>& bear);
     std::vector<std::shared_ptr<pb::AnimalInterface>> liveAnimals() const;
 
     MenuRun* run_ = nullptr;
@@ -106,6 +112,7 @@ private:
     std::vector<Stroke> strokes_;
     std::map<std::uint64_t, int> lastTouched_;  // animal id -> frame of its last gesture
     std::map<std::uint64_t, int> firstOpen_;    // animal id -> frame it was first seen vulnerable
+    std::set<std::uint64_t> swipedHives_;
     int frame_ = 0;
     int gestures_ = 0;
     int lastGesture_ = 0;

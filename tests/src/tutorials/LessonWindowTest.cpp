@@ -144,6 +144,14 @@ TEST_F(LessonWindow, AutoPlayPressesOkAtItsBeat) {
     EXPECT_EQ(lesson->phase(), pb::Window::Phase::Idle);
     toPassTime(2.25);
     EXPECT_EQ(lesson->phase(), pb::Window::Phase::Hiding);
+    // OK at the pass's very end: the loop does not start again behind the closing window.
+    open("new_gestures");
+    ASSERT_NO_FATAL_FAILURE(toFirstPass());
+    toPassTime(8.4);
+    EXPECT_EQ(lesson->phase(), pb::Window::Phase::Idle);
+    stepSeconds(0.2);
+    EXPECT_EQ(lesson->phase(), pb::Window::Phase::Hiding);
+    EXPECT_FALSE(lesson->timeline()->isPlaying());
     rt.app().config.debug.autoPlay = false;
 }
 

@@ -62,6 +62,20 @@ std::shared_ptr<pb::Animal> AnimalStage::make(nlohmann::json attributes) {
     return std::dynamic_pointer_cast<pb::Animal>(spawner->createAnimal(r));
 }
 
+std::shared_ptr<pb::AnimalInterface> AnimalStage::made(nlohmann::json attributes,
+                                                       std::shared_ptr<platform::Group> bodies) {
+    pb::Spawner::AnimalRequest r;
+    r.attributes = std::move(attributes);
+    r.deadBossGroup = bodies;
+    return spawner->createAnimal(r);
+}
+
+void AnimalStage::showIdle(const std::shared_ptr<pb::AnimalInterface>& animal) {
+    spawner->addAnimal(animal, {.speed = 4, .spawnPoint = 1});
+    seconds(0.4);
+    events();
+}
+
 std::shared_ptr<pb::Animal> AnimalStage::add(nlohmann::json attributes, pb::Spawner::Entry entry) {
     return std::dynamic_pointer_cast<pb::Animal>(addAnimal(std::move(attributes), entry));
 }

@@ -27,6 +27,15 @@ public:
     std::shared_ptr<Kind> addAs(nlohmann::json attributes, pb::Spawner::Entry entry = {}) {
         return std::dynamic_pointer_cast<Kind>(addAnimal(std::move(attributes), entry));
     }
+    // Out and idle at spawn point 1 (shown fast), its events forgotten; a
+    // boss leaves its body in `bodies`, as the boss levels give it.
+    template <class Kind>
+    std::shared_ptr<Kind> idleAt(nlohmann::json attributes,
+                                 std::shared_ptr<platform::Group> bodies = nullptr) {
+        auto animal = std::dynamic_pointer_cast<Kind>(made(std::move(attributes), bodies));
+        if (animal) showIdle(animal);
+        return animal;
+    }
     // Made, not added: it waits until a test shows it.
     std::shared_ptr<pb::Animal> make(nlohmann::json attributes);
 
@@ -37,6 +46,9 @@ public:
     std::shared_ptr<pb::SpawnPoint> point(int index) const;
 
 private:
+    std::shared_ptr<pb::AnimalInterface> made(nlohmann::json attributes,
+                                              std::shared_ptr<platform::Group> bodies);
+    void showIdle(const std::shared_ptr<pb::AnimalInterface>& animal);
     std::shared_ptr<pb::AnimalInterface> addAnimal(nlohmann::json attributes,
                                                    pb::Spawner::Entry entry);
 

@@ -16,20 +16,13 @@ using nlohmann::json;
 using pbtest::AnimalStage;
 using pbtest::Trace;
 
-// A wildboar out and idle at spawn point 1; a boss leaves its body in a group
-// of the stage, as the boss levels give it.
+// Out and idle; it stays until dealt with.
 std::shared_ptr<pb::Wildboar> idleWildboar(AnimalStage& h, json options = json::object(),
                                            std::shared_ptr<platform::Group> bodies = nullptr) {
     options["type"] = "wildboar";
     options["doNotHide"] = true;
     if (!options.contains("health")) options["health"] = 3;
-    pb::AnimalOptions o = pb::AnimalOptions::fromRecord(options, "test");
-    o.deadBossGroup = bodies;
-    auto boar = pb::Wildboar::create(o);
-    h.spawner->addAnimal(boar, {.speed = 4, .spawnPoint = 1});
-    h.seconds(0.4);
-    h.events();
-    return boar;
+    return h.idleAt<pb::Wildboar>(options, bodies);
 }
 
 TEST(Wildboar, TheHitStageFollowsTheHealthLost) {

@@ -237,8 +237,9 @@ TEST(LevelTypes, TheTableMakesTheNamedTypeWithTheModesOptions) {
     const auto& game = pb::LevelTypes::game();
     EXPECT_TRUE(game.has("arcade"));
     EXPECT_TRUE(game.has("boss"));
+    EXPECT_TRUE(game.has("bear"));
     EXPECT_TRUE(game.has("machine"));
-    for (const char* type : {"bear", "Arcade", ""}) {
+    for (const char* type : {"Arcade", ""}) {
         EXPECT_FALSE(game.has(type)) << type;
         EXPECT_EQ(game.create(type, {.level = s.options(shippedLevel(s, 1))}), nullptr) << type;
     }

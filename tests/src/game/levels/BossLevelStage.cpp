@@ -5,6 +5,7 @@
 #include "game/Environment.h"
 #include "game/GameEvents.h"
 #include "game/Player.h"
+#include "game/levels/LevelTypes.h"
 #include "tessomar/Events.h"
 
 namespace pbtest {
@@ -35,13 +36,16 @@ BossLevelStage::~BossLevelStage() {
 pb::BossLevel& BossLevelStage::startBossLevel(int id, const std::string& kind, nlohmann::json waves,
                                               bool intro, pb::Difficulty difficulty) {
     rt.app().config.debug.noTutorial = !intro;
-    nlohmann::json record = rt.app().config.modes.arcade.level(id)->record;
+    const auto* definition = rt.app().config.modes.arcade.level(id);
+    nlohmann::json record = definition->record;
     if (!waves.is_null())
         record["boss"] = {{"bosses", {{kind, 1}}}, {"points", 2500}, {"waves", std::move(waves)}};
-    level = pb::BossLevel::create(
+    // The class of the level's type: a bear level is one of its own.
+    level = std::dynamic_pointer_cast<pb::BossLevel>(pb::LevelTypes::game().create(
+        std::string(pb::levelTypeName(definition->type)),
         {.id = id,
          .difficulty = difficulty,
-         .level = {.player = player, .definition = record, .environment = stage}});
+         .level = {.player = player, .definition = record, .environment = stage}}));
     if (!intro) frames(2);
     return *level;
 }

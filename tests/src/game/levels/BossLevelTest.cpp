@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "App.h"
-#include "BossLevelStage.h"
+#include "BossStage.h"
 #include "config/Debug.h"
 #include "config/Levels.h"
 #include "game/Environment.h"
@@ -28,66 +28,8 @@ namespace {
 
 using nlohmann::json;
 using pb::AnimalPhase;
-using Lines = std::vector<std::string>;
-
-class BossStage : public pbtest::BossLevelStage {
-public:
-    BossStage() : BossLevelStage("stageShinySpring") {}
-
-    // Level 4 of the list on the difficulty, its waves replaced when given;
-    // with `intro`, the boss-incoming intro plays first.
-    pb::BossLevel& start(json waves = nullptr, bool intro = false,
-                         pb::Difficulty difficulty = pb::Difficulty::Hard) {
-        return startBossLevel(4, "wildboar", std::move(waves), intro, difficulty);
-    }
-    std::shared_ptr<pb::Wildboar> boss() const {
-        if (!level || level->bosses.empty()) return nullptr;
-        return std::dynamic_pointer_cast<pb::Wildboar>(level->bosses.begin()->second);
-    }
-    // Until the boss can be hurt.
-    bool bossOut(double seconds = 5) {
-        for (int i = 0; i < seconds * 60; ++i) {
-            if (auto b = boss(); b && b->vulnerable && b->phase == AnimalPhase::Idle) return true;
-            frames(1);
-        }
-        return false;
-    }
-    // Strikes the boss until its health is spent.
-    void beat() {
-        auto b = boss();
-        while (b && b->alive() && b->hp > 0 && b->vulnerable) b->hit();
-    }
-    // The shown minions, and those still to come, die or escape as they come out.
-    void minions(bool die, double seconds = 15) {
-        for (int i = 0; i < seconds * 60; ++i) {
-            for (const auto& point : stage->spawnPoints) {
-                auto a = std::dynamic_pointer_cast<pb::Animal>(point->animal);
-                if (!a || !a->alive() || a->boss || a->phase != AnimalPhase::Idle) continue;
-                if (die)
-                    a->die();
-                else
-                    a->hide(true);
-            }
-            if (!level->spawner->hasWaitingAnimals() && !minionsOut()) return;
-            frames(1);
-        }
-    }
-    bool minionsOut() const {
-        for (const auto& point : stage->spawnPoints)
-            if (point->animal && point->animal->alive() && !point->animal->boss) return true;
-        return false;
-    }
-    Lines waveLines() {
-        Lines out;
-        for (auto& l : lines("[Level")) {
-            if (l.starts_with("[Level] Start") || l.starts_with("[Level] Show") ||
-                l.starts_with("[Level] No tutorial"))
-                continue;
-            out.push_back(l);
-        }
-        return out;
-    }
-};
+using pbtest::BossStage;
+using Lines = BossStage::Lines;
 
 // Minions that stay until they are dealt with; a boss slow enough to stay a while.
 json simpleWave(double health, bool finish) {
@@ -157,8 +99,8 @@ TEST(BossLevel, WavesAreWonSentAgainAndSentOn) {
          two,
          [](BossStage& s) {
              ASSERT_TRUE(s.bossOut());
-             s.boss()->hit();
-             s.boss()->hide();
+             s.bossAs<pb::Wildboar>()->hit();
+             s.bossAs<pb::Wildboar>()->hide();
              s.minions(true);
              s.seconds(3);  // the slide back waits for the hit to end
          },
@@ -176,8 +118,8 @@ TEST(BossLevel, WavesAreWonSentAgainAndSentOn) {
         s.start(c.waves);
         c.play(s);
         EXPECT_EQ(s.waveLines(), c.lines);
-        ASSERT_TRUE(s.boss());
-        EXPECT_EQ(s.boss()->hp, c.bossHp);
+        ASSERT_TRUE(s.bossAs<pb::Wildboar>());
+        EXPECT_EQ(s.bossAs<pb::Wildboar>()->hp, c.bossHp);
     }
 }
 
@@ -189,11 +131,13 @@ TEST(BossLevel, AnEscapeWithHealthIsAMistakeAndInAnInfiniteWaveTheBossComesBackA
                      {"animals", {{"fox", 1}}}, {"animalSpeed", 2},  {"spawnSpeed", 1}};
     auto& level = s.start(json::array({infinite, simpleWave(3, true)}));
     ASSERT_TRUE(s.bossOut());
-    s.boss()->hide();
-    for (int i = 0; i < 120 && s.boss()->phase != AnimalPhase::Waiting; ++i) s.frames(1);
+    s.bossAs<pb::Wildboar>()->hide();
+    for (int i = 0; i < 120 && s.bossAs<pb::Wildboar>()->phase != AnimalPhase::Waiting; ++i)
+        s.frames(1);
     EXPECT_EQ(s.mistakes, Lines{"hidden"});
-    EXPECT_EQ(s.boss()->idleAnimation, "injured");
-    EXPECT_TRUE(level.spawner->waitingAnimals.count(s.boss()->id())) << "back after 1 s";
+    EXPECT_EQ(s.bossAs<pb::Wildboar>()->idleAnimation, "injured");
+    EXPECT_TRUE(level.spawner->waitingAnimals.count(s.bossAs<pb::Wildboar>()->id()))
+        << "back after 1 s";
     EXPECT_TRUE(s.bossOut());
     EXPECT_TRUE(s.minionsOut() || level.spawner->hasWaitingAnimals()) << "minions keep coming";
     EXPECT_EQ(s.waveLines(), Lines{"[Level] Send wave #1\ttrue"});
@@ -204,14 +148,15 @@ TEST(BossLevel, TheLastWaveEndsWithTheFinishAndAClearField) {
     auto& level = s.start(json::array({simpleWave(2, true)}));
     ASSERT_TRUE(s.bossOut());
     s.beat();
-    EXPECT_EQ(s.boss()->phase, AnimalPhase::Flying);
+    EXPECT_EQ(s.bossAs<pb::Wildboar>()->phase, AnimalPhase::Flying);
     EXPECT_TRUE(level.finishing);
     EXPECT_FALSE(level.spawner->hasWaitingAnimals()) << "the minions still to come are dropped";
-    for (int i = 0; i < 600 && s.boss()->phase != AnimalPhase::Finish; ++i) s.frames(1);
-    ASSERT_EQ(s.boss()->phase, AnimalPhase::Finish);
+    for (int i = 0; i < 600 && s.bossAs<pb::Wildboar>()->phase != AnimalPhase::Finish; ++i)
+        s.frames(1);
+    ASSERT_EQ(s.bossAs<pb::Wildboar>()->phase, AnimalPhase::Finish);
     EXPECT_FALSE(level.gestureMistakesEnabled);
     s.minions(true, 3);
-    auto boss = s.boss();
+    auto boss = s.bossAs<pb::Wildboar>();
     s.beat();
     EXPECT_EQ(boss->phase, AnimalPhase::Dying);
     EXPECT_EQ(level.bossCount, 0);
@@ -227,7 +172,7 @@ TEST(BossLevel, TheLevelTypeIsRegisteredAndDestroyingTakesTheBossesAlong) {
     BossStage s;
     s.start();
     ASSERT_TRUE(s.bossOut());
-    auto boss = s.boss();
+    auto boss = s.bossAs<pb::Wildboar>();
     s.level->destroy();
     EXPECT_FALSE(boss->alive());
     EXPECT_EQ(s.stopped, Lines{"destroy"});
