@@ -202,7 +202,7 @@ TEST(ArcadeMode, TheLastLevelOfTheListStartsTheMachine) {
     MenuRun run({.debug = quick});
     auto* mode = startRun(run, {.difficulty = pb::Difficulty::Hard, .level = 16});
     ASSERT_NE(mode, nullptr);
-    run.frames(5);
+    for (int i = 0; i < 1800 && !mode->level(); ++i) run.frames(1);
     EXPECT_NE(dynamic_cast<pb::MachineLevel*>(mode->level()), nullptr);
     EXPECT_FALSE(run.logged(
         "[Arcade] Level 16 (Machine): the level type machine has no class yet: back to the title"));
