@@ -106,7 +106,7 @@ public:
     // The same rule over the record as written (null when absent).
     nlohmann::json readAttribute(std::string_view field) const;
     // The back key: true when it sent the open lesson away.
-    bool back();
+    virtual bool back();
 
     // The bus while running.
     virtual void gestureMissed(const GestureMissed& event);

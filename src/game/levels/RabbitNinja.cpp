@@ -46,6 +46,13 @@ std::shared_ptr<RabbitNinja> RabbitNinja::create(const ChallengeOptions& o) {
     return self;
 }
 
+bool RabbitNinja::back() {
+    if (!tutorial || !tutorial->alive()) return false;
+    tessomar::ctx().utils.print("[Back] Tutorial[" + challenge.id + "].Back: Skip tutorial");
+    tutorial->actionPerformed();
+    return true;
+}
+
 void RabbitNinja::sendScore() {
     tessomar::ctx().bus.send(SetScore{.score = score});
 }

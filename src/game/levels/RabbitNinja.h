@@ -65,6 +65,8 @@ public:
     void checkLevelEnd();
     void enterFrame(const Frame& frame) override;
     void updateLevel(const Frame&) override {}
+    // True when it closed the lesson.
+    bool back() override;
     // A touch of the platform's (its phases and positions).
     void touch(const platform::DisplayEvent& event);
 
