@@ -4,6 +4,7 @@
 #include <set>
 
 #include "config/Game.h"
+#include "config/MachineInstructions.h"
 #include "config/TutorialKeys.h"
 #include "platform/JsonLimits.h"
 #include "tessomar/SoundCatalogue.h"
@@ -28,7 +29,11 @@ LevelFields LevelFields::fromRecord(const nlohmann::json& record) {
     if (!record.is_object()) return out;
     const DataSource source{.file = "a level record"};
     Record r(Node(&record, source, ""));
-    readFields(r, out);
+    const auto type = record.find("type");
+    if (type != record.end() && *type == "machine")
+        readTable(r, out, LevelFields::commonFields());
+    else
+        readFields(r, out);
     return out;
 }
 
@@ -86,8 +91,6 @@ namespace {
 std::string named(const std::string& name) {
     return "\"" + platform::JsonLimits::cut(name, 60) + "\"";
 }
-
-const char* const kControls[] = {"lever", "pump", "valve", "code", "radio", "bigButton"};
 
 // Checks what the level classes read of a definition.
 class Checker {
@@ -348,13 +351,21 @@ void Checker::machineFields(Record& r) const {
                     ++waveCount;
                     const Node waveNode = n.element(g).element(w);
                     if (groups[g][w].empty()) waveNode.fail("a list of controls");
-                    for (std::size_t c = 0; c < groups[g][w].size(); ++c)
-                        if (std::find(std::begin(kControls), std::end(kControls),
-                                      groups[g][w][c]) == std::end(kControls))
+                    std::vector<ControlType> controls;
+                    for (std::size_t c = 0; c < groups[g][w].size(); ++c) {
+                        const auto control = platform::fromName<ControlType>(groups[g][w][c]);
+                        if (!control)
                             waveNode.element(c).failWith("unknown control " +
                                                          named(groups[g][w][c]) +
                                                          " (expected lever, pump, valve, code, "
                                                          "radio or bigButton)");
+                        controls.push_back(*control);
+                    }
+                    // A shuffled wave puts neighbours on different parts of the machine.
+                    if (!staticInstructions && !canAlternateParts(controls))
+                        waveNode.failWith(
+                            "these controls cannot be shuffled so that no two neighbours use the "
+                            "same block (lever and pump share one; valve, code and radio another)");
                 }
         });
     // One table a wave.

@@ -158,6 +158,12 @@ struct LevelFields {
                           optionalField("spawnSpeed", &LevelFields::spawnSpeed),
                           optionalField("targets", &LevelFields::targets)};
     }
+    // The keys every level type shares.
+    static constexpr auto commonFields() {
+        return std::tuple{optionalField("name", &LevelFields::name),
+                          optionalField("tutorial", &LevelFields::tutorial),
+                          optionalField("music", &LevelFields::music)};
+    }
     static constexpr auto bossFields() {
         return std::tuple{optionalField("time", &LevelFields::time),
                           optionalField("targets", &LevelFields::targets),
@@ -165,16 +171,14 @@ struct LevelFields {
                           optionalField("boss", &LevelFields::boss)};
     }
     static constexpr auto fields() {
-        return std::tuple_cat(std::tuple{optionalField("name", &LevelFields::name),
-                                         optionalField("tutorial", &LevelFields::tutorial),
-                                         optionalField("music", &LevelFields::music)},
-                              arcadeFields(),
+        return std::tuple_cat(commonFields(), arcadeFields(),
                               std::tuple{optionalField("endDelay", &LevelFields::endDelay),
                                          optionalField("boss", &LevelFields::boss)});
     }
 
     // A record made in code (a test's, a bench's): the keys it has, read
-    // through the same tables; a value of the wrong type is a DataError.
+    // through the same tables (a machine record's own keys are its level's to
+    // read); a value of the wrong type is a DataError.
     static LevelFields fromRecord(const nlohmann::json& record);
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "game/levels/Level.h"
 
@@ -33,6 +35,8 @@ public:
 
 protected:
     void superArcade(const ArcadeOptions& options);
+    // Animals of the presets, that many of each, put on the spawner's waiting list.
+    void sendStartAnimals(const std::map<std::string, int>& start, bool prioritary);
     void onDestroy() override;
 };
 

@@ -2,17 +2,20 @@
 
 #include "game/levels/BearLevel.h"
 #include "game/levels/BossLevel.h"
+#include "game/levels/MachineLevel.h"
 #include "game/levels/SimpleLevel.h"
 
 namespace pb {
 
 const LevelTypes& LevelTypes::game() {
-    // The types register here as they are built: "machine".
+    // Every type of the level list has its class.
     static const LevelTypes types = [] {
         LevelTypes t;
         t.add("arcade", [](const ArcadeLevel::ArcadeOptions& o) { return SimpleLevel::create(o); });
         t.add("boss", [](const ArcadeLevel::ArcadeOptions& o) { return BossLevel::create(o); });
         t.add("bear", [](const ArcadeLevel::ArcadeOptions& o) { return BearLevel::create(o); });
+        t.add("machine",
+              [](const ArcadeLevel::ArcadeOptions& o) { return MachineLevel::create(o); });
         return t;
     }();
     return types;

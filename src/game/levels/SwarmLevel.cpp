@@ -7,7 +7,6 @@
 #include "game/Spawner.h"
 #include "game/animals/AnimalInterface.h"
 #include "game/animals/AnimalKinds.h"
-#include "game/animals/AnimalOptions.h"
 #include "tessomar/Context.h"
 
 namespace pb {
@@ -35,26 +34,7 @@ double SwarmLevel::oneAnimalTime() const {
 void SwarmLevel::startLevel() {
     if (levelStarted) return;
     ArcadeLevel::startLevel();
-    const auto* start = readAttribute(fields.start);
-    if (!start) return;
-    const auto& presets = app().config.game.animals.presets;
-    for (const auto& [preset, count] : *start) {
-        const auto it = presets.find(preset);
-        if (it == presets.end()) {
-            tessomar::ctx().utils.softError("[Level] Unknown start animal \"" + preset + "\" in " +
-                                            name());
-            continue;
-        }
-        Spawner::AnimalRequest request;
-        request.speed = animalSpeed;
-        request.autoAdd = true;
-        request.attributes = AnimalOptions::presetRecord(it->second);
-        // Stronger than the badge modifier (a start raccoon never hides on a counter).
-        for (const auto& [key, value] :
-             spawner->kinds().traits(it->second.type).startAttributes.items())
-            request.attributes[key] = value;
-        for (int i = 0; i < count; ++i) spawner->createAnimal(request);
-    }
+    if (const auto* start = readAttribute(fields.start)) sendStartAnimals(*start, false);
 }
 
 void SwarmLevel::updateLevel(const Frame& frame) {

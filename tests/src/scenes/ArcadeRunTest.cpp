@@ -292,3 +292,39 @@ INSTANTIATE_TEST_SUITE_P(EachDifficulty, ArcadeLevelAlone,
                          ::testing::Values("easy", "hard", "nightmare"));
 
 }  // namespace
+
+namespace {
+
+// The run's last level on hard and nightmare, started through the developer's
+// first level: the scripted player works the machine wave by wave while it
+// kills the minions, and the level ends with the explosion at its table.
+class MachineLevelAlone : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MachineLevelAlone, IsPlayedThroughToTheExplosionAndItsTable) {
+    const std::string difficulty = GetParam();
+    MenuRun run({.debug =
+                     [](pb::DebugConfig& d) {
+                         quick(d);
+                         d.firstLevel = 16;
+                     },
+                 .seed = 316,
+                 .consoleLog = artifact("arcade_machine_" + difficulty + ".log")});
+    ASSERT_TRUE(run.runTo(pb::SceneId::Title));
+    pb::SceneSwitcher::gotoScene(
+        pb::GameOptions{.difficulty = pb::difficultyFromName(difficulty).value()});
+    ASSERT_TRUE(run.runTo(pb::SceneId::Game));
+    ScriptedPlayer player(run);
+    ASSERT_TRUE(player.playUntil([&] { return player.mode() && player.mode()->scoreTable(); }, 240))
+        << player.where();
+    EXPECT_EQ(player.mode()->levelId, 16);
+    const auto has = [&](const std::string& line) {
+        return std::find(run.lines.begin(), run.lines.end(), line) != run.lines.end();
+    };
+    EXPECT_TRUE(has("[Machine] Send wave #6"));
+    EXPECT_FALSE(has("[Machine] Time out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(HardAndNightmare, MachineLevelAlone,
+                         ::testing::Values("hard", "nightmare"));
+
+}  // namespace

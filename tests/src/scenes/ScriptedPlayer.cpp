@@ -1,5 +1,6 @@
 #include "src/scenes/ScriptedPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/Environment.h"
@@ -11,7 +12,13 @@
 #include "game/items/Hive.h"
 #include "game/levels/BearLevel.h"
 #include "game/levels/Level.h"
+#include "game/levels/MachineLevel.h"
 #include "game/levels/SpeedrunLevel.h"
+#include "game/machine/Code.h"
+#include "game/machine/Lever.h"
+#include "game/machine/Pump.h"
+#include "game/machine/Radio.h"
+#include "game/machine/Valve.h"
 #include "game/modes/ArcadeMode.h"
 #include "game/modes/ChallengeMode.h"
 #include "game/modes/SpeedrunMode.h"
@@ -69,6 +76,13 @@ constexpr int kTickleWarmUpFrames = 12, kTickleSpareFrames = 10;
 // A hive is slung once it is well in view, by a stroke from it toward the
 // bear, aimed above the bear by what the hive's fall takes off on the way.
 constexpr double kHiveTop = 10, kHiveBottom = 150, kHiveStroke = 40;
+// The machine: a look at the screen between instructions, past the lever's
+// lines, turns this far out in steps the dial and valve take whole, and a
+// hold on the station longer than the lock-on.
+constexpr int kMachineReactionFrames = 8;
+constexpr double kLeverDown = 112, kLeverUp = 84;
+constexpr double kTurnRadius = 30, kTurnStep = 20;
+constexpr int kRadioHoldFrames = 40;
 
 }  // namespace
 
@@ -265,6 +279,98 @@ void ScriptedPlayer::swipeHives(const std::vector<std::shared_ptr<pb::Hive>>& hi
     }
 }
 
+void ScriptedPlayer::startMachineGesture() {
+    auto* m = mode();
+    auto* level = m ? dynamic_cast<pb::MachineLevel*>(m->level()) : nullptr;
+    if (options_.letEscape || !level || !level->machine || !level->machine->alive()) return;
+    if (std::any_of(strokes_.begin(), strokes_.end(),
+                    [&](const Stroke& s) { return s.finger == machineFinger_; }))
+        return;
+    auto& machine = *level->machine;
+    if (machine.finish || machine.timedOut || machine.currentInstruction < 1) return;
+    // A moment between two instructions, as a person looks at the screen.
+    if (frame_ - machineLifted_ < kMachineReactionFrames) return;
+    const auto& record = machine.instructions[static_cast<std::size_t>(machine.currentInstruction - 1)];
+    const auto hosted = [&]() -> pb::MachineControl* {
+        auto& block = pb::partOf(record.type) == pb::MachinePart::Vertical
+                          ? static_cast<pb::InstructionBlock&>(machine.verticalBlock())
+                          : static_cast<pb::InstructionBlock&>(machine.mainBlock());
+        return block.instruction && block.instruction->active() ? block.instruction.get() : nullptr;
+    };
+    Stroke stroke;
+    const auto around = [&](vec2 center, double from, double degrees) {
+        const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(degrees) / kTurnStep)));
+        for (int i = 0; i <= steps; ++i) {
+            const double a = -(from + degrees * i / steps) * M_PI / 180;
+            stroke.points.push_back(center + vec2{std::sin(a), std::cos(a)} * kTurnRadius);
+        }
+    };
+    switch (record.type) {
+        case pb::ControlType::BigButton: {
+            const vec2 c = machine.bigButton().hitCircle().center;
+            stroke.points = {c, c, c};
+            break;
+        }
+        case pb::ControlType::Lever: {
+            auto* lever = dynamic_cast<pb::Lever*>(hosted());
+            if (!lever) return;
+            const auto& box = lever->hitBox();
+            const vec2 from{(box.min.x + box.max.x) / 2, lever->up ? box.min.y + 10 : box.max.y - 10};
+            const vec2 to{from.x, lever->up ? kLeverDown : kLeverUp};
+            for (int i = 0; i <= 4; ++i) stroke.points.push_back(from + (to - from) * (i / 4.0));
+            break;
+        }
+        case pb::ControlType::Pump: {
+            auto* pump = dynamic_cast<pb::Pump*>(hosted());
+            if (!pump) return;
+            const vec2 top = pump->hitCircle().center;
+            stroke.points.push_back(top);
+            for (int s = pump->count; s < pump->target; ++s)
+                for (const double y : {8.0, 16.0, 24.0, 12.0, -2.0})
+                    stroke.points.push_back(top + vec2{0, y});
+            break;
+        }
+        case pb::ControlType::Valve: {
+            auto* valve = dynamic_cast<pb::Valve*>(hosted());
+            if (!valve) return;
+            const double left = valve->target - valve->current + kTurnStep;
+            around(valve->wheel().getWorldCoordinates(), 90, left * valve->targetDirection);
+            break;
+        }
+        case pb::ControlType::Code: {
+            auto* code = dynamic_cast<pb::Code*>(hosted());
+            if (!code || code->progress > static_cast<int>(record.code.size())) return;
+            const auto& next = record.code[static_cast<std::size_t>(code->progress - 1)];
+            for (int pad = 0; pad < pb::Code::kPads; ++pad)
+                if (record.layout[static_cast<std::size_t>(pad)] == next) {
+                    const auto& box = code->padBox(pad);
+                    const vec2 c = (box.min + box.max) * 0.5;
+                    stroke.points = {c, c, c};
+                }
+            break;
+        }
+        case pb::ControlType::Radio: {
+            auto* radio = dynamic_cast<pb::Radio*>(hosted());
+            if (!radio) return;
+            around(radio->hitCircle().center, 90,
+                   (radio->target - radio->current) * pb::Radio::kDegreesPerStation);
+            // Held on the station until it has locked on.
+            stroke.points.insert(stroke.points.end(), kRadioHoldFrames, stroke.points.back());
+            break;
+        }
+    }
+    if (stroke.points.size() < 2) return;
+    // The controls follow the finger frame by frame: the last point is held a
+    // frame before it lifts, which only reports where the finger left.
+    stroke.points.push_back(stroke.points.back());
+    stroke.finger = input_->touchBegan({stroke.points[0].x, stroke.points[0].y});
+    machineFinger_ = stroke.finger;
+    machineLifted_ = frame_ + static_cast<int>(stroke.points.size());
+    strokes_.push_back(std::move(stroke));
+    lastGesture_ = frame_;
+    ++gestures_;
+}
+
 void ScriptedPlayer::advance() {
     auto& input = *input_;
     for (auto& stroke : strokes_) {
@@ -298,6 +404,7 @@ void ScriptedPlayer::touch() {
     closeLesson();
     advance();
     startGestures();
+    startMachineGesture();
     ++frame_;
 }
 

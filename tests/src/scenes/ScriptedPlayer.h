@@ -37,7 +37,10 @@ class MenuRun;
 // finger held on the hold animals until they die, circles around the circle
 // animals, two fingers pulled apart on the frog, a rub over the armadillo, quick taps on the
 // wildboar, and beehives slung at the bear. It never touches a porcupine, and can also let
-// every animal go.
+// every animal go. On the machine level it also works the machine, one
+// instruction at a time: taps the big button and the code pad's symbols in
+// order, throws the lever, pumps, turns the valve, and tunes the dial and
+// holds it on the station.
 class ScriptedPlayer {
 public:
     struct Options {
@@ -94,6 +97,7 @@ private:
 
     void closeLesson();
     void startGestures();
+    void startMachineGesture();
     void advance();
     bool crossesPorcupine(const tessomar::vec2& a, const tessomar::vec2& b) const;
     // Falling beehives slung at the bear, each once.
@@ -114,6 +118,8 @@ private:
     int lastGesture_ = 0;
     std::uint64_t lastLesson_ = 0;
     int lessonsClosed_ = 0;
+    std::uint64_t machineFinger_ = 0;
+    int machineLifted_ = -1000;  // frame the machine's finger lifts (or lifted)
 };
 
 }  // namespace pbtest

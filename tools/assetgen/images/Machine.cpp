@@ -50,16 +50,34 @@ bool paintMachine(cairo_t* cr, const FrameJob& f) {
             fillOutlined(cr, kSteelDark, 1);
             return true;
         }
-        plate(cr, 1, 1, w - 2, h - 2, a == "screen" ? kSteelDark : kSteel);
         if (a == "screen") {
-            roundRectPath(cr, 8, 8, w - 16, h - 16, 3);
+            plate(cr, 1, 1, w - 2, h - 2, kSteelDark);
+            roundRectPath(cr, 7, 7, w - 14, h - 14, 3);
             fillOnly(cr, rgb(10, 30, 40));
         } else if (a == "pressure") {
-            ellipse(cr, w / 2, h / 2 + 4, w / 2 - 5, w / 2 - 5, rgb(240, 235, 220), 1);
-            cairo_arc(cr, w / 2, h / 2 + 4, w / 2 - 9, M_PI * 1.1, M_PI * 1.9);
+            // A fan of a dial above the needle's pivot near the bottom.
+            plate(cr, 1, 1, w - 2, h - 2, kSteel);
+            const double px = w / 2, py = h / 2 + 25, r = 27;
+            cairo_move_to(cr, px, py);
+            cairo_arc(cr, px, py, r, M_PI * 1.1, M_PI * 1.9);
+            cairo_close_path(cr);
+            fillOutlined(cr, rgb(240, 235, 220), 1);
+            cairo_arc(cr, px, py, r - 4, M_PI * 1.75, M_PI * 1.88);
             strokeOnly(cr, rgb(220, 60, 40), 3);
+            for (int i = 0; i <= 6; ++i) {
+                const double ang = M_PI * (1.5 - 1.0 / 3) + i * (M_PI * 2.0 / 3) / 6;
+                line(cr, px + std::cos(ang) * (r - 6), py + std::sin(ang) * (r - 6),
+                     px + std::cos(ang) * (r - 1), py + std::sin(ang) * (r - 1), kSteelDark, 1);
+            }
+        } else if (a == "main") {
+            // The plate stands left of the anchor, clear of the vertical block;
+            // the dark recess frames the shutters' window.
+            plate(cr, 1, 1, 80, h - 2, kSteel);
+            roundRectPath(cr, 6, 31, 64, 51, 4);
+            fillOnly(cr, rgb(30, 34, 40));
         } else {
-            roundRectPath(cr, 8, 8, w - 16, h - 16, 4);
+            plate(cr, 1, 1, w - 2, h - 2, kSteel);
+            roundRectPath(cr, 6, 8, w - 12, 63, 4);
             fillOnly(cr, rgb(30, 34, 40));
         }
         return true;
@@ -151,16 +169,20 @@ bool paintMachine(cairo_t* cr, const FrameJob& f) {
     if (s == "machine_pump") {
         if (a == "oil") {
             cairo_rectangle(cr, 0, 0, w, h);
-            fillOnly(cr, rgb(40, 30, 20));
-            for (int i = 0; i < 4; ++i) disc(cr, 5 + i * 7, 6 + (i % 2) * 4, 1.5, rgb(90, 70, 40));
+            fillOnly(cr, rgb(60, 40, 20));
+            for (int i = 0; i < 3; ++i) disc(cr, 5 + i * 7, 6 + (i % 2) * 4, 1.5, rgb(120, 90, 40));
         } else if (a == "lever") {
-            roundRectPath(cr, 1, 2, w - 2, h - 4, 3);
+            roundRectPath(cr, 1, 1, w - 2, h - 2, 3);
             fillOutlined(cr, rgb(200, 40, 30), 1);
         } else if (a == "foreground") {
             roundRectPath(cr, 2, 2, w - 4, h - 4, 4);
             strokeOnly(cr, kSteelDark, 3);
+            ellipsePath(cr, w * 0.32, h * 0.3, 2, 6);
+            fillOnly(cr, rgb(255, 255, 255, 0.35));
         } else {
             plate(cr, 1, 1, w - 2, h - 2, kSteel);
+            cairo_rectangle(cr, w / 2 - 3, h * 0.45, 6, h * 0.5);
+            fillOnly(cr, rgb(30, 34, 40));
         }
         return true;
     }
@@ -184,9 +206,14 @@ bool paintMachine(cairo_t* cr, const FrameJob& f) {
     }
     if (s == "machine_radio") {
         if (a == "background") {
-            plate(cr, 1, 1, w - 2, h - 2, kSteel);
-            roundRectPath(cr, w - 20, 8, 12, h - 16, 3);
+            roundRectPath(cr, 1, 1, w - 2, h - 2, 3);
+            fillOutlined(cr, rgb(150, 120, 80), 1);
+            // The knob the handle goes round, and the slot of the stations.
+            disc(cr, 15.5, 18.5, 12, kSteelDark);
+            disc(cr, 15.5, 18.5, 9, kSteel);
+            roundRectPath(cr, 46, 4, 10, h - 8, 2);
             fillOnly(cr, rgb(10, 30, 40));
+            for (int i = 0; i < 9; ++i) line(cr, 44, 6.5 + i * 3.85, 46, 6.5 + i * 3.85, kSteelDark, 0.6);
         } else if (a == "handle") {
             disc(cr, w / 2, h / 2, w / 2 - 0.5, rgb(200, 40, 30));
         } else if (a == "target") {

@@ -67,11 +67,12 @@ void drawMasks(const std::filesystem::path& folder) {
         ellipsePath(cr, 28, 32, 26, 26);
         cairo_fill(cr);
     });
-    writeMask(folder, "machine_pump", 30, 40, [](cairo_t* cr) { rounded(cr, 0, 0, 30, 40, 4); });
-    writeMask(folder, "machine_main_block", 94, 94,
-              [](cairo_t* cr) { rounded(cr, 0, 0, 94, 94, 6); });
-    writeMask(folder, "machine_vertical_block", 54, 130,
-              [](cairo_t* cr) { rounded(cr, 0, 0, 54, 130, 6); });
+    // The machine's windows: each the size of what shows through it.
+    writeMask(folder, "machine_pump", 24, 30, [](cairo_t* cr) { rounded(cr, 0, 0, 24, 30, 3); });
+    writeMask(folder, "machine_main_block", 60, 47,
+              [](cairo_t* cr) { rounded(cr, 0, 0, 60, 47, 3); });
+    writeMask(folder, "machine_vertical_block", 40, 59,
+              [](cairo_t* cr) { rounded(cr, 0, 0, 40, 59, 3); });
 }
 
 }  // namespace assetgen

@@ -238,7 +238,8 @@ TEST(LevelTypes, TheTableMakesTheNamedTypeWithTheModesOptions) {
     EXPECT_TRUE(game.has("arcade"));
     EXPECT_TRUE(game.has("boss"));
     EXPECT_TRUE(game.has("bear"));
-    for (const char* type : {"machine", "Arcade", ""}) {
+    EXPECT_TRUE(game.has("machine"));
+    for (const char* type : {"Arcade", ""}) {
         EXPECT_FALSE(game.has(type)) << type;
         EXPECT_EQ(game.create(type, {.level = s.options(shippedLevel(s, 1))}), nullptr) << type;
     }

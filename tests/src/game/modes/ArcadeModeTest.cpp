@@ -16,6 +16,7 @@
 #include "game/Player.h"
 #include "game/ending/EndTransition.h"
 #include "game/levels/Level.h"
+#include "game/levels/MachineLevel.h"
 #include "game/modes/ArcadeMode.h"
 #include "game/scorers/ArcadeScoreTable.h"
 #include "game/stats/GameStats.h"
@@ -196,12 +197,14 @@ TEST(ArcadeMode, ABrokenSavedRunIsRemovedAndTheMenuComesBack) {
     EXPECT_FALSE(run.app().data().has("savedGame"));
 }
 
-TEST(ArcadeMode, ALevelTypeWithoutItsClassEndsTheRunAtTheTitle) {
+// Every type of the list has its class now: the run's last level is the machine.
+TEST(ArcadeMode, TheLastLevelOfTheListStartsTheMachine) {
     MenuRun run({.debug = quick});
     auto* mode = startRun(run, {.difficulty = pb::Difficulty::Hard, .level = 16});
     ASSERT_NE(mode, nullptr);
-    ASSERT_TRUE(run.runTo(pb::SceneId::Title));
-    EXPECT_TRUE(run.logged(
+    for (int i = 0; i < 1800 && !mode->level(); ++i) run.frames(1);
+    EXPECT_NE(dynamic_cast<pb::MachineLevel*>(mode->level()), nullptr);
+    EXPECT_FALSE(run.logged(
         "[Arcade] Level 16 (Machine): the level type machine has no class yet: back to the title"));
 }
 
