@@ -80,7 +80,9 @@ void read(const Node& node, nlohmann::json& out) {
 int ChallengeDefinition::medalFor(double best) const {
     if (!(best > 0)) return 0;
     // Points reach a threshold at or above it, a time at or below it.
-    const auto earns = [&](double threshold) { return score ? best >= threshold : best <= threshold; };
+    const auto earns = [&](double threshold) {
+        return score ? best >= threshold : best <= threshold;
+    };
     return earns(medals.gold) ? 3 : earns(medals.silver) ? 2 : earns(medals.bronze) ? 1 : 0;
 }
 
@@ -159,8 +161,9 @@ void Checker::medals(const Node& node, ChallengeDefinition& def,
     const bool ordered = def.score ? m.gold >= m.silver && m.silver >= m.bronze && m.bronze > 0
                                    : m.gold <= m.silver && m.silver <= m.bronze && m.gold > 0;
     if (!ordered)
-        node.failWith(def.score ? "gold, silver and bronze must be points above 0 from the most"
-                                : "gold, silver and bronze must be seconds above 0 from the fewest");
+        node.failWith(def.score
+                          ? "gold, silver and bronze must be points above 0 from the most"
+                          : "gold, silver and bronze must be seconds above 0 from the fewest");
 }
 
 void Checker::swarm(const Node& node, const SwarmFields& f) const {
@@ -172,8 +175,9 @@ void Checker::swarm(const Node& node, const SwarmFields& f) const {
     // escapes count: the challenge would never end.
     const auto mustClear = [&](const Node& n, const std::string& name) {
         if (preset(n, name)->type == "porcupine" && !f.countPorcupines)
-            n.failWith("a porcupine among the animals to clear never clears: set countPorcupines "
-                       "or use the porcupine stream");
+            n.failWith(
+                "a porcupine among the animals to clear never clears: set countPorcupines "
+                "or use the porcupine stream");
     };
     for (const auto& item : node.child("animals").json().items())
         mustClear(node.child("animals").child(item.key()), item.key());
@@ -202,16 +206,20 @@ void Checker::waves(const Node& node, const WavesFields& f) const {
             if (type == attributes.end() || !type->is_string())
                 entry.child("attributes").failWith("missing type (expected an animal kind)");
             const std::string kind = type->get<std::string>();
-            if (!isKind(kind)) entry.child("attributes").child("type").failWith(
-                "unknown animal kind " + named(kind));
+            if (!isKind(kind))
+                entry.child("attributes")
+                    .child("type")
+                    .failWith("unknown animal kind " + named(kind));
             // Only kills count: a wave animal that can't die or that leaves
             // would hold the wave open for ever.
             if (kind == "porcupine")
-                entry.child("attributes").child("type").failWith(
-                    "a porcupine can't be killed, so its wave would never end");
+                entry.child("attributes")
+                    .child("type")
+                    .failWith("a porcupine can't be killed, so its wave would never end");
             if (!doNotHide(attributes))
-                entry.child("attributes").failWith(
-                    "a wave animal needs doNotHide true: one that leaves is never replaced");
+                entry.child("attributes")
+                    .failWith(
+                        "a wave animal needs doNotHide true: one that leaves is never replaced");
             positive(entry.child("animalSpeed"), f.waves[w][i].animalSpeed);
         }
     }
@@ -226,8 +234,9 @@ void Checker::superBird(const Node& node, const SuperBirdFields& f) const {
     // The last one created is the bird to kill: it must stay.
     const auto& [name, bird] = *f.start.rbegin();
     if (!doNotHide(bird.attributes))
-        start.child(name).child("attributes").failWith(
-            "the super bird needs doNotHide true: one that leaves is never replaced");
+        start.child(name)
+            .child("attributes")
+            .failWith("the super bird needs doNotHide true: one that leaves is never replaced");
 }
 
 RabbitNinjaFields Checker::rabbitNinja(Record& r) const {
@@ -238,8 +247,9 @@ RabbitNinjaFields Checker::rabbitNinja(Record& r) const {
     for (std::size_t i = 0; i < f.waves.size(); ++i) {
         // A wave ends when its last rabbit has left play: without one it never ends.
         if (f.waves[i].rabbits < 1)
-            waves.element(i).child("rabbits").fail("a whole number of at least 1 (a wave "
-                                                   "without rabbits never ends)");
+            waves.element(i).child("rabbits").fail(
+                "a whole number of at least 1 (a wave "
+                "without rabbits never ends)");
         if (f.waves[i].porcupines < 0)
             waves.element(i).child("porcupines").fail("a whole number of at least 0");
     }
@@ -382,8 +392,9 @@ ChallengesConfig loadChallenges(const nlohmann::json& table, const std::string& 
     const auto& ids = challengeIds();
     for (const auto& item : list.json().items())
         if (std::find(ids.begin(), ids.end(), item.key()) == ids.end())
-            list.child(item.key()).failWith("unknown challenge id " + named(item.key()) +
-                                            " (the grid shows 36 fixed ids)");
+            list.child(item.key())
+                .failWith("unknown challenge id " + named(item.key()) +
+                          " (the grid shows 36 fixed ids)");
     // The grid shows every id; one missing would leave a hole in its pages.
     for (const auto& id : ids) {
         const Node entry = list.child(id);

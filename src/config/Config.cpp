@@ -95,12 +95,10 @@ void checkChallengeSheets(const ChallengesConfig& challenges,
              {std::pair{&challenge.preload, "preload"}, {&challenge.unload, "unload"}})
             for (std::size_t i = 0; i < loads->sheets.size(); ++i)
                 if (!sprites.findSheet(loads->sheets[i]))
-                    throw DataError(file,
-                                    "challenges." + id + "." + key + ".sheets[" +
-                                        std::to_string(i) + "]",
-                                    "a sheet of the sprite catalogue, found " +
-                                        platform::JsonLimits::shortDump(
-                                            nlohmann::json(loads->sheets[i])));
+                    throw DataError(
+                        file, "challenges." + id + "." + key + ".sheets[" + std::to_string(i) + "]",
+                        "a sheet of the sprite catalogue, found " +
+                            platform::JsonLimits::shortDump(nlohmann::json(loads->sheets[i])));
 }
 
 }  // namespace

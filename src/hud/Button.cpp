@@ -43,15 +43,16 @@ std::shared_ptr<Button> Button::create(const Options& o) {
     self->background_ = tessomar::Sprite::create({.spriteSet = "button",
                                                   .animation = self->phone_ ? "big" : "normal",
                                                   .display = {.group = group}});
-    self->label_ = WoodText::create({.style = "light",
-                                     .text = o.text,
-                                     .group = group,
-                                     .position = kLabelAt,
-                                     .size = o.size * (o.forceSmall ? 1 : screen.fontSizeModifier),
-                                     // One line, shrunk to the face by fitLabel rather than wrapped.
-                                     .width = 0,
-                                     .rotation = -1,
-                                     .fixSize = true});
+    self->label_ =
+        WoodText::create({.style = "light",
+                          .text = o.text,
+                          .group = group,
+                          .position = kLabelAt,
+                          .size = o.size * (o.forceSmall ? 1 : screen.fontSizeModifier),
+                          // One line, shrunk to the face by fitLabel rather than wrapped.
+                          .width = 0,
+                          .rotation = -1,
+                          .fixSize = true});
 
     if (o.locked) {
         self->lock();

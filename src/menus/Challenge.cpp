@@ -38,8 +38,8 @@ std::shared_ptr<Challenge> Challenge::create(const Options& o) {
             return false;
         }));
     auto& bus = tessomar::ctx().bus;
-    self->own(bus.on<LockChallenges>(
-        self->callback<Challenge>([](Challenge& c, const LockChallenges&) { c.touchLocked_ = true; })));
+    self->own(bus.on<LockChallenges>(self->callback<Challenge>(
+        [](Challenge& c, const LockChallenges&) { c.touchLocked_ = true; })));
     self->own(bus.on<UnlockChallenges>(self->callback<Challenge>(
         [](Challenge& c, const UnlockChallenges&) { c.touchLocked_ = false; })));
     return self;

@@ -115,18 +115,17 @@ void ChallengesScene::build() {
 
     const bool phone = game.config.hud.screen.isPhone;
     const double smallScale = phone ? 1 : game.config.hud.buttons.tabletScale;
-    back_ = own(SmallButton::create({.position = {22, 22},
-                                     .animation = "back",
-                                     .scale = smallScale,
-                                     .groupId = groupId_,
-                                     .disableOtherButtonsOnClick = groupId_,
-                                     .actionPerformed = callback<ChallengesScene>([](auto& s) {
-                                         tessomar::ctx().utils.print(
-                                             "[Challenges] Return to Title");
-                                         s.unbindEvents();
-                                         SceneSwitcher::gotoScene(
-                                             TitleOptions{.showSecondButtons = true});
-                                     })}));
+    back_ = own(
+        SmallButton::create({.position = {22, 22},
+                             .animation = "back",
+                             .scale = smallScale,
+                             .groupId = groupId_,
+                             .disableOtherButtonsOnClick = groupId_,
+                             .actionPerformed = callback<ChallengesScene>([](auto& s) {
+                                 tessomar::ctx().utils.print("[Challenges] Return to Title");
+                                 s.unbindEvents();
+                                 SceneSwitcher::gotoScene(TitleOptions{.showSecondButtons = true});
+                             })}));
     const auto arrow = [&](const char* icon, double x, int direction) {
         return own(SmallButton::create(
             {.position = {x, kRowY[1]},
@@ -151,17 +150,18 @@ void ChallengesScene::build() {
     const auto start = [](const std::string& id) {
         SceneSwitcher::gotoScene(GameOptions{.mode = GameModeId::Challenges, .id = id});
     };
-    for (const auto& t : tiles(game.config.challenges, highscores, game.config.debug.unlockChallenge)) {
+    for (const auto& t :
+         tiles(game.config.challenges, highscores, game.config.debug.unlockChallenge)) {
         const int column = (t.index - 1) % kColumns, row = (t.index - 1) / kColumns;
-        challenges_[t.id] = own(Challenge::create(
-            {.id = t.id,
-             .locked = t.locked,
-             .neededMedals = t.neededMedals,
-             .medal = GameUtils::getMedalName(t.medal),
-             .isNew = t.isNew,
-             .group = groups_[static_cast<std::size_t>(t.page - 1)].get(),
-             .position = vec2(kColumnX[column], kRowY[row]) / kTileScale,
-             .onStart = start}));
+        challenges_[t.id] =
+            own(Challenge::create({.id = t.id,
+                                   .locked = t.locked,
+                                   .neededMedals = t.neededMedals,
+                                   .medal = GameUtils::getMedalName(t.medal),
+                                   .isNew = t.isNew,
+                                   .group = groups_[static_cast<std::size_t>(t.page - 1)].get(),
+                                   .position = vec2(kColumnX[column], kRowY[row]) / kTileScale,
+                                   .onStart = start}));
     }
     for (int p = 0; p < kPages; ++p)
         pagers_[static_cast<std::size_t>(p)] = own(tessomar::Sprite::create(
@@ -195,10 +195,9 @@ void ChallengesScene::movePanel(int direction) {
         tnt::newTransition(incoming, {.time = kPageFadeMs,
                                       .properties = {{"x", 0.0}, {"alpha", 1.0}},
                                       .delay = kIncomingDelayMs});
-    groupTransitions_[static_cast<std::size_t>(previous - 1)] =
-        tnt::newTransition(page(previous), {.time = kPageFadeMs,
-                                            .properties = {{"x", -direction * kPageSlide},
-                                                           {"alpha", 0.0}}});
+    groupTransitions_[static_cast<std::size_t>(previous - 1)] = tnt::newTransition(
+        page(previous),
+        {.time = kPageFadeMs, .properties = {{"x", -direction * kPageSlide}, {"alpha", 0.0}}});
     tessomar::Sound::create("score_row");
     rememberPage(next);
 }

@@ -124,16 +124,14 @@ std::shared_ptr<SpeedrunTutorial> SpeedrunTutorial::create(const Options& o) {
     self->counter_ = SpeedCounter::create({.position = {125, 140}, .group = self->group.get()});
     const vec2 strike{164, 94};
     LessonBeats b;
-    b.opening()
-        .span(0, 0.5, "showAnimal")
-        .span(0.5, 0.6, "showHand")
-        .move(0.7, 1.0, kPark, strike);
+    b.opening().span(0, 0.5, "showAnimal").span(0.5, 0.6, "showHand").move(0.7, 1.0, kPark, strike);
     // Three kills, each sooner after its rise than the last.
     struct Kill {
         double rise, risen, psycho, tap, value, fadeFrom, fadeTo;
     };
-    for (const Kill k : {Kill{-1, -1, 0.8, 1.0, 0.1, 1.3, 1.8}, Kill{2.0, 2.3, 2.3, 2.3, 0.2, 2.5, 3.0},
-                         Kill{3.1, 3.25, 3.3, 3.3, 0.3, 3.5, 4.0}}) {
+    for (const Kill k :
+         {Kill{-1, -1, 0.8, 1.0, 0.1, 1.3, 1.8}, Kill{2.0, 2.3, 2.3, 2.3, 0.2, 2.5, 3.0},
+          Kill{3.1, 3.25, 3.3, 3.3, 0.3, 3.5, 4.0}}) {
         if (k.rise >= 0) b.span(k.rise, k.risen, "showAnimal");
         const double hit = k.tap + 0.1;
         b.at(k.psycho, "psycho")
@@ -200,17 +198,19 @@ std::shared_ptr<RabbitNinjaTutorial> RabbitNinjaTutorial::create(const Options& 
     self->weaponName = "katana";
     self->super(o);
     for (auto& rabbit : self->rabbits_)
-        rabbit = tessomar::Sprite::create({.spriteSet = "rabbit",
-                                           .animation = "idle",
-                                           .display = {.group = self->group.get(), .visible = false}});
+        rabbit =
+            tessomar::Sprite::create({.spriteSet = "rabbit",
+                                      .animation = "idle",
+                                      .display = {.group = self->group.get(), .visible = false}});
     LessonBeats b;
     b.opening();
     struct Throw {
         int id;
         double from, to, x1, x2, y1, y2, rotationSpeed;
     };
-    for (const Throw t : {Throw{1, 0.6, 3.6, 50, 160, 200, 60, 60}, Throw{2, 0.5, 3.5, 140, 150, 200, 45, 20},
-                          Throw{3, 0.5, 3.2, 240, 180, 200, 55, -120}})
+    for (const Throw t :
+         {Throw{1, 0.6, 3.6, 50, 160, 200, 60, 60}, Throw{2, 0.5, 3.5, 140, 150, 200, 45, 20},
+          Throw{3, 0.5, 3.2, 240, 180, 200, 55, -120}})
         b.span(t.from, t.to, "moveRabbit",
                {{"id", t.id},
                 {"x1", t.x1},
@@ -225,9 +225,12 @@ std::shared_ptr<RabbitNinjaTutorial> RabbitNinjaTutorial::create(const Options& 
         .move(2.8, 3.2, {220, 120}, {200, 60})
         .move(3.2, 3.5, {200, 60}, {150, 75})
         .move(3.5, 3.8, {150, 75}, {100, 100})
-        .at(3.2, "killRabbit", {{"id", 3}, {"handTraveling", point(vec2(200, 60) - vec2(220, 120))}})
-        .at(3.5, "killRabbit", {{"id", 2}, {"handTraveling", point(vec2(100, 100) - vec2(150, 75))}})
-        .at(3.6, "killRabbit", {{"id", 1}, {"handTraveling", point(vec2(100, 100) - vec2(150, 75))}})
+        .at(3.2, "killRabbit",
+            {{"id", 3}, {"handTraveling", point(vec2(200, 60) - vec2(220, 120))}})
+        .at(3.5, "killRabbit",
+            {{"id", 2}, {"handTraveling", point(vec2(100, 100) - vec2(150, 75))}})
+        .at(3.6, "killRabbit",
+            {{"id", 1}, {"handTraveling", point(vec2(100, 100) - vec2(150, 75))}})
         .at(4.0, "showOk");
     // Made after the set, unlike the other lessons; it still plays from the window's idle on.
     self->setTimeline(b.take(), 6);

@@ -26,12 +26,16 @@ std::shared_ptr<BadgeTutorial> BadgeTutorial::create(const BadgeOptions& o) {
          .mask = tessomar::Sprite::Mask{.image = effects::maskFile("badgeForegroundTop"),
                                         .position = {0, -24.5}}});
     for (std::size_t i = 0; i < self->slots_.size(); ++i)
-        self->slots_[i] = tessomar::Sprite::create(
-            {.spriteSet = "badge", .animation = "slot", .display = {.group = g, .position = kSlots[i]}});
+        self->slots_[i] =
+            tessomar::Sprite::create({.spriteSet = "badge",
+                                      .animation = "slot",
+                                      .display = {.group = g, .position = kSlots[i]}});
     const std::array<const char*, 4> shown = {"locked", "locked", "flower", "locked"};
     for (std::size_t i = 0; i < self->badges_.size(); ++i)
-        self->badges_[i] = tessomar::Sprite::create(
-            {.spriteSet = "badge", .animation = shown[i], .display = {.group = g, .position = kSlots[i + 3]}});
+        self->badges_[i] =
+            tessomar::Sprite::create({.spriteSet = "badge",
+                                      .animation = shown[i],
+                                      .display = {.group = g, .position = kSlots[i + 3]}});
     self->dragged_ = tessomar::Sprite::create(
         {.spriteSet = "badge", .animation = "flower", .display = {.group = g, .visible = false}});
     const auto text = [g](const char* style, std::string line, vec2 at, double size) {
@@ -44,7 +48,8 @@ std::shared_ptr<BadgeTutorial> BadgeTutorial::create(const BadgeOptions& o) {
                                  .visible = false});
     };
     self->title_ = text("orange", tessomar::translate("badgeTutorialTitle"), {57, 105}, 12);
-    self->requirement_ = text("light", tessomar::translate("badgeTutorialRequirement"), {59, 119}, 8);
+    self->requirement_ =
+        text("light", tessomar::translate("badgeTutorialRequirement"), {59, 119}, 8);
     self->effect_ = text("green", "> " + tessomar::translate("badgeTutorialEffect"), {59, 130}, 8);
     self->check_ = tessomar::Sprite::create(
         {.spriteSet = "check",
@@ -109,8 +114,9 @@ void BadgeTutorial::onDestroy() {
         if (badge && badge->alive()) badge->destroy();
     for (auto& slot : slots_)
         if (slot && slot->alive()) slot->destroy();
-    for (auto* object : std::initializer_list<tessomar::Object*>{
-             check_.get(), dragged_.get(), title_.get(), requirement_.get(), effect_.get(), top_.get()})
+    for (auto* object :
+         std::initializer_list<tessomar::Object*>{check_.get(), dragged_.get(), title_.get(),
+                                                  requirement_.get(), effect_.get(), top_.get()})
         if (object && object->alive()) object->destroy();
     Tutorial::onDestroy();
 }

@@ -32,8 +32,13 @@ public:
     tessomar::Sprite& check() { return *check_; }
     WoodText& badgeTitle() { return *title_; }
 
-    static constexpr std::array<tessomar::vec2, 7> kSlots = {
-        tessomar::vec2{92.5, 33}, {140, 33}, {187.5, 33}, {80, 80}, {120, 80}, {160, 80}, {200, 80}};
+    static constexpr std::array<tessomar::vec2, 7> kSlots = {tessomar::vec2{92.5, 33},
+                                                             {140, 33},
+                                                             {187.5, 33},
+                                                             {80, 80},
+                                                             {120, 80},
+                                                             {160, 80},
+                                                             {200, 80}};
     // The flower badge, in the third badge slot, goes to the first equip slot.
     static constexpr int kShownSlot = 6, kShownBadge = 3, kTargetSlot = 1;
 

@@ -210,9 +210,9 @@ void RandomRaccoonTutorial::rotateArrow(const tessomar::TimelineCall& call) {
 }
 
 const tessomar::ActionTable& RandomRaccoonTutorial::actions() const {
-    static const tessomar::ActionTable table(RaccoonTutorial::actions(),
-                                             {{"reset", &RandomRaccoonTutorial::reset},
-                                              {"rotateArrow", &RandomRaccoonTutorial::rotateArrow}});
+    static const tessomar::ActionTable table(
+        RaccoonTutorial::actions(), {{"reset", &RandomRaccoonTutorial::reset},
+                                     {"rotateArrow", &RandomRaccoonTutorial::rotateArrow}});
     return table;
 }
 
@@ -312,12 +312,14 @@ void FrogTutorial::dead(const tessomar::TimelineCall&) {
     const auto at = animalScreenPosition();
     animal_->hide();
     tessomar::Sound::create("frog_death");
-    FrogHit::create({.position = at, .rotation = groupRotation(), .vectors = {vec2{35, 10}, vec2{-35, -10}}});
+    FrogHit::create(
+        {.position = at, .rotation = groupRotation(), .vectors = {vec2{35, 10}, vec2{-35, -10}}});
 }
 
 const tessomar::ActionTable& FrogTutorial::actions() const {
     static const tessomar::ActionTable table(
-        AnimalTutorial::actions(), {{"reset", &FrogTutorial::reset}, {"dead", &FrogTutorial::dead}});
+        AnimalTutorial::actions(),
+        {{"reset", &FrogTutorial::reset}, {"dead", &FrogTutorial::dead}});
     return table;
 }
 

@@ -18,7 +18,8 @@ public:
     static constexpr tessomar::vec2 kPark{180, 140};
 
     LessonBeats& at(double t, std::string action, nlohmann::json parameters = {}) {
-        entries_.push_back({.action = std::move(action), .at = t, .parameters = std::move(parameters)});
+        entries_.push_back(
+            {.action = std::move(action), .at = t, .parameters = std::move(parameters)});
         return *this;
     }
     LessonBeats& span(double from, double to, std::string action, nlohmann::json parameters = {}) {
@@ -39,8 +40,9 @@ public:
     }
     LessonBeats& move(double from, double to, const tessomar::vec2& source,
                       const tessomar::vec2& destination, const char* which = "right") {
-        return span(from, to, "moveHand",
-                    {{"which", which}, {"source", point(source)}, {"destination", point(destination)}});
+        return span(
+            from, to, "moveHand",
+            {{"which", which}, {"source", point(source)}, {"destination", point(destination)}});
     }
     // The check mark and the avatar's verdict over 0.2 s.
     LessonBeats& success(double from, double length = 0.2) {

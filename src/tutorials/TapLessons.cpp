@@ -232,13 +232,13 @@ std::shared_ptr<BirdTutorial> BirdTutorial::create(const Options& o) {
     self->animalType = "bird";
     self->weaponName = "gatling";
     self->super(o);
-    self->bird_ = tessomar::Sprite::create(
-        {.spriteSet = "bird",
-         .animation = "idle",
-         .display = {.group = self->group.get(),
-                     .position = {230, 80},
-                     .rotation = -app().config.game.bird.maxRotation,
-                     .opacity = 0}});
+    self->bird_ =
+        tessomar::Sprite::create({.spriteSet = "bird",
+                                  .animation = "idle",
+                                  .display = {.group = self->group.get(),
+                                              .position = {230, 80},
+                                              .rotation = -app().config.game.bird.maxRotation,
+                                              .opacity = 0}});
     LessonBeats b;
     b.opening()
         .span(0, 0.5, "appear")
@@ -291,12 +291,11 @@ void BirdTutorial::dead(const tessomar::TimelineCall&) {
     hitSound_.reset();
     tessomar::Sound::create("bird_death");
     const auto& tuning = app().config.game.bird;
-    auto corpse = tessomar::Sprite::create(
-        {.spriteSet = "bird",
-         .animation = "dead",
-         .display = {.group = &app().groups[Layer::DeadAnimals],
-                     .position = bird_->getWorldCoordinates(),
-                     .rotation = bird_->rotation}});
+    auto corpse = tessomar::Sprite::create({.spriteSet = "bird",
+                                            .animation = "dead",
+                                            .display = {.group = &app().groups[Layer::DeadAnimals],
+                                                        .position = bird_->getWorldCoordinates(),
+                                                        .rotation = bird_->rotation}});
     tessomar::Chunk::create({.target = std::static_pointer_cast<platform::DisplayObject>(
                                  corpse->getDisplayObject().shared_from_this()),
                              .associatedObject = corpse,
@@ -336,9 +335,10 @@ std::shared_ptr<MachineTutorial> MachineTutorial::create(const Options& o) {
     auto self = make<MachineTutorial>();
     self->weaponName = "unknown";
     self->super(o);
-    self->shadow_ = tessomar::Sprite::create({.spriteSet = "machine_shadow",
-                                              .animation = "black",
-                                              .display = {.group = self->group.get(), .position = {155, 85}}});
+    self->shadow_ =
+        tessomar::Sprite::create({.spriteSet = "machine_shadow",
+                                  .animation = "black",
+                                  .display = {.group = self->group.get(), .position = {155, 85}}});
     self->dovu_->setHead("confused");
     self->revealOk();
     return self;

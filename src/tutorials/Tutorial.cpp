@@ -57,8 +57,9 @@ void Tutorial::super(const Options& o) {
         {.spriteSet = "hand",
          .animation = "right",
          .display = {.group = &handLayer, .scale = tessomar::vec2(-1, 1), .opacity = 0}});
-    right_ = tessomar::Sprite::create(
-        {.spriteSet = "hand", .animation = "right", .display = {.group = &handLayer, .opacity = 0}});
+    right_ = tessomar::Sprite::create({.spriteSet = "hand",
+                                       .animation = "right",
+                                       .display = {.group = &handLayer, .opacity = 0}});
 
     own(tnt::newTimer(kNarratorDelay * 1000,
                       callback<Tutorial>([](Tutorial& t, const tnt::TimerEvent&) {
@@ -137,8 +138,8 @@ void Tutorial::onHide() {
 void Tutorial::onDestroy() {
     if (timeline_ && timeline_->alive()) timeline_->destroy();
     timeline_.reset();
-    for (auto* object : std::initializer_list<tessomar::Object*>{right_.get(), left_.get(),
-                                                                   okButton_.get()})
+    for (auto* object :
+         std::initializer_list<tessomar::Object*>{right_.get(), left_.get(), okButton_.get()})
         if (object && object->alive()) object->destroy();
     rogue_.clear();
     Window::onDestroy();
@@ -200,10 +201,10 @@ void Tutorial::showOk(const tessomar::TimelineCall&) {
 
 const tessomar::ActionTable& Tutorial::actions() const {
     static const tessomar::ActionTable table{
-        {"reset", &Tutorial::reset},           {"showHand", &Tutorial::showHand},
-        {"hideHand", &Tutorial::hideHand},     {"moveHand", &Tutorial::moveHand},
-        {"pushHand", &Tutorial::pushHand},     {"releaseHand", &Tutorial::releaseHand},
-        {"tapHand", &Tutorial::tapHand},       {"showOk", &Tutorial::showOk},
+        {"reset", &Tutorial::reset},       {"showHand", &Tutorial::showHand},
+        {"hideHand", &Tutorial::hideHand}, {"moveHand", &Tutorial::moveHand},
+        {"pushHand", &Tutorial::pushHand}, {"releaseHand", &Tutorial::releaseHand},
+        {"tapHand", &Tutorial::tapHand},   {"showOk", &Tutorial::showOk},
     };
     return table;
 }

@@ -22,10 +22,10 @@ namespace pb {
 
 tessomar::vec2 WeaponTutorial::weaponOffset(const std::string& weapon) {
     static const std::map<std::string, tessomar::vec2> offsets = {
-        {"hammer", {-5, -2}},   {"katana", {0, 0}},     {"no_touch", {-1, -2}},
-        {"drill", {5, 0}},      {"chainsaw", {-10, -4}}, {"gatling", {-7, -4}},
-        {"unknown", {-2, 0}},   {"feather", {0, -4}},   {"rope", {1, 3}},
-        {"pendulum", {0, 0}},   {"shuriken", {2, -1}},  {"retractor", {0, 0}},
+        {"hammer", {-5, -2}}, {"katana", {0, 0}},      {"no_touch", {-1, -2}},
+        {"drill", {5, 0}},    {"chainsaw", {-10, -4}}, {"gatling", {-7, -4}},
+        {"unknown", {-2, 0}}, {"feather", {0, -4}},    {"rope", {1, 3}},
+        {"pendulum", {0, 0}}, {"shuriken", {2, -1}},   {"retractor", {0, 0}},
         {"bat", {-5, 0}}};
     const auto it = offsets.find(weapon);
     return it == offsets.end() ? tessomar::vec2{0, 0} : it->second;
@@ -36,7 +36,8 @@ std::string WeaponTutorial::titleText(const std::optional<std::string>& own,
     if (own) return *own;
     if (options.title) return *options.title;
     const auto& id = options.levelId;
-    if (id.is_number_integer()) return tessomar::translate("stage") + " " + std::to_string(id.get<long long>());
+    if (id.is_number_integer())
+        return tessomar::translate("stage") + " " + std::to_string(id.get<long long>());
     if (id.is_number()) return tessomar::translate("stage") + " " + id.dump();
     if (id.is_string()) return tessomar::translate("stage") + " " + id.get<std::string>();
     return "";
@@ -55,17 +56,20 @@ void WeaponTutorial::super(const Options& o) {
                           .head = "neutral",
                           .hasPlan = true,
                           .glitch = o.glitch});
-    weaponBackground_ = tessomar::Sprite::create(
-        {.spriteSet = "background", .animation = "weapon", .display = {.group = g, .position = kWeaponPanel}});
+    weaponBackground_ =
+        tessomar::Sprite::create({.spriteSet = "background",
+                                  .animation = "weapon",
+                                  .display = {.group = g, .position = kWeaponPanel}});
     weapon_ = ZoomingSprite::create(
         {.sprite = {.spriteSet = "weapon",
                     .animation = weaponName,
                     .display = {.group = g, .position = kWeaponPanel + weaponOffset(weaponName)}},
          .zoom = 1.2,
          .period = 5});
-    check_ = tessomar::Sprite::create({.spriteSet = "check",
-                                       .animation = "success",
-                                       .display = {.group = g, .position = {105, 60}, .opacity = 0}});
+    check_ =
+        tessomar::Sprite::create({.spriteSet = "check",
+                                  .animation = "success",
+                                  .display = {.group = g, .position = {105, 60}, .opacity = 0}});
     levelIdText_ = WoodText::create({.style = "orange",
                                      .text = titleText(title, o),
                                      .group = g,
@@ -91,7 +95,8 @@ void WeaponTutorial::reset(const tessomar::TimelineCall& call) {
 
 void WeaponTutorial::createMistake(const tessomar::TimelineCall& call) {
     Narrator::say("mistake");
-    GestureMistake::create({.position = pointOf(call.parameters.value("position", nlohmann::json()))});
+    GestureMistake::create(
+        {.position = pointOf(call.parameters.value("position", nlohmann::json()))});
 }
 
 void WeaponTutorial::showSuccess(const tessomar::TimelineCall& call) {
@@ -126,15 +131,14 @@ void WeaponTutorial::psycho(const tessomar::TimelineCall&) {
 }
 
 const tessomar::ActionTable& WeaponTutorial::actions() const {
-    static const tessomar::ActionTable table(
-        Tutorial::actions(),
-        {{"reset", &WeaponTutorial::reset},
-         {"createMistake", &WeaponTutorial::createMistake},
-         {"showSuccess", &WeaponTutorial::showSuccess},
-         {"showFail", &WeaponTutorial::showFail},
-         {"showCheck", &WeaponTutorial::showCheck},
-         {"hideCheck", &WeaponTutorial::hideCheck},
-         {"psycho", &WeaponTutorial::psycho}});
+    static const tessomar::ActionTable table(Tutorial::actions(),
+                                             {{"reset", &WeaponTutorial::reset},
+                                              {"createMistake", &WeaponTutorial::createMistake},
+                                              {"showSuccess", &WeaponTutorial::showSuccess},
+                                              {"showFail", &WeaponTutorial::showFail},
+                                              {"showCheck", &WeaponTutorial::showCheck},
+                                              {"hideCheck", &WeaponTutorial::hideCheck},
+                                              {"psycho", &WeaponTutorial::psycho}});
     return table;
 }
 
@@ -151,11 +155,14 @@ void AnimalTutorial::super(const Options& o) {
         glitch_ = Glitch::create({.group = animalGroup_.get(), .position = {0, 0}});
         glitch_->stop();
     }
-    rock_ = tessomar::Sprite::create(
-        {.spriteSet = "tutorial", .animation = "rock", .display = {.group = group.get(), .position = {140, 100}}});
+    rock_ = tessomar::Sprite::create({.spriteSet = "tutorial",
+                                      .animation = "rock",
+                                      .display = {.group = group.get(), .position = {140, 100}}});
     if (isBoss)
-        sign_ = tessomar::Sprite::create(
-            {.spriteSet = "sign", .animation = "danger", .display = {.group = group.get(), .position = {105, 120}}});
+        sign_ =
+            tessomar::Sprite::create({.spriteSet = "sign",
+                                      .animation = "danger",
+                                      .display = {.group = group.get(), .position = {105, 120}}});
 }
 
 void AnimalTutorial::makePuppet(const std::string& set) {
@@ -169,7 +176,7 @@ void AnimalTutorial::makePuppet(const std::string& set) {
 
 void AnimalTutorial::onDestroy() {
     for (auto* object : std::initializer_list<tessomar::Object*>{glitch_.get(), sign_.get(),
-                                                                   rock_.get(), animal_.get()})
+                                                                 rock_.get(), animal_.get()})
         if (object && object->alive()) object->destroy();
     if (animalGroup_) animalGroup_->removeSelf();
     WeaponTutorial::onDestroy();

@@ -199,8 +199,8 @@ private:
         focused_ = playing_ && mode.level();
         if (focused_) player_->touch();
         // The level's lesson: OK, sooner or later, when fooling about.
-        if (auto* level = mode.level(); !focused_ && level && level->tutorial &&
-                                        level->tutorial->alive() && chance(0.02))
+        if (auto* level = mode.level();
+            !focused_ && level && level->tutorial && level->tutorial->alive() && chance(0.02))
             pressOneOf<pb::SmallButton>({&level->tutorial->okButton()}, "lessonButton");
         if (auto* table = mode.scoreTable(); table && chance(0.02)) {
             if (auto* confirm = table->confirmation())

@@ -95,7 +95,7 @@ TEST(ShippedLayouts, ShowEmittersBurstAtTheirRates) {
             for (const auto& [type, particles] : entry.spawnPoint->showEmitter->particles) {
                 SCOPED_TRACE(entry.where + " " + type);
                 const auto it = byType.find(type);
-                const Burst want = id == "title" ? titleLeaves
+                const Burst want = id == "title"        ? titleLeaves
                                    : it != byType.end() ? it->second
                                                         : usual;
                 EXPECT_EQ(particles.rate, want.rate);

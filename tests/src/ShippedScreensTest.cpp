@@ -1,6 +1,6 @@
 // Every stage and transition screen built from its layout and drawn
-// off-screen, the same with and without the nodes it hides. With POUNCEBERRY_KEEP_SCREENS=folder each screen is kept there
-// as <id>.png to be looked at.
+// off-screen, the same with and without the nodes it hides. With POUNCEBERRY_KEEP_SCREENS=folder
+// each screen is kept there as <id>.png to be looked at.
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,8 @@ TEST(ShippedScreens, EveryScreenDraws) {
         auto px = rt.screenshot(id + ".png", error);
         ASSERT_TRUE(px) << error;
         // Leaving out what lies hidden changes no pixel of the screen.
-        const auto everything = rt.platform().backend().capture(rt.platform().stage(), error, false);
+        const auto everything =
+            rt.platform().backend().capture(rt.platform().stage(), error, false);
         ASSERT_TRUE(everything) << error;
         std::size_t differ = 0;
         int most = 0, firstAt = -1;

@@ -10,7 +10,7 @@
 namespace tessomar {
 class Rectangle;
 struct Colour;
-}
+}  // namespace tessomar
 
 namespace pb {
 

@@ -46,8 +46,8 @@ void DualBoss::startLevel() {
     if (challenge.music) MusicPlayer::play(*challenge.music, {.loops = -1});
     BossLevel::startLevel();
     // After the boss level's own handling of a death.
-    deaths_ = tessomar::ctx().bus.on<AnimalDead>(callback<DualBoss>(
-        [](DualBoss& level, const AnimalDead&) {
+    deaths_ = tessomar::ctx().bus.on<AnimalDead>(
+        callback<DualBoss>([](DualBoss& level, const AnimalDead&) {
             ChallengeLevel::sendAnimalCount(level.livingBosses());
         }));
 }

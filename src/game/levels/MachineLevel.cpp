@@ -24,7 +24,8 @@ const std::vector<std::string> kSymbols = {"circle", "diamond", "star", "triangl
 template <class T>
 void shuffle(std::vector<T>& items) {
     for (std::size_t i = items.size(); i > 1; --i)
-        std::swap(items[i - 1], items[static_cast<std::size_t>(effects::randomInt(0, long(i) - 1))]);
+        std::swap(items[i - 1],
+                  items[static_cast<std::size_t>(effects::randomInt(0, long(i) - 1))]);
 }
 
 bool chance(double p) {
@@ -83,9 +84,9 @@ void MachineLevel::superMachine(const ArcadeOptions& o) {
         scorer = arcadeScorer_;
     }
     const nlohmann::json staticInstructions = readAttribute("staticInstructions");
-    waves = buildWaves(readAttribute("instructions"),
-                       staticInstructions.is_boolean() && staticInstructions.get<bool>(),
-                       difficulty);
+    waves =
+        buildWaves(readAttribute("instructions"),
+                   staticInstructions.is_boolean() && staticInstructions.get<bool>(), difficulty);
     currentWave = std::clamp(currentWave, 1, std::max(1, static_cast<int>(waves.size())));
     const std::shared_ptr<MachineOwner> owner = sharedSelf<MachineLevel>();
     machine = Machine::create(
@@ -113,8 +114,8 @@ std::vector<ControlType> MachineLevel::alternate(std::vector<ControlType> contro
             rest.erase(rest.begin() + static_cast<long>(i));
             if (canAlternateParts(rest, part)) candidates.push_back(i);
         }
-        const std::size_t pick =
-            candidates[static_cast<std::size_t>(effects::randomInt(0, long(candidates.size()) - 1))];
+        const std::size_t pick = candidates[static_cast<std::size_t>(
+            effects::randomInt(0, long(candidates.size()) - 1))];
         previous = partOf(controls[pick]);
         order.push_back(controls[pick]);
         controls.erase(controls.begin() + static_cast<long>(pick));

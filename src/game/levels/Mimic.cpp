@@ -48,10 +48,10 @@ void Mimic::createWave(int n) {
         animalTypes.push_back(kind);
     }
     bus.send(SetPauseVisible{.visible = false});
-    mimicWindow = MimicWindow::create(
-        {.title = title(),
-         .animals = animalTypes,
-         .onWindowOut = callback<Mimic>([](Mimic& m) { m.windowOut(); })});
+    mimicWindow =
+        MimicWindow::create({.title = title(),
+                             .animals = animalTypes,
+                             .onWindowOut = callback<Mimic>([](Mimic& m) { m.windowOut(); })});
 }
 
 void Mimic::windowOut() {

@@ -12,8 +12,8 @@
 #include "game/animals/NinjaRabbit.h"
 #include "hud/UiEvents.h"
 #include "hud/WoodText.h"
-#include "sfx/Stroke.h"
 #include "platform/Input.h"
+#include "sfx/Stroke.h"
 #include "tessomar/Context.h"
 #include "tessomar/Rectangle.h"
 
@@ -118,9 +118,8 @@ void RabbitNinja::spawnAnimal(bool porcupine) {
         .rotationSpeed = angle * uniform(2, 10),
         .gravity = {0, 200},
         .delay = fw.utils.extractValue(wave.delay)};
-    std::shared_ptr<NinjaRabbit> animal = porcupine
-                                              ? NinjaPorcupine::create(options)
-                                              : NinjaRabbit::create(options);
+    std::shared_ptr<NinjaRabbit> animal =
+        porcupine ? NinjaPorcupine::create(options) : NinjaRabbit::create(options);
     fw.utils.print("[Ninja] " + animal->type + " #" + std::to_string(animal->id()) + " created");
     animals[animal->id()] = std::move(animal);
 }

@@ -194,8 +194,8 @@ void Thunder::updateChallenge(const Frame& frame) {
         interval = (interval + 1) % static_cast<int>(std::size(kIntervals));
         strikeTimer = kIntervals[interval];
         if (!lightnings_.empty()) {
-            const auto pick = tessomar::ctx().platform.randomInt(
-                0, static_cast<long>(lightnings_.size()) - 1);
+            const auto pick =
+                tessomar::ctx().platform.randomInt(0, static_cast<long>(lightnings_.size()) - 1);
             if (auto& lightning = lightnings_[static_cast<std::size_t>(pick)];
                 lightning && lightning->alive())
                 lightning->strike();

@@ -72,8 +72,8 @@ protected:
 class Thunder : public Swarm {
 public:
     static constexpr double kNightTime = 0.5;
-    static constexpr double kIntervals[] = {1, 2,   0.25, 0.75, 1,   0.5,  2,   0.25,
-                                            0.75, 0.5, 1, 0.5, 1.5, 0.75, 0.25};
+    static constexpr double kIntervals[] = {1,    2,   0.25, 0.75, 1,   0.5,  2,   0.25,
+                                            0.75, 0.5, 1,    0.5,  1.5, 0.75, 0.25};
     static std::shared_ptr<Thunder> create(const ChallengeOptions& options);
 
     int interval = 0;  // index of the running interval

@@ -11,7 +11,8 @@
 namespace pb {
 
 namespace {
-constexpr tessomar::vec2 kPadPositions[Code::kPads] = {{-32, -64}, {-2, -64}, {-32, -44}, {-2, -44}};
+constexpr tessomar::vec2 kPadPositions[Code::kPads] = {
+    {-32, -64}, {-2, -64}, {-32, -44}, {-2, -44}};
 constexpr tessomar::vec2 kIconOffset{-2, -2};
 }  // namespace
 
@@ -36,8 +37,8 @@ std::shared_ptr<Code> Code::create(const Options& o) {
              .animation = "off",
              .display = {.group = o.group, .position = kPadPositions[i] + kIconOffset}}));
     }
-    self->own(tessomar::ctx().bus.on<TapDetected>(
-        self->callback<Code>([](Code& c, const TapDetected& e) {
+    self->own(
+        tessomar::ctx().bus.on<TapDetected>(self->callback<Code>([](Code& c, const TapDetected& e) {
             if (e.gesture) c.tapDetected(*e.gesture);
         })));
     return self;

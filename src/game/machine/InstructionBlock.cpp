@@ -16,7 +16,8 @@ namespace pb {
 
 namespace {
 
-using CreateControl = std::function<std::shared_ptr<MachineControl>(const MachineControl::Options&)>;
+using CreateControl =
+    std::function<std::shared_ptr<MachineControl>(const MachineControl::Options&)>;
 
 // The controls a hosting block makes, by the record's type.
 const std::map<ControlType, CreateControl>& controlTypes() {
@@ -41,10 +42,10 @@ void InstructionBlock::superBlock(const Shape& shape, const Options& o) {
     if (o.group) o.group->insert(group_);
     group_->x = o.position.x;
     group_->y = o.position.y;
-    sprite_ = own(tessomar::Sprite::create({.spriteSet = "machine_block",
-                                            .animation = shape.name,
-                                            .display = {.group = group_.get(),
-                                                        .anchor = shape.mainAnchor}}));
+    sprite_ = own(
+        tessomar::Sprite::create({.spriteSet = "machine_block",
+                                  .animation = shape.name,
+                                  .display = {.group = group_.get(), .anchor = shape.mainAnchor}}));
     instructionGroup_ = own(platform::Group::create());
     group_->insert(instructionGroup_);
     shutters_ = own(tessomar::Sprite::create(
@@ -141,9 +142,8 @@ std::shared_ptr<MainBlock> MainBlock::create(const Options& o) {
                      o);
     // The shutters show only in the block's window, which they fill when shut
     // (the mask is placed from their anchor, their bottom edge).
-    self->shutters().setMask({.image = effects::maskFile("machineBlock.main"),
-                              .position = {0, -23.5},
-                              .fixed = true});
+    self->shutters().setMask(
+        {.image = effects::maskFile("machineBlock.main"), .position = {0, -23.5}, .fixed = true});
     self->light_ = self->own(tessomar::Sprite::create(
         {.spriteSet = "machine_light",
          .animation = "main",

@@ -12,10 +12,10 @@ std::shared_ptr<Lever> Lever::create(const Options& o) {
     auto self = make<Lever>();
     self->up = o.record.up;
     self->targetIsUp = !o.record.up;
-    self->sprite_ = self->own(tessomar::Sprite::create(
-        {.spriteSet = "machine_lever",
-         .animation = self->up ? "up" : "down",
-         .display = {.group = o.group, .position = {0, 38}}}));
+    self->sprite_ =
+        self->own(tessomar::Sprite::create({.spriteSet = "machine_lever",
+                                            .animation = self->up ? "up" : "down",
+                                            .display = {.group = o.group, .position = {0, 38}}}));
     self->placeHitBox();
     self->listenToGestures();
     return self;

@@ -17,15 +17,15 @@ namespace pb {
 // draws them.
 struct InstructionRecord {
     ControlType type = ControlType::BigButton;
-    bool up = true;                    // lever: its starting position
-    int count = 0;                     // pump: strokes needed
-    int turns = 0;                     // valve: whole turns
-    bool clockwise = true;             // valve: the direction
-    std::vector<std::string> layout;   // code: the pads' symbols
-    std::vector<std::string> code;     // code: the symbols in the order to press
-    int target = 0;                    // radio: the station 1 to 9
-    int cursor = 0;                    // radio: the needle's start
-    bool showTarget = true;            // radio: the target zone shows
+    bool up = true;                   // lever: its starting position
+    int count = 0;                    // pump: strokes needed
+    int turns = 0;                    // valve: whole turns
+    bool clockwise = true;            // valve: the direction
+    std::vector<std::string> layout;  // code: the pads' symbols
+    std::vector<std::string> code;    // code: the symbols in the order to press
+    int target = 0;                   // radio: the station 1 to 9
+    int cursor = 0;                   // radio: the needle's start
+    bool showTarget = true;           // radio: the target zone shows
 
     // Its fields beside the type, as "[Machine] name=value" log lines write them.
     std::vector<std::pair<std::string, std::string>> fieldTexts() const;

@@ -32,10 +32,10 @@ std::shared_ptr<PressureBlock> PressureBlock::create(const Options& o) {
         {.spriteSet = "machine_arrow",
          .animation = "pressure",
          .display = {.group = g, .anchor = tessomar::vec2{0.5, 0.8}, .position = {0, 25}}}));
-    self->foreground_ = self->own(tessomar::Sprite::create(
-        {.spriteSet = "machine_block",
-         .animation = "pressure_foreground",
-         .display = {.group = g, .position = {0, 27.25}}}));
+    self->foreground_ =
+        self->own(tessomar::Sprite::create({.spriteSet = "machine_block",
+                                            .animation = "pressure_foreground",
+                                            .display = {.group = g, .position = {0, 27.25}}}));
     self->setPressure(0);
     return self;
 }

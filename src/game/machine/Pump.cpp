@@ -16,16 +16,16 @@ std::shared_ptr<Pump> Pump::create(const Options& o) {
     auto self = make<Pump>();
     self->target = o.record.count;
     const auto sprite = [&](const char* animation, tessomar::vec2 at) {
-        return self->own(tessomar::Sprite::create(
-            {.spriteSet = "machine_pump",
-             .animation = animation,
-             .display = {.group = o.group, .position = at}}));
+        return self->own(tessomar::Sprite::create({.spriteSet = "machine_pump",
+                                                   .animation = animation,
+                                                   .display = {.group = o.group, .position = at}}));
     };
     self->background_ = sprite("background", {0, 37});
     self->oil_ = sprite("oil", kOilEmpty);
     // The oil rises inside the glass, which stays where it is.
-    self->oil_->setMask(
-        {.image = effects::maskFile("machinePump"), .position = kOilFull - kOilEmpty, .fixed = true});
+    self->oil_->setMask({.image = effects::maskFile("machinePump"),
+                         .position = kOilFull - kOilEmpty,
+                         .fixed = true});
     self->foreground_ = sprite("foreground", {0, 24});
     self->lever_ = sprite("lever", {0, kTop});
     self->hitCircle_ = tessomar::circle(self->lever_->getWorldCoordinates(),

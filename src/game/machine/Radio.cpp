@@ -45,8 +45,7 @@ std::shared_ptr<Radio> Radio::create(const Options& o) {
     self->cursor_ = sprite("cursor", {kStationX, stationY(self->current)});
     self->foreground_ = sprite("foreground", {5.5, -55.5});
     const auto& box = app().config.game.machine.radio.hitBox;
-    self->hitCircle_ =
-        tessomar::circle({box.position.x, box.position.y}, box.radius.value_or(0));
+    self->hitCircle_ = tessomar::circle({box.position.x, box.position.y}, box.radius.value_or(0));
     self->deadZone_ = box.antiRadius.value_or(0);
     if (app().config.debug.drawBounds) self->hitCircle_.draw();
     self->noise_ = tessomar::Sound::create("machine_radio_noise", {.autoDestroy = false});
@@ -68,8 +67,8 @@ double Radio::closeness() const {
 
 double Radio::clearVolume() const {
     const auto& tuning = app().config.game.machine.radio;
-    const double c = std::max(0.0, closeness() - tuning.signalMinProximity) /
-                     (1 - tuning.signalMinProximity);
+    const double c =
+        std::max(0.0, closeness() - tuning.signalMinProximity) / (1 - tuning.signalMinProximity);
     return 0.5 * c;
 }
 

@@ -29,9 +29,9 @@ public:
     static std::shared_ptr<Radio> create(const Options& options);
 
     int target = 0;
-    double current = 1;          // the needle's station, 1 to 9
+    double current = 1;           // the needle's station, 1 to 9
     double handlePosition = -60;  // degrees, clockwise on the screen
-    bool valid = false;          // on the station
+    bool valid = false;           // on the station
     double validTime = 0;
     double lastAngle = 0;
 

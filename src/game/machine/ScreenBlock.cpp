@@ -22,20 +22,21 @@ std::shared_ptr<ScreenBlock> ScreenBlock::create(const Options& o) {
     auto* g = self->group_.get();
     self->block_ = self->own(tessomar::Sprite::create(
         {.spriteSet = "machine_block", .animation = "screen", .display = {.group = g}}));
-    self->line_ = self->own(tessomar::Sprite::create(
-        {.spriteSet = "machine_line", .animation = "screen", .display = {.group = g, .position = {-6, 10}}}));
+    self->line_ =
+        self->own(tessomar::Sprite::create({.spriteSet = "machine_line",
+                                            .animation = "screen",
+                                            .display = {.group = g, .position = {-6, 10}}}));
     const std::string& font = app().config.hud.woodText.font;
     const auto text = [&](const char* anchor, tessomar::vec2 at, double size,
                           const tessomar::Colour& colour, bool visible = true) {
-        return self->own(tessomar::Text::create(
-            {.text = "",
-             .font = font,
-             .size = size,
-             .display = {.group = g,
-                         .anchor = anchor,
-                         .position = at,
-                         .visible = visible,
-                         .color = colour}}));
+        return self->own(tessomar::Text::create({.text = "",
+                                                 .font = font,
+                                                 .size = size,
+                                                 .display = {.group = g,
+                                                             .anchor = anchor,
+                                                             .position = at,
+                                                             .visible = visible,
+                                                             .color = colour}}));
     };
     self->minutes_ = text("br", {-11, 35}, 20, kDigits);
     self->colon_ = text("bc", {-8, 35}, 20, kDigits);
@@ -57,8 +58,8 @@ void ScreenBlock::clearScreen(bool all) {
 
 void ScreenBlock::printInstruction(const InstructionRecord& record) {
     clearScreen(false);
-    pictogram_ = own(Instruction::create(
-        {.group = group_.get(), .instruction = record, .position = {-35, -4}}));
+    pictogram_ = own(
+        Instruction::create({.group = group_.get(), .instruction = record, .position = {-35, -4}}));
 }
 
 void ScreenBlock::printTimer(double t) {

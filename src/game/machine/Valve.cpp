@@ -16,10 +16,9 @@ std::shared_ptr<Valve> Valve::create(const Options& o) {
     self->targetDirection = o.record.clockwise ? 1 : -1;
     self->target = o.record.turns * 360.0;
     const auto sprite = [&](const char* animation, tessomar::vec2 at) {
-        return self->own(tessomar::Sprite::create(
-            {.spriteSet = "machine_valve",
-             .animation = animation,
-             .display = {.group = o.group, .position = at}}));
+        return self->own(tessomar::Sprite::create({.spriteSet = "machine_valve",
+                                                   .animation = animation,
+                                                   .display = {.group = o.group, .position = at}}));
     };
     self->shadow_ = sprite("shadow", {-15.5, -54});
     self->main_ = sprite("main", {-16.5, -55});

@@ -103,9 +103,9 @@ TEST(Challenges, AMedalIsTheBestThresholdTheResultReaches) {
         double best;
         int medal;
     } cases[] = {
-        {&timed, 20, 3},  {&timed, 24, 2},     {&timed, 40, 1},     {&timed, 41, 0},
-        {&timed, 0, 0},   {&scored, 8000, 3},  {&scored, 6499, 1},  {&scored, 3999, 0},
-        {&scored, 0, 0},  {&timed, 19.99, 3},  {&scored, 9000, 3},
+        {&timed, 20, 3}, {&timed, 24, 2},    {&timed, 40, 1},    {&timed, 41, 0},
+        {&timed, 0, 0},  {&scored, 8000, 3}, {&scored, 6499, 1}, {&scored, 3999, 0},
+        {&scored, 0, 0}, {&timed, 19.99, 3}, {&scored, 9000, 3},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.challenge->medalFor(c.best), c.medal)
@@ -128,7 +128,9 @@ TEST(Challenges, ABadOrUnwinnableDefinitionIsRefused) {
          "challenges.raccoon.animals.porcupine: a porcupine among the animals to clear never "
          "clears"},
         {"a porcupine placed at the start of a swarm",
-         [&](json& t) { at(t, "fox")["start"] = {{"porcupine", {{"count", 2}}}}; },
+         [&](json& t) {
+             at(t, "fox")["start"] = {{"porcupine", {{"count", 2}}}};
+         },
          "challenges.fox.start.porcupine: a porcupine among the animals to clear"},
         {"a thrown wave without rabbits",
          [&](json& t) { at(t, "rabbit_ninja")["waves"][2]["rabbits"] = 0; },
@@ -143,41 +145,35 @@ TEST(Challenges, ABadOrUnwinnableDefinitionIsRefused) {
         {"a super bird that may leave",
          [&](json& t) { at(t, "super_bird")["start"]["bird"]["attributes"]["doNotHide"] = false; },
          "challenges.super_bird.start.bird.attributes: the super bird needs doNotHide true"},
-        {"a swarm with nothing to clear",
-         [&](json& t) { at(t, "bat")["animalCount"] = 0; },
+        {"a swarm with nothing to clear", [&](json& t) { at(t, "bat")["animalCount"] = 0; },
          "challenges.bat.animalCount: expected a whole number of at least 1"},
-        {"an id the grid doesn't show",
-         [&](json& t) { t["challenges"]["dragon"] = at(t, "fox"); },
+        {"an id the grid doesn't show", [&](json& t) { t["challenges"]["dragon"] = at(t, "fox"); },
          "challenges.dragon: unknown challenge id \"dragon\""},
-        {"an id of the grid left out",
-         [&](json& t) { t["challenges"].erase("frog"); },
+        {"an id of the grid left out", [&](json& t) { t["challenges"].erase("frog"); },
          "challenges.frog: missing (expected the challenge \"frog\")"},
-        {"an unknown kind",
-         [&](json& t) { at(t, "fox")["type"] = "fishing"; },
+        {"an unknown kind", [&](json& t) { at(t, "fox")["type"] = "fishing"; },
          "challenges.fox.type: expected \"swarm\", \"waves\""},
-        {"an unknown lesson",
-         [&](json& t) { at(t, "fox")["tutorial"] = "foxes"; },
+        {"an unknown lesson", [&](json& t) { at(t, "fox")["tutorial"] = "foxes"; },
          "challenges.fox.tutorial: unknown lesson key \"foxes\""},
-        {"an unknown medal set",
-         [&](json& t) { at(t, "fox")["medals"] = "gold10"; },
+        {"an unknown medal set", [&](json& t) { at(t, "fox")["medals"] = "gold10"; },
          "challenges.fox.medals: unknown medal set \"gold10\""},
         {"medals in the wrong order for a time",
-         [&](json& t) { at(t, "fox")["medals"] = {{"gold", 40}, {"silver", 25}, {"bronze", 20}}; },
+         [&](json& t) {
+             at(t, "fox")["medals"] = {{"gold", 40}, {"silver", 25}, {"bronze", 20}};
+         },
          "challenges.fox.medals: gold, silver and bronze must be seconds"},
-        {"a score on a timed kind",
-         [&](json& t) { at(t, "fox")["score"] = true; },
+        {"a score on a timed kind", [&](json& t) { at(t, "fox")["score"] = true; },
          "challenges.fox.score: only a \"rabbit_ninja\" challenge keeps a score"},
-        {"a misspelt key",
-         [&](json& t) { at(t, "order")["animalcount"] = 30; },
+        {"a misspelt key", [&](json& t) { at(t, "order")["animalcount"] = 30; },
          "challenges.order.animalcount: unknown key"},
-        {"an unknown sound",
-         [&](json& t) { at(t, "order")["music"] = "music_polka"; },
+        {"an unknown sound", [&](json& t) { at(t, "order")["music"] = "music_polka"; },
          "challenges.order.music: unknown sound \"music_polka\""},
         {"a boss challenge value given per difficulty",
-         [&](json& t) { at(t, "wildboar")["time"] = {{"hard", 60}}; },
+         [&](json& t) {
+             at(t, "wildboar")["time"] = {{"hard", 60}};
+         },
          "challenges.wildboar.time: one value (a challenge has no difficulty)"},
-        {"a boss challenge without its boss record",
-         [&](json& t) { at(t, "snake").erase("boss"); },
+        {"a boss challenge without its boss record", [&](json& t) { at(t, "snake").erase("boss"); },
          "challenges.snake.boss: missing"},
     };
     for (const auto& c : cases) {

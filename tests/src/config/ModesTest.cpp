@@ -223,7 +223,9 @@ TEST(Modes, BadFieldsNameTheListTheLevelAndTheField) {
         {"unknown control", [&](json& t) { arcade(t, 16)["instructions"][0][1][0] = "crank"; },
          "arcade level 16 \"Machine\".instructions[0][1][0]: unknown control \"crank\""},
         {"a shuffled wave with no order that alternates the blocks",
-         [&](json& t) { arcade(t, 16)["instructions"][1][0] = {"pump", "lever"}; },
+         [&](json& t) {
+             arcade(t, 16)["instructions"][1][0] = {"pump", "lever"};
+         },
          "arcade level 16 \"Machine\".instructions[1][0]: these controls cannot be shuffled"},
         {"no waves", [&](json& t) { arcade(t, 8)["boss"]["hard"]["waves"] = json::array(); },
          "arcade level 8 \"Armadillo\".boss.hard.waves: expected a list of waves"},

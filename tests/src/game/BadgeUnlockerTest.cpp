@@ -448,7 +448,8 @@ TEST_F(BadgeUnlockerTest, APurgeMidQueueEndsWithoutTheCallbackAndTheNextSaveShow
     ASSERT_NE(unlocker->window(), nullptr);
     EXPECT_EQ(unlocker->window()->badgeId(), "katanammer");
     // Past the first window, into the second.
-    for (int f = 0; f < 60 * 10 && !(unlocker->window() && unlocker->window()->badgeId() == "chainsaw"); ++f)
+    for (int f = 0;
+         f < 60 * 10 && !(unlocker->window() && unlocker->window()->badgeId() == "chainsaw"); ++f)
         rt.frames(1);
     ASSERT_NE(unlocker->window(), nullptr);
     EXPECT_EQ(unlocker->window()->badgeId(), "chainsaw");

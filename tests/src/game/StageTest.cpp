@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "App.h"
+#include "ShellEvents.h"
 #include "config/Particles.h"
 #include "game/SpawnPoint.h"
 #include "game/StageLayout.h"
@@ -10,7 +11,6 @@
 #include "hud/SmallButton.h"
 #include "platform/Particles.h"
 #include "src/StageHarness.h"
-#include "ShellEvents.h"
 #include "support/Pictures.h"
 #include "tessomar/ParticleEmitter.h"
 #include "tessomar/RogueElement.h"
@@ -328,8 +328,8 @@ TEST(Environment, TearDownClearsEveryParticleAndPurges) {
     body->die();
     EXPECT_TRUE(h.tracker->tracks(body->id()));
     int purges = 0;
-    auto purge = h.rt.fw().bus.on<pb::PurgeRogueElements>(
-        [&](const pb::PurgeRogueElements&) { ++purges; });
+    auto purge =
+        h.rt.fw().bus.on<pb::PurgeRogueElements>([&](const pb::PurgeRogueElements&) { ++purges; });
 
     stage->destroy();
     EXPECT_EQ(purges, 1);

@@ -15,10 +15,10 @@
 #include "game/modes/ChallengeMode.h"
 #include "game/scorers/ChallengeScoreTable.h"
 #include "hud/SmallButton.h"
-#include "tessomar/Rectangle.h"
 #include "scenes/SceneSwitcher.h"
 #include "src/scenes/MenuRun.h"
 #include "src/scenes/ScriptedPlayer.h"
+#include "tessomar/Rectangle.h"
 #include "tutorials/MimicWindow.h"
 
 namespace {
@@ -46,8 +46,8 @@ void closeRowWindow(MenuRun& run, ScriptedPlayer& player) {
 }
 
 TEST(ChallengeRun, TheScriptedPlayerWinsAChallengeOfEveryKindThatPlays) {
-    const char* ids[] = {"fox",  "lcd_handheld", "skunk_fart", "thunder",
-                         "team", "order",        "super_bird", "mimic", "wildboar"};
+    const char* ids[] = {"fox",   "lcd_handheld", "skunk_fart", "thunder", "team",
+                         "order", "super_bird",   "mimic",      "wildboar"};
     for (const char* id : ids) {
         MenuRun run({.debug = [](pb::DebugConfig& d) { d.activated = false; }});
         ASSERT_TRUE(run.runTo(pb::SceneId::Title));

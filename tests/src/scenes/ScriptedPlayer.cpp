@@ -290,7 +290,8 @@ void ScriptedPlayer::startMachineGesture() {
     if (machine.finish || machine.timedOut || machine.currentInstruction < 1) return;
     // A moment between two instructions, as a person looks at the screen.
     if (frame_ - machineLifted_ < kMachineReactionFrames) return;
-    const auto& record = machine.instructions[static_cast<std::size_t>(machine.currentInstruction - 1)];
+    const auto& record =
+        machine.instructions[static_cast<std::size_t>(machine.currentInstruction - 1)];
     const auto hosted = [&]() -> pb::MachineControl* {
         auto& block = pb::partOf(record.type) == pb::MachinePart::Vertical
                           ? static_cast<pb::InstructionBlock&>(machine.verticalBlock())
@@ -315,7 +316,8 @@ void ScriptedPlayer::startMachineGesture() {
             auto* lever = dynamic_cast<pb::Lever*>(hosted());
             if (!lever) return;
             const auto& box = lever->hitBox();
-            const vec2 from{(box.min.x + box.max.x) / 2, lever->up ? box.min.y + 10 : box.max.y - 10};
+            const vec2 from{(box.min.x + box.max.x) / 2,
+                            lever->up ? box.min.y + 10 : box.max.y - 10};
             const vec2 to{from.x, lever->up ? kLeverDown : kLeverUp};
             for (int i = 0; i <= 4; ++i) stroke.points.push_back(from + (to - from) * (i / 4.0));
             break;

@@ -55,7 +55,8 @@ TEST_F(KillLessons, TheNextDirectionDiffersByMoreThanNinetyDegreesBothWaysRound)
     std::uniform_int_distribution<int> degrees(0, 360);
     int previous = 0;
     for (int i = 0; i < 200; ++i) {
-        const int next = pb::RaccoonTutorial::nextDirection(previous, [&] { return degrees(random); });
+        const int next =
+            pb::RaccoonTutorial::nextDirection(previous, [&] { return degrees(random); });
         const int d = std::abs(next - previous);
         ASSERT_GT(d, 90);
         ASSERT_GT(360 - d, 90);

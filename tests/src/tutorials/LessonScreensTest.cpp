@@ -73,7 +73,8 @@ void drawEveryLesson(platform::DeviceProfile device, const std::string& name) {
     // The memory game's row card is a lesson window too: its one OK under the row.
     fixture->open(0);
     fixture->lesson()->destroy();
-    auto mimic = pb::MimicWindow::create({.title = "Mimic", .animals = {"fox", "rabbit", "tortoise", "frog"}});
+    auto mimic = pb::MimicWindow::create(
+        {.title = "Mimic", .animals = {"fox", "rabbit", "tortoise", "frog"}});
     rt.frames(40);
     EXPECT_TRUE(mimic->okButton().visible());
     const auto file = "mimic_window_" + name + ".png";

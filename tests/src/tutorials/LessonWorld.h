@@ -25,7 +25,8 @@ struct LessonWorld : EffectsWorld {
 
     void SetUp() override {
         EffectsWorld::SetUp();
-        for (const char* sheet : {"menus", "boss", "boss2", "team"}) tessomar::Sprite::loadSheet(sheet);
+        for (const char* sheet : {"menus", "boss", "boss2", "team"})
+            tessomar::Sprite::loadSheet(sheet);
         rt.fw().lang = tessomar::Lang::create({.id = "en", .roots = {sourceDir()}});
     }
     void TearDown() override {

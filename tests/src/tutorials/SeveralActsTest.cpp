@@ -35,13 +35,15 @@ TEST_F(SeveralActs, AnEntryAtTheLoopsLengthRunsOncePerPass) {
         void mark(const tessomar::TimelineCall&) { ++marks; }
         void start(const tessomar::TimelineCall&) { ++starts; }
         const tessomar::ActionTable& actions() const override {
-            static const tessomar::ActionTable table{{"mark", &Counter::mark}, {"start", &Counter::start}};
+            static const tessomar::ActionTable table{{"mark", &Counter::mark},
+                                                     {"start", &Counter::start}};
             return table;
         }
     };
     auto counter = tessomar::Object::make<Counter>();
     auto player = tessomar::TimelinePlayer::create(
-        {.timeline = tessomar::makeTimeline({{.action = "start", .at = 0}, {.action = "mark", .at = 1.0}}),
+        {.timeline =
+             tessomar::makeTimeline({{.action = "start", .at = 0}, {.action = "mark", .at = 1.0}}),
          .target = std::weak_ptr<tessomar::Actionable>(counter),
          .loop = true,
          .duration = 1.0});
@@ -83,7 +85,8 @@ TEST_F(SeveralActs, NewGesturesChangesItsKindEachActAndHoldsOnlyTheRabbit) {
 TEST_F(SeveralActs, TheSpeedrunGaugeEasesUpWithEachKillAndSinksAfterTheMiss) {
     open("speedrun", {.levelId = 1});
     auto& speedrun = as<pb::SpeedrunTutorial>();
-    EXPECT_NE(speedrun.levelIdText().lines().at(0)->shownText().find("Speedrun"), std::string::npos);
+    EXPECT_NE(speedrun.levelIdText().lines().at(0)->shownText().find("Speedrun"),
+              std::string::npos);
     ASSERT_NO_FATAL_FAILURE(toFirstPass());
     auto& arrow = *speedrun.counter().arrow;
     double last = arrow.rotation;

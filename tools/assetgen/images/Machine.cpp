@@ -213,7 +213,8 @@ bool paintMachine(cairo_t* cr, const FrameJob& f) {
             disc(cr, 15.5, 18.5, 9, kSteel);
             roundRectPath(cr, 46, 4, 10, h - 8, 2);
             fillOnly(cr, rgb(10, 30, 40));
-            for (int i = 0; i < 9; ++i) line(cr, 44, 6.5 + i * 3.85, 46, 6.5 + i * 3.85, kSteelDark, 0.6);
+            for (int i = 0; i < 9; ++i)
+                line(cr, 44, 6.5 + i * 3.85, 46, 6.5 + i * 3.85, kSteelDark, 0.6);
         } else if (a == "handle") {
             disc(cr, w / 2, h / 2, w / 2 - 0.5, rgb(200, 40, 30));
         } else if (a == "target") {

@@ -15,13 +15,13 @@
 #include "game/Spawner.h"
 #include "game/animals/AnimalEvents.h"
 #include "game/animals/AnimalInterface.h"
+#include "game/animals/NinjaRabbit.h"
+#include "game/animals/SnakeFollow.h"
 #include "game/animals/Wolf.h"
 #include "game/levels/Mimic.h"
 #include "game/levels/Order.h"
 #include "game/levels/RabbitNinja.h"
 #include "game/levels/SnakeFollowChallenge.h"
-#include "game/animals/NinjaRabbit.h"
-#include "game/animals/SnakeFollow.h"
 #include "game/levels/SuperBird.h"
 #include "game/levels/Swarm.h"
 #include "game/levels/Waves.h"
@@ -142,7 +142,8 @@ TEST(SwarmChallenge, StreamPorcupinesNeverCountAndStartAnimalsAddToTheCount) {
     auto d = swarmOf({{"fox", {{"proba", 1}, {"attributes", stays}}}}, 1);
     auto& f = std::get<pb::SwarmFields>(d.kind);
     f.start = {{"fox", {.count = 2, .attributes = stays}}};
-    f.porcupine = pb::PorcupineStream{.attributes = {{"canDie", true}}, .spawnSpeed = 1000, .limit = 1};
+    f.porcupine =
+        pb::PorcupineStream{.attributes = {{"canDie", true}}, .spawnSpeed = 1000, .limit = 1};
     auto swarm = c.play<pb::Swarm>(d);
     EXPECT_EQ(swarm->remainingAnimals, 3);
     EXPECT_EQ(c.lastCount(), 3);
@@ -399,7 +400,8 @@ void sliceThrough(ChallengeStage& c, const pb::NinjaRabbit& animal) {
 
 TEST(RabbitNinjaChallenge, EveryRabbitScoresHoweverItLeavesAndTheLastWaveEndsIt) {
     ChallengeStage c;
-    auto ninja = c.play<pb::RabbitNinja>(thrown({{.rabbits = 2, .delay = 0}, {.rabbits = 3, .delay = 0}}));
+    auto ninja =
+        c.play<pb::RabbitNinja>(thrown({{.rabbits = 2, .delay = 0}, {.rabbits = 3, .delay = 0}}));
     ASSERT_TRUE(ninja->levelStarted);
     EXPECT_EQ(c.score, 0);
     EXPECT_EQ(ninja->animals.size(), 2u);
@@ -415,8 +417,8 @@ TEST(RabbitNinjaChallenge, EveryRabbitScoresHoweverItLeavesAndTheLastWaveEndsIt)
 
 TEST(RabbitNinjaChallenge, QuickCutsByOneFingerMakeACombo) {
     ChallengeStage c;
-    auto ninja = c.play<pb::RabbitNinja>(
-        thrown({{.rabbits = 2, .delay = 0}, {.rabbits = 1, .delay = 0}}));
+    auto ninja =
+        c.play<pb::RabbitNinja>(thrown({{.rabbits = 2, .delay = 0}, {.rabbits = 1, .delay = 0}}));
     c.s.h.seconds(0.4);
     ASSERT_EQ(ninja->animals.size(), 2u);
     // One finger across both rabbits in turn.

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "config/Levels.h"
 #include "config/Debug.h"
+#include "config/Levels.h"
 #include "game/Environment.h"
 #include "game/GameEvents.h"
 #include "game/Player.h"

@@ -38,8 +38,8 @@ std::vector<ControlType> controls(const json& names) {
 
 TEST(MachineWaves, StaticInstructionsComeAsListedEachClosedByABigButton) {
     pbtest::TestRuntime rt;
-    const json instructions =
-        json::parse(R"([[["lever", "pump"], ["valve", "bigButton"]], [["code", "code", "radio"]]])");
+    const json instructions = json::parse(
+        R"([[["lever", "pump"], ["valve", "bigButton"]], [["code", "code", "radio"]]])");
     const auto waves = MachineLevel::buildWaves(instructions, true, Difficulty::Hard);
     using C = ControlType;
     const std::vector<std::vector<C>> expected = {{C::Lever, C::Pump, C::BigButton},
@@ -96,8 +96,9 @@ TEST(MachineWaves, ShuffledWavesAlternateBlocksAndFillTheirRecords) {
                                 std::sort(layout.begin(), layout.end());
                                 EXPECT_EQ(code, layout);
                                 if (d == Difficulty::Hard) {
-                                    EXPECT_EQ(r.layout, (std::vector<std::string>{
-                                                            "circle", "diamond", "star", "triangle"}));
+                                    EXPECT_EQ(r.layout,
+                                              (std::vector<std::string>{"circle", "diamond", "star",
+                                                                        "triangle"}));
                                 }
                                 break;
                             }
@@ -151,10 +152,10 @@ struct MachineLevelTest : ::testing::Test {
         tessomar::Sprite::loadSheet("misc");
     }
     std::shared_ptr<MachineLevel> make(json definition, Difficulty d = Difficulty::Hard) {
-        json record = {{"type", "machine"},          {"name", "Machine"},
-                       {"music", "music_arcade_final_boss"}, {"targets", {{"time", 5}}},
-                       {"animalSpeed", 1},           {"spawnSpeed", 1},
-                       {"staticInstructions", true}};
+        json record = {
+            {"type", "machine"},         {"name", "Machine"}, {"music", "music_arcade_final_boss"},
+            {"targets", {{"time", 5}}},  {"animalSpeed", 1},  {"spawnSpeed", 1},
+            {"staticInstructions", true}};
         record.update(definition);
         auto level = MachineLevel::create({.id = 16, .difficulty = d, .level = s.options(record)});
         s.level = level;
@@ -199,7 +200,8 @@ TEST_F(MachineLevelTest, CountdownRunningOutCostsAllHealth) {
 TEST_F(MachineLevelTest, MinionsComeOnlyWithAnimalsAndNotWhileSteamIsLetOff) {
     for (const bool animals : {false, true}) {
         SCOPED_TRACE(animals ? "with animals" : "without");
-        json definition = {{"time", 60}, {"instructions", json::parse(R"([[["bigButton"]], [["bigButton"]]])")}};
+        json definition = {{"time", 60},
+                           {"instructions", json::parse(R"([[["bigButton"]], [["bigButton"]]])")}};
         if (animals) {
             definition["animals"] = json::parse(R"([{"fox": 1}, {"fox": 1}])");
             definition["start"] = json::parse(R"([{"fox": 2}, {"fox": 1}])");

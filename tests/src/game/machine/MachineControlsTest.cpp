@@ -44,12 +44,13 @@ TEST_F(MachineControlsTest, LeverCompletesOnTheThrowToTheOtherPositionWhileActiv
         int throwsBeforeActive;
         int throwsToComplete;
     };
-    for (const Case c : {Case{true, 0, 1}, Case{false, 0, 1}, Case{true, 1, 2}, Case{false, 2, 1}}) {
-        SCOPED_TRACE(::testing::Message() << "up " << c.up << ", " << c.throwsBeforeActive
-                                          << " throws before");
+    for (const Case c :
+         {Case{true, 0, 1}, Case{false, 0, 1}, Case{true, 1, 2}, Case{false, 2, 1}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "up " << c.up << ", " << c.throwsBeforeActive << " throws before");
         completed = 0;
-        auto lever = pb::Lever::create({.record = {.type = ControlType::Lever, .up = c.up},
-                                        .group = verticalGroup.get()});
+        auto lever = pb::Lever::create(
+            {.record = {.type = ControlType::Lever, .up = c.up}, .group = verticalGroup.get()});
         for (int i = 0; i < c.throwsBeforeActive; ++i) throwLever(lever->up);
         EXPECT_EQ(completed, 0);
         lever->activate();
@@ -149,9 +150,9 @@ TEST_F(MachineControlsTest, ValveCountsEveryDegreeInItsDirection) {
 }
 
 TEST_F(MachineControlsTest, ValvePictureTurnsAtMostTwentyDegreesAnUpdate) {
-    auto valve = pb::Valve::create(
-        {.record = {.type = ControlType::Valve, .turns = 1, .clockwise = true},
-         .group = mainGroup.get()});
+    auto valve =
+        pb::Valve::create({.record = {.type = ControlType::Valve, .turns = 1, .clockwise = true},
+                           .group = mainGroup.get()});
     valve->activate();
     const auto points = turn({153.5, 155}, 30, 90, 90, 30);
     auto f = stage.down(points[0].x, points[0].y);
@@ -181,8 +182,9 @@ TEST_F(MachineControlsTest, ValveTurnedALittleWhileActiveIsAMissedGesture) {
 }
 
 TEST_F(MachineControlsTest, DialClosenessAndStation) {
-    auto radio = pb::Radio::create(
-        {.record = {.type = ControlType::Radio, .target = 6, .cursor = 2}, .group = mainGroup.get()});
+    auto radio =
+        pb::Radio::create({.record = {.type = ControlType::Radio, .target = 6, .cursor = 2},
+                           .group = mainGroup.get()});
     struct Case {
         double current;
         double closeness;
@@ -201,8 +203,9 @@ TEST_F(MachineControlsTest, DialClosenessAndStation) {
 }
 
 TEST_F(MachineControlsTest, DialHeldOnTheStationHalfASecondCompletes) {
-    auto radio = pb::Radio::create(
-        {.record = {.type = ControlType::Radio, .target = 5, .cursor = 2}, .group = mainGroup.get()});
+    auto radio =
+        pb::Radio::create({.record = {.type = ControlType::Radio, .target = 5, .cursor = 2},
+                           .group = mainGroup.get()});
     driveEachFrame(radio);
     radio->activate();
     EXPECT_TRUE(radio->targetZone().isVisible);
@@ -226,8 +229,9 @@ TEST_F(MachineControlsTest, DialHeldOnTheStationHalfASecondCompletes) {
 }
 
 TEST_F(MachineControlsTest, DialLeftOnTheStationBeforeActivationCompletesWithoutATouch) {
-    auto radio = pb::Radio::create(
-        {.record = {.type = ControlType::Radio, .target = 3, .cursor = 2}, .group = mainGroup.get()});
+    auto radio =
+        pb::Radio::create({.record = {.type = ControlType::Radio, .target = 3, .cursor = 2},
+                           .group = mainGroup.get()});
     driveEachFrame(radio);
     drag(turn({140, 150}, 30, 90, 120, 30));
     EXPECT_TRUE(radio->valid);
@@ -239,8 +243,9 @@ TEST_F(MachineControlsTest, DialLeftOnTheStationBeforeActivationCompletesWithout
 }
 
 TEST_F(MachineControlsTest, DialIgnoresTheFingerInsideItsDeadZone) {
-    auto radio = pb::Radio::create(
-        {.record = {.type = ControlType::Radio, .target = 5, .cursor = 2}, .group = mainGroup.get()});
+    auto radio =
+        pb::Radio::create({.record = {.type = ControlType::Radio, .target = 5, .cursor = 2},
+                           .group = mainGroup.get()});
     // In, round the centre inside the zone, and out at a quarter turn on.
     drag({{170, 150}, {145, 150}, {143, 153}, {140, 145}, {140, 120}});
     EXPECT_DOUBLE_EQ(radio->current, 2);
@@ -314,16 +319,20 @@ TEST_F(MachineControlsTest, ControlEndedByTheCompletionListenerLeavesItsHandlerS
              return pb::Valve::create(
                  {.record = {.type = ControlType::Valve, .turns = 1}, .group = mainGroup.get()});
          },
-         [&] { drag(turn({153.5, 155}, 30, 90, 400, 30)); }},
+         [&] {
+             drag(turn({153.5, 155}, 30, 90, 400, 30));
+         }},
         {"code",
          [&] {
-             return pb::Code::create({.record = {.type = ControlType::Code,
-                                                 .layout = {"circle", "diamond", "star", "triangle"},
-                                                 .code = {"circle", "diamond", "star", "triangle"}},
-                                      .group = mainGroup.get()});
+             return pb::Code::create(
+                 {.record = {.type = ControlType::Code,
+                             .layout = {"circle", "diamond", "star", "triangle"},
+                             .code = {"circle", "diamond", "star", "triangle"}},
+                  .group = mainGroup.get()});
          },
          [&] {
-             for (const vec2 p : {vec2{129.5, 137.5}, {174.5, 137.5}, {129.5, 172.5}, {174.5, 172.5}})
+             for (const vec2 p :
+                  {vec2{129.5, 137.5}, {174.5, 137.5}, {129.5, 172.5}, {174.5, 172.5}})
                  tap(p);
          }},
         {"big button",
@@ -331,7 +340,9 @@ TEST_F(MachineControlsTest, ControlEndedByTheCompletionListenerLeavesItsHandlerS
              return pb::BigButton::create(
                  {.group = &stage.rt.app().groups[pb::Layer::Foreground], .position = {248, 167}});
          },
-         [&] { tap({248, 167}); }}};
+         [&] {
+             tap({248, 167});
+         }}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         completed = 0;

@@ -32,10 +32,11 @@ struct MachineTest : pbtest::MachineStage {
     std::vector<std::string> mistakes;
 
     MachineTest() {
-        subscriptions.push_back(stage.rt.fw().bus.on<pb::Mistake>(
-            [this](const pb::Mistake& m) { mistakes.push_back(std::string(platform::nameOf(m.type))); }));
-        subscriptions.push_back(stage.rt.fw().bus.on<tessomar::EnterFrame>(
-            [this](const tessomar::EnterFrame& e) {
+        subscriptions.push_back(stage.rt.fw().bus.on<pb::Mistake>([this](const pb::Mistake& m) {
+            mistakes.push_back(std::string(platform::nameOf(m.type)));
+        }));
+        subscriptions.push_back(
+            stage.rt.fw().bus.on<tessomar::EnterFrame>([this](const tessomar::EnterFrame& e) {
                 if (machine && machine->alive()) machine->enterFrame({e.time, e.dt, false});
             }));
     }
