@@ -12,6 +12,14 @@
 
 namespace pb {
 
+void read(const Node& node, BossWaveType& out) {
+    std::string name;
+    read(node, name);
+    const auto type = platform::fromName<BossWaveType>(name);
+    if (!type) node.fail("\"simple\" or \"infinite\"");
+    out = *type;
+}
+
 nlohmann::json LevelDefinition::attribute(const nlohmann::json& record, std::string_view field,
                                           std::optional<Difficulty> difficulty) {
     if (!record.is_object()) return nullptr;
@@ -243,10 +251,9 @@ private:
 
 void Checker::wave(const Node& node) const {
     Record r(node);
-    std::string type = "simple";
+    BossWaveType type = BossWaveType::Simple;
     r.optional("type", type);
-    if (type != "simple" && type != "infinite")
-        r.node().child("type").fail("\"simple\" or \"infinite\"");
+    const bool infinite = type == BossWaveType::Infinite;
     bool random = false;
     r.optional("random", random);
     for (const char* key : {"health", "bossDelay", "secondBossDelay", "bossSpeed", "bossInterval",
@@ -261,11 +268,11 @@ void Checker::wave(const Node& node) const {
         .optional("helmet", text);
     if (const Node n = r.take("animalCount"); n.present()) count(n);
     if (const Node n = r.take("animals"); n.present()) {
-        if (type == "infinite" || random)
+        if (infinite || random)
             weights(n);
         else
             countList(n);
-    } else if (type == "infinite" || random) {
+    } else if (infinite || random) {
         n.failWith("missing (expected the animal weights of the wave)");
     }
     std::vector<double> hives;

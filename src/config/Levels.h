@@ -10,6 +10,7 @@
 
 #include "config/DataFile.h"
 #include "config/Field.h"
+#include "platform/Names.h"
 
 namespace tessomar {
 struct SoundCatalogue;
@@ -18,6 +19,11 @@ struct SoundCatalogue;
 namespace pb {
 
 struct GameConfig;
+
+// A boss wave: its animals counted and the wave over once the bosses are
+// beaten, or drawn by weight for as long as a boss has health.
+enum class BossWaveType { Simple, Infinite };
+void read(const Node& node, BossWaveType& out);
 
 // The class a level definition asks for.
 enum class LevelType { Arcade, Boss, Bear, Machine };
@@ -80,8 +86,8 @@ struct BossWave {
     std::optional<std::string> bossGroup, animalsGroup;
     double bossInterval = 0;  // infinite waves: a retreated boss comes back after it
     std::optional<std::string> idleAnimation;
-    std::string type = "simple";  // or "infinite"
-    bool random = false;          // a simple wave drawn from the weights
+    BossWaveType type = BossWaveType::Simple;
+    bool random = false;  // a simple wave drawn from the weights
     WaveAnimals animals;
     int animalCount = 0;
     double animalDelay = 0;
@@ -91,7 +97,7 @@ struct BossWave {
     std::vector<double> hives;          // bear waves: seconds before each falls, less one
     std::optional<tessomar::Range> hiveSpeed;
 
-    bool infinite() const { return type == "infinite"; }
+    bool infinite() const { return type == BossWaveType::Infinite; }
     static constexpr auto fields() {
         return std::tuple{optionalField("health", &BossWave::health),
                           optionalField("finish", &BossWave::finish),
@@ -245,3 +251,9 @@ ModesConfig loadModes(const nlohmann::json& table, const std::string& file, cons
                       const tessomar::SoundCatalogue& sounds);
 
 }  // namespace pb
+
+template <>
+struct platform::EnumNames<pb::BossWaveType> {
+    static constexpr std::string_view what = "boss wave type";
+    static constexpr std::array<std::string_view, 2> names = {"simple", "infinite"};
+};
