@@ -17,12 +17,9 @@ namespace pb {
 
 namespace {
 
-// A kind reads its definition from the challenge table by the id.
 template <class T>
 ChallengeKinds::Create kind() {
-    return [](const ChallengeLevelOptions& o) -> std::shared_ptr<Level> {
-        return T::create({.id = o.id, .player = o.player, .environment = o.environment});
-    };
+    return [](const ChallengeLevelOptions& o) -> std::shared_ptr<Level> { return T::create(o); };
 }
 
 }  // namespace
