@@ -2,15 +2,18 @@
 
 #include "game/levels/DualBear.h"
 #include "game/levels/DualBoss.h"
+#include "game/levels/LcdHandheld.h"
 #include "game/levels/Level.h"
 #include "game/levels/MachineChallenge.h"
 #include "game/levels/Mimic.h"
 #include "game/levels/Order.h"
 #include "game/levels/RabbitNinja.h"
+#include "game/levels/SkunkFart.h"
 #include "game/levels/SnakeFollowChallenge.h"
 #include "game/levels/SuperBear.h"
 #include "game/levels/SuperBird.h"
 #include "game/levels/Swarm.h"
+#include "game/levels/Thunder.h"
 #include "game/levels/Waves.h"
 
 namespace pb {
