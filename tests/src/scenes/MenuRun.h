@@ -91,6 +91,19 @@ public:
         input.touchEnded(id, {x, y});
         frames(1);
     }
+    // A finger put down at `from`, moved there in four steps and lifted.
+    void drag(platform::Point from, platform::Point to) {
+        auto& input = rt->platform().input();
+        const auto id = input.touchBegan(from);
+        frames(1);
+        for (int step = 1; step <= 4; ++step) {
+            input.touchMoved(
+                id, {from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
+            frames(1);
+        }
+        input.touchEnded(id, to);
+        frames(1);
+    }
     template <class B>
     void press(B& button) {
         const auto at = button.displayGroup().localToContent({0, 0});

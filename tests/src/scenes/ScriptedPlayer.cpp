@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "App.h"
+#include "game/BadgeUnlockedWindow.h"
+#include "game/BadgeUnlocker.h"
 #include "game/Environment.h"
 #include "game/SpawnPoint.h"
 #include "game/Spawner.h"
@@ -22,6 +25,7 @@
 #include "game/modes/ArcadeMode.h"
 #include "game/modes/ChallengeMode.h"
 #include "game/modes/SpeedrunMode.h"
+#include "hud/Hud.h"
 #include "hud/SmallButton.h"
 #include "platform/Input.h"
 #include "scenes/Game.h"
@@ -83,6 +87,13 @@ constexpr int kMachineReactionFrames = 8;
 constexpr double kLeverDown = 112, kLeverUp = 84;
 constexpr double kTurnRadius = 30, kTurnStep = 20;
 constexpr int kRadioHoldFrames = 40;
+// The pause button's corner, where a touch pauses the game (a bird flies over
+// it): a gesture waits until its animal is out of it.
+constexpr tessomar::vec2 kPauseCorner{pb::Hud::kPauseShown.x + 40, pb::Hud::kPauseShown.y + 35};
+
+bool onPauseButton(const vec2& p) {
+    return p.x < kPauseCorner.x && p.y < kPauseCorner.y;
+}
 
 }  // namespace
 
@@ -223,11 +234,13 @@ void ScriptedPlayer::startGestures() {
                 stroke.points.push_back(area.center - vec2{x, 0});
                 second.points.push_back(area.center + vec2{x, 0});
             }
+            if (onPauseButton(stroke.points[0]) || onPauseButton(second.points[0])) continue;
             second.finger = input.touchBegan({second.points[0].x, second.points[0].y});
             strokes_.push_back(std::move(second));
         } else {
             continue;  // a kind the script does not know how to kill
         }
+        if (onPauseButton(stroke.points[0])) continue;
         stroke.finger = input.touchBegan({stroke.points[0].x, stroke.points[0].y});
         // Not touched again before this finger has lifted (counted before the
         // stroke is moved away).
@@ -263,7 +276,7 @@ void ScriptedPlayer::swipeHives(const std::vector<std::shared_ptr<pb::Hive>>& hi
             swipedHives_.count(hive->id()))
             continue;
         const vec2 at = hive->hitBox().center;
-        if (at.y < kHiveTop || at.y > kHiveBottom) continue;
+        if (at.y < kHiveTop || at.y > kHiveBottom || onPauseButton(at)) continue;
         const vec2 target = bear->hitArea().center;
         const double t = at.distance(target) / pb::Hive::kThrowSpeed;
         const vec2 aim = target - vec2{0, 0.5 * pb::Hive::kGravity * t * t};
@@ -402,8 +415,24 @@ void ScriptedPlayer::closeLesson() {
     ++lessonsClosed_;
 }
 
+void ScriptedPlayer::closeBadgeWindow() {
+    auto& unlocker = pb::app().badgeUnlocker;
+    auto* window = unlocker ? unlocker->window() : nullptr;
+    if (!window || !window->alive() || window->id() == lastBadgeWindow_ ||
+        window->phase() != pb::Window::Phase::Idle)
+        return;
+    auto& ok = window->okButton();
+    if (!ok.visible() || ok.displayGroup().alpha < 1) return;
+    const auto at = ok.displayGroup().localToContent({0, 0});
+    const auto finger = input_->touchBegan({at.x, at.y});
+    input_->touchEnded(finger, {at.x, at.y});
+    lastBadgeWindow_ = window->id();
+    badgesAnnounced_.push_back(window->badgeId());
+}
+
 void ScriptedPlayer::touch() {
     closeLesson();
+    closeBadgeWindow();
     advance();
     startGestures();
     startMachineGesture();

@@ -40,7 +40,9 @@ class MenuRun;
 // every animal go. On the machine level it also works the machine, one
 // instruction at a time: taps the big button and the code pad's symbols in
 // order, throws the lever, pumps, turns the valve, and tunes the dial and
-// holds it on the station.
+// holds it on the station. It closes each lesson and each badge-unlocked
+// window with its OK once it shows, and never touches the pause button's
+// corner (a bird over it waits).
 class ScriptedPlayer {
 public:
     struct Options {
@@ -79,8 +81,12 @@ public:
     }
 
     int gesturesSent() const { return gestures_; }
+    // Frames played so far.
+    int frames() const { return frame_; }
     // Lessons closed with their OK button (pressed once it has shown).
     int lessonsClosed() const { return lessonsClosed_; }
+    // The badges whose unlocked window it closed with OK, in turn.
+    const std::vector<std::string>& badgesAnnounced() const { return badgesAnnounced_; }
     // The animals of the level well inside the screen now (coming out,
     // idling, going back or dying), and the frames since the last gesture began.
     std::size_t animalsOut() const;
@@ -96,6 +102,7 @@ private:
     };
 
     void closeLesson();
+    void closeBadgeWindow();
     void startGestures();
     void startMachineGesture();
     void advance();
@@ -118,6 +125,8 @@ private:
     int lastGesture_ = 0;
     std::uint64_t lastLesson_ = 0;
     int lessonsClosed_ = 0;
+    std::uint64_t lastBadgeWindow_ = 0;
+    std::vector<std::string> badgesAnnounced_;
     std::uint64_t machineFinger_ = 0;
     int machineLifted_ = -1000;  // frame the machine's finger lifts (or lifted)
 };
