@@ -67,6 +67,17 @@ TEST(GameMonkey, OverTheAnimalsFixture) {
     }
 }
 
+// The hand over the ending of a run seen before: it shows the skip button with
+// a touch and skips, and the victory window's OK leaves for the arcade menu.
+TEST(GameMonkey, OverTheEnding) {
+    for (auto seed : seeds({6})) {
+        const auto result = runGameMonkey({.seed = seed, .frames = frames(2400), .ending = true});
+        expectNoFailure(result);
+        for (const char* what : {"Credits", "skipButton", "badgeWindowButton", "victoryButton", "Arcade"})
+            EXPECT_GT(result.counts.count(what) ? result.counts.at(what) : 0, 0) << what;
+    }
+}
+
 TEST(GameMonkey, ARecordedRunPlaysBackToTheSameTrace) {
     const auto dir = pbtest::makeTempDir("pb-game-monkey-replay");
     const auto file = dir / "run.jsonl";
