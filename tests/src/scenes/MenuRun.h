@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -113,6 +114,16 @@ public:
     void backKey() {
         rt->platform().input().pressKey(platform::Key::Back);
         frames(1);
+    }
+
+    // With POUNCEBERRY_KEEP_SCREENS=folder, the screen is kept there as `name`.
+    void keepScreen(const std::string& name) {
+        const char* folder = std::getenv("POUNCEBERRY_KEEP_SCREENS");
+        if (!folder) return;
+        std::string error;
+        if (rt->screenshot(name, error))
+            std::filesystem::copy_file(rt->dataDir() / name, std::filesystem::path(folder) / name,
+                                       std::filesystem::copy_options::overwrite_existing);
     }
 
     void collect() {

@@ -116,6 +116,7 @@ void playRun(MenuRun& run, ScriptedPlayer& player, const Difficulty& d, long& to
         EXPECT_EQ(shown(table->levelScoreValue()), number(mode->scores.at(id)));
         EXPECT_EQ(shown(table->totalScoreValue()), number(total));
         EXPECT_EQ(table->saveButton() != nullptr, id < d.levels) << "no save at the last table";
+        if (id == d.levels) run.keepScreen(std::string("whole_game_") + d.name + "_last_table.png");
         run.press(table->okButton());
     }
     EXPECT_EQ(player.mode()->totalScore, total);
@@ -148,6 +149,9 @@ void watchEnding(MenuRun& run, ScriptedPlayer& player, const Difficulty& d, long
     std::vector<std::string> seen;
     std::uint64_t last = 0;
     pb::EndTransition* end = nullptr;
+    bool titleShown = false;
+    int endFrames = 0;
+    constexpr int kMeetingFrames = 60 * 11 / 2;
     ASSERT_TRUE(player.playUntil(
         [&] {
             auto* credits = run.sceneAs<pb::Credits>();
@@ -157,6 +161,13 @@ void watchEnding(MenuRun& run, ScriptedPlayer& player, const Difficulty& d, long
                 last = now->tessomar::Object::id();
             }
             end = dynamic_cast<pb::EndTransition*>(now);
+            // The companion met, in the night.
+            if (end && ++endFrames == kMeetingFrames)
+                run.keepScreen(std::string("whole_game_") + d.name + "_meeting.png");
+            if (end && !titleShown && end->endingTitle->getDisplayGroup().alpha >= 1) {
+                titleShown = true;
+                run.keepScreen(std::string("whole_game_") + d.name + "_ending.png");
+            }
             return end && end->window && end->window->okButton().visible();
         },
         300))
@@ -166,11 +177,13 @@ void watchEnding(MenuRun& run, ScriptedPlayer& player, const Difficulty& d, long
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(end->ending, d.ending);
     EXPECT_EQ(shown(*end->endingTitle), d.endingTitle);
+    EXPECT_TRUE(titleShown);
     auto& window = *end->window;
     EXPECT_EQ(shown(window.title()), d.windowTitle);
     ASSERT_NE(window.row("finalScore"), nullptr);
     EXPECT_EQ(shown(*window.row("finalScore")->value), number(total));
     run.seconds(1);
+    run.keepScreen(std::string("whole_game_") + d.name + "_victory.png");
     run.press(window.okButton());
     ASSERT_TRUE(player.playUntil(
         [&] {
@@ -243,6 +256,7 @@ void equipEarnedBadge(MenuRun& run, const std::vector<Difficulty>& played) {
     ASSERT_NE(scene->equippedBadge(1), nullptr);
     EXPECT_EQ(scene->equippedBadge(1)->id, key);
     EXPECT_FALSE(scene->badge(key)->draggable) << "an equipped badge stays as a shadow";
+    run.keepScreen("whole_game_badges.png");
 }
 
 TEST(WholeGame, AFirstStartThenARunWonOnEachDifficultyAndAnEarnedBadgeEquipped) {
