@@ -282,8 +282,8 @@ private:
         // The ending, once, from the first title.
         if (run_.ending && !endingShown_ && dynamic_cast<pb::Title*>(scene) && !switcher.busy()) {
             endingShown_ = true;
-            pb::SceneSwitcher::gotoScene(pb::CreditsOptions{
-                .score = 1000, .level = 16, .difficulty = pb::Difficulty::Hard});
+            pb::SceneSwitcher::gotoScene(
+                pb::CreditsOptions{.score = 1000, .level = 16, .difficulty = pb::Difficulty::Hard});
         }
         if (auto* credits = dynamic_cast<pb::Credits*>(scene)) actInCredits(*credits);
         // A badge-unlocked window over any scene.

@@ -33,11 +33,11 @@ TEST(GameMonkey, SeededRunsThroughTheWholeGame) {
     std::map<std::string, int> total;
     for (auto seed : seeds({1, 2, 3})) {
         // Every third seed holds a phone.
-        const auto result = runGameMonkey(
-            {.seed = seed,
-             .frames = frames(4000),
-             .device = seed % 3 == 0 ? platform::DeviceProfile::phone()
-                                     : platform::DeviceProfile::tablet()});
+        const auto result =
+            runGameMonkey({.seed = seed,
+                           .frames = frames(4000),
+                           .device = seed % 3 == 0 ? platform::DeviceProfile::phone()
+                                                   : platform::DeviceProfile::tablet()});
         expectNoFailure(result);
         for (const auto& [what, n] : result.counts) total[what] += n;
     }
@@ -73,7 +73,8 @@ TEST(GameMonkey, OverTheEnding) {
     for (auto seed : seeds({6})) {
         const auto result = runGameMonkey({.seed = seed, .frames = frames(2400), .ending = true});
         expectNoFailure(result);
-        for (const char* what : {"Credits", "skipButton", "badgeWindowButton", "victoryButton", "Arcade"})
+        for (const char* what :
+             {"Credits", "skipButton", "badgeWindowButton", "victoryButton", "Arcade"})
             EXPECT_GT(result.counts.count(what) ? result.counts.at(what) : 0, 0) << what;
     }
 }

@@ -399,35 +399,29 @@ void ScriptedPlayer::advance() {
     std::erase_if(strokes_, [](const Stroke& s) { return s.next >= s.points.size(); });
 }
 
+bool ScriptedPlayer::pressOk(pb::Window& window, pb::SmallButton& ok, std::uint64_t& last) {
+    if (window.id() == last || window.phase() != pb::Window::Phase::Idle) return false;
+    // Pressed once it has faded in, as a person would.
+    if (!ok.visible() || ok.displayGroup().alpha < 1) return false;
+    const auto at = ok.displayGroup().localToContent({0, 0});
+    const auto finger = input_->touchBegan({at.x, at.y});
+    input_->touchEnded(finger, {at.x, at.y});
+    last = window.id();
+    return true;
+}
+
 void ScriptedPlayer::closeLesson() {
     auto* level = this->level();
     auto* lesson =
         level && level->tutorial && level->tutorial->alive() ? level->tutorial.get() : nullptr;
-    if (!lesson || lesson->id() == lastLesson_ || lesson->phase() != pb::Window::Phase::Idle)
-        return;
-    auto& ok = lesson->okButton();
-    // Pressed once it has faded in, as a person would.
-    if (!ok.visible() || ok.displayGroup().alpha < 1) return;
-    const auto at = ok.displayGroup().localToContent({0, 0});
-    const auto finger = input_->touchBegan({at.x, at.y});
-    input_->touchEnded(finger, {at.x, at.y});
-    lastLesson_ = lesson->id();
-    ++lessonsClosed_;
+    if (lesson && pressOk(*lesson, lesson->okButton(), lastLesson_)) ++lessonsClosed_;
 }
 
 void ScriptedPlayer::closeBadgeWindow() {
     auto& unlocker = pb::app().badgeUnlocker;
     auto* window = unlocker ? unlocker->window() : nullptr;
-    if (!window || !window->alive() || window->id() == lastBadgeWindow_ ||
-        window->phase() != pb::Window::Phase::Idle)
-        return;
-    auto& ok = window->okButton();
-    if (!ok.visible() || ok.displayGroup().alpha < 1) return;
-    const auto at = ok.displayGroup().localToContent({0, 0});
-    const auto finger = input_->touchBegan({at.x, at.y});
-    input_->touchEnded(finger, {at.x, at.y});
-    lastBadgeWindow_ = window->id();
-    badgesAnnounced_.push_back(window->badgeId());
+    if (window && window->alive() && pressOk(*window, window->okButton(), lastBadgeWindow_))
+        badgesAnnounced_.push_back(window->badgeId());
 }
 
 void ScriptedPlayer::touch() {

@@ -19,6 +19,8 @@ class SpeedrunMode;
 class Environment;
 class Level;
 class Scene;
+class SmallButton;
+class Window;
 }  // namespace pb
 
 namespace platform {
@@ -101,6 +103,8 @@ private:
         std::size_t next = 1;
     };
 
+    // Taps the window's OK once it has shown, once per window (`last`).
+    bool pressOk(pb::Window& window, pb::SmallButton& ok, std::uint64_t& last);
     void closeLesson();
     void closeBadgeWindow();
     void startGestures();

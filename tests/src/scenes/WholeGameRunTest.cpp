@@ -99,8 +99,7 @@ void playRun(MenuRun& run, ScriptedPlayer& player, const Difficulty& d, long& to
         SCOPED_TRACE(std::string(d.name) + " level " + std::to_string(id));
         ASSERT_TRUE(player.playUntil(
             [&] {
-                return player.mode() && player.mode()->levelId == id &&
-                       player.mode()->scoreTable();
+                return player.mode() && player.mode()->levelId == id && player.mode()->scoreTable();
             },
             300))
             << player.where();
@@ -297,9 +296,9 @@ TEST(WholeGame, AFirstStartThenARunWonOnEachDifficultyAndAnEarnedBadgeEquipped) 
         const auto& announced = player.badgesAnnounced();
         EXPECT_NE(std::find(announced.begin(), announced.end(), d.badge), announced.end())
             << "its window was shown and closed";
-        std::printf("[ whole game ] %s: %d frames of play, %.1f s\n", d.name, player.frames(),
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
-                        .count());
+        std::printf(
+            "[ whole game ] %s: %d frames of play, %.1f s\n", d.name, player.frames(),
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     }
     ASSERT_NO_FATAL_FAILURE(equipEarnedBadge(run, difficulties));
 }
