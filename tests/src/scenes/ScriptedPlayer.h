@@ -42,9 +42,12 @@ class MenuRun;
 // every animal go. On the machine level it also works the machine, one
 // instruction at a time: taps the big button and the code pad's symbols in
 // order, throws the lever, pumps, turns the valve, and tunes the dial and
-// holds it on the station. It closes each lesson and each badge-unlocked
-// window with its OK once it shows, and never touches the pause button's
-// corner (a bird over it waits).
+// holds it on the station. In the follow-snake challenge it holds one finger
+// where the snake's eyes look and moves it with them; in the rabbit-slicing
+// challenge it cuts each thrown rabbit with a quick slice that keeps clear of
+// the porcupines. It closes each lesson and each badge-unlocked window with its
+// OK once it shows, and never touches the pause button's corner (a bird over
+// it waits).
 class ScriptedPlayer {
 public:
     struct Options {
@@ -109,6 +112,8 @@ private:
     void closeBadgeWindow();
     void startGestures();
     void startMachineGesture();
+    void followSnake();
+    void sliceThrown();
     void advance();
     bool crossesPorcupine(const tessomar::vec2& a, const tessomar::vec2& b) const;
     // Falling beehives slung at the bear, each once.
@@ -132,7 +137,9 @@ private:
     std::uint64_t lastBadgeWindow_ = 0;
     std::vector<std::string> badgesAnnounced_;
     std::uint64_t machineFinger_ = 0;
-    int machineLifted_ = -1000;  // frame the machine's finger lifts (or lifted)
+    int machineLifted_ = -1000;      // frame the machine's finger lifts (or lifted)
+    std::uint64_t snakeFinger_ = 0;  // the finger held on the follow snake, 0 when none
+    tessomar::vec2 snakeAt_;
 };
 
 }  // namespace pbtest
