@@ -69,9 +69,10 @@ void ChallengeMode::build(const Options& options) {
                              [](ChallengeMode& m, const tnt::TimerEvent&) { m.createLevel(); })));
 
     auto& bus = fw.bus;
-    listeners_.push_back(bus.on<LevelStopped>(callback(&ChallengeMode::levelStopped)));
-    listeners_.push_back(bus.on<PlayerHurt>(callback(&ChallengeMode::playerHurt)));
-    listeners_.push_back(bus.on<PlayerDied>(callback(&ChallengeMode::playerDied)));
+    // Deaf before the teardown: the level it destroys still reports its stop.
+    ownFirst(bus.on<LevelStopped>(callback(&ChallengeMode::levelStopped)));
+    ownFirst(bus.on<PlayerHurt>(callback(&ChallengeMode::playerHurt)));
+    ownFirst(bus.on<PlayerDied>(callback(&ChallengeMode::playerDied)));
 }
 
 void ChallengeMode::createLevel() {
@@ -159,7 +160,6 @@ bool ChallengeMode::back() {
 }
 
 void ChallengeMode::onDestroy() {
-    listeners_.clear();
     if (gameOverAnimation_ && gameOverAnimation_->alive()) gameOverAnimation_->destroy();
     if (stageClear_ && stageClear_->alive()) stageClear_->destroy();
     if (scoreTable_ && scoreTable_->alive()) scoreTable_->destroy();

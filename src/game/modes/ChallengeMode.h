@@ -81,7 +81,6 @@ private:
     std::shared_ptr<StageClear> stageClear_;
     std::shared_ptr<ChallengeScoreTable> scoreTable_;
     std::shared_ptr<GameOverAnimation> gameOverAnimation_;
-    std::vector<platform::Token> listeners_;
 };
 
 }  // namespace pb

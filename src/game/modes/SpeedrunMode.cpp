@@ -113,9 +113,9 @@ void SpeedrunMode::build() {
                           else
                               m.playWalk();
                       })));
-    listeners_.push_back(
-        bus.on<LevelTransitionEnded>(callback(&SpeedrunMode::levelTransitionEnded)));
-    listeners_.push_back(bus.on<LevelStopped>(callback(&SpeedrunMode::levelStopped)));
+    // Deaf before the teardown: the level it destroys still reports its stop.
+    ownFirst(bus.on<LevelTransitionEnded>(callback(&SpeedrunMode::levelTransitionEnded)));
+    ownFirst(bus.on<LevelStopped>(callback(&SpeedrunMode::levelStopped)));
 }
 
 Environment* SpeedrunMode::transition() const {
@@ -188,7 +188,6 @@ bool SpeedrunMode::back() {
 }
 
 void SpeedrunMode::onDestroy() {
-    listeners_.clear();
     if (transition_ && transition_->alive()) transition_->destroy();
     if (stageClear_ && stageClear_->alive()) stageClear_->destroy();
     if (scoreTable_ && scoreTable_->alive()) scoreTable_->destroy();

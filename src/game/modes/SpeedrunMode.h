@@ -68,7 +68,6 @@ private:
     std::shared_ptr<SpeedrunLevel> level_;
     std::shared_ptr<StageClear> stageClear_;
     std::shared_ptr<SpeedrunScoreTable> scoreTable_;
-    std::vector<platform::Token> listeners_;
 };
 
 }  // namespace pb
