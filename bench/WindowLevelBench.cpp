@@ -1,6 +1,7 @@
 // The real game in a real level, drawn as a window draws it: the whole
 // start-up, then the arcade's level 3 on nightmare (developer switches
-// `playArcade`, `firstLevel`, `noTimeLimit`, `noDamage`), its stage layouts and
+// `playArcade`, `firstLevel`, `noTimeLimit`, `noDamage`, `noTutorial`: the
+// porcupine's lesson would hold the level at its panel), its stage layouts and
 // HUD, on the fixed headless clock. From frame 0 every frame is drawn with the
 // SDL renderer into a hidden off-screen window at the device's size and one
 // pixel is read back, so Mesa's software rasteriser pays the whole fill as in a
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
     int traceFrom = -1;
     std::string switchesText = R"({"playArcade": true, "firstLevel": 3,
         "defaultDifficulty": "nightmare", "noTimeLimit": true, "noDamage": true,
-        "forceLanguage": "en"})";
+        "noTutorial": true, "forceLanguage": "en"})";
     std::vector<std::string> gameArgs;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
