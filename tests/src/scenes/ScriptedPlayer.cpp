@@ -7,13 +7,18 @@
 #include "game/SpawnPoint.h"
 #include "game/Spawner.h"
 #include "game/animals/AnimalInterface.h"
+#include "game/animals/NinjaRabbit.h"
 #include "game/animals/Raccoon.h"
+#include "game/animals/SnakeFollow.h"
 #include "game/animals/Wolf.h"
 #include "game/items/Hive.h"
 #include "game/levels/BearLevel.h"
 #include "game/levels/Level.h"
 #include "game/levels/MachineLevel.h"
+#include "game/levels/RabbitNinja.h"
+#include "game/levels/SnakeFollowChallenge.h"
 #include "game/levels/SpeedrunLevel.h"
+#include "game/levels/SuperBear.h"
 #include "game/machine/Code.h"
 #include "game/machine/Lever.h"
 #include "game/machine/Pump.h"
@@ -83,6 +88,13 @@ constexpr int kMachineReactionFrames = 8;
 constexpr double kLeverDown = 112, kLeverUp = 84;
 constexpr double kTurnRadius = 30, kTurnStep = 20;
 constexpr int kRadioHoldFrames = 40;
+// The follow snake: the held finger stays this far out from its head, along
+// where the eyes look.
+constexpr double kFollowRadius = 40;
+// A thrown rabbit is cut once it is this far inside the screen, by a slice
+// across its flight that keeps up with it for its three points.
+constexpr double kThrownMargin = 20, kThrownSlice = 60;
+constexpr int kThrownPoints = 3;
 
 }  // namespace
 
@@ -252,6 +264,10 @@ void ScriptedPlayer::startGestures() {
         for (const auto& [id, weak] : speedrun->hives)
             if (auto hive = weak.lock()) hives.push_back(hive);
         if (auto b = speedrun->bear.lock(); b && standing(*b)) bear = b;
+    } else if (auto* superBear = dynamic_cast<pb::SuperBear*>(level())) {
+        for (const auto& [id, weak] : superBear->hives)
+            if (auto hive = weak.lock()) hives.push_back(hive);
+        if (superBear->bear && standing(*superBear->bear)) bear = superBear->bear;
     }
     if (bear) swipeHives(hives, bear);
 }
@@ -280,8 +296,7 @@ void ScriptedPlayer::swipeHives(const std::vector<std::shared_ptr<pb::Hive>>& hi
 }
 
 void ScriptedPlayer::startMachineGesture() {
-    auto* m = mode();
-    auto* level = m ? dynamic_cast<pb::MachineLevel*>(m->level()) : nullptr;
+    auto* level = dynamic_cast<pb::MachineLevel*>(this->level());
     if (options_.letEscape || !level || !level->machine || !level->machine->alive()) return;
     if (std::any_of(strokes_.begin(), strokes_.end(),
                     [&](const Stroke& s) { return s.finger == machineFinger_; }))
@@ -373,6 +388,70 @@ void ScriptedPlayer::startMachineGesture() {
     ++gestures_;
 }
 
+void ScriptedPlayer::followSnake() {
+    auto* challenge = dynamic_cast<pb::SnakeFollowChallenge*>(level());
+    const auto& snake = challenge ? challenge->snake : nullptr;
+    const bool holds = !options_.letEscape && challenge && challenge->levelStarted && snake &&
+                       snake->alive() && snake->hp > 0;
+    if (!holds) {
+        if (snakeFinger_) input_->touchEnded(snakeFinger_, {snakeAt_.x, snakeAt_.y});
+        snakeFinger_ = 0;
+        return;
+    }
+    // The eyes' angle is a vec2 angle: 0 down the screen, 90 along +x.
+    const double a = snake->eyesRotation * M_PI / 180;
+    snakeAt_ = snake->hitArea().center + vec2{std::sin(a), std::cos(a)} * kFollowRadius;
+    if (snakeFinger_) {
+        input_->touchMoved(snakeFinger_, {snakeAt_.x, snakeAt_.y});
+        return;
+    }
+    snakeFinger_ = input_->touchBegan({snakeAt_.x, snakeAt_.y});
+    lastGesture_ = frame_;
+    ++gestures_;
+}
+
+void ScriptedPlayer::sliceThrown() {
+    auto* ninja = dynamic_cast<pb::RabbitNinja*>(level());
+    if (options_.letEscape || !ninja || !ninja->levelStarted || ninja->hurt) return;
+    const auto inside = [](const vec2& p) {
+        return p.x > kThrownMargin && p.x < 320 - kThrownMargin && p.y > kThrownMargin &&
+               p.y < 200 - kThrownMargin;
+    };
+    for (const auto& [id, animal] : ninja->animals) {
+        if (!animal || !animal->alive() || animal->hp <= 0 || animal->delay > 0 ||
+            dynamic_cast<pb::NinjaPorcupine*>(animal.get()) || lastTouched_.count(id))
+            continue;
+        const vec2 at = animal->hitBox.center;
+        if (!inside(at) || animal->velocity.length() <= 0) continue;
+        // Across its flight, each point where it will be on that frame.
+        const vec2 across = vec2{-animal->velocity.y, animal->velocity.x}.norm() * kThrownSlice;
+        Stroke stroke;
+        for (int i = 0; i < kThrownPoints; ++i) {
+            const vec2 there = at + animal->velocity * (i / 60.0);
+            const double t = double(i) / (kThrownPoints - 1) - 0.5;
+            stroke.points.push_back(there + across * t);
+        }
+        bool clear = true;
+        for (const auto& [otherId, other] : ninja->animals) {
+            auto* porcupine = dynamic_cast<pb::NinjaPorcupine*>(other.get());
+            if (!porcupine || !porcupine->alive() || !porcupine->stillAlive) continue;
+            for (int i = 0; i + 1 < kThrownPoints && clear; ++i) {
+                auto box = porcupine->hitBox;
+                box.center = box.center + porcupine->velocity * ((i + 1) / 60.0);
+                clear = !box.collideLine(stroke.points[static_cast<std::size_t>(i)],
+                                         stroke.points[static_cast<std::size_t>(i + 1)])
+                             .collides;
+            }
+        }
+        if (!clear) continue;
+        stroke.finger = input_->touchBegan({stroke.points[0].x, stroke.points[0].y});
+        lastTouched_[id] = frame_;
+        strokes_.push_back(std::move(stroke));
+        lastGesture_ = frame_;
+        ++gestures_;
+    }
+}
+
 void ScriptedPlayer::advance() {
     auto& input = *input_;
     for (auto& stroke : strokes_) {
@@ -407,6 +486,8 @@ void ScriptedPlayer::touch() {
     advance();
     startGestures();
     startMachineGesture();
+    followSnake();
+    sliceThrown();
     ++frame_;
 }
 

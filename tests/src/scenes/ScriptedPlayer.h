@@ -40,7 +40,10 @@ class MenuRun;
 // every animal go. On the machine level it also works the machine, one
 // instruction at a time: taps the big button and the code pad's symbols in
 // order, throws the lever, pumps, turns the valve, and tunes the dial and
-// holds it on the station.
+// holds it on the station. In the follow-snake challenge it holds one finger
+// where the snake's eyes look and moves it with them; in the rabbit-slicing
+// challenge it cuts each thrown rabbit with a quick slice that keeps clear of
+// the porcupines.
 class ScriptedPlayer {
 public:
     struct Options {
@@ -98,6 +101,8 @@ private:
     void closeLesson();
     void startGestures();
     void startMachineGesture();
+    void followSnake();
+    void sliceThrown();
     void advance();
     bool crossesPorcupine(const tessomar::vec2& a, const tessomar::vec2& b) const;
     // Falling beehives slung at the bear, each once.
@@ -119,7 +124,9 @@ private:
     std::uint64_t lastLesson_ = 0;
     int lessonsClosed_ = 0;
     std::uint64_t machineFinger_ = 0;
-    int machineLifted_ = -1000;  // frame the machine's finger lifts (or lifted)
+    int machineLifted_ = -1000;      // frame the machine's finger lifts (or lifted)
+    std::uint64_t snakeFinger_ = 0;  // the finger held on the follow snake, 0 when none
+    tessomar::vec2 snakeAt_;
 };
 
 }  // namespace pbtest
