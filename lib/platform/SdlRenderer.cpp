@@ -25,6 +25,13 @@ namespace platform {
 namespace {
 
 constexpr int kCornerSegments = 8;
+// Images covering this much of the screen are drawn by cells of this many
+// texels, so clear ones cost nothing and solid ones no blending. A pixel
+// drawn for a cell has its centre inside the cell, and the filter reaches one
+// texel from there: the margin is that, and a texel more.
+constexpr double kBandMinScreen = 1.0 / 24;
+constexpr int kBandCell = 32;
+constexpr int kBandMargin = 2;
 // Leading draws join the still layer once unchanged for this many frames...
 constexpr int kStillFrames = 10;
 // ...and when they cover this much of the screen: the layer's copy is a pass
@@ -709,9 +716,144 @@ void SdlRenderer::drawSprite(const DrawCommand& c) {
     const auto d = static_cast<float>(sheet.density());
     const auto bw = static_cast<float>(sheet.bitmap().width());
     const auto bh = static_cast<float>(sheet.bitmap().height());
-    texturedQuad(c, texture, static_cast<float>(r.x) * d / bw, static_cast<float>(r.y) * d / bh,
-                 static_cast<float>(r.x + r.width) * d / bw,
-                 static_cast<float>(r.y + r.height) * d / bh);
+    const float u0 = static_cast<float>(r.x) * d / bw, v0 = static_cast<float>(r.y) * d / bh;
+    const float u1 = static_cast<float>(r.x + r.width) * d / bw;
+    const float v1 = static_cast<float>(r.y + r.height) * d / bh;
+    if (drawInBands(c, sheet, sprite->sheetFrame(), texture, u0, v0, u1, v1)) return;
+    texturedQuad(c, texture, u0, v0, u1, v1);
+}
+
+const SdlRenderer::FrameBands* SdlRenderer::bandsOf(const ImageSheet& sheet, int frame) {
+    const std::uint64_t key = sheet.bitmap().id() * 65537 + static_cast<std::uint64_t>(frame);
+    if (auto it = bands_.find(key); it != bands_.end()) return &it->second;
+    const Bitmap& bitmap = sheet.bitmap();
+    const FrameRect& f = sheet.frame(frame);
+    const double d = sheet.density();
+    FrameBands out;
+    out.bitmap = sheet.sharedBitmap();
+    out.x0 = static_cast<int>(std::lround(f.x * d));
+    out.y0 = static_cast<int>(std::lround(f.y * d));
+    const int x1 = static_cast<int>(std::lround((f.x + f.width) * d));
+    const int y1 = static_cast<int>(std::lround((f.y + f.height) * d));
+    out.columns = std::max(0, (x1 - out.x0 + kBandCell - 1) / kBandCell);
+    out.rows = std::max(0, (y1 - out.y0 + kBandCell - 1) / kBandCell);
+    out.width = x1 - out.x0;
+    out.height = y1 - out.y0;
+    out.cells.assign(static_cast<std::size_t>(out.columns * out.rows), Cell::Mixed);
+    const std::uint8_t* rgba = bitmap.rgba();
+    for (int row = 0; row < out.rows; ++row)
+        for (int col = 0; col < out.columns; ++col) {
+            // What the filter can reach from the cell's pixels: a few texels past it.
+            const int cx0 = std::max(0, out.x0 + col * kBandCell - kBandMargin);
+            const int cy0 = std::max(0, out.y0 + row * kBandCell - kBandMargin);
+            const int cx1 = std::min(bitmap.width(), std::min(x1, out.x0 + (col + 1) * kBandCell) +
+                                                         kBandMargin);
+            const int cy1 = std::min(bitmap.height(),
+                                     std::min(y1, out.y0 + (row + 1) * kBandCell) + kBandMargin);
+            bool clear = true, solid = true;
+            for (int y = cy0; y < cy1 && (clear || solid); ++y)
+                for (int x = cx0; x < cx1; ++x) {
+                    const std::uint8_t a =
+                        rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width()) +
+                              static_cast<std::size_t>(x)) *
+                                 4 +
+                             3];
+                    clear = clear && a == 0;
+                    solid = solid && a == 255;
+                }
+            out.cells[static_cast<std::size_t>(row * out.columns + col)] =
+                clear ? Cell::Clear : solid ? Cell::Solid : Cell::Mixed;
+        }
+    return &bands_.emplace(key, std::move(out)).first->second;
+}
+
+// A large upright image is drawn cell by cell of its frame, each within a
+// scissor: clear cells not at all, solid ones without blending, the rest as
+// usual. Every part sends the same quad, so each pixel it draws is the pixel
+// the whole quad would have drawn there.
+bool SdlRenderer::drawInBands(const DrawCommand& c, const ImageSheet& sheet, int frame,
+                              SDL_Texture* texture, float u0, float v0, float u1, float v1) {
+    const Affine& t = c.transform;
+    if (t.b != 0 || t.c != 0 || !c.node) return false;
+    const Bounds& b = c.box;
+    const Point p0 = viewport_.toPixels(t.apply({b.xMin, b.yMin}));
+    const Point p1 = viewport_.toPixels(t.apply({b.xMax, b.yMax}));
+    const double pw = std::abs(p1.x - p0.x), ph = std::abs(p1.y - p0.y);
+    if (pw * ph < kBandMinScreen * outputWidth_ * outputHeight_) return false;
+    const FrameBands* bands = bandsOf(sheet, frame);
+    if (!bands || bands->columns <= 0 || bands->rows <= 0) return false;
+    flushBatch();
+    const Rgba tint = c.node->fill.colour;
+    const bool solidTint = c.alpha >= 1 && tint.a >= 1;
+    const SDL_Vertex quad[4] = {vertex({b.xMin, b.yMin}, t, tint, c.alpha, u0, v0),
+                                vertex({b.xMax, b.yMin}, t, tint, c.alpha, u1, v0),
+                                vertex({b.xMax, b.yMax}, t, tint, c.alpha, u1, v1),
+                                vertex({b.xMin, b.yMax}, t, tint, c.alpha, u0, v1)};
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    // Cell edges on the screen, shared by neighbours; the outer ones reach
+    // past the quad so its edge pixels stay inside.
+    const auto edges = [](double from, double to, int texels, int cells, std::vector<int>& out) {
+        out.resize(static_cast<std::size_t>(cells) + 1);
+        for (int k = 0; k <= cells; ++k) {
+            const double at = from + (to - from) * std::min(texels, k * kBandCell) / texels;
+            out[static_cast<std::size_t>(k)] = static_cast<int>(std::lround(at));
+        }
+        if (out.front() <= out.back()) {
+            out.front() = static_cast<int>(std::floor(std::min(from, to))) - 1;
+            out.back() = static_cast<int>(std::ceil(std::max(from, to))) + 1;
+        } else {
+            out.front() = static_cast<int>(std::ceil(std::max(from, to))) + 1;
+            out.back() = static_cast<int>(std::floor(std::min(from, to))) - 1;
+        }
+    };
+    edges(p0.x, p1.x, bands->width, bands->columns, bandXs_);
+    edges(p0.y, p1.y, bands->height, bands->rows, bandYs_);
+    SDL_Rect limit{0, 0, outputWidth_, outputHeight_};
+    if (!clips_.empty() && !SDL_IntersectRect(&limit, &clips_.back(), &limit)) return true;
+    const auto part = [&](int col0, int col1, int row0, int row1, Cell cell) {
+        const int xa = bandXs_[static_cast<std::size_t>(col0)];
+        const int xb = bandXs_[static_cast<std::size_t>(col1)];
+        const int ya = bandYs_[static_cast<std::size_t>(row0)];
+        const int yb = bandYs_[static_cast<std::size_t>(row1)];
+        const SDL_Rect want{std::min(xa, xb), std::min(ya, yb), std::abs(xb - xa), std::abs(yb - ya)};
+        SDL_Rect area{};
+        if (!SDL_IntersectRect(&want, &limit, &area)) return;
+        SDL_RenderSetClipRect(renderer_, &area);
+        SDL_SetTextureBlendMode(texture, cell == Cell::Solid && solidTint ? SDL_BLENDMODE_NONE
+                                                                          : SDL_BLENDMODE_BLEND);
+        if (counting_) {
+            clips_.push_back(area);
+            bandMesh_.assign(std::begin(quad), std::end(quad));
+            count(source_, bandMesh_, bandIndices_);
+            clips_.pop_back();
+        }
+        SDL_RenderGeometry(renderer_, texture, quad, 4, kQuad, 6);
+    };
+    if (counting_) bandIndices_.assign(std::begin(kQuad), std::end(kQuad));
+    // Runs of like cells along each row, then rows of the same runs merged.
+    const auto cellAt = [&](int col, int row) {
+        return bands->cells[static_cast<std::size_t>(row * bands->columns + col)];
+    };
+    const auto sameRow = [&](int first, int second) {
+        for (int col = 0; col < bands->columns; ++col)
+            if (cellAt(col, first) != cellAt(col, second)) return false;
+        return true;
+    };
+    for (int row = 0; row < bands->rows;) {
+        int last = row + 1;
+        while (last < bands->rows && sameRow(row, last)) ++last;
+        for (int col = 0; col < bands->columns;) {
+            const Cell cell = cellAt(col, row);
+            int end = col + 1;
+            while (end < bands->columns && cellAt(end, row) == cell) ++end;
+            if (cell != Cell::Clear) part(col, end, row, last, cell);
+            col = end;
+        }
+        row = last;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    applyClip();
+    return true;
 }
 
 void SdlRenderer::texturedQuad(const DrawCommand& c, SDL_Texture* texture, float u0, float v0,
@@ -1031,8 +1173,10 @@ void SdlRenderer::end() {
     while (!masks_.empty()) runPopMask();
     SDL_RenderSetClipRect(renderer_, nullptr);
     lastCost_ = cost_;
-    if (frame_ % kBitmapPruneFrames == 0)
+    if (frame_ % kBitmapPruneFrames == 0) {
         std::erase_if(bitmaps_, [](const auto& e) { return e.second.bitmap.expired(); });
+        std::erase_if(bands_, [](const auto& e) { return e.second.bitmap.expired(); });
+    }
     std::erase_if(
         texts_, [this](const auto& e) { return frame_ - e.second.lastUsed > kTextTextureFrames; });
 }

@@ -110,6 +110,17 @@ private:
     void drawParticles(const DrawCommand& c);
     void texturedQuad(const DrawCommand& c, SDL_Texture* texture, float u0, float v0, float u1,
                       float v1);
+    // What a frame's cells hold, by texel alpha (the filter's reach included).
+    enum class Cell : std::uint8_t { Clear, Mixed, Solid };
+    struct FrameBands {
+        std::weak_ptr<const Bitmap> bitmap;  // the entry goes once it expires
+        int x0 = 0, y0 = 0, width = 0, height = 0;  // the frame in texels
+        int columns = 0, rows = 0;
+        std::vector<Cell> cells;  // by row
+    };
+    const FrameBands* bandsOf(const ImageSheet& sheet, int frame);
+    bool drawInBands(const DrawCommand& c, const ImageSheet& sheet, int frame,
+                     SDL_Texture* texture, float u0, float v0, float u1, float v1);
     // The renderer's texture for a bitmap, made on first use.
     SDL_Texture* bitmapTexture(const std::shared_ptr<const Bitmap>& bitmap);
     // A render target of the output's size, transparent.
@@ -165,6 +176,10 @@ private:
     std::map<std::tuple<std::string, int, bool, std::string>, TextTexture, TupleViewLess> texts_;
     std::map<std::string, ImageTexture> images_;
     std::unordered_map<std::uint64_t, BitmapTexture> bitmaps_;
+    std::unordered_map<std::uint64_t, FrameBands> bands_;
+    std::vector<int> bandXs_, bandYs_;
+    std::vector<SDL_Vertex> bandMesh_;
+    std::vector<int> bandIndices_;
     std::vector<SdlTexture> layers_;  // one per mask depth, plus one for the mask itself
     std::vector<MaskLayer> masks_;
     SDL_Texture* outputTarget_ = nullptr;  // what the frame draws into (nullptr: the window)
