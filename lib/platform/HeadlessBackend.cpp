@@ -8,8 +8,8 @@ namespace platform {
 namespace {
 
 // A fixed 1/60 s step per frame, as fast as the machine allows; nothing is
-// drawn, unless a benchmark measures drawing. Touches and keys come from `Platform::input()` or from a replay;
-// screenshots are drawn off-screen on demand.
+// drawn, unless a benchmark measures drawing. Touches and keys come from `Platform::input()` or
+// from a replay; screenshots are drawn off-screen on demand.
 class HeadlessBackend final : public Backend {
 public:
     explicit HeadlessBackend(std::vector<ReplayFrame> replay) : replay_(std::move(replay)) {}

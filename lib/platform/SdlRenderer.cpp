@@ -137,7 +137,10 @@ double clippedArea(const SDL_FPoint (&tri)[3], const SDL_Rect& r) {
     // side: 0 left, 1 right, 2 top, 3 bottom
     for (int side = 0; side < 4 && n > 0; ++side) {
         const auto inside = [&](SDL_FPoint p) {
-            return side == 0 ? p.x >= x0 : side == 1 ? p.x <= x1 : side == 2 ? p.y >= y0 : p.y <= y1;
+            return side == 0   ? p.x >= x0
+                   : side == 1 ? p.x <= x1
+                   : side == 2 ? p.y >= y0
+                               : p.y <= y1;
         };
         const auto cut = [&](SDL_FPoint p, SDL_FPoint q) {
             const float edge = side == 0 ? x0 : side == 1 ? x1 : side == 2 ? y0 : y1;
@@ -248,9 +251,9 @@ void SdlRenderer::clearFrame() {
     const int w = outputWidth_, h = outputHeight_;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    for (const SDL_Rect& bar : {SDL_Rect{0, 0, w, top}, SDL_Rect{0, bottom, w, h - bottom},
-                                SDL_Rect{0, top, left, bottom - top},
-                                SDL_Rect{right, top, w - right, bottom - top}}) {
+    for (const SDL_Rect& bar :
+         {SDL_Rect{0, 0, w, top}, SDL_Rect{0, bottom, w, h - bottom},
+          SDL_Rect{0, top, left, bottom - top}, SDL_Rect{right, top, w - right, bottom - top}}) {
         if (bar.w <= 0 || bar.h <= 0 || hidden(bar)) continue;
         SDL_RenderFillRect(renderer_, &bar);
         countRect(DrawCost::Clear, bar, false);
@@ -391,8 +394,8 @@ std::uint64_t SdlRenderer::signatureOf(Op op, const DrawCommand* c) const {
     if (!c) return h;
     const Affine& t = c->transform;
     const Bounds& b = c->box;
-    mixValue(h, static_cast<int>(c->kind), c->node, t.a, t.b, t.c, t.d, t.tx, t.ty, b.empty,
-             b.xMin, b.yMin, b.xMax, b.yMax, c->alpha);
+    mixValue(h, static_cast<int>(c->kind), c->node, t.a, t.b, t.c, t.d, t.tx, t.ty, b.empty, b.xMin,
+             b.yMin, b.xMax, b.yMax, c->alpha);
     if (op == Op::PushClip || !c->node) return h;
     const DisplayObject& node = *c->node;
     if (op == Op::PushMask) {
@@ -746,23 +749,24 @@ const SdlRenderer::FrameBands* SdlRenderer::bandsOf(const ImageSheet& sheet, int
             // What the filter can reach from the cell's pixels: a few texels past it.
             const int cx0 = std::max(0, out.x0 + col * kBandCell - kBandMargin);
             const int cy0 = std::max(0, out.y0 + row * kBandCell - kBandMargin);
-            const int cx1 = std::min(bitmap.width(), std::min(x1, out.x0 + (col + 1) * kBandCell) +
-                                                         kBandMargin);
+            const int cx1 = std::min(bitmap.width(),
+                                     std::min(x1, out.x0 + (col + 1) * kBandCell) + kBandMargin);
             const int cy1 = std::min(bitmap.height(),
                                      std::min(y1, out.y0 + (row + 1) * kBandCell) + kBandMargin);
             bool clear = true, solid = true;
             for (int y = cy0; y < cy1 && (clear || solid); ++y)
                 for (int x = cx0; x < cx1; ++x) {
-                    const std::uint8_t a =
-                        rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width()) +
-                              static_cast<std::size_t>(x)) *
-                                 4 +
-                             3];
+                    const std::uint8_t a = rgba[(static_cast<std::size_t>(y) *
+                                                     static_cast<std::size_t>(bitmap.width()) +
+                                                 static_cast<std::size_t>(x)) *
+                                                    4 +
+                                                3];
                     clear = clear && a == 0;
                     solid = solid && a == 255;
                 }
-            out.cells[static_cast<std::size_t>(row * out.columns + col)] =
-                clear ? Cell::Clear : solid ? Cell::Solid : Cell::Mixed;
+            out.cells[static_cast<std::size_t>(row * out.columns + col)] = clear   ? Cell::Clear
+                                                                           : solid ? Cell::Solid
+                                                                                   : Cell::Mixed;
         }
     return &bands_.emplace(key, std::move(out)).first->second;
 }
@@ -815,12 +819,13 @@ bool SdlRenderer::drawInBands(const DrawCommand& c, const ImageSheet& sheet, int
         const int xb = bandXs_[static_cast<std::size_t>(col1)];
         const int ya = bandYs_[static_cast<std::size_t>(row0)];
         const int yb = bandYs_[static_cast<std::size_t>(row1)];
-        const SDL_Rect want{std::min(xa, xb), std::min(ya, yb), std::abs(xb - xa), std::abs(yb - ya)};
+        const SDL_Rect want{std::min(xa, xb), std::min(ya, yb), std::abs(xb - xa),
+                            std::abs(yb - ya)};
         SDL_Rect area{};
         if (!SDL_IntersectRect(&want, &limit, &area)) return;
         SDL_RenderSetClipRect(renderer_, &area);
-        SDL_SetTextureBlendMode(texture, cell == Cell::Solid && solidTint ? SDL_BLENDMODE_NONE
-                                                                          : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(
+            texture, cell == Cell::Solid && solidTint ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (counting_) {
             clips_.push_back(area);
             bandMesh_.assign(std::begin(quad), std::end(quad));

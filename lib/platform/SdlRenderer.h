@@ -113,14 +113,14 @@ private:
     // What a frame's cells hold, by texel alpha (the filter's reach included).
     enum class Cell : std::uint8_t { Clear, Mixed, Solid };
     struct FrameBands {
-        std::weak_ptr<const Bitmap> bitmap;  // the entry goes once it expires
+        std::weak_ptr<const Bitmap> bitmap;         // the entry goes once it expires
         int x0 = 0, y0 = 0, width = 0, height = 0;  // the frame in texels
         int columns = 0, rows = 0;
         std::vector<Cell> cells;  // by row
     };
     const FrameBands* bandsOf(const ImageSheet& sheet, int frame);
-    bool drawInBands(const DrawCommand& c, const ImageSheet& sheet, int frame,
-                     SDL_Texture* texture, float u0, float v0, float u1, float v1);
+    bool drawInBands(const DrawCommand& c, const ImageSheet& sheet, int frame, SDL_Texture* texture,
+                     float u0, float v0, float u1, float v1);
     // The renderer's texture for a bitmap, made on first use.
     SDL_Texture* bitmapTexture(const std::shared_ptr<const Bitmap>& bitmap);
     // A render target of the output's size, transparent.

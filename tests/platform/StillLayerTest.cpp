@@ -171,7 +171,8 @@ TEST(StillLayer, KeepsThePictureWhileTheSceneryStaysAndWhenItChanges) {
         {"a sprite's frame", [&] { scene.backdrop->setFrame(2); }},
         {"a text", [&] { scene.text->setText("Pounce"); }},
         {"a hidden node", [&] { scene.disc->isVisible = false; }},
-        {"a node inserted below all", [&] {
+        {"a node inserted below all",
+         [&] {
              auto r = platform::RectShape::create(40, 40);
              r->fill.colour = {1, 0, 1, 1};
              r->x = 20;
@@ -230,12 +231,12 @@ TEST(StillLayer, TheHiddenWindowDrawsItsWholeArea) {
         ASSERT_TRUE(frame) << error;
         ASSERT_EQ(frame->width, w);
         ASSERT_EQ(frame->height, h);
-        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{w - 1, 0}, std::pair{0, h - 1},
-                                   std::pair{w - 1, h - 1}}) {
+        for (const auto& [x, y] :
+             {std::pair{0, 0}, std::pair{w - 1, 0}, std::pair{0, h - 1}, std::pair{w - 1, h - 1}}) {
             const auto c = frame->at(x, y);
             EXPECT_TRUE(c.r == 255 && c.g == 0 && c.b == 0)
-                << w << " x " << h << " at (" << x << ", " << y << "): " << c.r << " " << c.g
-                << " " << c.b;
+                << w << " x " << h << " at (" << x << ", " << y << "): " << c.r << " " << c.g << " "
+                << c.b;
         }
     }
 }
