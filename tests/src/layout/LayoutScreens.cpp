@@ -288,7 +288,7 @@ const std::vector<LayoutScreen>& layoutScreens() {
                        8);
                  s.clearScene();
                  alone(s, "victory",
-                       pb::GameOverWindow::create({.type = "victory",
+                       pb::GameOverWindow::create({.type = pb::GameOverWindowType::Victory,
                                                    .score = 1234567,
                                                    .difficulty = pb::Difficulty::Hard,
                                                    .stats = {{"kills", 1888}},
