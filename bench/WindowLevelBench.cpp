@@ -1,7 +1,7 @@
 // The real game in a real level, drawn as a window draws it: the whole
 // start-up, then the arcade's level 3 on nightmare (developer switches
-// `playArcade`, `firstLevel`, `noTimeLimit`, `noDamage`, `noTutorial`: the
-// porcupine's lesson would hold the level at its panel), its stage layouts and
+// `playArcade`, `firstLevel`, `noTimeLimit`, `noDamage`; `noTutorial`, since the
+// lesson waits for a tap nobody gives), its stage layouts and
 // HUD, on the fixed headless clock. From frame 0 every frame is drawn with the
 // SDL renderer into a hidden off-screen window at the device's size and one
 // pixel is read back, so Mesa's software rasteriser pays the whole fill as in a
@@ -20,7 +20,8 @@
 // --screenshot saves the last frame; --where lists its biggest draws;
 // --trace-allocs F prints a stack for every allocation of frames F to F + 2.
 // --present-only skips the read-back (what the driver does when nobody looks);
-// --no-draw draws nothing (the headless frame: engine and audio alone).
+// --no-draw draws nothing (the headless frame: engine and audio alone); the
+// game argument --mix-audio mixes the sounds as well, as the headless game did.
 #include <sys/resource.h>
 
 #include <unistd.h>
