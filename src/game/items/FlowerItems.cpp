@@ -57,19 +57,24 @@ std::weak_ptr<Flower> Flower::weakSelf() {
     return sharedSelf<Flower>();
 }
 
+// From wherever it stands to one lean, then from lean to lean for good, on one
+// transition: only a tap makes a new one.
 void Flower::sway() {
     auto weak = weakSelf();
-    tween_ = tnt::newTransition(sprite_->getDisplayObject(),
-                                {.time = legTime_ * 1000,
-                                 .properties = {{"rotation", right_ ? kLean : -kLean}},
-                                 .transition = platform::easing::inOutQuad,
-                                 .onComplete = [weak](auto&, auto&) {
-                                     auto self = weak.lock();
-                                     if (!self || !self->alive()) return;
-                                     if (self->phase_ != Phase::Moving) return;
-                                     self->right_ = !self->right_;
-                                     self->sway();
-                                 }});
+    const double lean = right_ ? kLean : -kLean;
+    tween_ =
+        tnt::newTransition(sprite_->getDisplayObject(), {.time = legTime_ * 1000,
+                                                         .properties = {{"rotation", lean}},
+                                                         .transition = platform::easing::inOutQuad,
+                                                         .onComplete =
+                                                             [weak](auto&, auto&) {
+                                                                 auto self = weak.lock();
+                                                                 if (self && self->alive())
+                                                                     self->right_ = !self->right_;
+                                                             },
+                                                         .cycle = 0,
+                                                         .backAndForth = true,
+                                                         .backTo = {{"rotation", -lean}}});
 }
 
 void Flower::hitDecor(Gesture&) {
