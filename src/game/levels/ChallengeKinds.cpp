@@ -2,27 +2,27 @@
 
 #include "game/levels/DualBear.h"
 #include "game/levels/DualBoss.h"
+#include "game/levels/LcdHandheld.h"
 #include "game/levels/Level.h"
 #include "game/levels/MachineChallenge.h"
 #include "game/levels/Mimic.h"
 #include "game/levels/Order.h"
 #include "game/levels/RabbitNinja.h"
+#include "game/levels/SkunkFart.h"
 #include "game/levels/SnakeFollowChallenge.h"
 #include "game/levels/SuperBear.h"
 #include "game/levels/SuperBird.h"
 #include "game/levels/Swarm.h"
+#include "game/levels/Thunder.h"
 #include "game/levels/Waves.h"
 
 namespace pb {
 
 namespace {
 
-// A kind reads its definition from the challenge table by the id.
 template <class T>
 ChallengeKinds::Create kind() {
-    return [](const ChallengeLevelOptions& o) -> std::shared_ptr<Level> {
-        return T::create({.id = o.id, .player = o.player, .environment = o.environment});
-    };
+    return [](const ChallengeLevelOptions& o) -> std::shared_ptr<Level> { return T::create(o); };
 }
 
 }  // namespace

@@ -11,14 +11,6 @@
 
 namespace pb {
 
-namespace {
-
-double between(const SpeedBounds& bounds, double share) {
-    return bounds.min + (bounds.max.value_or(bounds.min) - bounds.min) * share;
-}
-
-}  // namespace
-
 std::shared_ptr<SuperBear> SuperBear::create(const ChallengeOptions& o) {
     auto self = make<SuperBear>();
     self->bear_ = fieldsOf<SuperBearFields>(o);
@@ -55,8 +47,8 @@ void SuperBear::strikes() {
         ++it;
         if (!bear || !hive->strike(*bear)) continue;
         const double lost = lostShare();
-        hiveSpeed = between(bear_.hiveSpeed, lost);
-        hiveDelay = 1 / between(bear_.hiveSpawnSpeed, lost);
+        hiveSpeed = bear_.hiveSpeed.at(lost);
+        hiveDelay = 1 / bear_.hiveSpawnSpeed.at(lost);
         if (!alive() || !levelStarted) return;
     }
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "App.h"
+#include "game/BadgeUnlockedWindow.h"
+#include "game/BadgeUnlocker.h"
 #include "game/Environment.h"
 #include "game/SpawnPoint.h"
 #include "game/Spawner.h"
@@ -27,6 +30,7 @@
 #include "game/modes/ArcadeMode.h"
 #include "game/modes/ChallengeMode.h"
 #include "game/modes/SpeedrunMode.h"
+#include "hud/Hud.h"
 #include "hud/SmallButton.h"
 #include "platform/Input.h"
 #include "scenes/Game.h"
@@ -95,6 +99,13 @@ constexpr double kFollowRadius = 40;
 // across its flight that keeps up with it for its three points.
 constexpr double kThrownMargin = 20, kThrownSlice = 60;
 constexpr int kThrownPoints = 3;
+// The pause button's corner, where a touch pauses the game (a bird flies over
+// it): a gesture waits until its animal is out of it.
+constexpr tessomar::vec2 kPauseCorner{pb::Hud::kPauseShown.x + 40, pb::Hud::kPauseShown.y + 35};
+
+bool onPauseButton(const vec2& p) {
+    return p.x < kPauseCorner.x && p.y < kPauseCorner.y;
+}
 
 }  // namespace
 
@@ -235,11 +246,13 @@ void ScriptedPlayer::startGestures() {
                 stroke.points.push_back(area.center - vec2{x, 0});
                 second.points.push_back(area.center + vec2{x, 0});
             }
+            if (onPauseButton(stroke.points[0]) || onPauseButton(second.points[0])) continue;
             second.finger = input.touchBegan({second.points[0].x, second.points[0].y});
             strokes_.push_back(std::move(second));
         } else {
             continue;  // a kind the script does not know how to kill
         }
+        if (onPauseButton(stroke.points[0])) continue;
         stroke.finger = input.touchBegan({stroke.points[0].x, stroke.points[0].y});
         // Not touched again before this finger has lifted (counted before the
         // stroke is moved away).
@@ -279,7 +292,7 @@ void ScriptedPlayer::swipeHives(const std::vector<std::shared_ptr<pb::Hive>>& hi
             swipedHives_.count(hive->id()))
             continue;
         const vec2 at = hive->hitBox().center;
-        if (at.y < kHiveTop || at.y > kHiveBottom) continue;
+        if (at.y < kHiveTop || at.y > kHiveBottom || onPauseButton(at)) continue;
         const vec2 target = bear->hitArea().center;
         const double t = at.distance(target) / pb::Hive::kThrowSpeed;
         const vec2 aim = target - vec2{0, 0.5 * pb::Hive::kGravity * t * t};
@@ -465,24 +478,34 @@ void ScriptedPlayer::advance() {
     std::erase_if(strokes_, [](const Stroke& s) { return s.next >= s.points.size(); });
 }
 
+bool ScriptedPlayer::pressOk(pb::Window& window, pb::SmallButton& ok, std::uint64_t& last) {
+    if (window.id() == last || window.phase() != pb::Window::Phase::Idle) return false;
+    // Pressed once it has faded in, as a person would.
+    if (!ok.visible() || ok.displayGroup().alpha < 1) return false;
+    const auto at = ok.displayGroup().localToContent({0, 0});
+    const auto finger = input_->touchBegan({at.x, at.y});
+    input_->touchEnded(finger, {at.x, at.y});
+    last = window.id();
+    return true;
+}
+
 void ScriptedPlayer::closeLesson() {
     auto* level = this->level();
     auto* lesson =
         level && level->tutorial && level->tutorial->alive() ? level->tutorial.get() : nullptr;
-    if (!lesson || lesson->id() == lastLesson_ || lesson->phase() != pb::Window::Phase::Idle)
-        return;
-    auto& ok = lesson->okButton();
-    // Pressed once it has faded in, as a person would.
-    if (!ok.visible() || ok.displayGroup().alpha < 1) return;
-    const auto at = ok.displayGroup().localToContent({0, 0});
-    const auto finger = input_->touchBegan({at.x, at.y});
-    input_->touchEnded(finger, {at.x, at.y});
-    lastLesson_ = lesson->id();
-    ++lessonsClosed_;
+    if (lesson && pressOk(*lesson, lesson->okButton(), lastLesson_)) ++lessonsClosed_;
+}
+
+void ScriptedPlayer::closeBadgeWindow() {
+    auto& unlocker = pb::app().badgeUnlocker;
+    auto* window = unlocker ? unlocker->window() : nullptr;
+    if (window && window->alive() && pressOk(*window, window->okButton(), lastBadgeWindow_))
+        badgesAnnounced_.push_back(window->badgeId());
 }
 
 void ScriptedPlayer::touch() {
     closeLesson();
+    closeBadgeWindow();
     advance();
     startGestures();
     startMachineGesture();
