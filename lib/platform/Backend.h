@@ -59,9 +59,11 @@ public:
         return std::nullopt;
     }
     // Shows the alert and returns the button pressed (from 1); nothing when the
-    // backend has no message box and the alert stays open.
-    virtual std::optional<int> showMessageBox(const Alert& alert) {
+    // backend has no message box and the alert stays open, or with `error`
+    // saying why the box could not be shown.
+    virtual std::optional<int> showMessageBox(const Alert& alert, std::string& error) {
         (void)alert;
+        (void)error;
         return std::nullopt;
     }
 };
