@@ -350,7 +350,7 @@ int Platform::run() {
         backend_->waitForNextFrame();
     }
     deliverExit();
-    return 0;
+    return exitCode_;
 }
 
 }  // namespace platform

@@ -196,11 +196,15 @@ public:
 
     // Runs frames until exit: the frame count is reached, the window closes or
     // `requestExit` is called. Delivers "applicationStart" in the first frame and
-    // "applicationExit" last. Returns the process exit code.
+    // "applicationExit" last. Returns the process exit code: the first non-zero
+    // one asked for, else 0.
     int run();
     // One frame. Headless: the clock moves one fixed step (or to `atMs`).
     void step(std::optional<double> atMs = std::nullopt);
-    void requestExit() { exitRequested_ = true; }
+    void requestExit(int code = 0) {
+        exitRequested_ = true;
+        if (exitCode_ == 0) exitCode_ = code;
+    }
     bool exitRequested() const { return exitRequested_; }
     // Sends "applicationExit" to the system listeners at once.
     void deliverExit();
@@ -258,6 +262,7 @@ private:
     long frameCount_ = 0;
     long vibrations_ = 0;
     bool exitRequested_ = false;
+    int exitCode_ = 0;
     bool exitDelivered_ = false;
     // Deques: a hook or listener added during a walk never moves the one being called.
     std::deque<Hook> hooks_[kFramePhaseCount];

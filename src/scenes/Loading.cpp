@@ -1,6 +1,7 @@
 #include "scenes/Loading.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -131,7 +132,12 @@ void Loading::onFrame() {
         auto& fw = tessomar::ctx();
         const double start = fw.platform.realMillis();
         fw.utils.print(opening);
-        work();
+        try {
+            work();
+        } catch (const std::exception& e) {
+            cannotStart(e.what());
+            return;
+        }
         fw.utils.print(std::string(done) + " (" + elapsedSince(start) + "ms)");
         ++phase_;
     };
@@ -237,6 +243,18 @@ void Loading::gotoNextScene() {
                        " is unknown");
     }
     SceneSwitcher::gotoScene(LanguageOptions{.target = SceneId::Avatar}, fades);
+}
+
+void Loading::cannotStart(const std::string& reason) {
+    // Without its common sounds, sheets or particles the game cannot run: say
+    // why once and leave, rather than trying again every frame.
+    phase_ = kFailed;
+    auto& fw = tessomar::ctx();
+    fw.utils.print("[Loading] The game cannot start: " + reason);
+    fw.platform.dialogs().showAlert({.title = "Pounceberry",
+                                     .message = "The game cannot start: " + reason,
+                                     .buttons = {"OK"}});
+    fw.platform.requestExit(1);
 }
 
 bool Loading::onKey(platform::KeyEvent& key) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/Input.h"
 #include "scenes/Scene.h"
@@ -21,6 +22,8 @@ public:
     // Loading waits no longer than this for the sign-in, whether or not the
     // game-services client ever answers.
     static constexpr double kSignInLimitMs = 5000;
+    // The phase of a loading that failed: nothing more is tried.
+    static constexpr int kFailed = 6;
 
     bool hasUnbindEvents() const override { return true; }
     void unbindEvents() override;
@@ -42,6 +45,7 @@ private:
     void startSignIn();
     void init();
     void gotoNextScene();
+    void cannotStart(const std::string& reason);
 
     bool preloading_ = false;
     bool signInEnded_ = false;

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
 #include <regex>
 
+#include "App.h"
+#include "config/Config.h"
+#include "config/Paths.h"
 #include "main.h"
+#include "platform/Assets.h"
 #include "menus/LogoAnimation.h"
 #include "scenes/Loading.h"
 #include "scenes/SceneSwitcher.h"
@@ -74,6 +83,37 @@ TEST_F(LoadingTest, PreloadsOnePhasePerFrameAfterTheLogoHasPlayed) {
     // The desktop's services answered "not signed in" long ago: Loading is ready.
     rt.frames(1);
     EXPECT_TRUE(has(rt.takeLines(), "[Loading] Ready"));
+}
+
+// A common sheet that cannot be decoded stops the game once, with the reason,
+// in place of one error a frame on a loading screen that never ends.
+TEST_F(LoadingTest, ASheetThatCannotBeDecodedStopsTheGameOnceWithTheReason) {
+    auto& loading = start();
+    const auto images = std::filesystem::temp_directory_path() /
+                        ("pb-loading-undecodable-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(images);
+    std::ofstream(images / "animals.png") << "not an image at all";
+    auto data = main.app().config.paths.spritesheet.data;
+    std::replace(data.begin(), data.end(), '.', '/');
+    tessomar::Sprite::setup({.imagePath = images.string() + "/",
+                             .datapath = (platform::assetRoot() / data).string(),
+                             .animationData = main.app().config.sprites});
+    for (int i = 0; i < 240 && !rt.platform().exitRequested(); ++i) rt.frames(1);
+    rt.frames(60);
+    const auto lines = rt.takeLines();
+    const auto stops = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("[Loading] The game cannot start: imageSheet cannot be decoded", 0) == 0;
+    });
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(rt.platform().exitRequested());
+    EXPECT_EQ(loading.phase(), pb::Loading::kFailed);
+    EXPECT_FALSE(tessomar::Sprite::isLoaded("animals"));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                return l.find("Unhandled error") != std::string::npos;
+                            }),
+              0);
+    std::filesystem::remove_all(images);
 }
 
 TEST_F(LoadingTest, TheBackKeyQuitsTheGame) {
