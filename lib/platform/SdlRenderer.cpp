@@ -34,8 +34,8 @@ constexpr int kBandCell = 32;
 constexpr int kBandMargin = 2;
 // Leading draws join the still layer once unchanged for this many frames...
 constexpr int kStillFrames = 10;
-// ...and when they cover this much of the screen: the layer's copy is a pass
-// over every pixel, if a cheap one (no filtering, no blending).
+// ...and when their images cover this much of the screen: the layer's copy
+// is a pass over every pixel, if a cheap one (no filtering, no blending).
 constexpr double kStillWorth = 0.75;
 
 constexpr std::uint64_t kHashSeed = 0x9e3779b97f4a7c15ULL;
@@ -484,6 +484,11 @@ std::size_t SdlRenderer::stillLead() const {
                 --depth;
                 break;
             case Op::Draw: {
+                // Only images weigh: a plain fill costs the rasteriser less
+                // than the layer's copy of its pixels would.
+                const NodeKind kind = step.command.kind;
+                if (kind != NodeKind::Sprite && kind != NodeKind::Image && kind != NodeKind::Text)
+                    break;
                 Bounds px;
                 const Bounds& b = step.command.box;
                 if (b.empty) break;

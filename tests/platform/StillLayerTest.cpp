@@ -74,8 +74,8 @@ Scene buildScene(platform::Stage& stage) {
     s.backdrop = platform::SpriteObject::create(sheet, nullptr);
     s.backdrop->x = 160;
     s.backdrop->y = 100;
-    s.backdrop->xScale = 300.0 / 16;
-    s.backdrop->yScale = 180.0 / 16;
+    s.backdrop->xScale = 320.0 / 16;
+    s.backdrop->yScale = 200.0 / 16;
     stage.insert(s.backdrop);
     s.glass = platform::RectShape::create(120, 70);
     s.glass->x = 90;
