@@ -34,8 +34,8 @@ constexpr int kBandCell = 32;
 constexpr int kBandMargin = 2;
 // Leading draws join the still layer once unchanged for this many frames...
 constexpr int kStillFrames = 10;
-// ...and when they cover this much of the screen: the layer's copy is a pass
-// over every pixel, if a cheap one (no filtering, no blending).
+// ...and when their images cover this much of the screen: the layer's copy
+// is a pass over every pixel, if a cheap one (no filtering, no blending).
 constexpr double kStillWorth = 0.75;
 
 constexpr std::uint64_t kHashSeed = 0x9e3779b97f4a7c15ULL;
@@ -255,7 +255,8 @@ void SdlRenderer::clearFrame() {
          {SDL_Rect{0, 0, w, top}, SDL_Rect{0, bottom, w, h - bottom},
           SDL_Rect{0, top, left, bottom - top}, SDL_Rect{right, top, w - right, bottom - top}}) {
         if (bar.w <= 0 || bar.h <= 0 || hidden(bar)) continue;
-        SDL_RenderFillRect(renderer_, &bar);
+        const SDL_Rect fill = onTarget(bar);
+        SDL_RenderFillRect(renderer_, &fill);
         countRect(DrawCost::Clear, bar, false);
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -296,8 +297,20 @@ void SdlRenderer::countRect(DrawCost::Source source, const SDL_Rect& rect, bool 
         cost_.pixels[source] += static_cast<double>(both.w) * both.h;
 }
 
+SDL_Rect SdlRenderer::onTarget(SDL_Rect r) const {
+    if (flipY_) r.y = outputHeight_ - r.y - r.h;
+    return r;
+}
+
+void SdlRenderer::flipVertices(SDL_Vertex* vertices, std::size_t n) const {
+    if (!flipY_) return;
+    const auto h = static_cast<float>(outputHeight_);
+    for (std::size_t i = 0; i < n; ++i) vertices[i].position.y = h - vertices[i].position.y;
+}
+
 void SdlRenderer::flushBatch() {
     count(batchSource_, batch_.vertices, batch_.indices);
+    flipVertices(batch_.vertices.data(), batch_.vertices.size());
     if (!batch_.vertices.empty())
         SDL_RenderGeometry(renderer_, batchTexture_, batch_.vertices.data(),
                            static_cast<int>(batch_.vertices.size()), batch_.indices.data(),
@@ -308,6 +321,7 @@ void SdlRenderer::flushBatch() {
 void SdlRenderer::submit(SDL_Texture* texture) {
     flushBatch();
     count(source_, mesh_.vertices, mesh_.indices);
+    flipVertices(mesh_.vertices.data(), mesh_.vertices.size());
     if (!mesh_.vertices.empty())
         SDL_RenderGeometry(renderer_, texture, mesh_.vertices.data(),
                            static_cast<int>(mesh_.vertices.size()),
@@ -470,6 +484,11 @@ std::size_t SdlRenderer::stillLead() const {
                 --depth;
                 break;
             case Op::Draw: {
+                // Only images weigh: a plain fill costs the rasteriser less
+                // than the layer's copy of its pixels would.
+                const NodeKind kind = step.command.kind;
+                if (kind != NodeKind::Sprite && kind != NodeKind::Image && kind != NodeKind::Text)
+                    break;
                 Bounds px;
                 const Bounds& b = step.command.box;
                 if (b.empty) break;
@@ -531,9 +550,11 @@ void SdlRenderer::playSteps() {
             // Drawn into the layer exactly as into the window, from where it stopped.
             SDL_SetRenderTarget(renderer_, still_.texture.get());
             outputTarget_ = still_.texture.get();
+            flipY_ = true;
             if (held == 0) clearFrame();
             for (std::size_t i = held; i < lead; ++i) run(steps_[i]);
             flushBatch();
+            flipY_ = false;
             SDL_SetRenderTarget(renderer_, nullptr);
             outputTarget_ = nullptr;
             still_.frameKey = frameKey_;
@@ -547,7 +568,8 @@ void SdlRenderer::playSteps() {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetTextureBlendMode(still_.texture.get(), SDL_BLENDMODE_NONE);
         SDL_SetTextureScaleMode(still_.texture.get(), SDL_ScaleModeNearest);
-        SDL_RenderCopy(renderer_, still_.texture.get(), nullptr, nullptr);
+        SDL_RenderCopyEx(renderer_, still_.texture.get(), nullptr, nullptr, 0, nullptr,
+                         SDL_FLIP_VERTICAL);
         countRect(DrawCost::Still, SDL_Rect{0, 0, outputWidth_, outputHeight_}, false);
         from = held;
     } else {
@@ -794,6 +816,8 @@ bool SdlRenderer::drawInBands(const DrawCommand& c, const ImageSheet& sheet, int
                                 vertex({b.xMax, b.yMax}, t, tint, c.alpha, u1, v1),
                                 vertex({b.xMin, b.yMax}, t, tint, c.alpha, u0, v1)};
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    SDL_Vertex onTargetQuad[4] = {quad[0], quad[1], quad[2], quad[3]};
+    flipVertices(onTargetQuad, 4);
     // Cell edges on the screen, shared by neighbours; the outer ones reach
     // past the quad so its edge pixels stay inside.
     const auto edges = [](double from, double to, int texels, int cells, std::vector<int>& out) {
@@ -823,7 +847,8 @@ bool SdlRenderer::drawInBands(const DrawCommand& c, const ImageSheet& sheet, int
                             std::abs(yb - ya)};
         SDL_Rect area{};
         if (!SDL_IntersectRect(&want, &limit, &area)) return;
-        SDL_RenderSetClipRect(renderer_, &area);
+        const SDL_Rect scissor = onTarget(area);
+        SDL_RenderSetClipRect(renderer_, &scissor);
         SDL_SetTextureBlendMode(
             texture, cell == Cell::Solid && solidTint ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (counting_) {
@@ -832,7 +857,7 @@ bool SdlRenderer::drawInBands(const DrawCommand& c, const ImageSheet& sheet, int
             count(source_, bandMesh_, bandIndices_);
             clips_.pop_back();
         }
-        SDL_RenderGeometry(renderer_, texture, quad, 4, kQuad, 6);
+        SDL_RenderGeometry(renderer_, texture, onTargetQuad, 4, kQuad, 6);
     };
     if (counting_) bandIndices_.assign(std::begin(kQuad), std::end(kQuad));
     // Runs of like cells along each row, then rows of the same runs merged.
@@ -957,7 +982,8 @@ void SdlRenderer::clearArea(const SDL_Rect& area) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderFillRect(renderer_, &area);
+    const SDL_Rect fill = onTarget(area);
+    SDL_RenderFillRect(renderer_, &fill);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     countRect(DrawCost::MaskPass, area, false);
 }
@@ -1007,7 +1033,8 @@ void SdlRenderer::runPopMask() {
         // The mask alone: its lightness as alpha, nothing outside it.
         SDL_SetRenderTarget(renderer_, scratch);
         clearArea(area);
-        SDL_RenderSetClipRect(renderer_, &area);
+        const SDL_Rect scissor = onTarget(area);
+        SDL_RenderSetClipRect(renderer_, &scissor);
         SDL_SetTextureBlendMode(maskTexture, SDL_BLENDMODE_NONE);
         const Affine t = layer.transform * layer.node->maskPlacement();
         const double hw = mask.width() / 2.0, hh = mask.height() / 2.0;
@@ -1024,13 +1051,15 @@ void SdlRenderer::runPopMask() {
         SDL_SetRenderTarget(renderer_, layer.target);
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetTextureBlendMode(scratch, multiplyByMask_);
-        SDL_RenderCopy(renderer_, scratch, &area, &area);
+        const SDL_Rect there = onTarget(area);
+        SDL_RenderCopy(renderer_, scratch, &there, &there);
         countRect(DrawCost::MaskPass, area, false);
     }
     SDL_SetRenderTarget(renderer_, below);
     applyClip();
     SDL_SetTextureBlendMode(layer.target, premultipliedOver_);
-    SDL_RenderCopy(renderer_, layer.target, &area, &area);
+    const SDL_Rect there = onTarget(area);
+    SDL_RenderCopy(renderer_, layer.target, &there, &there);
     countRect(DrawCost::MaskPass, area, true);
 }
 
@@ -1168,7 +1197,8 @@ void SdlRenderer::applyClip() {
         const SDL_Rect none{-2, -2, 1, 1};
         SDL_RenderSetClipRect(renderer_, &none);
     } else {
-        SDL_RenderSetClipRect(renderer_, &clips_.back());
+        const SDL_Rect clip = onTarget(clips_.back());
+        SDL_RenderSetClipRect(renderer_, &clip);
     }
 }
 

@@ -131,6 +131,12 @@ private:
     void clearArea(const SDL_Rect& area);
     void submit(SDL_Texture* texture);
     void flushBatch();
+    // A render target is drawn upside down from the window (SDL flips the
+    // window's rows, not a texture's), which moves the rasteriser's ties at
+    // pixel centres: the still layer is therefore drawn mirrored, as the
+    // window is, and copied back mirrored. These mirror what goes to SDL then.
+    SDL_Rect onTarget(SDL_Rect r) const;
+    void flipVertices(SDL_Vertex* vertices, std::size_t n) const;
     void applyClip();
     // What the next geometry call covers, within the clip and the output.
     void count(DrawCost::Source source, const std::vector<SDL_Vertex>& vertices,
@@ -195,6 +201,7 @@ private:
     bool recording_ = false;  // this frame's steps wait for `end`
     bool unchanged_ = false;
     bool redraw_ = false;
+    bool flipY_ = false;  // drawing into the still layer
     std::vector<Step> steps_;
     std::vector<std::uint64_t> lastSignatures_;
     std::vector<int> unchangedFor_;  // frames each step has kept its signature

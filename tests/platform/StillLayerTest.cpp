@@ -3,6 +3,8 @@
 // whatever changes under it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,7 +58,7 @@ std::shared_ptr<const platform::MaskImage> halfMask() {
 
 struct Scene {
     std::shared_ptr<platform::SpriteObject> backdrop, disc, masked;
-    std::shared_ptr<platform::RectShape> glass, framed, mover;
+    std::shared_ptr<platform::RectShape> glass, framed, mover, glider;
     std::shared_ptr<platform::TextObject> text;
     std::shared_ptr<platform::Container> window;
 };
@@ -72,8 +74,8 @@ Scene buildScene(platform::Stage& stage) {
     s.backdrop = platform::SpriteObject::create(sheet, nullptr);
     s.backdrop->x = 160;
     s.backdrop->y = 100;
-    s.backdrop->xScale = 300.0 / 16;
-    s.backdrop->yScale = 180.0 / 16;
+    s.backdrop->xScale = 320.0 / 16;
+    s.backdrop->yScale = 200.0 / 16;
     stage.insert(s.backdrop);
     s.glass = platform::RectShape::create(120, 70);
     s.glass->x = 90;
@@ -119,6 +121,12 @@ Scene buildScene(platform::Stage& stage) {
     s.mover->fill.colour = {1, 1, 1, 0.7f};
     s.mover->y = 100;
     stage.insert(s.mover);
+    // One more that changes, between the scenery: what it passes under is
+    // drawn in its place, what lies away from it can be kept.
+    s.glider = platform::RectShape::create(16, 16);
+    s.glider->fill.colour = {0.9f, 0.1f, 0.6f, 0.8f};
+    s.glider->y = 62;
+    stage.insert(3, s.glider);
     return s;
 }
 
@@ -130,6 +138,7 @@ struct Frames {
     // The next frame, with the still layer, and the same frame drawn whole.
     std::pair<platform::Pixels, platform::Pixels> next() {
         scene.mover->x = 20 + 7.3 * ++frame;
+        scene.glider->x = 20 + std::fmod(3.7 * frame, 300);
         std::string error;
         auto kept = platform.backend().windowFrame(platform.stage(), true, error);
         EXPECT_TRUE(kept) << error;
@@ -143,11 +152,22 @@ struct Frames {
     bool lastUsedStill = false;
 };
 
-std::size_t differingChannels(const platform::Pixels& a, const platform::Pixels& b) {
-    if (a.width != b.width || a.height != b.height) return a.rgba.size() + b.rgba.size();
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < a.rgba.size(); ++i) n += a.rgba[i] != b.rgba[i];
-    return n;
+// The still layer is drawn into a texture, whose rows the rasteriser walks
+// mirrored from the window's (the layer is mirrored back, but the vertices'
+// rounding is not): a pixel centre exactly on an edge can come out one level
+// apart. Allowed: one level, on at most one channel value in 10,000.
+::testing::AssertionResult samePicture(const platform::Pixels& a, const platform::Pixels& b) {
+    if (a.width != b.width || a.height != b.height)
+        return ::testing::AssertionFailure() << "sizes differ";
+    std::size_t offByOne = 0, more = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i) {
+        const int d = std::abs(int{a.rgba[i]} - int{b.rgba[i]});
+        offByOne += d == 1;
+        more += d > 1;
+    }
+    if (more == 0 && offByOne * 10000 <= a.rgba.size()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << more << " channel values differ by more than one, " << offByOne << " by one";
 }
 
 TEST(StillLayer, KeepsThePictureWhileTheSceneryStaysAndWhenItChanges) {
@@ -158,11 +178,11 @@ TEST(StillLayer, KeepsThePictureWhileTheSceneryStaysAndWhenItChanges) {
 
     // Every frame has the picture of a frame drawn whole; after a few the
     // scenery comes from the still layer.
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < 40; ++i) {
         const auto [kept, whole] = frames.next();
-        ASSERT_EQ(differingChannels(kept, whole), 0u) << "frame " << i;
+        ASSERT_TRUE(samePicture(kept, whole)) << "frame " << i;
     }
-    ASSERT_TRUE(frames.lastUsedStill) << "the scenery has not changed for 14 frames";
+    ASSERT_TRUE(frames.lastUsedStill) << "the scenery has not changed for 40 frames";
 
     // Whatever changes under the moving rectangle shows at once.
     const std::vector<std::pair<std::string, std::function<void()>>> changes = {
@@ -187,15 +207,14 @@ TEST(StillLayer, KeepsThePictureWhileTheSceneryStaysAndWhenItChanges) {
     };
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);
-        for (int i = 0; i < 12; ++i) frames.next();
         ASSERT_TRUE(frames.lastUsedStill);
         change();
         const auto [kept, whole] = frames.next();
-        EXPECT_EQ(differingChannels(kept, whole), 0u);
+        EXPECT_TRUE(samePicture(kept, whole));
         // What stayed is kept again later.
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < 200 && (i < 2 || !frames.lastUsedStill); ++i) {
             const auto [k, w] = frames.next();
-            ASSERT_EQ(differingChannels(k, w), 0u) << "frame " << i << " after the change";
+            ASSERT_TRUE(samePicture(k, w)) << "frame " << i << " after the change";
         }
         EXPECT_TRUE(frames.lastUsedStill);
     }

@@ -1,5 +1,6 @@
 // Every stage and transition screen built from its layout and drawn
-// off-screen, the same with and without the nodes it hides. With POUNCEBERRY_KEEP_SCREENS=folder
+// off-screen, the same with and without the nodes it hides, and in the
+// hidden window the same with and without its still layer. With POUNCEBERRY_KEEP_SCREENS=folder
 // each screen is kept there as <id>.png to be looked at.
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "game/RogueTracker.h"
 #include "game/StageLayouts.h"
 #include "platform/Backend.h"
+#include "platform/PixelCost.h"
 #include "scenes/Loading.h"
 #include "support/TestRuntime.h"
 #include "tessomar/ParticleEmitter.h"
@@ -30,6 +32,7 @@ TEST(ShippedScreens, EveryScreenDraws) {
     tessomar::ParticleEmitter::setup({.particles = rt.app().config.particles});
     auto tracker = pb::RogueTracker::create();
     const char* keep = std::getenv("POUNCEBERRY_KEEP_SCREENS");
+    int screens = 0, stillFrames = 0;
     for (const auto& id : pb::StageLayouts::gameIds()) {
         SCOPED_TRACE(id);
         if (id == "stageSpeedrun") tessomar::Sprite::loadSheet("stageSpeedrunShiny");
@@ -56,6 +59,26 @@ TEST(ShippedScreens, EveryScreenDraws) {
         EXPECT_EQ(differ, 0u) << "drawing every node changes " << differ
                               << " channel values, by up to " << most << ", first at pixel ("
                               << firstAt % px->width << ", " << firstAt / px->width << ")";
+        // The window keeps what has not changed in its still layer, and its
+        // frames are the frames drawn whole.
+        for (int i = 0; i < 28; ++i) {
+            rt.frames(1);
+            stage->enterFrame({0, 1.0 / 60, false});
+            const auto kept =
+                rt.platform().backend().windowFrame(rt.platform().stage(), true, error);
+            ASSERT_TRUE(kept) << error;
+            if (i < 24) continue;
+            if (rt.platform().backend().drawCost()->pixels[platform::DrawCost::Still] > 0)
+                ++stillFrames;
+            const auto whole =
+                rt.platform().backend().windowFrame(rt.platform().stage(), false, error);
+            ASSERT_TRUE(whole) << error;
+            std::size_t changed = 0;
+            for (std::size_t k = 0; k < kept->rgba.size(); ++k)
+                changed += kept->rgba[k] != whole->rgba[k];
+            EXPECT_EQ(changed, 0u) << "window frame " << i << " with the still layer";
+        }
+        ++screens;
         if (keep)
             std::filesystem::copy_file(rt.dataDir() / (id + ".png"),
                                        std::filesystem::path(keep) / (id + ".png"),
@@ -63,6 +86,7 @@ TEST(ShippedScreens, EveryScreenDraws) {
         stage->destroy();
         if (id == "stageSpeedrun") tessomar::Sprite::unloadSheet("stageSpeedrunShiny");
     }
+    EXPECT_GT(stillFrames, screens * 2) << "most screens' scenery stands still";
 }
 
 }  // namespace
