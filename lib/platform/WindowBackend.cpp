@@ -84,7 +84,13 @@ public:
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        drawer_->forgetLastFrame();
                         setSuspended(platform, false);
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        drawer_->forgetLastFrame();
                         break;
                     default:
                         break;
@@ -95,6 +101,7 @@ public:
 
     void present(const Stage& stage) override {
         drawVisible(stage, *drawer_);
+        if (drawer_->frameUnchanged()) return;  // nothing moved: the window shows it still
         if (readBack_) readOnePixel(renderer_);
         SDL_RenderPresent(renderer_);
     }
