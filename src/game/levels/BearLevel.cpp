@@ -147,8 +147,11 @@ void BearLevel::strikes() {
         if (bossCount <= 0) return;
         auto hive = weak.lock();
         if (!hive || !hive->alive() || hive->phase() != Hive::Phase::Hit) continue;
+        // Every bear it touches is struck, not only the first.
         for (const auto& bear : bears()) {
-            if (!hive->strike(*bear)) continue;
+            if (bear->hp <= 0 || !bear->collide(hive->position())) continue;
+            hive->hitBear();
+            bear->hit();
             if (!alive() || !levelStarted) return;
         }
     }
