@@ -41,7 +41,7 @@ std::shared_ptr<UnlockChallengeTutorial> UnlockChallengeTutorial::create(const O
                                             .animation = "unlock",
                                             .display = {.group = group, .position = {75, 91}}});
     self->okButton_ =
-        SmallButton::create({.position = {75, 133},
+        SmallButton::create({.position = {75, 138},
                              .group = group,
                              .spriteSet = "button",
                              .animation = "ok",
