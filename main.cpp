@@ -234,6 +234,8 @@ std::string usage() {
            "                        silent (with --platform Android or \"iPhone OS\": the\n"
            "                        service never answers)\n"
            "  --alert-answer N      headless: answer every alert with its button N (from 1)\n"
+           "  --mix-audio           without a sound device, mix the sounds all the same\n"
+           "                        (nobody hears them; by default they only keep time)\n"
            "  --help                this text\n";
 }
 
@@ -265,6 +267,8 @@ std::optional<LaunchOptions> parseArguments(const std::vector<std::string>& args
         constexpr auto kMaxFrames = static_cast<std::uint64_t>(INT_MAX);
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--mix-audio") {
+            o.mixAudio = true;
         } else if (a == "--simulator") {
             o.mode = platform::RunMode::Simulator;
         } else if (a == "--help" || a == "-h") {

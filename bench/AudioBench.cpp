@@ -2,7 +2,6 @@
 // reaches, and the cost of starting a catalogue sound.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 #include <filesystem>
@@ -33,12 +32,9 @@ const std::filesystem::path& fixtures() {
 // (third argument 1) or the silent output that only keeps time (0), stream
 // refills, fades and completion checks.
 void BM_AudioFrame(benchmark::State& state) {
-    if (state.range(2) != 0)
-        setenv("POUNCEBERRY_MIX_AUDIO", "1", 1);
-    else
-        unsetenv("POUNCEBERRY_MIX_AUDIO");
-    platform::Platform p(headless());
-    unsetenv("POUNCEBERRY_MIX_AUDIO");
+    auto options = headless();
+    options.mixAudio = state.range(2) != 0;
+    platform::Platform p(options);
     auto& audio = p.audio();
     const bool stream = state.range(1) != 0;
     std::string error;

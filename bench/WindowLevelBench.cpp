@@ -1,6 +1,7 @@
 // The real game in a real level, drawn as a window draws it: the whole
 // start-up, then the arcade's level 3 on nightmare (developer switches
-// `playArcade`, `firstLevel`, `noTimeLimit`, `noDamage`), its stage layouts and
+// `playArcade`, `firstLevel`, `noTimeLimit`, `noDamage`; `noTutorial`, since the
+// lesson waits for a tap nobody gives), its stage layouts and
 // HUD, on the fixed headless clock. From frame 0 every frame is drawn with the
 // SDL renderer into a hidden off-screen window at the device's size and one
 // pixel is read back, so Mesa's software rasteriser pays the whole fill as in a
@@ -19,9 +20,11 @@
 // --screenshot saves the last frame; --where lists its biggest draws;
 // --trace-allocs F prints a stack for every allocation of frames F to F + 2.
 // --present-only skips the read-back (what the driver does when nobody looks);
-// --no-draw draws nothing (the headless frame: engine and audio alone).
+// --no-draw draws nothing (the headless frame: engine and audio alone); the
+// game argument --mix-audio mixes the sounds as well, as the headless game did.
 #include <sys/resource.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +32,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -67,7 +69,7 @@ int main(int argc, char** argv) {
     int traceFrom = -1;
     std::string switchesText = R"({"playArcade": true, "firstLevel": 3,
         "defaultDifficulty": "nightmare", "noTimeLimit": true, "noDamage": true,
-        "forceLanguage": "en"})";
+        "noTutorial": true, "forceLanguage": "en"})";
     std::vector<std::string> gameArgs;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -96,13 +98,14 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_RENDER_DRIVER", "opengl", 1);
 
-    const fs::path scratch = fs::temp_directory_path() / ("pb-window-level-" + std::to_string(getpid()));
+    const fs::path scratch =
+        fs::temp_directory_path() / ("pb-window-level-" + std::to_string(getpid()));
     fs::create_directories(scratch);
     const fs::path switches = scratch / "switches.json";
     std::ofstream(switches) << switchesText;
-    std::vector<std::string> args{"--headless",    "--seed",           "7",
-                                  "--data-dir",    (scratch / "data").string(),
-                                  "--debug-switches", switches.string()};
+    std::vector<std::string> args{
+        "--headless",       "--seed",         "7", "--data-dir", (scratch / "data").string(),
+        "--debug-switches", switches.string()};
     args.insert(args.end(), gameArgs.begin(), gameArgs.end());
     std::string error;
     auto launch = pb::parseArguments(args, error);
@@ -176,18 +179,19 @@ int main(int argc, char** argv) {
         if (!screenshot.empty() && !platform.saveScreenshot(screenshot, error))
             std::fprintf(stderr, "bench_window_level: %s\n", error.c_str());
         const auto n = static_cast<double>(std::max<std::size_t>(1, processMs.size()));
-        std::printf("frames %d to %d of %s, %s, LP_NUM_THREADS=%s\n", from,
-                    frames, switchesText.find("playArcade") != std::string::npos
-                                ? "level 3 on nightmare"
-                                : "the title",
-                    !draw       ? "not drawn"
+        std::printf("frames %d to %d of %s, %s, LP_NUM_THREADS=%s\n", from, frames,
+                    switchesText.find("playArcade") != std::string::npos ? "level 3 on nightmare"
+                                                                         : "the title",
+                    !draw      ? "not drawn"
                     : readBack ? "drawn off-screen with one-pixel read-back"
                                : "drawn off-screen, present-only (NOT rasterised in full)",
                     std::getenv("LP_NUM_THREADS"));
         std::printf("process CPU per frame: mean %.3f ms, median %.3f ms, p99 %.3f ms\n",
-                    mean(processMs), pbbench::percentile(processMs, 0.5), pbbench::percentile(processMs, 0.99));
+                    mean(processMs), pbbench::percentile(processMs, 0.5),
+                    pbbench::percentile(processMs, 0.99));
         std::printf("game thread CPU per frame: mean %.3f ms, median %.3f ms, p99 %.3f ms\n",
-                    mean(threadMs), pbbench::percentile(threadMs, 0.5), pbbench::percentile(threadMs, 0.99));
+                    mean(threadMs), pbbench::percentile(threadMs, 0.5),
+                    pbbench::percentile(threadMs, 0.99));
         if (!screens.empty()) {
             std::printf("pixels per frame: mean %.2f screens, median %.2f, max %.2f; %.0f calls\n",
                         mean(screens), pbbench::percentile(screens, 0.5),

@@ -11,8 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 #include <deque>
+#include <string_view>
 #include <utility>
 
 #include "platform/Console.h"
@@ -27,14 +27,6 @@ constexpr std::size_t kStaticQueueDepth = 3;
 constexpr int kRenderChunkFrames = 256;
 // A window without a device mixes into nothing; after a long stall it skips ahead.
 constexpr double kSilentCatchUpMs = 250;
-
-// Without a device nobody hears the mix: the loopback output only keeps time
-// (the silent output) unless POUNCEBERRY_MIX_AUDIO=1 asks for the samples, as
-// tests that read them do.
-bool mixWanted() {
-    const char* mix = std::getenv("POUNCEBERRY_MIX_AUDIO");
-    return mix && std::string_view(mix) == "1";
-}
 
 struct SndFileCloser {
     void operator()(SNDFILE* f) const {
@@ -282,7 +274,8 @@ struct Audio::Impl {
             return;
         }
         loopback = true;
-        silent = !mixWanted();
+        // Nobody hears it: unless asked to mix, it only keeps time.
+        silent = !settings.mix;
         outputName = silent ? "silent" : "loopback";
         if (!silent) mixBuffer.resize(2 * kRenderChunkFrames);
     }
@@ -355,7 +348,9 @@ struct Audio::Impl {
         for (const auto& piece : ch.queue) frames += static_cast<double>(piece.frames);
         return frames;
     }
-    static bool loopsWhole(const Channel& ch) { return ch.loopForever && ch.clip && !ch.clip->stream; }
+    static bool loopsWhole(const Channel& ch) {
+        return ch.loopForever && ch.clip && !ch.clip->stream;
+    }
 
     void sourcePlay(Channel& ch) {
         if (!silent) return alSourcePlay(ch.source);
@@ -380,8 +375,8 @@ struct Audio::Impl {
         if (silent) return ch.voice.state;
         ALint state = AL_STOPPED;
         alGetSourcei(ch.source, AL_SOURCE_STATE, &state);
-        return state == AL_PLAYING  ? VoiceState::Playing
-               : state == AL_PAUSED ? VoiceState::Paused
+        return state == AL_PLAYING   ? VoiceState::Playing
+               : state == AL_PAUSED  ? VoiceState::Paused
                : state == AL_INITIAL ? VoiceState::Initial
                                      : VoiceState::Stopped;
     }
@@ -424,8 +419,8 @@ struct Audio::Impl {
         for (auto& ch : channels) {
             auto& v = ch.voice;
             if (v.state != VoiceState::Playing || !ch.clip) continue;
-            v.offset += frames * static_cast<double>(ch.clip->sampleRate) / settings.sampleRate *
-                        ch.pitch;
+            v.offset +=
+                frames * static_cast<double>(ch.clip->sampleRate) / settings.sampleRate * ch.pitch;
             const double end = queuedFrames(ch);
             if (loopsWhole(ch) && end > 0) {
                 v.offset = std::fmod(v.offset, end);

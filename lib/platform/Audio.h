@@ -59,13 +59,18 @@ struct AudioChannelState {
 // sits at the origin facing +y with +z up, under the clamped inverse-distance
 // model. Completion notices are queued and delivered by `update`, which the
 // platform runs in the input phase of every frame, so game code always hears
-// them on the main thread, in the frame. Without an output device the same
-// mixing runs on OpenAL Soft's loopback output: the headless backend always
-// does this, rendering exactly as many samples as its clock has moved.
+// them on the main thread, in the frame. Without an output device (headless,
+// or a window that found none) sounds go to OpenAL Soft's loopback output,
+// kept in step with the platform's clock. Nobody hears it, so by default it
+// only keeps time: every sound's position, completion and log line come as
+// mixing would bring them, and no sample is rendered. `Settings::mix` renders
+// the samples instead, for the tests and benchmarks that read them.
 class Audio {
 public:
     struct Settings {
         bool useDevice = false;  // false: the loopback output, never a device
+        // Without a device: render the samples rather than only keep time.
+        bool mix = false;
         std::string deviceName;  // empty: the system's default output
         int channels = 32;
         int sampleRate = 44100;  // of the loopback output

@@ -204,6 +204,7 @@ KeyValueBox::KeyValueBox(const std::filesystem::path& folder, const std::string&
     db_.reset();
     values_.clear();
     saved_.clear();
+    handedOut_.clear();
     dropped_.clear();
     droppedRows_.clear();
     if (failure.kind == Failure::Kind::Unreachable) {
@@ -269,10 +270,14 @@ detail::BoxOpenFailure KeyValueBox::loadAll() {
         // The column types first: reading a column as text converts it.
         auto why = readRow(rows, value, overflows);
         std::string key = rows.text(0);
-        if (why.empty() && overflows)
+        if (why.empty() && overflows) {
             openReport_ += (openReport_.empty() ? "" : "; ") + ("box " + path_.string()) + ": " +
                            std::to_string(overflows) + (overflows == 1 ? " number" : " numbers") +
                            " too large for a number read as null under key " + keyText(key);
+            // The next save writes the nulls, whoever asks for the key, so
+            // the report is not made again at every start.
+            handedOut_.insert(key);
+        }
         // One unreadable value costs only its key; the rest of the progress stays.
         if (!why.empty()) {
             dropped_.push_back({std::move(key), std::move(why)});

@@ -83,7 +83,8 @@ Platform::Platform(Options options)
         *this, options_.gameServices == "silent" ? DesktopGameServices::Mode::Silent
                                                  : DesktopGameServices::Mode::Local);
     storeRating_ = std::make_unique<DesktopStoreRating>(console_);
-    audio_ = std::make_unique<Audio>(console_, Audio::Settings{.useDevice = window});
+    audio_ = std::make_unique<Audio>(
+        console_, Audio::Settings{.useDevice = window, .mix = options_.mixAudio});
     // Completion notices reach the game first thing in the frame.
     audioHook_ = addFrameHook(FramePhase::Input, [this](double ms) { audio_->update(ms); });
 }

@@ -75,6 +75,9 @@ struct Options {
     std::string gameServices = "local";
     // Headless: the button that answers every alert at once (from 1); unset leaves it open.
     std::optional<int> alertAnswer;
+    // Without an audio device, mix every sound's samples (for whoever reads
+    // them); otherwise that output only keeps the sounds' time.
+    bool mixAudio = false;
 };
 
 // An error that escaped a callback of the game.

@@ -86,6 +86,12 @@ int ChallengeDefinition::medalFor(double best) const {
     return earns(medals.gold) ? 3 : earns(medals.silver) ? 2 : earns(medals.bronze) ? 1 : 0;
 }
 
+ChallengesConfig& ChallengesConfig::add(ChallengeDefinition definition) {
+    std::string id = definition.id;
+    byId[std::move(id)] = std::move(definition);
+    return *this;
+}
+
 const ChallengeDefinition* ChallengesConfig::find(std::string_view id) const {
     const auto it = byId.find(std::string(id));
     return it == byId.end() ? nullptr : &it->second;

@@ -245,10 +245,13 @@ struct ChallengeDefinition {
     int medalFor(double best) const;
 };
 
-// `config.challenges`: every challenge by id.
+// `config.challenges`: every challenge by id. The game's is the table's; a
+// test fills one of its own and hands it to the mode and the result window.
 struct ChallengesConfig {
     std::map<std::string, ChallengeDefinition> byId;
 
+    // Under its id, replacing an earlier one.
+    ChallengesConfig& add(ChallengeDefinition definition);
     const ChallengeDefinition* find(std::string_view id) const;
 };
 

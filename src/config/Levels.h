@@ -53,6 +53,8 @@ struct SpeedBounds {
     double min = 1;
     std::optional<double> max;
     bool operator==(const SpeedBounds&) const = default;
+    // From min (at 0) to max (at 1).
+    double at(double share) const { return min + (max.value_or(min) - min) * share; }
     static constexpr auto fields() {
         return std::tuple{optionalField("min", &SpeedBounds::min),
                           optionalField("max", &SpeedBounds::max)};

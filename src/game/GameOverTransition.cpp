@@ -75,7 +75,7 @@ void GameOverTransition::skip() {
 
 void GameOverTransition::openWindow() {
     if (window) return;
-    window = GameOverWindow::create({.type = "gameOver",
+    window = GameOverWindow::create({.type = GameOverWindowType::GameOver,
                                      .score = options.score,
                                      .scores = options.scores,
                                      .difficulty = options.difficulty,

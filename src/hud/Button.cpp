@@ -25,59 +25,59 @@ constexpr double kLabelMargin = 6;  // the wooden rim at the button's ends
 
 std::shared_ptr<Button> Button::create(const Options& o) {
     auto self = make<Button>();
-    auto& fw = tessomar::ctx();
     const auto& screen = app().config.hud.screen;
-    if (!o.group) fw.utils.softError("[Button] A button needs a group");
+    if (!o.group) tessomar::ctx().utils.softError("[Button] A button needs a group");
     self->phone_ = screen.isPhone && !o.forceSmall;
     self->enabled_ = o.enabled;
     self->selected_ = o.selected;
     self->disableOtherButtonsOnClick_ = o.disableOtherButtonsOnClick;
     self->actionPerformed_ = o.actionPerformed;
 
-    self->group_ = platform::Group::create();
+    self->group_ = self->own(platform::Group::create());
     self->group_->name = kLayoutName;
     self->group_->x = o.position.x;
     self->group_->y = o.position.y;
     (o.group ? *o.group : app().groups[Layer::Menu]).insert(self->group_);
     auto* group = self->group_.get();
-    self->background_ = tessomar::Sprite::create({.spriteSet = "button",
-                                                  .animation = self->phone_ ? "big" : "normal",
-                                                  .display = {.group = group}});
+    self->background_ =
+        self->own(tessomar::Sprite::create({.spriteSet = "button",
+                                            .animation = self->phone_ ? "big" : "normal",
+                                            .display = {.group = group}}));
     self->label_ =
-        WoodText::create({.style = "light",
-                          .text = o.text,
-                          .group = group,
-                          .position = kLabelAt,
-                          .size = o.size * (o.forceSmall ? 1 : screen.fontSizeModifier),
-                          // One line, shrunk to the face by fitLabel rather than wrapped.
-                          .width = 0,
-                          .rotation = -1,
-                          .fixSize = true});
+        self->own(WoodText::create({.style = "light",
+                                    .text = o.text,
+                                    .group = group,
+                                    .position = kLabelAt,
+                                    .size = o.size * (o.forceSmall ? 1 : screen.fontSizeModifier),
+                                    // One line, shrunk to the face by fitLabel rather than wrapped.
+                                    .width = 0,
+                                    .rotation = -1,
+                                    .fixSize = true}));
 
     if (o.locked) {
         self->lock();
     } else if (o.unlocked) {
-        self->lockIcon_ = tessomar::Sprite::create(
+        self->lockIcon_ = self->own(tessomar::Sprite::create(
             {.spriteSet = "icon",
              .animation = "unlock",
              .display = {.group = group,
                          .position = self->phone_ ? tessomar::vec2(55, -5) : tessomar::vec2(42, -2),
-                         .scale = self->phone_ ? 1 : 0.8}});
+                         .scale = self->phone_ ? 1 : 0.8}}));
     }
     if (o.isNew)
-        self->newIcon_ = tessomar::Sprite::create(
+        self->newIcon_ = self->own(tessomar::Sprite::create(
             {.spriteSet = "icon",
              .animation = "new",
              .display = {.group = group,
                          .position = self->phone_ ? tessomar::vec2(55, -7) : tessomar::vec2(45, -4),
-                         .scale = self->phone_ ? 1 : 0.8}});
+                         .scale = self->phone_ ? 1 : 0.8}}));
     if (const auto medal = GameUtils::getMedalName(o.medal); o.medal > 0 && medal)
-        self->medal_ = tessomar::Sprite::create(
+        self->medal_ = self->own(tessomar::Sprite::create(
             {.spriteSet = "medal",
              .animation = *medal,
              .display = {
                  .group = group,
-                 .position = self->phone_ ? tessomar::vec2(-58, -5) : tessomar::vec2(-45, 0)}});
+                 .position = self->phone_ ? tessomar::vec2(-58, -5) : tessomar::vec2(-45, 0)}}));
 
     self->fitLabel();
     if (!o.visible || o.fade) {
@@ -87,21 +87,15 @@ std::shared_ptr<Button> Button::create(const Options& o) {
     }
     if (o.disabled) self->disable();
 
-    std::weak_ptr<Button> weak = self;
-    self->background_->addEventListener("touch", [weak](tessomar::DisplayEvent& e) {
-        auto button = weak.lock();
-        return button && button->alive() && button->onTouch(e);
-    });
-    self->groupListener_ = ButtonGroupListener(o.groupId, [weak](bool enabled) {
-        auto button = weak.lock();
-        if (!button || !button->alive()) return;
-        enabled ? button->enable() : button->disable();
-    });
-    self->frame_ = fw.bus.on<tessomar::EnterFrame>([weak](const tessomar::EnterFrame& e) {
-        auto button = weak.lock();
-        if (!button || !button->alive()) return;
-        if (auto press = button->pressPlayer_) press->enterFrame(e.dt);
-    });
+    self->background_->addEventListener(
+        "touch", self->callback<Button>(
+                     [](Button& button, tessomar::DisplayEvent& e) { return button.onTouch(e); }));
+    ButtonGroupListener::listen(*self, o.groupId, self->callback<Button>([](Button& b, bool on) {
+        on ? b.enable() : b.disable();
+    }));
+    self->own(self->everyFrame<Button>([](Button& button, const tessomar::EnterFrame& e) {
+        if (auto press = button.pressPlayer_) press->enterFrame(e.dt);
+    }));
     return self;
 }
 
@@ -134,8 +128,8 @@ void Button::press() {
     if (disableOtherButtonsOnClick_) ButtonGroupListener::disableGroup(disableOtherButtonsOnClick_);
     if (destroyed()) return;
     dropPress();
-    pressPlayer_ = tessomar::TimelinePlayer::create(
-        {.timeline = ButtonPress::timeline(), .target = sharedSelf<Button>()});
+    pressPlayer_ = own(tessomar::TimelinePlayer::create(
+        {.timeline = ButtonPress::timeline(), .target = sharedSelf<Button>()}));
     pressPlayer_->play();
 }
 
@@ -155,12 +149,12 @@ void Button::pressEnd(const tessomar::TimelineCall&) {
 
 void Button::lock() {
     if (!lockIcon_)
-        lockIcon_ = tessomar::Sprite::create(
+        lockIcon_ = own(tessomar::Sprite::create(
             {.spriteSet = "icon",
              .animation = "lock",
              .display = {.group = group_.get(),
                          .position = phone_ ? tessomar::vec2(55, -5) : tessomar::vec2(42, -2),
-                         .scale = phone_ ? 1 : 0.8}});
+                         .scale = phone_ ? 1 : 0.8}}));
     fitLabel();
     locked_ = true;
     background_->setColor(kLockedTint);
@@ -209,17 +203,15 @@ void Button::fadeIn(double seconds) {
     cancelFade();
     group_->alpha = 0;
     disabledDuringFade_ = false;
-    auto weak = weakSelf<Button>();
-    fade_ = tnt::newTransition(
+    fade_ = own(tnt::newTransition(
         group_, {.time = seconds * 1000,
                  .properties = {{"alpha", 1}},
-                 .onEnd = [weak](const platform::TweenTarget&, const tnt::TransitionInfo&) {
-                     auto button = weak.lock();
-                     if (!button || !button->alive()) return;
-                     button->fade_.reset();
-                     // A group switched off while it faded in stays off.
-                     if (!button->disabledDuringFade_) button->enable();
-                 }});
+                 .onEnd = callback<Button>(
+                     [](Button& button, const platform::TweenTarget&, const tnt::TransitionInfo&) {
+                         button.fade_.reset();
+                         // A group switched off while it faded in stays off.
+                         if (!button.disabledDuringFade_) button.enable();
+                     })}));
 }
 
 void Button::cancelFade() {
@@ -230,18 +222,6 @@ void Button::cancelFade() {
 void Button::dropPress() {
     if (pressPlayer_ && pressPlayer_->alive()) pressPlayer_->destroy();
     pressPlayer_.reset();
-}
-
-void Button::onDestroy() {
-    frame_.reset();
-    groupListener_.reset();
-    cancelFade();
-    dropPress();
-    for (auto* sprite : {&medal_, &newIcon_, &lockIcon_, &background_})
-        if (*sprite && (*sprite)->alive()) (*sprite)->destroy();
-    if (label_ && label_->alive()) label_->destroy();
-    group_->removeSelf();
-    Object::onDestroy();
 }
 
 }  // namespace pb

@@ -79,7 +79,6 @@ public:
 
 protected:
     const tessomar::ActionTable& actions() const override;
-    void onDestroy() override;
 
 private:
     void fitLabel();
@@ -103,8 +102,6 @@ private:
     std::shared_ptr<WoodText> label_;
     std::shared_ptr<tessomar::TimelinePlayer> pressPlayer_;
     std::shared_ptr<tnt::TntTransition> fade_;
-    ButtonGroupListener groupListener_;
-    tessomar::Subscription frame_;
 };
 
 }  // namespace pb

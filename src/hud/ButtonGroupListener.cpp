@@ -2,17 +2,19 @@
 
 #include "hud/UiEvents.h"
 #include "tessomar/Context.h"
+#include "tessomar/Object.h"
 
 namespace pb {
 
-ButtonGroupListener::ButtonGroupListener(std::optional<std::uint64_t> groupId, Switch onSwitch) {
+void ButtonGroupListener::listen(tessomar::Object& owner, std::optional<std::uint64_t> groupId,
+                                 Switch onSwitch) {
     auto& bus = tessomar::ctx().bus;
-    disable_ = bus.on<DisableButtons>([groupId, onSwitch](const DisableButtons& e) {
+    owner.own(bus.on<DisableButtons>([groupId, onSwitch](const DisableButtons& e) {
         if (e.groupId == groupId) onSwitch(false);
-    });
-    enable_ = bus.on<EnableButtons>([groupId, onSwitch](const EnableButtons& e) {
+    }));
+    owner.own(bus.on<EnableButtons>([groupId, onSwitch](const EnableButtons& e) {
         if (e.groupId == groupId) onSwitch(true);
-    });
+    }));
 }
 
 void ButtonGroupListener::disableGroup(std::optional<std::uint64_t> groupId) {
@@ -21,11 +23,6 @@ void ButtonGroupListener::disableGroup(std::optional<std::uint64_t> groupId) {
 
 void ButtonGroupListener::enableGroup(std::optional<std::uint64_t> groupId) {
     tessomar::ctx().bus.send(EnableButtons{groupId});
-}
-
-void ButtonGroupListener::reset() {
-    disable_.reset();
-    enable_.reset();
 }
 
 }  // namespace pb

@@ -4,7 +4,9 @@
 #include <functional>
 #include <optional>
 
-#include "tessomar/EventBus.h"
+namespace tessomar {
+class Object;
+}
 
 namespace pb {
 
@@ -15,18 +17,14 @@ class ButtonGroupListener {
 public:
     using Switch = std::function<void(bool enabled)>;
 
-    ButtonGroupListener() = default;
-    ButtonGroupListener(std::optional<std::uint64_t> groupId, Switch onSwitch);
+    // Subscribes for the owner's life: the owner holds the subscriptions.
+    static void listen(tessomar::Object& owner, std::optional<std::uint64_t> groupId,
+                       Switch onSwitch);
 
     // Sends "disableButtons" for that group.
     static void disableGroup(std::optional<std::uint64_t> groupId);
     // Sends "enableButtons" for that group.
     static void enableGroup(std::optional<std::uint64_t> groupId);
-
-    void reset();
-
-private:
-    tessomar::Subscription disable_, enable_;
 };
 
 }  // namespace pb

@@ -43,49 +43,49 @@ tessomar::vec2 labelPosition(int m) {
 std::shared_ptr<ComboTube> ComboTube::create(const Options& o) {
     auto self = make<ComboTube>();
     auto& config = app().config;
-    self->group_ = platform::Group::create();
+    self->group_ = self->own(platform::Group::create());
     if (o.group) o.group->insert(self->group_);
     self->group_->x = kHidden.x;
     self->group_->y = kHidden.y;
     auto* g = self->group_.get();
-    self->background = tessomar::Sprite::create(
-        {.spriteSet = "tube", .animation = "background", .display = {.group = g}});
-    self->blood = tessomar::Sprite::create(
+    self->background = self->own(tessomar::Sprite::create(
+        {.spriteSet = "tube", .animation = "background", .display = {.group = g}}));
+    self->blood = self->own(tessomar::Sprite::create(
         {.spriteSet = "tube",
          .animation = "blood",
          .display = {.group = g},
          .mask = tessomar::Sprite::Mask{
              .image = (platform::assetRoot() / config.paths.maskPath("blood")).string(),
-             .position = {self->x, kEmptyY}}});
-    self->foreground = tessomar::Sprite::create(
-        {.spriteSet = "tube", .animation = "foreground", .display = {.group = g}});
+             .position = {self->x, kEmptyY}}}));
+    self->foreground = self->own(tessomar::Sprite::create(
+        {.spriteSet = "tube", .animation = "foreground", .display = {.group = g}}));
     const auto& font = config.hud.woodText.font;
     // Labels exist up to the fifth multiplier only; the scoring table stops there.
     const int maxCombo = std::min(5, static_cast<int>(config.game.scoring.maxCombo));
     for (int m = 2; m <= maxCombo; ++m)
-        self->multiplicators[m] = tessomar::Text::create(
+        self->multiplicators[m] = self->own(tessomar::Text::create(
             {.text = "x" + std::to_string(m),
              .font = font,
              .size = 7,
-             .display = {.group = g, .position = labelPosition(m), .color = kDark}});
-    self->comboLabel = tessomar::Text::create(
+             .display = {.group = g, .position = labelPosition(m), .color = kDark}}));
+    self->comboLabel = self->own(tessomar::Text::create(
         {.text = tessomar::translate("combo"),
          .font = font,
          .size = 6,
          .display = {
-             .group = g, .anchor = "cl", .position = {1, 48}, .rotation = -90, .color = kDark}});
+             .group = g, .anchor = "cl", .position = {1, 48}, .rotation = -90, .color = kDark}}));
     // It runs up from the tube's foot to a little under the x2 label; a longer
     // word (another language, a wider face) is narrowed to fit there.
     if (const double length = self->comboLabel->textObject().width(); length > kComboLabelRoom)
         self->comboLabel->setScale(tessomar::vec2{kComboLabelRoom / length, 1});
-    self->star = tessomar::Sprite::create(
-        {.spriteSet = "star", .animation = "combo", .display = {.group = g, .visible = false}});
-    self->stars = tessomar::ParticleEmitter::create(
+    self->star = self->own(tessomar::Sprite::create(
+        {.spriteSet = "star", .animation = "combo", .display = {.group = g, .visible = false}}));
+    self->stars = self->own(tessomar::ParticleEmitter::create(
         {.name = "comboStars",
          .particles = {{"comboStars", {.rate = 8, .ignoreFps = true}}},
          .group = &app().groups[pb::Layer::Blood],
          .autoStart = false,
-         .oneShotEmission = true});
+         .oneShotEmission = true}));
     self->animateStar();
     self->own(tessomar::ctx().bus.on<SetComboTubeVisible>(
         self->callback(&ComboTube::setComboTubeVisible)));
@@ -129,24 +129,22 @@ void ComboTube::updateMultiplicator(int m) {
 }
 
 void ComboTube::animateStar() {
-    auto weak = weakSelf<ComboTube>();
-    swing_ = tnt::newTransition(
+    swing_ = own(tnt::newTransition(
         star->getDisplayObject(),
         {.time = 250,
          .properties = {{"rotation", starGoingRight ? -15.0 : 15.0}},
          .transition = platform::easing::inOutQuad,
-         .onComplete = [weak](const platform::TweenTarget&, const tnt::TransitionInfo&) {
-             auto self = weak.lock();
-             if (!self || !self->alive()) return;
-             self->starGoingRight = !self->starGoingRight;
-             self->animateStar();
-         }});
+         .onComplete = callback<ComboTube>(
+             [](ComboTube& self, const platform::TweenTarget&, const tnt::TransitionInfo&) {
+                 self.starGoingRight = !self.starGoingRight;
+                 self.animateStar();
+             })}));
 }
 
 void ComboTube::slide(const tessomar::vec2& to, platform::Easing easing) {
     if (slide_) slide_->cancel();
-    slide_ = tnt::newTransition(
-        *group_, {.time = 500, .properties = {{"x", to.x}, {"y", to.y}}, .transition = easing});
+    slide_ = own(tnt::newTransition(
+        *group_, {.time = 500, .properties = {{"x", to.x}, {"y", to.y}}, .transition = easing}));
 }
 
 void ComboTube::show() {
@@ -166,22 +164,6 @@ void ComboTube::setComboTubeVisible(const SetComboTubeVisible& e) {
         show();
     else
         hide();
-}
-
-void ComboTube::onDestroy() {
-    for (auto* t : {&slide_, &swing_}) {
-        if (*t) (*t)->cancel();
-        t->reset();
-    }
-    for (auto& [m, label] : multiplicators)
-        if (label->alive()) label->destroy();
-    multiplicators.clear();
-    if (stars && stars->alive()) stars->destroy();
-    for (auto* s : {&star, &foreground, &blood, &background})
-        if (*s && (*s)->alive()) (*s)->destroy();
-    if (comboLabel && comboLabel->alive()) comboLabel->destroy();
-    group_->removeSelf();
-    Object::onDestroy();
 }
 
 }  // namespace pb

@@ -55,9 +55,6 @@ public:
     std::shared_ptr<tessomar::Text> comboLabel;
     std::shared_ptr<tessomar::ParticleEmitter> stars;
 
-protected:
-    void onDestroy() override;
-
 private:
     void slide(const tessomar::vec2& to, platform::Easing easing);
 

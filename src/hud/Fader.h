@@ -40,6 +40,7 @@ public:
     bool fading() const { return fading_; }
 
 protected:
+    // Drops the end callback, which may hold whoever waits on the fade.
     void onDestroy() override;
 
 private:

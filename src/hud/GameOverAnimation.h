@@ -38,9 +38,6 @@ public:
     std::shared_ptr<Dovu> avatar;
     std::shared_ptr<Text> title;
 
-protected:
-    void onDestroy() override;
-
 private:
     std::shared_ptr<platform::Group> overlay_, titleGroup_;
     std::shared_ptr<tnt::TntTransition> zoom_;

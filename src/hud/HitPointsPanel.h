@@ -1,11 +1,27 @@
 #pragma once
 
+#include <array>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/Display.h"
+#include "platform/Names.h"
 #include "tessomar/Object.h"
 #include "tessomar/Sprite.h"
+
+namespace pb {
+
+// What a heart plays; the names are its animations in the "heart" sheet.
+enum class HeartAnimation { Create, Destroy, Beat, Idle };
+
+}  // namespace pb
+
+template <>
+struct platform::EnumNames<pb::HeartAnimation> {
+    static constexpr std::string_view what = "heart animation";
+    static constexpr std::array<std::string_view, 4> names = {"create", "destroy", "beat", "idle"};
+};
 
 namespace pb {
 
@@ -34,11 +50,9 @@ public:
     // Index 0 is the leftmost heart.
     std::vector<std::shared_ptr<tessomar::Sprite>> containers, hearts;
 
-protected:
-    void onDestroy() override;
-
 private:
-    void animationEnded(std::size_t index, const std::string& animation);
+    void animationEnded(std::size_t index, HeartAnimation animation);
+    void play(int number, HeartAnimation animation);
     tessomar::Sprite& heart(int number) { return *hearts[static_cast<std::size_t>(number - 1)]; }
 };
 

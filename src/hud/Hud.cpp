@@ -22,52 +22,52 @@ std::shared_ptr<Hud> Hud::create(const Options& o) {
     auto self = make<Hud>();
     auto& a = app();
     self->mode = o.mode;
-    self->group_ = platform::Group::create();
+    self->group_ = self->own(platform::Group::create());
     a.groups[pb::Layer::Hud].insert(self->group_);
     self->group_->isVisible = o.visible;
     auto* g = self->group_.get();
 
-    self->pauseButton = tessomar::Sprite::create(
+    self->pauseButton = self->own(tessomar::Sprite::create(
         {.spriteSet = "hud",
          .animation = "pause",
-         .display = {.group = g, .anchor = "tl", .position = kPauseHidden}});
+         .display = {.group = g, .anchor = "tl", .position = kPauseHidden}}));
     // Invisible, and it takes touches only while the button is shown.
-    self->pauseArea = tessomar::Rectangle::create(
+    self->pauseArea = self->own(tessomar::Rectangle::create(
         {.width = 35,
          .height = 30,
-         .display = {.group = g, .anchor = "tl", .visible = false, .hitTestable = false}});
+         .display = {.group = g, .anchor = "tl", .visible = false, .hitTestable = false}}));
     const bool clock = o.time || o.score;
     if (o.hearts) {
         // Without a player the hearts start full, as a fresh player's would.
         const int maxHealth = a.config.game.player.maxHealth;
         self->hitPointsPanel =
-            HitPointsPanel::create({.maxHitPoints = maxHealth,
-                                    .hitPoints = o.player ? o.player->health : maxHealth,
-                                    .centered = clock,
-                                    .group = g});
+            self->own(HitPointsPanel::create({.maxHitPoints = maxHealth,
+                                              .hitPoints = o.player ? o.player->health : maxHealth,
+                                              .centered = clock,
+                                              .group = g}));
     }
     const tessomar::vec2 clockAt = o.hearts ? tessomar::vec2{60, 12} : tessomar::vec2{160, 12};
     if (o.time)
-        self->timeText =
-            Text::create({.style = "light", .group = g, .position = clockAt, .size = 20});
+        self->timeText = self->own(
+            Text::create({.style = "light", .group = g, .position = clockAt, .size = 20}));
     else if (o.score)
-        self->scoreText =
-            Text::create({.style = "light", .group = g, .position = clockAt, .size = 20});
+        self->scoreText = self->own(
+            Text::create({.style = "light", .group = g, .position = clockAt, .size = 20}));
     if (o.count) {
-        self->countText = Text::create({.style = "light",
-                                        .group = g,
-                                        .position = tessomar::vec2{302, 12},
-                                        .size = 20,
-                                        .anchor = "cr"});
+        self->countText = self->own(Text::create({.style = "light",
+                                                  .group = g,
+                                                  .position = tessomar::vec2{302, 12},
+                                                  .size = 20,
+                                                  .anchor = "cr"}));
         self->countIcon =
-            tessomar::Sprite::create({.spriteSet = "icon",
-                                      .animation = "animals",
-                                      .display = {.group = g, .position = {308, 12.5}}});
+            self->own(tessomar::Sprite::create({.spriteSet = "icon",
+                                                .animation = "animals",
+                                                .display = {.group = g, .position = {308, 12.5}}}));
     }
-    if (o.comboTube) self->comboTube = ComboTube::create({.group = g});
+    if (o.comboTube) self->comboTube = self->own(ComboTube::create({.group = g}));
     if (o.speed)
-        self->speedCounter = SpeedCounter::create(
-            {.position = {160, 199}, .group = &a.groups[pb::Layer::Hud], .hidden = true});
+        self->speedCounter = self->own(SpeedCounter::create(
+            {.position = {160, 199}, .group = &a.groups[pb::Layer::Hud], .hidden = true}));
 
     auto& bus = tessomar::ctx().bus;
     self->own(bus.on<SetHudVisible>(self->callback(&Hud::setHudVisible)));
@@ -98,10 +98,10 @@ void Hud::setPauseVisible(const SetPauseVisible& e) {
     if (pauseSlide_) pauseSlide_->cancel();
     pauseArea->getDisplayObject().isHitTestable = e.visible;
     const auto to = e.visible ? kPauseShown : kPauseHidden;
-    pauseSlide_ = tnt::newTransition(pauseButton->getDisplayObject(),
-                                     {.time = 250,
-                                      .properties = {{"x", to.x}, {"y", to.y}},
-                                      .transition = platform::easing::inQuad});
+    pauseSlide_ = own(tnt::newTransition(pauseButton->getDisplayObject(),
+                                         {.time = 250,
+                                          .properties = {{"x", to.x}, {"y", to.y}},
+                                          .transition = platform::easing::inQuad}));
 }
 
 bool Hud::touchPause(const tessomar::DisplayEvent& e) {
@@ -148,19 +148,6 @@ void Hud::setScore(const SetScore& e) {
 
 void Hud::setAnimalCount(const SetAnimalCount& e) {
     if (countText) countText->setText(std::to_string(e.count));
-}
-
-void Hud::onDestroy() {
-    if (pauseSlide_) pauseSlide_->cancel();
-    pauseSlide_.reset();
-    if (speedCounter && speedCounter->alive()) speedCounter->destroy();
-    for (const std::shared_ptr<tessomar::Object>& part :
-         std::initializer_list<std::shared_ptr<tessomar::Object>>{
-             comboTube, countIcon, countText, scoreText, timeText, hitPointsPanel, pauseArea,
-             pauseButton})
-        if (part && part->alive()) part->destroy();
-    group_->removeSelf();
-    Object::onDestroy();
 }
 
 }  // namespace pb

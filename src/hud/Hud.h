@@ -83,9 +83,6 @@ public:
     std::shared_ptr<tessomar::Sprite> countIcon;
     std::shared_ptr<SpeedCounter> speedCounter;
 
-protected:
-    void onDestroy() override;
-
 private:
     bool touchPause(const tessomar::DisplayEvent& event);
 

@@ -30,12 +30,13 @@ void LetterboxBorders::lay() {
     // A bar wider than the strip gets a strip stretched across it: what lies
     // beyond the content (the white backdrop's margin, particles) stays hidden.
     const auto strip = [&](double x, double y, double rotation, double bar) {
-        auto s = tessomar::Sprite::create(
+        auto s = own(tessomar::Sprite::create(
             {.spriteSet = "screen",
              .animation = "border",
              .display = {
-                 .group = &borders, .anchor = "bc", .position = {x, y}, .rotation = rotation}});
-        if (s->height > 0 && bar + 1 > s->height) s->setScale(tessomar::vec2(1, (bar + 1) / s->height));
+                 .group = &borders, .anchor = "bc", .position = {x, y}, .rotation = rotation}}));
+        if (s->height > 0 && bar + 1 > s->height)
+            s->setScale(tessomar::vec2(1, (bar + 1) / s->height));
         strips_.push_back(std::move(s));
     };
     const double w = platform::kContentWidth, h = platform::kContentHeight;
@@ -49,13 +50,6 @@ void LetterboxBorders::lay() {
         strip(w / 2, 0.25, 0, bar);
         strip(w / 2, h - 0.25, 180, bar);
     }
-}
-
-void LetterboxBorders::onDestroy() {
-    for (auto& s : strips_)
-        if (s->alive()) s->destroy();
-    strips_.clear();
-    Object::onDestroy();
 }
 
 }  // namespace pb

@@ -18,9 +18,6 @@ public:
 
     const std::vector<std::shared_ptr<tessomar::Sprite>>& strips() const { return strips_; }
 
-protected:
-    void onDestroy() override;
-
 private:
     void lay();
     void enterFrame(const tessomar::EnterFrame& e);

@@ -20,21 +20,22 @@ std::shared_ptr<const tessomar::Timeline> stampTimeline() {
 
 std::shared_ptr<NewRecord> NewRecord::create(const Options& o) {
     auto self = make<NewRecord>();
-    self->badge_ = tessomar::Sprite::create(
+    self->badge_ = self->own(tessomar::Sprite::create(
         {.spriteSet = "new_record",
          .animation = "arcade",
-         .display = {.group = o.group, .position = {250, 15}, .visible = false}});
+         .display = {.group = o.group, .position = {250, 15}, .visible = false}}));
     // Long translations shrink to stay on the screen.
-    self->text_ = WoodText::create({.style = "orangeRed",
-                                    .text = tessomar::translate("newRecord"),
-                                    .group = o.group,
-                                    .position = tessomar::vec2(246, 26),
-                                    .size = 15,
-                                    .rotation = 16,
-                                    .visible = false,
-                                    .fitWidth = 56});
+    self->text_ = self->own(WoodText::create({.style = "orangeRed",
+                                              .text = tessomar::translate("newRecord"),
+                                              .group = o.group,
+                                              .position = tessomar::vec2(246, 26),
+                                              .size = 15,
+                                              .rotation = 16,
+                                              .visible = false,
+                                              .fitWidth = 56}));
     self->text_->setLayoutRole(WoodText::kStampRole);
-    self->player_ = tessomar::TimelinePlayer::create({.timeline = stampTimeline(), .target = self});
+    self->player_ =
+        self->own(tessomar::TimelinePlayer::create({.timeline = stampTimeline(), .target = self}));
     return self;
 }
 
@@ -66,14 +67,6 @@ void NewRecord::showBackground(const tessomar::TimelineCall& call) {
 
 void NewRecord::showText(const tessomar::TimelineCall&) {
     text_->show();
-}
-
-void NewRecord::onDestroy() {
-    if (player_ && player_->alive()) player_->destroy();
-    player_.reset();
-    if (text_ && text_->alive()) text_->destroy();
-    if (badge_ && badge_->alive()) badge_->destroy();
-    Object::onDestroy();
 }
 
 }  // namespace pb

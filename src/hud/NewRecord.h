@@ -37,7 +37,6 @@ public:
 
 protected:
     const tessomar::ActionTable& actions() const override;
-    void onDestroy() override;
 
 private:
     std::shared_ptr<tessomar::Sprite> badge_;

@@ -13,22 +13,20 @@ std::shared_ptr<Slider> Slider::create(const Options& o) {
     self->position_ = o.position;
     self->tickSpacing_ = o.tickSpacing;
     self->onChange_ = o.onChange;
-    self->group_ = platform::Group::create();
+    self->group_ = self->own(platform::Group::create());
     self->group_->x = o.position.x;
     self->group_->y = o.position.y;
     app().groups[Layer::Menu].insert(self->group_);
-    self->bar_ =
+    self->bar_ = self->own(
         tessomar::Sprite::create({.spriteSet = "slider",
                                   .animation = "bar",
-                                  .display = {.group = self->group_.get(), .anchor = "cl"}});
-    self->knob_ = tessomar::Sprite::create(
-        {.spriteSet = "slider", .animation = "button", .display = {.group = self->group_.get()}});
+                                  .display = {.group = self->group_.get(), .anchor = "cl"}}));
+    self->knob_ = self->own(tessomar::Sprite::create(
+        {.spriteSet = "slider", .animation = "button", .display = {.group = self->group_.get()}}));
     self->setValue(o.value);
-    std::weak_ptr<Slider> weak = self;
-    self->bar_->addEventListener("touch", [weak](tessomar::DisplayEvent& e) {
-        auto slider = weak.lock();
-        return slider && slider->alive() && slider->onTouch(e);
-    });
+    self->bar_->addEventListener(
+        "touch", self->callback<Slider>(
+                     [](Slider& slider, tessomar::DisplayEvent& e) { return slider.onTouch(e); }));
     return self;
 }
 
@@ -48,7 +46,8 @@ bool Slider::onTouch(const tessomar::DisplayEvent& e) {
     if (e.phase == platform::TouchPhase::Began) {
         bar_->setFocus(e.id);
         tessomar::Sound::create("badge_detach");
-    } else if (e.phase == platform::TouchPhase::Ended || e.phase == platform::TouchPhase::Cancelled) {
+    } else if (e.phase == platform::TouchPhase::Ended ||
+               e.phase == platform::TouchPhase::Cancelled) {
         bar_->releaseFocus(e.id);
     }
     const double v = valueAt(e.x);
@@ -59,13 +58,6 @@ bool Slider::onTouch(const tessomar::DisplayEvent& e) {
         if (callback) callback(v);
     }
     return false;
-}
-
-void Slider::onDestroy() {
-    if (knob_ && knob_->alive()) knob_->destroy();
-    if (bar_ && bar_->alive()) bar_->destroy();
-    group_->removeSelf();
-    Object::onDestroy();
 }
 
 }  // namespace pb

@@ -33,9 +33,6 @@ public:
     tessomar::Sprite& bar() { return *bar_; }
     tessomar::Sprite& knob() { return *knob_; }
 
-protected:
-    void onDestroy() override;
-
 private:
     bool onTouch(const tessomar::DisplayEvent& event);
     double valueAt(double x) const;

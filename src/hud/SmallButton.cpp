@@ -51,7 +51,6 @@ std::shared_ptr<const tessomar::Timeline> shakeTimeline() {
 
 std::shared_ptr<SmallButton> SmallButton::create(const Options& o) {
     auto self = make<SmallButton>();
-    auto& fw = tessomar::ctx();
     const auto& screen = app().config.hud.screen;
     self->groupId_ = o.groupId;
     self->disableOtherButtonsOnClick_ = o.disableOtherButtonsOnClick;
@@ -61,7 +60,7 @@ std::shared_ptr<SmallButton> SmallButton::create(const Options& o) {
     self->scale_ = o.scale;
     self->big_ = screen.isPhone && hasBigLook(o.animation) && !o.keepSmall;
 
-    self->group_ = platform::Group::create();
+    self->group_ = self->own(platform::Group::create());
     self->group_->name = Button::kLayoutName;
     self->group_->x = o.position.x;
     self->group_->y = o.position.y;
@@ -70,37 +69,38 @@ std::shared_ptr<SmallButton> SmallButton::create(const Options& o) {
     (o.group ? *o.group : app().groups[Layer::Menu]).insert(self->group_);
 
     auto* group = self->group_.get();
-    self->background_ = tessomar::Sprite::create({.spriteSet = "button",
-                                                  .animation = self->big_ ? "square_big" : "square",
-                                                  .display = {.group = group}});
+    self->background_ =
+        self->own(tessomar::Sprite::create({.spriteSet = "button",
+                                            .animation = self->big_ ? "square_big" : "square",
+                                            .display = {.group = group}}));
     if (o.animation)
-        self->icon_ = tessomar::Sprite::create(
+        self->icon_ = self->own(tessomar::Sprite::create(
             {.spriteSet = o.spriteSet,
              .animation = self->big_ ? *o.animation + "_big" : *o.animation,
-             .display = {.group = group}});
-    if (o.text) self->text_ = WoodText::create({.style = "light", .text = *o.text, .group = group});
+             .display = {.group = group}}));
+    if (o.text)
+        self->text_ =
+            self->own(WoodText::create({.style = "light", .text = *o.text, .group = group}));
     if (o.hasNew)
-        self->newIcon_ = tessomar::Sprite::create(
+        self->newIcon_ = self->own(tessomar::Sprite::create(
             {.spriteSet = "icon",
              .animation = "new",
-             .display = {
-                 .group = group,
-                 .position = screen.isPhone ? tessomar::vec2(20, -22) : tessomar::vec2(-11, -10)}});
+             .display = {.group = group,
+                         .position = screen.isPhone ? tessomar::vec2(20, -22)
+                                                    : tessomar::vec2(-11, -10)}}));
 
-    std::weak_ptr<SmallButton> weak = self;
-    self->background_->addEventListener("touch", [weak](tessomar::DisplayEvent& e) {
-        auto button = weak.lock();
-        return button && button->alive() && button->onTouch(e);
-    });
-    self->groupListener_ = ButtonGroupListener(o.groupId, [weak](bool enabled) {
-        if (auto button = weak.lock(); button && button->alive()) button->enabled_ = enabled;
-    });
-    self->frame_ = fw.bus.on<tessomar::EnterFrame>([weak](const tessomar::EnterFrame& e) {
-        if (auto button = weak.lock(); button && button->alive()) button->enterFrame(e.dt);
-    });
+    self->background_->addEventListener(
+        "touch", self->callback<SmallButton>([](SmallButton& button, tessomar::DisplayEvent& e) {
+            return button.onTouch(e);
+        }));
+    ButtonGroupListener::listen(
+        *self, o.groupId,
+        self->callback<SmallButton>([](SmallButton& button, bool on) { button.enabled_ = on; }));
+    self->own(self->everyFrame<SmallButton>(
+        [](SmallButton& button, const tessomar::EnterFrame& e) { button.enterFrame(e.dt); }));
     if (o.shake) {
-        self->shakePlayer_ = tessomar::TimelinePlayer::create(
-            {.timeline = shakeTimeline(), .target = self, .loop = true, .duration = kShakePeriod});
+        self->shakePlayer_ = self->own(tessomar::TimelinePlayer::create(
+            {.timeline = shakeTimeline(), .target = self, .loop = true, .duration = kShakePeriod}));
         if (o.visible) self->shakePlayer_->play();
     }
     return self;
@@ -142,8 +142,8 @@ void SmallButton::applyPressEffects() {
 
 void SmallButton::startPress() {
     dropPress();
-    pressPlayer_ = tessomar::TimelinePlayer::create(
-        {.timeline = ButtonPress::timeline(), .target = sharedSelf<SmallButton>()});
+    pressPlayer_ = own(tessomar::TimelinePlayer::create(
+        {.timeline = ButtonPress::timeline(), .target = sharedSelf<SmallButton>()}));
     pressPlayer_->play();
 }
 
@@ -218,20 +218,20 @@ void SmallButton::setVisible(bool visible) {
 
 void SmallButton::fadeTo(double alpha, bool shown) {
     cancelFade();
-    auto weak = weakSelf<SmallButton>();
-    fade_ = tnt::newTransition(
-        group_, {.time = kFadeMs,
-                 .properties = {{"alpha", alpha}},
-                 .onEnd = [weak, shown](const platform::TweenTarget&, const tnt::TransitionInfo&) {
-                     auto button = weak.lock();
-                     if (!button || !button->alive() || !button->shakePlayer_) return;
-                     if (!shown) {
-                         button->stopShake();
-                     } else if (!button->shakePlayer_->isPlaying()) {
-                         // Shown again, it wobbles and sounds at once.
-                         button->shakePlayer_->restart();
-                     }
-                 }});
+    fade_ = own(tnt::newTransition(
+        group_,
+        {.time = kFadeMs,
+         .properties = {{"alpha", alpha}},
+         .onEnd = callback<SmallButton>([shown](SmallButton& button, const platform::TweenTarget&,
+                                                const tnt::TransitionInfo&) {
+             if (!button.shakePlayer_) return;
+             if (!shown) {
+                 button.stopShake();
+             } else if (!button.shakePlayer_->isPlaying()) {
+                 // Shown again, it wobbles and sounds at once.
+                 button.shakePlayer_->restart();
+             }
+         })}));
 }
 
 void SmallButton::cancelFade() {
@@ -246,20 +246,6 @@ void SmallButton::play(const std::string& animation) {
 void SmallButton::setPosition(const tessomar::vec2& p) {
     group_->x = p.x;
     group_->y = p.y;
-}
-
-void SmallButton::onDestroy() {
-    frame_.reset();
-    groupListener_.reset();
-    cancelFade();
-    dropPress();
-    if (shakePlayer_ && shakePlayer_->alive()) shakePlayer_->destroy();
-    shakePlayer_.reset();
-    for (auto* sprite : {&newIcon_, &icon_, &background_})
-        if (*sprite && (*sprite)->alive()) (*sprite)->destroy();
-    if (text_ && text_->alive()) text_->destroy();
-    group_->removeSelf();
-    Object::onDestroy();
 }
 
 }  // namespace pb

@@ -77,7 +77,6 @@ public:
 
 protected:
     const tessomar::ActionTable& actions() const override;
-    void onDestroy() override;
 
 private:
     bool onTouch(const tessomar::DisplayEvent& event);
@@ -106,8 +105,6 @@ private:
     std::shared_ptr<WoodText> text_;
     std::shared_ptr<tessomar::TimelinePlayer> shakePlayer_, pressPlayer_;
     std::shared_ptr<tnt::TntTransition> fade_;
-    ButtonGroupListener groupListener_;
-    tessomar::Subscription frame_;
 };
 
 }  // namespace pb

@@ -38,6 +38,7 @@ protected:
     static double progressOf(const tessomar::TimelineCall& call) {
         return call.progress.value_or(1);
     }
+    // Drops the end callback, which may hold whoever waits on the announcement.
     void onDestroy() override;
 
 private:

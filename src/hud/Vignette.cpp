@@ -10,7 +10,7 @@ namespace pb {
 std::shared_ptr<Vignette> Vignette::create(const Options& o) {
     auto self = make<Vignette>();
     const auto& screen = app().config.hud.screen;
-    self->group_ = platform::Group::create();
+    self->group_ = self->own(platform::Group::create());
     app().groups[Layer::Vignette].insert(self->group_);
     struct Band {
         const char* anchor;
@@ -25,26 +25,18 @@ std::shared_ptr<Vignette> Vignette::create(const Options& o) {
                           {"tl", {0, 0}, sw, w, GradientDirection::Down},
                           {"bl", {0, sh}, sw, w, GradientDirection::Up}};
     for (const auto& b : bands)
-        self->bands_.push_back(tessomar::Rectangle::create(
+        self->bands_.push_back(self->own(tessomar::Rectangle::create(
             {.width = b.width,
              .height = b.height,
              .gradient = tessomar::Rectangle::Gradient{o.outColor, o.inColor, b.direction},
              .display = {
-                 .group = self->group_.get(), .anchor = b.anchor, .position = b.position}}));
+                 .group = self->group_.get(), .anchor = b.anchor, .position = b.position}})));
     self->setOpacity(o.opacity);
     return self;
 }
 
 void Vignette::setOpacity(double opacity) {
     group_->alpha = std::clamp(opacity, 0.0, 1.0);
-}
-
-void Vignette::onDestroy() {
-    for (auto& b : bands_)
-        if (b->alive()) b->destroy();
-    bands_.clear();
-    group_->removeSelf();
-    Object::onDestroy();
 }
 
 }  // namespace pb

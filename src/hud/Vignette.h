@@ -29,9 +29,6 @@ public:
     // Left, right, top, bottom.
     const std::vector<std::shared_ptr<tessomar::Rectangle>>& bands() const { return bands_; }
 
-protected:
-    void onDestroy() override;
-
 private:
     std::shared_ptr<platform::Group> group_;
     std::vector<std::shared_ptr<tessomar::Rectangle>> bands_;

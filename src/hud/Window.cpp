@@ -13,27 +13,25 @@ void Window::super(const Options& o) {
     options_ = o;
     const auto& screen = app().config.hud.screen;
     auto& parent = parentGroup ? *parentGroup : app().groups[Layer::Windows];
-    overlayGroup_ = platform::Group::create();
-    group = platform::Group::create();
+    overlayGroup_ = own(platform::Group::create());
+    group = own(platform::Group::create());
     parent.insert(overlayGroup_);
     parent.insert(group);
     if (o.autoDestroy) keepAlive_ = sharedSelf<Window>();
 
-    auto weak = weakSelf<Window>();
     auto overlayTouch = o.onFaderTouch;
     if (!overlayTouch && background == "tablet") {
         // The small window closes when the dimmed area is touched while it is in.
-        overlayTouch = [weak](const platform::DisplayEvent&) {
-            auto self = weak.lock();
-            if (self && self->alive() && self->phase_ == Phase::Idle) self->hide();
-        };
+        overlayTouch = callback<Window>([](Window& self, const platform::DisplayEvent&) {
+            if (self.phase_ == Phase::Idle) self.hide();
+        });
     }
-    fader_ = Fader::create(
-        {.group = overlayGroup_.get(), .preventTouch = true, .onFaderTouch = overlayTouch});
+    fader_ = own(Fader::create(
+        {.group = overlayGroup_.get(), .preventTouch = true, .onFaderTouch = overlayTouch}));
 
-    window = tessomar::Sprite::create({.spriteSet = "background",
-                                       .animation = background,
-                                       .display = {.group = group.get(), .anchor = "tl"}});
+    window = own(tessomar::Sprite::create({.spriteSet = "background",
+                                           .animation = background,
+                                           .display = {.group = group.get(), .anchor = "tl"}}));
     window->getDisplayObject().name = kPanelName;
     width = window->width;
     height = window->height;
@@ -42,10 +40,10 @@ void Window::super(const Options& o) {
     if (visible) show();
     fader_->fadeOut({.to = fadeOpacity.value_or(1)});
     // Touches on the panel stop there.
-    window->addEventListener("touch", [weak](tessomar::DisplayEvent& e) {
-        if (auto self = weak.lock(); self && self->alive()) self->onPanelTouch(e);
-        return true;
-    });
+    window->addEventListener("touch", callback<Window>([](Window& self, tessomar::DisplayEvent& e) {
+                                 self.onPanelTouch(e);
+                                 return true;
+                             }));
     window->addEventListener("tap", [](tessomar::DisplayEvent&) { return true; });
 }
 
@@ -92,17 +90,15 @@ void Window::hide() {
 
 void Window::slideTo(double y, double ms, platform::Easing easing) {
     cancelSlide();
-    auto weak = weakSelf<Window>();
-    slide_ = tnt::newTransition(
+    slide_ = own(tnt::newTransition(
         group, {.time = ms,
                 .properties = {{"y", y}},
                 .transition = easing,
-                .onEnd = [weak](const platform::TweenTarget&, const tnt::TransitionInfo&) {
-                    auto self = weak.lock();
-                    if (!self || !self->alive()) return;
-                    self->slide_.reset();
-                    self->transitionEnd();
-                }});
+                .onEnd = callback<Window>(
+                    [](Window& self, const platform::TweenTarget&, const tnt::TransitionInfo&) {
+                        self.slide_.reset();
+                        self.transitionEnd();
+                    })}));
 }
 
 void Window::cancelSlide() {
@@ -138,14 +134,6 @@ void Window::transitionEnd() {
 }
 
 void Window::onDestroy() {
-    cancelSlide();
-    if (window) {
-        if (window->alive()) window->destroy();
-        window.reset();
-    }
-    if (fader_ && fader_->alive()) fader_->destroy();
-    if (group) group->removeSelf();
-    if (overlayGroup_) overlayGroup_->removeSelf();
     options_ = {};
     keepAlive_.reset();  // destroy keeps the object alive to its end
     Object::onDestroy();

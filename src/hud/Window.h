@@ -68,6 +68,7 @@ protected:
     // Every phase of every touch on the panel (not on what lies above it, such
     // as its buttons); the panel keeps the touch from what lies below.
     virtual void onPanelTouch(const tessomar::DisplayEvent&) {}
+    // Drops the callers' callbacks and the hold an auto-destroyed window keeps on itself.
     void onDestroy() override;
 
 private:

@@ -61,7 +61,7 @@ std::shared_ptr<WoodText> WoodText::create(const Options& o) {
         self->anchor_ = o.anchor;
     }
 
-    self->group_ = platform::Group::create();
+    self->group_ = self->own(platform::Group::create());
     self->group_->name = kLayoutName;
     if (o.group) o.group->insert(self->group_);
     if (o.position) self->setPosition(*o.position);
@@ -117,7 +117,7 @@ void WoodText::setText(const Value& value) {
             auto options = lineOptions_;
             options.text = pieces[i];
             options.display.group = group_.get();
-            lines_.push_back(tessomar::Text::create(options));
+            lines_.push_back(own(tessomar::Text::create(options)));
         }
     }
     while (lines_.size() > pieces.size()) {
@@ -188,14 +188,6 @@ void WoodText::setRotation(double degrees) {
 void WoodText::setScale(const tessomar::vec2& s) {
     scale_ = {s.x == 0 ? 0.01 : s.x, s.y == 0 ? 0.01 : s.y};
     applyScale();
-}
-
-void WoodText::onDestroy() {
-    for (auto& l : lines_)
-        if (l->alive()) l->destroy();
-    lines_.clear();
-    group_->removeSelf();
-    Object::onDestroy();
 }
 
 }  // namespace pb

@@ -94,9 +94,6 @@ public:
     const double& rotation = rotation_;
     const tessomar::vec2& scale = scale_;
 
-protected:
-    void onDestroy() override;
-
 private:
     void placeLines();
     void applyScale();

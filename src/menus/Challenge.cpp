@@ -16,10 +16,10 @@ std::shared_ptr<Challenge> Challenge::create(const Options& o) {
     auto self = make<Challenge>();
     self->options_ = o;
     const auto sprite = [&](const char* set, const std::string& animation, vec2 offset) {
-        return tessomar::Sprite::create(
+        return self->own(tessomar::Sprite::create(
             {.spriteSet = set,
              .animation = animation,
-             .display = {.group = o.group, .position = o.position + offset}});
+             .display = {.group = o.group, .position = o.position + offset}}));
     };
     self->background_ = sprite("challenge", o.locked ? "locked" : "background", {0, 0});
     if (o.locked) {
@@ -46,16 +46,15 @@ std::shared_ptr<Challenge> Challenge::create(const Options& o) {
 }
 
 Window* Challenge::openWindow() const {
-    const auto window = window_.lock();
-    return window && window->alive() ? window.get() : nullptr;
+    return window_ && window_->alive() ? window_.get() : nullptr;
 }
 
 namespace {
 // Both windows unlock the tiles as they start to hide, through `hideWindow`.
 template <class W>
 std::function<void()> hiding(const std::shared_ptr<W>& window) {
-    return [weak = std::weak_ptr<W>(window)] {
-        if (const auto w = weak.lock(); w && w->alive()) w->hideWindow();
+    return [window] {
+        if (window->alive()) window->hideWindow();
     };
 }
 }  // namespace
@@ -64,13 +63,13 @@ void Challenge::touched() {
     if (touchLocked_) return;
     tessomar::ctx().bus.send(LockChallenges{});
     if (options_.locked) {
-        const auto window = UnlockChallengeTutorial::create(
-            {.neededMedals = options_.neededMedals, .autoDestroy = true});
+        const auto window = own(UnlockChallengeTutorial::create(
+            {.neededMedals = options_.neededMedals, .autoDestroy = true}));
         window_ = window;
         hideWindow_ = hiding(window);
     } else {
-        const auto window = ChallengeWindow::create(
-            {.id = options_.id, .autoDestroy = true, .onStart = options_.onStart});
+        const auto window = own(ChallengeWindow::create(
+            {.id = options_.id, .autoDestroy = true, .onStart = options_.onStart}));
         window_ = window;
         hideWindow_ = hiding(window);
     }
@@ -82,13 +81,6 @@ bool Challenge::back() {
     window_.reset();
     hideWindow_ = nullptr;
     return true;
-}
-
-void Challenge::onDestroy() {
-    if (const auto window = window_.lock(); window && window->alive()) window->destroy();
-    for (auto* sprite : {new_.get(), medal_.get(), picture_.get(), lock_.get(), background_.get()})
-        if (sprite && sprite->alive()) sprite->destroy();
-    Object::onDestroy();
 }
 
 }  // namespace pb

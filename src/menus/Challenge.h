@@ -54,13 +54,10 @@ public:
     tessomar::Sprite* medal() const { return medal_.get(); }
     tessomar::Sprite* newMark() const { return new_.get(); }
 
-protected:
-    void onDestroy() override;
-
 private:
     Options options_;
     bool touchLocked_ = false;
-    std::weak_ptr<Window> window_;
+    std::shared_ptr<Window> window_;
     std::function<void()> hideWindow_;
     std::shared_ptr<tessomar::Sprite> background_, lock_, picture_, medal_, new_;
 };

@@ -40,9 +40,6 @@ public:
     WoodText& threshold(int i) const { return *thresholds_[static_cast<std::size_t>(i)]; }
     Button& startButton() const { return *start_; }
 
-protected:
-    void onDestroy() override;
-
 private:
     std::shared_ptr<tessomar::Sprite> frame_, picture_, wreath_;
     std::shared_ptr<WoodText> best_;

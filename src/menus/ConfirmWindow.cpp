@@ -13,24 +13,19 @@ std::shared_ptr<ConfirmWindow> ConfirmWindow::create(const Options& o) {
     self->options_ = o;
     self->keepAlive_ = self;
     // No dark overlay: its transparent one still catches every touch.
-    self->modal_ = ModalWindow::create({.title = o.title, .titleSize = o.titleSize});
+    self->modal_ = self->own(ModalWindow::create({.title = o.title, .titleSize = o.titleSize}));
     const auto group = fw.utils.getUuid();
-    std::weak_ptr<ConfirmWindow> weak = self;
     self->modal_->setButtons({
         {.button = {.text = tessomar::translate("yes"),
                     .groupId = group,
                     .disableOtherButtonsOnClick = group,
-                    .actionPerformed =
-                        [weak](Button&) {
-                            if (auto c = weak.lock(); c && c->alive()) c->confirm();
-                        }}},
+                    .actionPerformed = self->callback<ConfirmWindow>(
+                        [](ConfirmWindow& c, Button&) { c.confirm(); })}},
         {.button = {.text = tessomar::translate("no"),
                     .groupId = group,
                     .disableOtherButtonsOnClick = group,
-                    .actionPerformed =
-                        [weak](Button&) {
-                            if (auto c = weak.lock(); c && c->alive()) c->close();
-                        }},
+                    .actionPerformed = self->callback<ConfirmWindow>(
+                        [](ConfirmWindow& c, Button&) { c.close(); })},
          .backAction = true},
     });
     return self;
@@ -52,7 +47,6 @@ void ConfirmWindow::close() {
 }
 
 void ConfirmWindow::onDestroy() {
-    if (modal_ && modal_->alive()) modal_->destroy();
     options_ = {};
     keepAlive_.reset();
     Object::onDestroy();

@@ -29,6 +29,7 @@ public:
     ModalWindow& modal() { return *modal_; }
 
 protected:
+    // Drops the callers' callbacks and the hold the window keeps on itself.
     void onDestroy() override;
 
 private:

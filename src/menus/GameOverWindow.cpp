@@ -69,7 +69,7 @@ std::shared_ptr<GameOverWindow> GameOverWindow::create(const Options& o) {
     self->fadeOpacity = 0.2;
     self->super({});
     auto* g = self->group.get();
-    const bool gameOver = o.type == "gameOver";
+    const bool gameOver = o.type == GameOverWindowType::GameOver;
 
     self->record();
 
@@ -103,12 +103,13 @@ std::shared_ptr<GameOverWindow> GameOverWindow::create(const Options& o) {
         tessomar::Sound::create("jingle_victory");
     }
 
-    self->title_ = self->own(WoodText::create({.style = "orange",
-                                               .text = tessomar::translate(o.type),
-                                               .group = g,
-                                               .position = tessomar::vec2(self->width / 2, 30),
-                                               .size = 20,
-                                               .fixSize = true}));
+    self->title_ = self->own(
+        WoodText::create({.style = "orange",
+                          .text = tessomar::translate(std::string(platform::nameOf(o.type))),
+                          .group = g,
+                          .position = tessomar::vec2(self->width / 2, 30),
+                          .size = 20,
+                          .fixSize = true}));
 
     const auto& stats = o.stats;
     self->addLine({.id = "animalsKilled",
@@ -297,7 +298,7 @@ void GameOverWindow::showButtons(const tessomar::TimelineCall&) {
 }
 
 void GameOverWindow::actionPerformed() {
-    if (options_.type == "gameOver") {
+    if (options_.type == GameOverWindowType::GameOver) {
         hide();
         openEndMenu();
         return;
@@ -357,12 +358,12 @@ void GameOverWindow::quit() {
     tessomar::ctx().utils.print("[GameOver] Quit");
     Narrator::say("quit");
     auto weak = weakSelf<GameOverWindow>();
-    confirm_ = ConfirmWindow::create(
+    confirm_ = own(ConfirmWindow::create(
         {.title = tessomar::translate("quitConfirmation"),
          .onConfirm =
              [weak] {
                  tessomar::ctx().utils.print("[GameOver] Quit: <Yes>");
-                 if (auto self = weak.lock(); self && self->alive() && self->endMenu_) {
+                 if (auto self = weak.lock(); self && self->endMenu_) {
                      if (self->endMenu_->alive()) self->endMenu_->destroy();
                      self->endMenu_.reset();
                  }
@@ -371,14 +372,12 @@ void GameOverWindow::quit() {
          .onClose =
              [weak] {
                  tessomar::ctx().utils.print("[GameOver] Quit: <No>");
-                 if (auto self = weak.lock(); self && self->alive())
+                 if (auto self = weak.lock())
                      tessomar::ctx().bus.send(EnableButtons{self->buttonGroup_});
-             }});
+             }}));
 }
 
 void GameOverWindow::onDestroy() {
-    if (confirm_ && confirm_->alive()) confirm_->destroy();
-    confirm_.reset();
     options_ = {};
     Window::onDestroy();
 }

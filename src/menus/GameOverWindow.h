@@ -1,17 +1,34 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "config/DataFile.h"
 #include "hud/Window.h"
+#include "platform/Names.h"
 #include "tessomar/Actions.h"
 #include "tessomar/EventBus.h"
 #include "tessomar/TimelinePlayer.h"
+
+namespace pb {
+
+// What the result window closes: a lost run, or a won one with or without a
+// companion. Its name is the key of the window's title.
+enum class GameOverWindowType { GameOver, Victory, HalfVictory };
+
+}  // namespace pb
+
+template <>
+struct platform::EnumNames<pb::GameOverWindowType> {
+    static constexpr std::string_view what = "result window type";
+    static constexpr std::array<std::string_view, 3> names = {"gameOver", "victory", "halfVictory"};
+};
 
 namespace pb {
 
@@ -32,7 +49,7 @@ class WoodText;
 class GameOverWindow : public Window, public tessomar::Actionable {
 public:
     struct Options {
-        std::string type = "gameOver";                     // "gameOver", "victory", "halfVictory"
+        GameOverWindowType type = GameOverWindowType::GameOver;
         double score = 0;                                  // the run's total
         nlohmann::json scores = nlohmann::json::object();  // level totals by level id
         Difficulty difficulty = Difficulty::Hard;
@@ -79,6 +96,7 @@ protected:
     const tessomar::ActionTable& actions() const override;
     void onFullyVisible() override;
     void onPanelTouch(const tessomar::DisplayEvent& event) override;
+    // Drops the run's figures and callbacks it was given.
     void onDestroy() override;
 
 private:

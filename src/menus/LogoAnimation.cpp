@@ -42,24 +42,24 @@ std::shared_ptr<const tessomar::Timeline> hideTimeline() {
 
 std::shared_ptr<LogoAnimation> LogoAnimation::create() {
     auto self = make<LogoAnimation>();
-    self->group_ = platform::Group::create();
+    self->group_ = self->own(platform::Group::create());
     self->group_->x = platform::kContentWidth / 2;
     self->group_->y = platform::kContentHeight / 2;
     app().groups[Layer::Hud].insert(self->group_);
-    self->name_ = tessomar::Sprite::create(
+    self->name_ = self->own(tessomar::Sprite::create(
         {.spriteSet = "quillori",
          .animation = "text",
-         .display = {.group = self->group_.get(), .position = {10, -5}, .opacity = 0}});
+         .display = {.group = self->group_.get(), .position = {10, -5}, .opacity = 0}}));
     // The rolls lie above the name, the big one lowest.
     for (const auto& r : kRolls)
-        self->rolls_.push_back(tessomar::Sprite::create(
+        self->rolls_.push_back(self->own(tessomar::Sprite::create(
             {.spriteSet = "quillori",
              .animation = r.animation,
-             .display = {.group = self->group_.get(), .position = r.rest, .opacity = 0}}));
-    self->frame_ =
+             .display = {.group = self->group_.get(), .position = r.rest, .opacity = 0}})));
+    self->own(
         self->everyFrame<LogoAnimation>([](LogoAnimation& logo, const tessomar::EnterFrame& e) {
             if (logo.player_) logo.player_->enterFrame(e.dt);
-        });
+        }));
     return self;
 }
 
@@ -87,8 +87,8 @@ void LogoAnimation::play(const std::shared_ptr<const tessomar::Timeline>& timeli
                          const Options& options) {
     stopTimeline();
     onAnimationEnd_ = options.onAnimationEnd;
-    player_ = tessomar::TimelinePlayer::create(
-        {.timeline = timeline, .target = sharedSelf<LogoAnimation>()});
+    player_ = own(tessomar::TimelinePlayer::create(
+        {.timeline = timeline, .target = sharedSelf<LogoAnimation>()}));
     player_->play();
 }
 
@@ -132,17 +132,6 @@ void LogoAnimation::animationEnd(const tessomar::TimelineCall&) {
     // A copy: the callback may destroy the logo.
     auto end = onAnimationEnd_;
     if (end) end();
-}
-
-void LogoAnimation::onDestroy() {
-    frame_.reset();
-    stopTimeline();
-    for (auto& r : rolls_)
-        if (r->alive()) r->destroy();
-    rolls_.clear();
-    if (name_ && name_->alive()) name_->destroy();
-    group_->removeSelf();
-    Object::onDestroy();
 }
 
 }  // namespace pb

@@ -43,7 +43,6 @@ public:
 
 protected:
     const tessomar::ActionTable& actions() const override;
-    void onDestroy() override;
 
 private:
     void play(const std::shared_ptr<const tessomar::Timeline>& timeline, const Options& options);
@@ -54,7 +53,6 @@ private:
     std::vector<std::shared_ptr<tessomar::Sprite>> rolls_;  // big, medium, small
     std::shared_ptr<tessomar::TimelinePlayer> player_;
     std::function<void()> onAnimationEnd_;
-    tessomar::Subscription frame_;
 };
 
 }  // namespace pb

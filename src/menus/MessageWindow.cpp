@@ -16,31 +16,23 @@ std::shared_ptr<MessageWindow> MessageWindow::create(const Options& o) {
                  .onHide = o.onHide,
                  .autoDestroy = o.autoDestroy,
                  .onFaderTouch = o.onFaderTouch});
-    self->text_ = WoodText::create({.style = "light",
-                                    .text = o.text,
-                                    .group = self->group.get(),
-                                    .position = tessomar::vec2(77, 23),
-                                    .size = 12,
-                                    .anchor = "tc",
-                                    .align = platform::TextAlign::Center,
-                                    .width = 140});
-    std::weak_ptr<MessageWindow> weak = self;
-    self->ok_ = SmallButton::create({.position = {75, 133},
-                                     .group = self->group.get(),
-                                     .spriteSet = "button",
-                                     .animation = "ok",
-                                     .shake = true,
-                                     .once = true,
-                                     .actionPerformed = [weak] {
-                                         if (auto w = weak.lock(); w && w->alive()) w->hide();
-                                     }});
+    self->text_ = self->own(WoodText::create({.style = "light",
+                                              .text = o.text,
+                                              .group = self->group.get(),
+                                              .position = tessomar::vec2(77, 23),
+                                              .size = 12,
+                                              .anchor = "tc",
+                                              .align = platform::TextAlign::Center,
+                                              .width = 140}));
+    self->ok_ = self->own(SmallButton::create(
+        {.position = {75, 133},
+         .group = self->group.get(),
+         .spriteSet = "button",
+         .animation = "ok",
+         .shake = true,
+         .once = true,
+         .actionPerformed = self->callback<MessageWindow>([](MessageWindow& w) { w.hide(); })}));
     return self;
-}
-
-void MessageWindow::onDestroy() {
-    if (ok_ && ok_->alive()) ok_->destroy();
-    if (text_ && text_->alive()) text_->destroy();
-    Window::onDestroy();
 }
 
 void afterChosenSave(const platform::KeyValueBox& box, std::function<void()> then) {

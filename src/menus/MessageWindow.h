@@ -34,9 +34,6 @@ public:
     WoodText& text() { return *text_; }
     SmallButton& okButton() { return *ok_; }
 
-protected:
-    void onDestroy() override;
-
 private:
     std::shared_ptr<WoodText> text_;
     std::shared_ptr<SmallButton> ok_;

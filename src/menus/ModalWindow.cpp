@@ -52,31 +52,32 @@ std::shared_ptr<ModalWindow> ModalWindow::create(const Options& o) {
     const auto& screen = app().config.hud.screen;
     self->phone_ = screen.isPhone;
     auto& layer = app().groups[Layer::Windows];
-    self->overlayGroup_ = platform::Group::create();
-    self->group_ = platform::Group::create();
+    self->overlayGroup_ = self->own(platform::Group::create());
+    self->group_ = self->own(platform::Group::create());
     layer.insert(self->overlayGroup_);
     layer.insert(self->group_);
 
-    std::weak_ptr<ModalWindow> weak = self;
     if (o.delay > 0) {
         self->group_->isVisible = false;
-        self->delay_ = tnt::newTimer(o.delay * 1000, [weak](const tnt::TimerEvent&) {
-            if (auto modal = weak.lock(); modal && modal->alive()) modal->group_->isVisible = true;
-        });
+        self->delay_ = self->own(tnt::newTimer(
+            o.delay * 1000,
+            self->callback<ModalWindow>([](ModalWindow& modal, const tnt::TimerEvent&) {
+                modal.group_->isVisible = true;
+            })));
     }
 
-    self->overlay_ = tessomar::Rectangle::create(
+    self->overlay_ = self->own(tessomar::Rectangle::create(
         {.width = screen.width,
          .height = screen.height,
          .display = {
              .group = self->overlayGroup_.get(),
              .anchor = "tl",
              .hitTestable = true,
-             .color = o.overlay ? tessomar::Colour{0, 0, 0, 128} : tessomar::Colour{0, 0, 0, 0}}});
-    self->panel_ =
+             .color = o.overlay ? tessomar::Colour{0, 0, 0, 128} : tessomar::Colour{0, 0, 0, 0}}}));
+    self->panel_ = self->own(
         tessomar::Sprite::create({.spriteSet = "background",
                                   .animation = self->phone_ ? "phone" : "tablet",
-                                  .display = {.group = self->group_.get(), .anchor = "tl"}});
+                                  .display = {.group = self->group_.get(), .anchor = "tl"}}));
     self->panel_->getDisplayObject().name = Window::kPanelName;
     const double pw = self->panel_->width, ph = self->panel_->height;
     self->panelPosition_ =
@@ -86,22 +87,19 @@ std::shared_ptr<ModalWindow> ModalWindow::create(const Options& o) {
     self->group_->y = self->panelPosition_.y;
 
     const auto layout = layoutFor(self->phone_, pw, 1, screen.height);
-    self->title_ = WoodText::create({.style = "orange",
-                                     .text = "",
-                                     .group = self->group_.get(),
-                                     .position = layout.title,
-                                     .size = o.titleSize * screen.fontSizeModifier,
-                                     .fixSize = true,
-                                     // A long word (German on the phone's narrow panel)
-                                     // shrinks to stay inside the frame.
-                                     .fitWidth = pw - 2 * kTitleMargin});
+    self->title_ = self->own(WoodText::create({.style = "orange",
+                                               .text = "",
+                                               .group = self->group_.get(),
+                                               .position = layout.title,
+                                               .size = o.titleSize * screen.fontSizeModifier,
+                                               .fixSize = true,
+                                               // A long word (German on the phone's narrow panel)
+                                               // shrinks to stay inside the frame.
+                                               .fitWidth = pw - 2 * kTitleMargin}));
     if (o.title) self->setTitle(*o.title);
     if (!o.buttons.empty()) self->setButtons(o.buttons);
 
-    self->key_ = fw.platform.input().addKeyListener([weak](platform::KeyEvent& e) {
-        auto modal = weak.lock();
-        return modal && modal->alive() && modal->key(e);
-    });
+    self->own(fw.platform.input().addKeyListener(self->callback(&ModalWindow::key)));
     for (const char* event : {"touch", "tap"})
         self->overlay_->addEventListener(event, [](tessomar::DisplayEvent&) { return true; });
     return self;
@@ -124,13 +122,11 @@ void ModalWindow::setButtons(const std::vector<ButtonEntry>& entries) {
         auto options = entry.button;
         if (!options.group) options.group = group_.get();
         options.position = entry.position.value_or(position);
-        auto button = Button::create(options);
+        auto button = own(Button::create(options));
         if (entry.backAction) {
-            std::weak_ptr<Button> weakButton = button;
-            auto action = options.actionPerformed;
-            backAction_ = [weakButton, action] {
-                auto b = weakButton.lock();
-                if (action && b) action(*b);
+            // The buttons and their back action are replaced together.
+            backAction_ = [button = button.get(), action = options.actionPerformed] {
+                if (action) action(*button);
             };
         }
         buttons_.push_back(std::move(button));
@@ -144,9 +140,9 @@ void ModalWindow::disableButtons() {
 
 void ModalWindow::show() {
     if (slide_) slide_->cancel();
-    slide_ = tnt::newTransition(group_, {.time = 250,
-                                         .properties = {{"x", panelPosition_.x}},
-                                         .transition = platform::easing::outQuad});
+    slide_ = own(tnt::newTransition(group_, {.time = 250,
+                                             .properties = {{"x", panelPosition_.x}},
+                                             .transition = platform::easing::outQuad}));
 }
 
 bool ModalWindow::key(platform::KeyEvent& e) {
@@ -161,18 +157,7 @@ bool ModalWindow::key(platform::KeyEvent& e) {
 }
 
 void ModalWindow::onDestroy() {
-    key_.reset();
-    if (delay_) delay_->cancel();
-    if (slide_) slide_->cancel();
-    for (auto& b : buttons_)
-        if (b->alive()) b->destroy();
-    buttons_.clear();
     backAction_ = nullptr;
-    if (title_ && title_->alive()) title_->destroy();
-    if (panel_ && panel_->alive()) panel_->destroy();
-    if (overlay_ && overlay_->alive()) overlay_->destroy();
-    group_->removeSelf();
-    overlayGroup_->removeSelf();
     Object::onDestroy();
 }
 

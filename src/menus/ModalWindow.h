@@ -61,6 +61,7 @@ public:
     bool hasBackAction() const { return static_cast<bool>(backAction_); }
 
 protected:
+    // Drops the back action, which holds a caller's callback.
     void onDestroy() override;
 
 private:
@@ -74,7 +75,6 @@ private:
     bool phone_ = false;
     std::shared_ptr<tnt::TntTimer> delay_;
     std::shared_ptr<tnt::TntTransition> slide_;
-    platform::InputHandle key_;
 };
 
 }  // namespace pb

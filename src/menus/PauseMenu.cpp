@@ -20,18 +20,18 @@ std::shared_ptr<PauseMenu> PauseMenu::create(const Options& options) {
     self->mode_ = options.mode;
     fw.utils.print("[Pause] Open pause menu");
     Narrator::say("pause");
-    self->modal_ = ModalWindow::create({.overlay = true});
+    self->modal_ = self->own(ModalWindow::create({.overlay = true}));
     self->mainPage();
     if (app().config.debug.showMailButton) {
         const bool phone = app().config.hud.screen.isPhone;
-        self->mail_ = SmallButton::create(
+        self->mail_ = self->own(SmallButton::create(
             {.position = phone ? tessomar::vec2{90, 180} : tessomar::vec2{75, 135},
              .group = &self->modal_->group(),
              .spriteSet = "button",
              .animation = "mail",
              .actionPerformed = [] {
                  if (auto& logger = tessomar::ctx().logger) logger->sendEmail();
-             }});
+             }}));
     }
     return self;
 }
@@ -53,20 +53,17 @@ void PauseMenu::showPage(const std::string& title, std::vector<PageButton> butto
     auto& fw = tessomar::ctx();
     // Each page takes a fresh group: the first press switches the whole page off.
     const auto group = fw.utils.getUuid();
-    auto weak = weakSelf<PauseMenu>();
     std::vector<ModalWindow::ButtonEntry> entries;
     for (auto& b : buttons)
         entries.push_back(
             {.button = {.text = tessomar::translate(b.textKey),
                         .groupId = group,
                         .disableOtherButtonsOnClick = group,
-                        .actionPerformed =
-                            [weak, log = b.log, action = std::move(b.action)](Button&) {
-                                auto self = weak.lock();
-                                if (!self) return;
+                        .actionPerformed = callback<PauseMenu>(
+                            [log = b.log, action = std::move(b.action)](PauseMenu& self, Button&) {
                                 tessomar::ctx().utils.print(log);
-                                action(*self);
-                            }},
+                                action(self);
+                            })},
              .backAction = b.backAction});
     modal_->setTitle(tessomar::translate(title));
     modal_->setButtons(entries);
@@ -96,14 +93,6 @@ void PauseMenu::quitPage() {
 
 void PauseMenu::unpause() {
     tessomar::ctx().bus.send(tessomar::RequirePause{.status = false, .system = false});
-}
-
-void PauseMenu::onDestroy() {
-    if (mail_ && mail_->alive()) mail_->destroy();
-    mail_.reset();
-    if (modal_ && modal_->alive()) modal_->destroy();
-    modal_.reset();
-    Object::onDestroy();
 }
 
 }  // namespace pb

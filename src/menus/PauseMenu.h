@@ -34,9 +34,6 @@ public:
     // The menu screen of a mode, where its quit leads.
     static SceneRequest menuOf(GameModeId mode);
 
-protected:
-    void onDestroy() override;
-
 private:
     struct PageButton {
         std::string textKey;

@@ -18,10 +18,9 @@ std::shared_ptr<ResumeSavedGameWindow> ResumeSavedGameWindow::create(const Optio
     auto& fw = tessomar::ctx();
     self->options_ = options;
     fw.utils.print("[SavedGame] Resume?");
-    self->modal_ = ModalWindow::create(
-        {.overlay = true, .title = tessomar::translate("savedGame"), .titleSize = 14});
+    self->modal_ = self->own(ModalWindow::create(
+        {.overlay = true, .title = tessomar::translate("savedGame"), .titleSize = 14}));
     const auto group = self->group_ = fw.utils.getUuid();
-    std::weak_ptr<ResumeSavedGameWindow> weak = self;
     self->modal_->setButtons({
         {.button = {.text = tessomar::translate("resumeSavedGame"),
                     .groupId = group,
@@ -35,11 +34,8 @@ std::shared_ptr<ResumeSavedGameWindow> ResumeSavedGameWindow::create(const Optio
         {.button = {.text = tessomar::translate("eraseSavedGame"),
                     .groupId = group,
                     .disableOtherButtonsOnClick = group,
-                    .actionPerformed =
-                        [weak](Button&) {
-                            if (auto window = weak.lock(); window && window->alive())
-                                window->erase();
-                        }}},
+                    .actionPerformed = self->callback<ResumeSavedGameWindow>(
+                        [](ResumeSavedGameWindow& window, Button&) { window.erase(); })}},
         {.button = {.text = tessomar::translate("quitSavedGame"),
                     .groupId = group,
                     .disableOtherButtonsOnClick = group,
@@ -53,26 +49,20 @@ std::shared_ptr<ResumeSavedGameWindow> ResumeSavedGameWindow::create(const Optio
 }
 
 void ResumeSavedGameWindow::erase() {
-    auto weak = weakSelf<ResumeSavedGameWindow>();
-    confirm_ =
-        ConfirmWindow::create({.title = tessomar::translate("eraseSavedGame"),
-                               .titleSize = 14,
-                               .onConfirm =
-                                   [weak] {
-                                       auto& box = app().data();
-                                       SaveData(box).eraseSavedGame();
-                                       box.save();
-                                       afterChosenSave(box, [weak] {
-                                           if (auto self = weak.lock(); self && self->alive())
-                                               self->close();
-                                       });
-                                   },
-                               .onClose =
-                                   [weak] {
-                                       auto self = weak.lock();
-                                       if (!self || !self->alive()) return;
-                                       tessomar::ctx().bus.send(EnableButtons{self->group_});
-                                   }});
+    // The erase goes on whether or not the window is still there; closing it does not.
+    confirm_ = ConfirmWindow::create(
+        {.title = tessomar::translate("eraseSavedGame"),
+         .titleSize = 14,
+         .onConfirm =
+             [close = callback(&ResumeSavedGameWindow::close)] {
+                 auto& box = app().data();
+                 SaveData(box).eraseSavedGame();
+                 box.save();
+                 afterChosenSave(box, close);
+             },
+         .onClose = callback<ResumeSavedGameWindow>([](ResumeSavedGameWindow& self) {
+             tessomar::ctx().bus.send(EnableButtons{self.group_});
+         })});
 }
 
 void ResumeSavedGameWindow::close() {
@@ -82,8 +72,6 @@ void ResumeSavedGameWindow::close() {
 }
 
 void ResumeSavedGameWindow::onDestroy() {
-    if (modal_ && modal_->alive()) modal_->destroy();
-    modal_.reset();
     options_ = {};
     Object::onDestroy();
 }

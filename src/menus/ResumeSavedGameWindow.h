@@ -31,6 +31,7 @@ public:
     static constexpr const auto& kSavedKeys = saveKey::kSavedRunKeys;
 
 protected:
+    // Drops the caller's callback.
     void onDestroy() override;
 
 private:

@@ -23,8 +23,8 @@ constexpr double kPeriod = 1;
 
 std::shared_ptr<Bees> Bees::create(const Options& o) {
     auto self = make<Bees>();
-    self->back_ = platform::Group::create();
-    self->fore_ = platform::Group::create();
+    self->back_ = self->own(platform::Group::create());
+    self->fore_ = self->own(platform::Group::create());
     for (auto* g : {self->back_.get(), self->fore_.get()}) {
         g->x = o.offset.x;
         g->y = o.offset.y;
@@ -34,11 +34,11 @@ std::shared_ptr<Bees> Bees::create(const Options& o) {
         o.group->insert(self->fore_);
     }
     for (std::size_t i = 0; i < 4; ++i)
-        self->bees_[i] = tessomar::Sprite::create(
+        self->bees_[i] = self->own(tessomar::Sprite::create(
             {.spriteSet = "bee",
              .animation = "fly",
              .display = {.group = self->fore_.get(),
-                         .scale = tessomar::vec2{kOrbits[i].startScale, 1}}});
+                         .scale = tessomar::vec2{kOrbits[i].startScale, 1}}}));
     return self;
 }
 
@@ -70,14 +70,6 @@ void Bees::enterFrame(const tessomar::Frame& frame) {
 void Bees::setColor(const tessomar::Colour& color) {
     for (auto& bee : bees_)
         if (bee && bee->alive()) bee->setColor(color);
-}
-
-void Bees::onDestroy() {
-    for (auto& bee : bees_)
-        if (bee && bee->alive()) bee->destroy();
-    if (back_) back_->removeSelf();
-    if (fore_) fore_->removeSelf();
-    tessomar::Object::onDestroy();
 }
 
 }  // namespace pb

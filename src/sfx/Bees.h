@@ -29,9 +29,6 @@ public:
     // Whether that bee flies in front of the host now.
     bool inFront(std::size_t i) const { return inFront_[i]; }
 
-protected:
-    void onDestroy() override;
-
 private:
     double elapsed_ = 0;
     std::array<std::shared_ptr<tessomar::Sprite>, 4> bees_;

@@ -56,6 +56,7 @@ public:
 
 protected:
     const tessomar::ActionTable& actions() const override;
+    // Gives back its share of the motor sound, which the running saws share.
     void onDestroy() override;
 
 private:

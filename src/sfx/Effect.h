@@ -23,6 +23,7 @@ protected:
     void endWithTween(platform::TweenTarget target, tnt::TransitionParams params);
     // The effect ends after that many seconds of unpaused time.
     void endAfter(double seconds);
+    // Withdraws from the rogue tracker and lets go of the hold it keeps on itself.
     void onDestroy() override;
 
 private:

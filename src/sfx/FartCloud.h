@@ -26,6 +26,7 @@ public:
 
 protected:
     const tessomar::ActionTable& actions() const override;
+    // Leaves the count of clouds on the screen.
     void onDestroy() override;
 
 private:

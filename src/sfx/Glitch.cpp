@@ -13,10 +13,10 @@ constexpr double kHiddenMin = 0.05, kHiddenMax = 0.5;
 
 std::shared_ptr<Glitch> Glitch::create(const Options& options) {
     auto self = make<Glitch>();
-    self->sprite = tessomar::Sprite::create(
+    self->sprite = self->own(tessomar::Sprite::create(
         {.spriteSet = "glitch",
          .animation = "idle",
-         .display = {.group = options.group, .position = options.position, .visible = false}});
+         .display = {.group = options.group, .position = options.position, .visible = false}}));
     self->start();
     return self;
 }
@@ -38,20 +38,12 @@ void Glitch::arm() {
     const double low = visible ? kShownMin : kHiddenMin;
     const double high = visible ? kShownMax : kHiddenMax;
     const double wait = low + (high - low) * platform.random();
-    auto weak = weakSelf<Glitch>();
-    timer_ = tnt::newTimer(wait * 1000, [weak](const tnt::TimerEvent&) {
-        auto self = weak.lock();
-        if (!self || !self->alive()) return;
-        self->visible = !self->visible;
-        self->sprite->setVisible(self->visible);
-        self->arm();
-    });
-}
-
-void Glitch::onDestroy() {
-    stop();
-    if (sprite && sprite->alive()) sprite->destroy();
-    Object::onDestroy();
+    timer_ =
+        own(tnt::newTimer(wait * 1000, callback<Glitch>([](Glitch& self, const tnt::TimerEvent&) {
+                              self.visible = !self.visible;
+                              self.sprite->setVisible(self.visible);
+                              self.arm();
+                          })));
 }
 
 }  // namespace pb

@@ -33,9 +33,6 @@ public:
     bool visible = false;
     std::shared_ptr<tessomar::Sprite> sprite;
 
-protected:
-    void onDestroy() override;
-
 private:
     void arm();
 

@@ -27,7 +27,7 @@ std::shared_ptr<NewGesturesTutorial> NewGesturesTutorial::create(const Options& 
     self->animalType = "fox";
     self->weaponName = "unknown";
     self->super(o);
-    self->chainsaw_ = ChainsawHit::create({.animalType = "tortoise"});
+    self->chainsaw_ = self->own(ChainsawHit::create({.animalType = "tortoise"}));
     LessonBeats b;
     // The fox, cut.
     b.at(0, "reset")
@@ -97,12 +97,6 @@ void NewGesturesTutorial::killTortoise(const tessomar::TimelineCall&) {
     hammerKill("tortoise_death");
 }
 
-void NewGesturesTutorial::onDestroy() {
-    // A hold cut short by OK runs on through the slide-out and ends here.
-    if (chainsaw_ && chainsaw_->alive()) chainsaw_->destroy();
-    AnimalTutorial::onDestroy();
-}
-
 const tessomar::ActionTable& NewGesturesTutorial::actions() const {
     static const tessomar::ActionTable table(
         AnimalTutorial::actions(), {{"setAnimalType", &NewGesturesTutorial::setAnimalType},
@@ -121,7 +115,8 @@ std::shared_ptr<SpeedrunTutorial> SpeedrunTutorial::create(const Options& o) {
     self->weaponName = "hammer";
     self->title = tessomar::translate("speedrun");
     self->super(o);
-    self->counter_ = SpeedCounter::create({.position = {125, 140}, .group = self->group.get()});
+    self->counter_ =
+        self->own(SpeedCounter::create({.position = {125, 140}, .group = self->group.get()}));
     const vec2 strike{164, 94};
     LessonBeats b;
     b.opening().span(0, 0.5, "showAnimal").span(0.5, 0.6, "showHand").move(0.7, 1.0, kPark, strike);
@@ -177,11 +172,6 @@ void SpeedrunTutorial::createMistake(const tessomar::TimelineCall& call) {
     AnimalTutorial::createMistake(call);
 }
 
-void SpeedrunTutorial::onDestroy() {
-    if (counter_ && counter_->alive()) counter_->destroy();
-    AnimalTutorial::onDestroy();
-}
-
 const tessomar::ActionTable& SpeedrunTutorial::actions() const {
     static const tessomar::ActionTable table(AnimalTutorial::actions(),
                                              {{"reset", &SpeedrunTutorial::reset},
@@ -198,10 +188,10 @@ std::shared_ptr<RabbitNinjaTutorial> RabbitNinjaTutorial::create(const Options& 
     self->weaponName = "katana";
     self->super(o);
     for (auto& rabbit : self->rabbits_)
-        rabbit =
+        rabbit = self->own(
             tessomar::Sprite::create({.spriteSet = "rabbit",
                                       .animation = "idle",
-                                      .display = {.group = self->group.get(), .visible = false}});
+                                      .display = {.group = self->group.get(), .visible = false}}));
     LessonBeats b;
     b.opening();
     struct Throw {
@@ -265,12 +255,6 @@ void RabbitNinjaTutorial::killRabbit(const tessomar::TimelineCall& call) {
                       .rotation = r.rotation,
                       .dead = true,
                       .spriteSet = "rabbit"});
-}
-
-void RabbitNinjaTutorial::onDestroy() {
-    for (auto& rabbit : rabbits_)
-        if (rabbit && rabbit->alive()) rabbit->destroy();
-    WeaponTutorial::onDestroy();
 }
 
 const tessomar::ActionTable& RabbitNinjaTutorial::actions() const {

@@ -24,7 +24,6 @@ public:
     ChainsawHit& chainsaw() { return *chainsaw_; }
 
 protected:
-    void onDestroy() override;
     const tessomar::ActionTable& actions() const override;
 
 private:
@@ -43,7 +42,6 @@ public:
     SpeedCounter& counter() { return *counter_; }
 
 protected:
-    void onDestroy() override;
     const tessomar::ActionTable& actions() const override;
 
 private:
@@ -61,7 +59,6 @@ public:
     tessomar::Sprite& rabbit(int id) { return *rabbits_.at(static_cast<std::size_t>(id - 1)); }
 
 protected:
-    void onDestroy() override;
     const tessomar::ActionTable& actions() const override;
 
 private:

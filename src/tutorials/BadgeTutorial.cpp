@@ -20,45 +20,45 @@ std::shared_ptr<BadgeTutorial> BadgeTutorial::create(const BadgeOptions& o) {
     self->super({.onWindowOut = o.onWindowOut});
     auto* g = self->group.get();
     // The badge screen's top plank, narrowed to lie across the panel.
-    self->top_ = tessomar::Sprite::create(
+    self->top_ = self->own(tessomar::Sprite::create(
         {.spriteSet = "badge",
          .animation = "background_top",
          .display =
              {.group = g, .anchor = "tc", .position = {123, 8}, .scale = tessomar::vec2(0.73, 1)},
          .mask = tessomar::Sprite::Mask{.image = effects::maskFile("badgeForegroundTop"),
-                                        .position = {0, -24.5}}});
+                                        .position = {0, -24.5}}}));
     for (std::size_t i = 0; i < self->slots_.size(); ++i)
         self->slots_[i] =
-            tessomar::Sprite::create({.spriteSet = "badge",
-                                      .animation = "slot",
-                                      .display = {.group = g, .position = kSlots[i]}});
+            self->own(tessomar::Sprite::create({.spriteSet = "badge",
+                                                .animation = "slot",
+                                                .display = {.group = g, .position = kSlots[i]}}));
     const std::array<const char*, 4> shown = {"locked", "locked", "flower", "locked"};
     for (std::size_t i = 0; i < self->badges_.size(); ++i)
-        self->badges_[i] =
+        self->badges_[i] = self->own(
             tessomar::Sprite::create({.spriteSet = "badge",
                                       .animation = shown[i],
-                                      .display = {.group = g, .position = kSlots[i + 3]}});
-    self->dragged_ = tessomar::Sprite::create(
-        {.spriteSet = "badge", .animation = "flower", .display = {.group = g, .visible = false}});
+                                      .display = {.group = g, .position = kSlots[i + 3]}}));
+    self->dragged_ = self->own(tessomar::Sprite::create(
+        {.spriteSet = "badge", .animation = "flower", .display = {.group = g, .visible = false}}));
     // A long translation shrinks to the room left of the panel's right edge.
-    const auto text = [g](const char* style, std::string line, vec2 at, double size) {
-        return WoodText::create({.style = style,
-                                 .text = std::move(line),
-                                 .group = g,
-                                 .position = at,
-                                 .size = size,
-                                 .anchor = "tl",
-                                 .visible = false,
-                                 .fitWidth = 178});
+    const auto text = [&self, g](const char* style, std::string line, vec2 at, double size) {
+        return self->own(WoodText::create({.style = style,
+                                           .text = std::move(line),
+                                           .group = g,
+                                           .position = at,
+                                           .size = size,
+                                           .anchor = "tl",
+                                           .visible = false,
+                                           .fitWidth = 178}));
     };
     self->title_ = text("orange", tessomar::translate("badgeTutorialTitle"), {57, 105}, 12);
     self->requirement_ =
         text("light", tessomar::translate("badgeTutorialRequirement"), {59, 119}, 8);
     self->effect_ = text("green", "> " + tessomar::translate("badgeTutorialEffect"), {59, 130}, 8);
-    self->check_ = tessomar::Sprite::create(
+    self->check_ = self->own(tessomar::Sprite::create(
         {.spriteSet = "check",
          .animation = "success",
-         .display = {.group = g, .position = {47, 132}, .scale = 0.65, .visible = false}});
+         .display = {.group = g, .position = {47, 132}, .scale = 0.65, .visible = false}}));
 
     const vec2 onBadge{165, 110};
     LessonBeats b;
@@ -111,18 +111,6 @@ void BadgeTutorial::dragBadge(const tessomar::TimelineCall& call) {
 void BadgeTutorial::dropBadge(const tessomar::TimelineCall&) {
     check_->setVisible(true);
     tessomar::Sound::create("badge_attach");
-}
-
-void BadgeTutorial::onDestroy() {
-    for (auto& badge : badges_)
-        if (badge && badge->alive()) badge->destroy();
-    for (auto& slot : slots_)
-        if (slot && slot->alive()) slot->destroy();
-    for (auto* object :
-         std::initializer_list<tessomar::Object*>{check_.get(), dragged_.get(), title_.get(),
-                                                  requirement_.get(), effect_.get(), top_.get()})
-        if (object && object->alive()) object->destroy();
-    Tutorial::onDestroy();
 }
 
 const tessomar::ActionTable& BadgeTutorial::actions() const {

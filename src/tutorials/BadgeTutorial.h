@@ -43,7 +43,6 @@ public:
     static constexpr int kShownSlot = 6, kShownBadge = 3, kTargetSlot = 1;
 
 protected:
-    void onDestroy() override;
     const tessomar::ActionTable& actions() const override;
 
 private:

@@ -119,9 +119,9 @@ void SnakeTutorial::super(const Options& o) {
     weaponName = "pendulum";
     isBoss = true;
     AnimalTutorial::super(o);
-    eyes_ = tessomar::Sprite::create({.spriteSet = "snake",
-                                      .animation = "eyes",
-                                      .display = {.group = group.get(), .visible = false}});
+    eyes_ = own(tessomar::Sprite::create({.spriteSet = "snake",
+                                          .animation = "eyes",
+                                          .display = {.group = group.get(), .visible = false}}));
 }
 
 std::shared_ptr<SnakeTutorial> SnakeTutorial::create(const Options& o) {
@@ -166,11 +166,6 @@ void SnakeTutorial::dizzy(const tessomar::TimelineCall&) {
     eyes_->setVisible(false);
     animal_->play("dizzy");
     tessomar::Sound::create("snake_dizzy");
-}
-
-void SnakeTutorial::onDestroy() {
-    if (eyes_ && eyes_->alive()) eyes_->destroy();
-    AnimalTutorial::onDestroy();
 }
 
 const tessomar::ActionTable& SnakeTutorial::actions() const {
@@ -289,7 +284,7 @@ std::shared_ptr<ArmadilloTutorial> ArmadilloTutorial::create(const Options& o) {
     self->weaponName = "feather";
     self->isBoss = true;
     self->super(o);
-    self->tears_ = ArmadilloTears::create({.offset = {2, 18}});
+    self->tears_ = self->own(ArmadilloTears::create({.offset = {2, 18}}));
     LessonBeats b;
     b.opening()
         .span(0, 0.5, "showAnimal")
@@ -354,7 +349,6 @@ void ArmadilloTutorial::onHide() {
 void ArmadilloTutorial::onDestroy() {
     if (laugh_) laugh_->stop();
     laugh_.reset();
-    if (tears_ && tears_->alive()) tears_->destroy();
     AnimalTutorial::onDestroy();
 }
 
@@ -376,12 +370,12 @@ std::shared_ptr<ArmadilloOverheatTutorial> ArmadilloOverheatTutorial::create(con
     self->weaponName = "chainsaw";
     self->isBoss = true;
     self->super(o);
-    self->chainsaw_ = ChainsawHit::create({.animalType = "armadillo"});
-    self->thermometer_ = Thermometer::create({.size = "small",
-                                              .group = self->group.get(),
-                                              .position = {215, 80},
-                                              .rotation = 20,
-                                              .opacity = 0});
+    self->chainsaw_ = self->own(ChainsawHit::create({.animalType = "armadillo"}));
+    self->thermometer_ = self->own(Thermometer::create({.size = "small",
+                                                        .group = self->group.get(),
+                                                        .position = {215, 80},
+                                                        .rotation = 20,
+                                                        .opacity = 0}));
     LessonBeats b;
     // A hold let go in time.
     b.opening()
@@ -484,9 +478,6 @@ void ArmadilloOverheatTutorial::onHide() {
 void ArmadilloOverheatTutorial::onDestroy() {
     if (laugh_) laugh_->stop();
     laugh_.reset();
-    for (auto* object :
-         std::initializer_list<tessomar::Object*>{thermometer_.get(), chainsaw_.get()})
-        if (object && object->alive()) object->destroy();
     AnimalTutorial::onDestroy();
 }
 
@@ -517,12 +508,12 @@ std::shared_ptr<BearTutorial> BearTutorial::create(const Options& o) {
     self->weaponName = "bat";
     self->isBoss = true;
     self->super(o);
-    self->hiveGroup_ = platform::Group::create();
+    self->hiveGroup_ = self->own(platform::Group::create());
     app().groups[Layer::Hives].insert(self->hiveGroup_);
-    self->hive_ =
+    self->hive_ = self->own(
         tessomar::Sprite::create({.spriteSet = "hive",
                                   .animation = "idle",
-                                  .display = {.group = self->hiveGroup_.get(), .visible = false}});
+                                  .display = {.group = self->hiveGroup_.get(), .visible = false}}));
     LessonBeats b;
     b.opening({130, 140})
         .span(0, 0.5, "showAnimal")
@@ -556,7 +547,7 @@ std::shared_ptr<BearTutorial> BearTutorial::create(const Options& o) {
 
 void BearTutorial::newBees(platform::Group& host, const vec2& offset) {
     if (bees_ && bees_->alive()) bees_->destroy();
-    bees_ = Bees::create({.group = &host, .offset = offset});
+    bees_ = own(Bees::create({.group = &host, .offset = offset}));
 }
 
 void BearTutorial::reset(const tessomar::TimelineCall& call) {
@@ -633,9 +624,6 @@ void BearTutorial::onHide() {
 void BearTutorial::onDestroy() {
     if (hiveSound_) hiveSound_->stop();
     hiveSound_.reset();
-    if (bees_ && bees_->alive()) bees_->destroy();
-    if (hive_ && hive_->alive()) hive_->destroy();
-    if (hiveGroup_) hiveGroup_->removeSelf();
     AnimalTutorial::onDestroy();
 }
 

@@ -28,6 +28,7 @@ public:
     tessomar::Sound* hitSound() const { return hitSound_.get(); }
 
 protected:
+    // Cuts its sound short: a playing sound would outlive the lesson.
     void onDestroy() override;
     const tessomar::ActionTable& actions() const override;
 
@@ -48,7 +49,6 @@ public:
 
 protected:
     void super(const Options& options);
-    void onDestroy() override;
     const tessomar::ActionTable& actions() const override;
     void placeEyes(double angle);
 
@@ -89,6 +89,7 @@ public:
 
 protected:
     void onHide() override;
+    // Cuts its sound short: a playing sound would outlive the lesson.
     void onDestroy() override;
     const tessomar::ActionTable& actions() const override;
 
@@ -113,6 +114,7 @@ public:
 
 protected:
     void onHide() override;
+    // Cuts its sound short: a playing sound would outlive the lesson.
     void onDestroy() override;
     const tessomar::ActionTable& actions() const override;
 
@@ -138,6 +140,7 @@ public:
 
 protected:
     void onHide() override;
+    // Cuts its sound short: a playing sound would outlive the lesson.
     void onDestroy() override;
     const tessomar::ActionTable& actions() const override;
 

@@ -223,7 +223,7 @@ std::shared_ptr<TortoiseTutorial> TortoiseTutorial::create(const Options& o) {
     self->animalType = "tortoise";
     self->weaponName = "chainsaw";
     self->super(o);
-    self->chainsaw_ = ChainsawHit::create({.animalType = "tortoise"});
+    self->chainsaw_ = self->own(ChainsawHit::create({.animalType = "tortoise"}));
     LessonBeats b;
     b.opening()
         .span(0, 0.5, "showAnimal")
@@ -257,11 +257,6 @@ void TortoiseTutorial::killAnimal(const tessomar::TimelineCall&) {
 void TortoiseTutorial::onHide() {
     if (chainsaw_ && chainsaw_->alive()) chainsaw_->stop();
     AnimalTutorial::onHide();
-}
-
-void TortoiseTutorial::onDestroy() {
-    if (chainsaw_ && chainsaw_->alive()) chainsaw_->destroy();
-    AnimalTutorial::onDestroy();
 }
 
 const tessomar::ActionTable& TortoiseTutorial::actions() const {
@@ -396,11 +391,6 @@ void SkunkTutorial::onHide() {
     AnimalTutorial::onHide();
 }
 
-void SkunkTutorial::onDestroy() {
-    clouds_.reset();
-    AnimalTutorial::onDestroy();
-}
-
 const tessomar::ActionTable& SkunkTutorial::actions() const {
     static const tessomar::ActionTable table(AnimalTutorial::actions(),
                                              {{"fart", &SkunkTutorial::fart},
@@ -417,12 +407,12 @@ std::shared_ptr<BatTutorial> BatTutorial::create(const Options& o) {
     self->animalType = "bat";
     self->weaponName = "shuriken";
     self->super(o);
-    self->bat_ = tessomar::Sprite::create({.spriteSet = "bat",
-                                           .animation = "idle",
-                                           .display = {.group = self->group.get(),
-                                                       .position = {250, 100},
-                                                       .rotation = -vec2(110, 50).angle(),
-                                                       .opacity = 0}});
+    self->bat_ = self->own(tessomar::Sprite::create({.spriteSet = "bat",
+                                                     .animation = "idle",
+                                                     .display = {.group = self->group.get(),
+                                                                 .position = {250, 100},
+                                                                 .rotation = -vec2(110, 50).angle(),
+                                                                 .opacity = 0}}));
     LessonBeats b;
     b.opening({120, 100})
         .span(0, 0.5, "appear")
@@ -462,11 +452,6 @@ void BatTutorial::dead(const tessomar::TimelineCall&) {
                       .dead = true,
                       .spriteSet = "bat",
                       .velocity = vec2(140, 50) - vec2(250, 100) * 1.1});
-}
-
-void BatTutorial::onDestroy() {
-    if (bat_ && bat_->alive()) bat_->destroy();
-    AnimalTutorial::onDestroy();
 }
 
 const tessomar::ActionTable& BatTutorial::actions() const {

@@ -89,7 +89,6 @@ public:
 
 protected:
     void onHide() override;
-    void onDestroy() override;
     const tessomar::ActionTable& actions() const override;
 
 private:
@@ -119,7 +118,6 @@ public:
 
 protected:
     void onHide() override;
-    void onDestroy() override;
     const tessomar::ActionTable& actions() const override;
 
 private:
@@ -137,7 +135,6 @@ public:
     tessomar::Sprite& bat() { return *bat_; }
 
 protected:
-    void onDestroy() override;
     const tessomar::ActionTable& actions() const override;
 
 private:

@@ -48,35 +48,35 @@ std::shared_ptr<MimicWindow> MimicWindow::create(const Options& o) {
     self->fadeOpacity = 0.2;
     self->super({.onWindowOut = o.onWindowOut});
     auto* panel = self->group.get();
-    self->title_ = WoodText::create({.style = "orange",
-                                     .text = o.title,
-                                     .group = panel,
-                                     .position = vec2(32, 34),
-                                     .anchor = "cl",
-                                     .fixSize = true});
+    self->title_ = self->own(WoodText::create({.style = "orange",
+                                               .text = o.title,
+                                               .group = panel,
+                                               .position = vec2(32, 34),
+                                               .anchor = "cl",
+                                               .fixSize = true}));
     const int n = static_cast<int>(o.animals.size());
     for (int i = 1; i <= n; ++i) {
         const std::string& kind = o.animals[static_cast<std::size_t>(i - 1)];
         const auto& place = placeOf(kind);
-        auto slot = platform::Group::create();
+        auto slot = self->own(platform::Group::create());
         const vec2 at = slotPosition(i, n);
         slot->x = at.x;
         slot->y = at.y;
         slot->xScale = slot->yScale = slotScale(n);
         panel->insert(slot);
-        self->numbers_.push_back(WoodText::create({.style = "orange",
-                                                   .text = std::to_string(i),
-                                                   .group = slot.get(),
-                                                   .position = vec2(0, 48)}));
-        self->shadows_.push_back(tessomar::Sprite::create(
+        self->numbers_.push_back(self->own(WoodText::create({.style = "orange",
+                                                             .text = std::to_string(i),
+                                                             .group = slot.get(),
+                                                             .position = vec2(0, 48)})));
+        self->shadows_.push_back(self->own(tessomar::Sprite::create(
             {.spriteSet = "shadow",
              .animation = "black",
              .display = {
-                 .group = slot.get(), .position = place.shadow, .scale = 0.75, .opacity = 0.6}}));
-        auto animal = tessomar::Sprite::create(
+                 .group = slot.get(), .position = place.shadow, .scale = 0.75, .opacity = 0.6}})));
+        auto animal = self->own(tessomar::Sprite::create(
             {.spriteSet = kind,
              .animation = "idle",
-             .display = {.group = slot.get(), .anchor = "bc", .position = place.animal}});
+             .display = {.group = slot.get(), .anchor = "bc", .position = place.animal}}));
         if (kind == "raccoon") animal->attach("arrow");
         self->animals_.push_back(std::move(animal));
         self->slots_.push_back(std::move(slot));
@@ -85,17 +85,6 @@ std::shared_ptr<MimicWindow> MimicWindow::create(const Options& o) {
     self->okButton().setPosition({self->width / 2, self->height - 22});
     self->revealOk();
     return self;
-}
-
-void MimicWindow::onDestroy() {
-    for (auto* list : {&animals_, &shadows_})
-        for (auto& sprite : *list)
-            if (sprite && sprite->alive()) sprite->destroy();
-    for (auto& number : numbers_)
-        if (number && number->alive()) number->destroy();
-    if (title_ && title_->alive()) title_->destroy();
-    for (auto& slot : slots_) slot->removeSelf();
-    Tutorial::onDestroy();
 }
 
 }  // namespace pb

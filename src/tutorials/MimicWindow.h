@@ -38,9 +38,6 @@ public:
 
     const std::vector<std::shared_ptr<platform::Group>>& slots() const { return slots_; }
 
-protected:
-    void onDestroy() override;
-
 private:
     std::shared_ptr<WoodText> title_;
     std::vector<std::shared_ptr<platform::Group>> slots_;

@@ -232,13 +232,13 @@ std::shared_ptr<BirdTutorial> BirdTutorial::create(const Options& o) {
     self->animalType = "bird";
     self->weaponName = "gatling";
     self->super(o);
-    self->bird_ =
+    self->bird_ = self->own(
         tessomar::Sprite::create({.spriteSet = "bird",
                                   .animation = "idle",
                                   .display = {.group = self->group.get(),
                                               .position = {230, 80},
                                               .rotation = -app().config.game.bird.maxRotation,
-                                              .opacity = 0}});
+                                              .opacity = 0}}));
     LessonBeats b;
     b.opening()
         .span(0, 0.5, "appear")
@@ -306,7 +306,6 @@ void BirdTutorial::dead(const tessomar::TimelineCall&) {
 void BirdTutorial::onDestroy() {
     if (hitSound_) hitSound_->stop();
     hitSound_.reset();
-    if (bird_ && bird_->alive()) bird_->destroy();
     AnimalTutorial::onDestroy();
 }
 
@@ -335,18 +334,13 @@ std::shared_ptr<MachineTutorial> MachineTutorial::create(const Options& o) {
     auto self = make<MachineTutorial>();
     self->weaponName = "unknown";
     self->super(o);
-    self->shadow_ =
+    self->shadow_ = self->own(
         tessomar::Sprite::create({.spriteSet = "machine_shadow",
                                   .animation = "black",
-                                  .display = {.group = self->group.get(), .position = {155, 85}}});
+                                  .display = {.group = self->group.get(), .position = {155, 85}}}));
     self->dovu_->setHead("confused");
     self->revealOk();
     return self;
-}
-
-void MachineTutorial::onDestroy() {
-    if (shadow_ && shadow_->alive()) shadow_->destroy();
-    WeaponTutorial::onDestroy();
 }
 
 }  // namespace pb

@@ -87,6 +87,7 @@ public:
 
 protected:
     const tessomar::ActionTable& actions() const override;
+    // Cuts its sound short: a playing sound would outlive the lesson.
     void onDestroy() override;
 
 private:
@@ -104,9 +105,6 @@ public:
 class MachineTutorial : public WeaponTutorial {
 public:
     static std::shared_ptr<MachineTutorial> create(const Options& options);
-
-protected:
-    void onDestroy() override;
 
 private:
     std::shared_ptr<tessomar::Sprite> shadow_;

@@ -43,7 +43,7 @@ void Tutorial::super(const Options& o) {
                    .onHide = o.onHide,
                    .autoDestroy = o.autoDestroy});
 
-    okButton_ = SmallButton::create(
+    okButton_ = own(SmallButton::create(
         {.position = kOkPosition,
          .group = group.get(),
          .spriteSet = "button",
@@ -51,15 +51,15 @@ void Tutorial::super(const Options& o) {
          .visible = false,
          .shake = true,
          .once = true,
-         .actionPerformed = callback<Tutorial>([](Tutorial& t) { t.actionPerformed(); })});
+         .actionPerformed = callback<Tutorial>([](Tutorial& t) { t.actionPerformed(); })}));
     auto& handLayer = game.groups[Layer::Hand];
-    left_ = tessomar::Sprite::create(
+    left_ = own(tessomar::Sprite::create(
         {.spriteSet = "hand",
          .animation = "right",
-         .display = {.group = &handLayer, .scale = tessomar::vec2(-1, 1), .opacity = 0}});
-    right_ = tessomar::Sprite::create({.spriteSet = "hand",
-                                       .animation = "right",
-                                       .display = {.group = &handLayer, .opacity = 0}});
+         .display = {.group = &handLayer, .scale = tessomar::vec2(-1, 1), .opacity = 0}}));
+    right_ = own(tessomar::Sprite::create({.spriteSet = "hand",
+                                           .animation = "right",
+                                           .display = {.group = &handLayer, .opacity = 0}}));
 
     own(tnt::newTimer(kNarratorDelay * 1000,
                       callback<Tutorial>([](Tutorial& t, const tnt::TimerEvent&) {
@@ -79,11 +79,11 @@ void Tutorial::super(const Options& o) {
 
 void Tutorial::setTimeline(tessomar::Timeline entries, double duration) {
     if (timeline_ && timeline_->alive()) timeline_->destroy();
-    timeline_ = tessomar::TimelinePlayer::create(
+    timeline_ = own(tessomar::TimelinePlayer::create(
         {.timeline = tessomar::makeTimeline(std::move(entries)),
          .target = std::weak_ptr<tessomar::Actionable>(sharedSelf<Tutorial>()),
          .loop = true,
-         .duration = duration});
+         .duration = duration}));
 }
 
 void Tutorial::keep(const std::shared_ptr<RogueElement>& element) {
@@ -136,11 +136,6 @@ void Tutorial::onHide() {
 }
 
 void Tutorial::onDestroy() {
-    if (timeline_ && timeline_->alive()) timeline_->destroy();
-    timeline_.reset();
-    for (auto* object :
-         std::initializer_list<tessomar::Object*>{right_.get(), left_.get(), okButton_.get()})
-        if (object && object->alive()) object->destroy();
     rogue_.clear();
     Window::onDestroy();
 }

@@ -94,6 +94,7 @@ protected:
     void onFullyVisible() override;
     void onHide() override;
     void onPanelTouch(const tessomar::DisplayEvent& event) override;
+    // Lets go of what the lesson spawned: the tracker destroys it, not the lesson.
     void onDestroy() override;
     const tessomar::ActionTable& actions() const override;
 

@@ -31,9 +31,6 @@ public:
     SmallButton& okButton() { return *okButton_; }
     WoodText& count() { return *count_; }
 
-protected:
-    void onDestroy() override;
-
 private:
     std::shared_ptr<WoodText> count_;
     std::shared_ptr<tessomar::Sprite> medal_, arrow_, background_, lock_;

@@ -14,62 +14,54 @@ std::shared_ptr<UnlockTutorial> UnlockTutorial::create(const Options& o) {
     self->fadeOpacity = 0.2;
     self->super({.onWindowOut = o.onWindowOut});
     auto* group = self->group.get();
-    self->title_ = WoodText::create({.style = "orangeRed",
-                                     .text = o.title,
-                                     .group = group,
-                                     .position = tessomar::vec2(75, 23),
-                                     .size = 20,
-                                     .fixSize = true});
-    self->requirementButton_ = Button::create({.group = group,
-                                               .position = {75, 50},
-                                               .text = o.requirement,
-                                               .forceSmall = true,
-                                               .disabled = true});
-    self->clearedIcon_ = tessomar::Sprite::create(
+    self->title_ = self->own(WoodText::create({.style = "orangeRed",
+                                               .text = o.title,
+                                               .group = group,
+                                               .position = tessomar::vec2(75, 23),
+                                               .size = 20,
+                                               .fixSize = true}));
+    self->requirementButton_ = self->own(Button::create({.group = group,
+                                                         .position = {75, 50},
+                                                         .text = o.requirement,
+                                                         .forceSmall = true,
+                                                         .disabled = true}));
+    self->clearedIcon_ = self->own(tessomar::Sprite::create(
         {.spriteSet = "check",
          .animation = "success",
-         .display = {.group = group, .position = {128, 46}, .scale = 0.8}});
+         .display = {.group = group, .position = {128, 46}, .scale = 0.8}}));
     // Stamped across the button's lower edge, below its label.
-    self->clearedText_ = WoodText::create({.style = "orangeRed",
-                                           .text = tessomar::translate("cleared"),
-                                           .group = group,
-                                           .position = tessomar::vec2(116, 70),
-                                           .size = 12,
-                                           .rotation = -15,
-                                           .fixSize = true,
-                                           .fitWidth = 40});
+    self->clearedText_ = self->own(WoodText::create({.style = "orangeRed",
+                                                     .text = tessomar::translate("cleared"),
+                                                     .group = group,
+                                                     .position = tessomar::vec2(116, 70),
+                                                     .size = 12,
+                                                     .rotation = -15,
+                                                     .fixSize = true,
+                                                     .fitWidth = 40}));
     self->clearedText_->setLayoutRole(WoodText::kStampRole);
-    self->arrow_ = tessomar::Sprite::create({.spriteSet = "icon",
-                                             .animation = "arrow",
-                                             .display = {.group = group, .position = {75, 78}}});
-    self->lockedButton_ = Button::create({.group = group,
-                                          .position = {75, 106},
-                                          .text = o.locked,
-                                          .forceSmall = true,
-                                          .disabled = true,
-                                          .unlocked = true});
-    self->okButton_ = SmallButton::create(
+    self->arrow_ =
+        self->own(tessomar::Sprite::create({.spriteSet = "icon",
+                                            .animation = "arrow",
+                                            .display = {.group = group, .position = {75, 78}}}));
+    self->lockedButton_ = self->own(Button::create({.group = group,
+                                                    .position = {75, 106},
+                                                    .text = o.locked,
+                                                    .forceSmall = true,
+                                                    .disabled = true,
+                                                    .unlocked = true}));
+    self->okButton_ = self->own(SmallButton::create(
         {.position = {75, 138},
          .group = group,
          .spriteSet = "button",
          .animation = "ok",
          .shake = true,
          .once = true,
-         .actionPerformed = self->callback<UnlockTutorial>([](UnlockTutorial& w) { w.hide(); })});
+         .actionPerformed = self->callback<UnlockTutorial>([](UnlockTutorial& w) { w.hide(); })}));
     return self;
 }
 
 void UnlockTutorial::actionPerformed() {
     hide();
-}
-
-void UnlockTutorial::onDestroy() {
-    // The props go in reverse order of creation, the OK button first.
-    for (auto* object : std::initializer_list<tessomar::Object*>{
-             okButton_.get(), lockedButton_.get(), arrow_.get(), clearedText_.get(),
-             clearedIcon_.get(), requirementButton_.get(), title_.get()})
-        if (object && object->alive()) object->destroy();
-    Window::onDestroy();
 }
 
 }  // namespace pb

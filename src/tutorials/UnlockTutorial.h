@@ -37,9 +37,6 @@ public:
     SmallButton& okButton() { return *okButton_; }
     WoodText& title() { return *title_; }
 
-protected:
-    void onDestroy() override;
-
 private:
     std::shared_ptr<WoodText> title_, clearedText_;
     std::shared_ptr<Button> requirementButton_, lockedButton_;

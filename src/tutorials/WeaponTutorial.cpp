@@ -50,41 +50,34 @@ Stroke WeaponTutorial::cutThrough(const tessomar::vec2& at, const tessomar::vec2
 void WeaponTutorial::super(const Options& o) {
     Tutorial::super(o);
     auto* g = group.get();
-    dovu_ = Dovu::create({.position = tessomar::vec2(70, 135),
-                          .group = g,
-                          .body = "empty",
-                          .head = "neutral",
-                          .hasPlan = true,
-                          .glitch = o.glitch});
+    dovu_ = own(Dovu::create({.position = tessomar::vec2(70, 135),
+                              .group = g,
+                              .body = "empty",
+                              .head = "neutral",
+                              .hasPlan = true,
+                              .glitch = o.glitch}));
     weaponBackground_ =
-        tessomar::Sprite::create({.spriteSet = "background",
-                                  .animation = "weapon",
-                                  .display = {.group = g, .position = kWeaponPanel}});
-    weapon_ = ZoomingSprite::create(
+        own(tessomar::Sprite::create({.spriteSet = "background",
+                                      .animation = "weapon",
+                                      .display = {.group = g, .position = kWeaponPanel}}));
+    weapon_ = own(ZoomingSprite::create(
         {.sprite = {.spriteSet = "weapon",
                     .animation = weaponName,
                     .display = {.group = g, .position = kWeaponPanel + weaponOffset(weaponName)}},
          .zoom = 1.2,
-         .period = 5});
-    check_ =
+         .period = 5}));
+    check_ = own(
         tessomar::Sprite::create({.spriteSet = "check",
                                   .animation = "success",
-                                  .display = {.group = g, .position = {105, 62}, .opacity = 0}});
-    levelIdText_ = WoodText::create({.style = "orange",
-                                     .text = titleText(title, o),
-                                     .group = g,
-                                     .position = tessomar::vec2(23, 34),
-                                     .size = 14,
-                                     .anchor = "cl",
-                                     .fixSize = true});
+                                  .display = {.group = g, .position = {105, 62}, .opacity = 0}}));
+    levelIdText_ = own(WoodText::create({.style = "orange",
+                                         .text = titleText(title, o),
+                                         .group = g,
+                                         .position = tessomar::vec2(23, 34),
+                                         .size = 14,
+                                         .anchor = "cl",
+                                         .fixSize = true}));
     MusicPlayer::play("music_ambient");
-}
-
-void WeaponTutorial::onDestroy() {
-    for (auto* object : std::initializer_list<tessomar::Object*>{
-             weapon_.get(), weaponBackground_.get(), levelIdText_.get(), check_.get(), dovu_.get()})
-        if (object && object->alive()) object->destroy();
-    Tutorial::onDestroy();
 }
 
 void WeaponTutorial::reset(const tessomar::TimelineCall& call) {
@@ -146,40 +139,33 @@ const tessomar::ActionTable& WeaponTutorial::actions() const {
 
 void AnimalTutorial::super(const Options& o) {
     WeaponTutorial::super(o);
-    animalGroup_ = platform::Group::create();
+    animalGroup_ = own(platform::Group::create());
     animalGroup_->x = kLowered.x;
     animalGroup_->y = kLowered.y;
     group->insert(animalGroup_);
     makePuppet(spriteSet.value_or(animalType));
     if (o.glitch) {
-        glitch_ = Glitch::create({.group = animalGroup_.get(), .position = {0, 0}});
+        glitch_ = own(Glitch::create({.group = animalGroup_.get(), .position = {0, 0}}));
         glitch_->stop();
     }
-    rock_ = tessomar::Sprite::create({.spriteSet = "tutorial",
+    rock_ =
+        own(tessomar::Sprite::create({.spriteSet = "tutorial",
                                       .animation = "rock",
-                                      .display = {.group = group.get(), .position = {140, 100}}});
+                                      .display = {.group = group.get(), .position = {140, 100}}}));
     if (isBoss)
-        sign_ =
+        sign_ = own(
             tessomar::Sprite::create({.spriteSet = "sign",
                                       .animation = "danger",
-                                      .display = {.group = group.get(), .position = {105, 120}}});
+                                      .display = {.group = group.get(), .position = {105, 120}}}));
 }
 
 void AnimalTutorial::makePuppet(const std::string& set) {
     if (animal_ && animal_->alive()) animal_->destroy();
-    animal_ = tessomar::Sprite::create(
+    animal_ = own(tessomar::Sprite::create(
         {.spriteSet = set,
          .animation = idleAnimation,
          .display = {.group = animalGroup_.get(), .toBack = true, .color = color},
-         .mask = tessomar::Sprite::Mask{.image = effects::maskFile("cut"), .position = {0, 0}}});
-}
-
-void AnimalTutorial::onDestroy() {
-    for (auto* object : std::initializer_list<tessomar::Object*>{glitch_.get(), sign_.get(),
-                                                                 rock_.get(), animal_.get()})
-        if (object && object->alive()) object->destroy();
-    if (animalGroup_) animalGroup_->removeSelf();
-    WeaponTutorial::onDestroy();
+         .mask = tessomar::Sprite::Mask{.image = effects::maskFile("cut"), .position = {0, 0}}}));
 }
 
 void AnimalTutorial::pose(double p) {

@@ -52,7 +52,6 @@ protected:
     std::optional<std::string> title;
 
     void super(const Options& options);
-    void onDestroy() override;
     const tessomar::ActionTable& actions() const override;
 
     std::shared_ptr<Dovu> dovu_;
@@ -90,7 +89,6 @@ protected:
     bool lcdHandheld = false;
 
     void super(const Options& options);
-    void onDestroy() override;
     const tessomar::ActionTable& actions() const override;
 
     // A new puppet of that set, idle, masked, at the group's origin.

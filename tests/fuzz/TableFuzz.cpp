@@ -4,7 +4,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -78,9 +82,79 @@ void feedSaveBox(const nlohmann::json& stored) {
     checkStartedBox(box, stored.contains("android"));
 }
 
+// The rows as a box file, made in memory and taken out whole, so no file is
+// built row by row on disk. One database in memory serves every input, set
+// back to an empty box each time: the value column without its rule, so a row
+// may hold NULL. `keys` gets the keys it holds.
+std::string boxFileImage(std::string_view rows, std::set<std::string>& keys) {
+    struct Memory {
+        sqlite3* db = nullptr;
+        std::string empty;  // the image of an empty box
+    };
+    static const Memory memory = [] {
+        Memory m;
+        if (sqlite3_open(":memory:", &m.db) != SQLITE_OK ||
+            sqlite3_exec(m.db, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value);", nullptr,
+                         nullptr, nullptr) != SQLITE_OK)
+            finding("cannot make a box in memory");
+        sqlite3_int64 size = 0;
+        unsigned char* bytes = sqlite3_serialize(m.db, "main", &size, 0);
+        if (!bytes) finding("cannot take the box out of memory");
+        m.empty.assign(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+        sqlite3_free(bytes);
+        return m;
+    }();
+    auto* empty = static_cast<unsigned char*>(sqlite3_malloc64(memory.empty.size()));
+    if (!empty) finding("no memory for an empty box");
+    std::memcpy(empty, memory.empty.data(), memory.empty.size());
+    const auto size = static_cast<sqlite3_int64>(memory.empty.size());
+    if (sqlite3_deserialize(memory.db, "main", empty, size, size,
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) !=
+            SQLITE_OK ||
+        sqlite3_exec(memory.db, "BEGIN;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        finding("cannot empty the box in memory");
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(memory.db, "INSERT OR REPLACE INTO kv VALUES (?1, ?2);", -1, &insert,
+                       nullptr);
+    forEachRow(rows, [&](std::string_view key, std::optional<std::string_view> value) {
+        sqlite3_reset(insert);
+        sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (!value)
+            sqlite3_bind_null(insert, 2);
+        else
+            sqlite3_bind_text(insert, 2, value->data(), static_cast<int>(value->size()),
+                              SQLITE_TRANSIENT);
+        if (sqlite3_step(insert) == SQLITE_DONE) keys.emplace(key);
+    });
+    sqlite3_finalize(insert);
+    sqlite3_exec(memory.db, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_int64 imageSize = 0;
+    // Without a copy: the bytes as they stand in memory.
+    const unsigned char* bytes =
+        sqlite3_serialize(memory.db, "main", &imageSize, SQLITE_SERIALIZE_NOCOPY);
+    if (!bytes || imageSize < 100) finding("cannot take the box out of memory");
+    std::string image(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(imageSize));
+    // In WAL mode, as the game leaves its boxes.
+    image[18] = image[19] = 2;
+    return image;
+}
+
+bool validKey(const std::string& key) {
+    try {
+        (void)nlohmann::json(key).dump();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
 // A box file with these rows as they are, one "key<TAB>value" a line (a line
-// without a tab is a key with a NULL value), read back as start-up reads it:
-// every row is kept or left out by name, and the next start is clean.
+// without a tab is a key with a NULL value), opened as start-up opens it:
+// every row is kept as its reader reads it or left out by name. Then changes
+// of every kind (an erase, a record changed where it was handed out, one left
+// alone, a key left out written anew) are saved, and the file opens clean
+// holding exactly them. What start-up makes of the values is the "save"
+// entry's, which is far faster.
 void feedBoxFile(std::string_view rows) {
     static const std::filesystem::path folder = [] {
         const char* tmp = std::getenv("TMPDIR");
@@ -92,46 +166,55 @@ void feedBoxFile(std::string_view rows) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
         std::filesystem::remove(entry.path(), ec);
-    const auto file = folder / "data.sqlite";
     std::set<std::string> keys;
     {
-        sqlite3* db = nullptr;
-        if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) finding("cannot make a box file");
-        // The value column without its rule, so a row may hold NULL.
-        sqlite3_exec(db,
-                     "PRAGMA journal_mode=WAL; CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, "
-                     "value);",
-                     nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv VALUES (?1, ?2);", -1, &insert, nullptr);
-        forEachRow(rows, [&](std::string_view key, std::optional<std::string_view> value) {
-            sqlite3_reset(insert);
-            sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()),
-                              SQLITE_TRANSIENT);
-            if (!value)
-                sqlite3_bind_null(insert, 2);
-            else
-                sqlite3_bind_text(insert, 2, value->data(), static_cast<int>(value->size()),
-                                  SQLITE_TRANSIENT);
-            if (sqlite3_step(insert) == SQLITE_DONE) keys.emplace(key);
-        });
-        sqlite3_finalize(insert);
-        sqlite3_close(db);
+        const auto image = boxFileImage(rows, keys);
+        std::ofstream out(folder / "data.sqlite", std::ios::binary);
+        if (!out.write(image.data(), static_cast<std::streamsize>(image.size())))
+            finding("cannot write the box file");
     }
+    std::map<std::string, nlohmann::json> expected;  // what the file holds after the save
     {
         platform::KeyValueBox box(folder, "data");
-        std::set<std::string> seen;
-        for (const auto& [key, record] : box.all()) seen.insert(key);
-        for (const auto& dropped : box.droppedValues()) {
-            if (dropped.why.empty()) finding("a value was left out without a reason");
-            if (!seen.insert(dropped.key).second) finding("key both kept and left out");
+        std::set<std::string> dropped;
+        for (const auto& value : box.droppedValues()) {
+            if (value.why.empty()) finding("a value was left out without a reason");
+            if (!dropped.insert(value.key).second || box.has(value.key))
+                finding("key both kept and left out");
         }
-        if (seen != keys) finding("a row was neither kept nor left out");
-        checkStartedBox(box, false);
+        int kept = 0;
+        std::vector<std::string> untouched;
+        for (const auto& key : keys) {
+            if (dropped.count(key)) continue;
+            if (!box.has(key)) finding("a row was neither kept nor left out");
+            switch (kept++ % 3) {
+                case 0:
+                    box.erase(key);
+                    break;
+                case 1:
+                    *box.retrieve(key) = {{"changed", kept}};
+                    expected[key] = {{"changed", kept}};
+                    break;
+                default:
+                    untouched.push_back(key);  // never asked for: its row stays as it was
+            }
+        }
+        for (const auto& key : dropped)
+            if (validKey(key)) {
+                box.store(key, "anew");
+                expected[key] = "anew";
+                break;
+            }
+        if (!box.save()) finding("a box read from its file could not be saved: " + box.lastError());
+        for (const auto& key : untouched) expected[key] = *box.retrieve(key);
     }
     platform::KeyValueBox reopened(folder, "data");
     if (!reopened.droppedValues().empty() || !reopened.openReport().empty())
         finding("the box was not clean after its save: " + reopened.openReport());
+    if (reopened.all().size() != expected.size()) finding("the saved box holds other keys");
+    for (const auto& [key, value] : expected)
+        if (const auto record = reopened.retrieve(key); !record || *record != value)
+            finding("a key that does not hold what was saved");
 }
 
 // The same rows read from memory, as the box reads each stored text: far

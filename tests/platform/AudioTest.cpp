@@ -17,19 +17,6 @@ using platform::Audio;
 using platform::AudioClipHandle;
 using platform::AudioCompletion;
 
-// Outputs made while it lives mix their samples (or, with false, only keep time).
-struct MixAudio {
-    explicit MixAudio(bool mix) {
-        if (mix)
-            setenv("POUNCEBERRY_MIX_AUDIO", "1", 1);
-        else
-            unsetenv("POUNCEBERRY_MIX_AUDIO");
-    }
-    ~MixAudio() { unsetenv("POUNCEBERRY_MIX_AUDIO"); }
-    MixAudio(const MixAudio&) = delete;
-    MixAudio& operator=(const MixAudio&) = delete;
-};
-
 // A loopback output of its own, driven by hand: update(ms) mixes up to that
 // time. Every case runs on the mixing output and on the silent one (the
 // parameter: whether it mixes), which must keep the same time.
@@ -47,8 +34,8 @@ struct AudioFixture : ::testing::TestWithParam<bool> {
     }
     void makeAudio(int channels) {
         audio.reset();
-        const MixAudio mix(mixes());
-        audio = std::make_unique<Audio>(console, Audio::Settings{.channels = channels});
+        audio =
+            std::make_unique<Audio>(console, Audio::Settings{.mix = mixes(), .channels = channels});
     }
 
     AudioClipHandle tone(const std::string& name, double ms, bool stream = false) {
@@ -321,9 +308,9 @@ TEST_P(AudioFixture, BadFilesNameTheirPathAndStaleClipsAreHarmless) {
 TEST_P(AudioFixture, WithoutADeviceItLogsOneLineAndPlaysOnTheLoopbackOutput) {
     audio.reset();
     lines.str("");
-    const MixAudio mix(mixes());
     audio = std::make_unique<Audio>(
-        console, Audio::Settings{.useDevice = true, .deviceName = "no such output"});
+        console,
+        Audio::Settings{.useDevice = true, .mix = mixes(), .deviceName = "no such output"});
     EXPECT_FALSE(audio->hasDevice());
     EXPECT_EQ(lines.str(), "") << "said in the first frame, where the log keeps it";
     auto clip = tone("beep", 100);
@@ -355,8 +342,7 @@ TEST(AudioOutputs, TheSilentOutputKeepsTheMixingOutputsTime) {
     const auto play = [&](bool mix) {
         std::ostringstream lines;
         platform::Console console{&lines};
-        const MixAudio mixing(mix);
-        Audio audio(console, Audio::Settings{.channels = 8});
+        Audio audio(console, Audio::Settings{.mix = mix, .channels = 8});
         std::string error;
         auto beep = audio.loadSound(dir / "short.wav", error);
         auto tone = audio.loadSound(dir / "long.wav", error);
@@ -426,8 +412,7 @@ TEST(PlatformAudio, TheHeadlessPlatformKeepsTimeInStepWithItsClock) {
     pbtest::writeTone(dir / "beep.wav", 100);
     for (const auto& [mix, name] : {std::pair{false, "silent"}, std::pair{true, "loopback"}}) {
         SCOPED_TRACE(name);
-        const MixAudio mixing(mix);
-        pbtest::TestRuntime rt({.withContext = false});
+        pbtest::TestRuntime rt({.withContext = false, .mixAudio = mix});
         auto& audio = rt.platform().audio();
         EXPECT_FALSE(audio.hasDevice());
         EXPECT_EQ(audio.outputName(), name);

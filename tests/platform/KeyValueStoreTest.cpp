@@ -253,15 +253,27 @@ TEST_F(SaveBoxTest, ANumberTooBigReadsAsNullAndTheRestOfItsValueStays) {
                              "UPDATE kv SET value = '{\"easy\": 1e400, \"hard\": 1200, "
                              "\"list\": [-1e999, 2, \"1e400\"]}' WHERE key = 'highscores';"),
               "");
-    KeyValueBox box(folder, "data");
-    EXPECT_TRUE(box.droppedValues().empty());
-    EXPECT_EQ(stored(box, "highscores"),
-              json({{"easy", nullptr}, {"hard", 1200}, {"list", {nullptr, 2, "1e400"}}}))
-        << "a text that looks like a number is left alone";
-    EXPECT_EQ(box.openReport(), "box " + file.string() +
-                                    ": 2 numbers too large for a number read as null under key "
-                                    "\"highscores\"");
-    EXPECT_TRUE(asideFiles().empty());
+    const json asRead = {{"easy", nullptr}, {"hard", 1200}, {"list", {nullptr, 2, "1e400"}}};
+    {
+        KeyValueBox box(folder, "data");
+        EXPECT_TRUE(box.droppedValues().empty());
+        EXPECT_EQ(stored(box, "highscores"), asRead)
+            << "a text that looks like a number is left alone";
+        EXPECT_EQ(box.openReport(), "box " + file.string() +
+                                        ": 2 numbers too large for a number read as null under key "
+                                        "\"highscores\"");
+        EXPECT_TRUE(asideFiles().empty());
+    }
+    // The next save writes what was read, though nobody asked for the key,
+    // so the next start has nothing to report.
+    {
+        KeyValueBox untouched(folder, "data");
+        ASSERT_TRUE(untouched.has("highscores"));
+        ASSERT_TRUE(untouched.save()) << untouched.lastError();
+    }
+    KeyValueBox again(folder, "data");
+    EXPECT_EQ(again.openReport(), "");
+    EXPECT_EQ(stored(again, "highscores"), asRead);
 }
 
 TEST_F(SaveBoxTest, ABoxBrokenAgainKeepsEveryEarlierBrokenFile) {

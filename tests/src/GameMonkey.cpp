@@ -10,7 +10,10 @@
 #include "config/DataFile.h"
 #include "config/Debug.h"
 #include "game/Badge.h"
+#include "game/BadgeUnlockedWindow.h"
+#include "game/BadgeUnlocker.h"
 #include "game/GameOverTransition.h"
+#include "game/ending/EndTransition.h"
 #include "game/levels/Level.h"
 #include "game/modes/ArcadeMode.h"
 #include "game/scorers/ArcadeScoreTable.h"
@@ -29,12 +32,14 @@
 #include "scenes/Arcade.h"
 #include "scenes/Avatar.h"
 #include "scenes/Badges.h"
+#include "scenes/Credits.h"
 #include "scenes/Game.h"
 #include "scenes/Language.h"
 #include "scenes/OptionsScene.h"
 #include "scenes/SceneSwitcher.h"
 #include "scenes/TextCredits.h"
 #include "scenes/Title.h"
+#include "src/scenes/MenuRun.h"
 #include "src/scenes/ScriptedPlayer.h"
 #include "support/TestRuntime.h"
 #include "tnt/Tnt.h"
@@ -112,7 +117,9 @@ private:
         // with every mode open (nightmare, challenges, speedrun); even seeds play
         // as a player does, outside developer mode, so records are kept and a
         // run can be saved at a result table and resumed.
-        if (run_.fixture.empty() && run_.recordFile.empty() && run_.replayFile.empty()) {
+        if (run_.ending && starts_ == 0) {
+            main_->app().data().store("badges", badgesWith({"arcade_hard_continue"}));
+        } else if (run_.fixture.empty() && run_.recordFile.empty() && run_.replayFile.empty()) {
             auto& debug = main_->app().config.debug;
             if (run_.seed % 2 == 1) {
                 debug.testAnimals = true;
@@ -222,6 +229,16 @@ private:
         }
     }
 
+    // The ending: its skip button once a touch has shown it, the victory window's OK.
+    void actInCredits(pb::Credits& credits) {
+        auto* now = credits.transition.get();
+        if (!now || !chance(0.03)) return;
+        if (now->skipButton && now->skipButtonShown())
+            pressOneOf<pb::SmallButton>({now->skipButton.get()}, "skipButton");
+        if (auto* end = dynamic_cast<pb::EndTransition*>(now); end && end->window)
+            pressOneOf<pb::SmallButton>({&end->window->okButton()}, "victoryButton");
+    }
+
     // What can be tapped on the settings screens: flags, characters, buttons.
     static std::vector<platform::Point> settingsPoints(pb::Scene* scene) {
         std::vector<platform::Point> at;
@@ -262,6 +279,17 @@ private:
         auto& switcher = *main_->app().sceneSwitcher;
         auto* scene = switcher.current();
         focused_ = false;
+        // The ending, once, from the first title.
+        if (run_.ending && !endingShown_ && dynamic_cast<pb::Title*>(scene) && !switcher.busy()) {
+            endingShown_ = true;
+            pb::SceneSwitcher::gotoScene(
+                pb::CreditsOptions{.score = 1000, .level = 16, .difficulty = pb::Difficulty::Hard});
+        }
+        if (auto* credits = dynamic_cast<pb::Credits*>(scene)) actInCredits(*credits);
+        // A badge-unlocked window over any scene.
+        if (auto& unlocker = main_->app().badgeUnlocker; unlocker)
+            if (auto* window = unlocker->window(); window && window->alive() && chance(0.03))
+                pressOneOf<pb::SmallButton>({&window->okButton()}, "badgeWindowButton");
         // What is shown: a button of a menu screen, a button of the pause menu.
         if (const auto menu = settingsPoints(scene); !menu.empty() && chance(0.03)) {
             tapAt(menu[static_cast<std::size_t>(uniform(0, double(menu.size()) - 0.001))]);
@@ -404,6 +432,7 @@ private:
     std::optional<std::uint64_t> finger_;
     platform::Point fingerAt_;
     bool suspended_ = false;
+    bool endingShown_ = false;
 };
 
 }  // namespace

@@ -30,6 +30,9 @@ struct GameMonkeyRun {
     std::filesystem::path replayFile;
     // Set: the game starts on that developer fixture (`--fixture NAME`) instead.
     std::string fixture;
+    // The first title goes on to the ending of a hard run, one the player
+    // has seen before (so it can be skipped).
+    bool ending = false;
 };
 
 MonkeyResult runGameMonkey(const GameMonkeyRun& run);

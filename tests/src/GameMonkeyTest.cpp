@@ -33,11 +33,11 @@ TEST(GameMonkey, SeededRunsThroughTheWholeGame) {
     std::map<std::string, int> total;
     for (auto seed : seeds({1, 2, 3})) {
         // Every third seed holds a phone.
-        const auto result = runGameMonkey(
-            {.seed = seed,
-             .frames = frames(4000),
-             .device = seed % 3 == 0 ? platform::DeviceProfile::phone()
-                                     : platform::DeviceProfile::tablet()});
+        const auto result =
+            runGameMonkey({.seed = seed,
+                           .frames = frames(4000),
+                           .device = seed % 3 == 0 ? platform::DeviceProfile::phone()
+                                                   : platform::DeviceProfile::tablet()});
         expectNoFailure(result);
         for (const auto& [what, n] : result.counts) total[what] += n;
     }
@@ -64,6 +64,18 @@ TEST(GameMonkey, OverTheAnimalsFixture) {
             result.trace.begin(), result.trace.end(),
             [](const auto& l) { return l.find("[Spawner] Dead ") != std::string::npos; });
         EXPECT_GT(deaths, 5);
+    }
+}
+
+// The hand over the ending of a run seen before: it shows the skip button with
+// a touch and skips, and the victory window's OK leaves for the arcade menu.
+TEST(GameMonkey, OverTheEnding) {
+    for (auto seed : seeds({6})) {
+        const auto result = runGameMonkey({.seed = seed, .frames = frames(2400), .ending = true});
+        expectNoFailure(result);
+        for (const char* what :
+             {"Credits", "skipButton", "badgeWindowButton", "victoryButton", "Arcade"})
+            EXPECT_GT(result.counts.count(what) ? result.counts.at(what) : 0, 0) << what;
     }
 }
 

@@ -152,7 +152,7 @@ TEST(Startup, CommandLine) {
     std::string error;
     auto ok = pb::parseArguments({"--headless", "--frames", "600", "--simulator", "--device",
                                   "phone", "--seed", "7", "--system-event", "10:applicationSuspend",
-                                  "--record", "in.jsonl", "--replay", "out.jsonl"},
+                                  "--record", "in.jsonl", "--replay", "out.jsonl", "--mix-audio"},
                                  error);
     ASSERT_TRUE(ok) << error;
     EXPECT_TRUE(ok->platform.headless);
@@ -165,6 +165,8 @@ TEST(Startup, CommandLine) {
               platform::SystemEventType::ApplicationSuspend);
     EXPECT_EQ(ok->platform.recordFile, "in.jsonl");
     EXPECT_EQ(ok->platform.replayFile, "out.jsonl");
+    EXPECT_TRUE(ok->platform.mixAudio);
+    EXPECT_FALSE(pb::parseArguments({"--headless"}, error)->platform.mixAudio);
 
     const std::vector<std::vector<std::string>> bad = {{"--frames"},
                                                        {"--frames", "abc"},

@@ -44,6 +44,7 @@ TestRuntime::TestRuntime(const Options& options)
     po.replayFile = options.replayFile;
     po.gameServices = options.gameServices;
     po.alertAnswer = options.alertAnswer;
+    po.mixAudio = options.mixAudio;
     po.consoleStream = &console_;
     platform_ = std::make_unique<platform::Platform>(po);
     if (!options.withContext) return;

@@ -31,6 +31,7 @@ public:
         std::filesystem::path replayFile;    // a recorded run's input (and seed), played back
         std::string gameServices = "local";  // "silent": sign-ins never answer
         std::optional<int> alertAnswer;      // answers every alert with that button
+        bool mixAudio = false;               // mixes the sounds' samples, for tests that read them
         // A folder of the caller's, kept afterwards (a game started again on
         // its save); unset: a fresh one, removed at the end.
         std::filesystem::path dataDir;

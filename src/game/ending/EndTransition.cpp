@@ -198,8 +198,9 @@ EndTransition::Ending EndTransition::endingOf(const std::optional<CompanionKind>
     return *animal == CompanionKind::Dog ? Ending::Hard : Ending::Nightmare;
 }
 
-const char* EndTransition::windowType(Ending ending) {
-    return ending == Ending::Hard || ending == Ending::Nightmare ? "victory" : "halfVictory";
+GameOverWindowType EndTransition::windowType(Ending ending) {
+    return ending == Ending::Hard || ending == Ending::Nightmare ? GameOverWindowType::Victory
+                                                                 : GameOverWindowType::HalfVictory;
 }
 
 double EndTransition::windowTime(Ending ending) {

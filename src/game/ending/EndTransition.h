@@ -51,8 +51,8 @@ public:
 
     // alone when noAnimals, else by the companion.
     static Ending endingOf(const std::optional<CompanionKind>& animal, bool noAnimals);
-    // "victory" with a companion, else "halfVictory".
-    static const char* windowType(Ending ending);
+    // A victory with a companion, else a half victory.
+    static GameOverWindowType windowType(Ending ending);
     // When the window opens, seconds into the ending.
     static double windowTime(Ending ending);
 

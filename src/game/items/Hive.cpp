@@ -8,6 +8,7 @@
 #include "config/Hud.h"
 #include "game/GameEvents.h"
 #include "game/Gesture.h"
+#include "game/animals/AnimalInterface.h"
 #include "sfx/HammerHit.h"
 #include "tessomar/Context.h"
 #include "utils/GameUtils.h"
@@ -146,6 +147,13 @@ void Hive::hitBear() {
         bees_->destroy();
         bees_.reset();
     }
+}
+
+bool Hive::strike(AnimalInterface& bear) {
+    if (phase_ != Phase::Hit || bear.hp <= 0 || !bear.collide(position_)) return false;
+    hitBear();
+    bear.hit();
+    return true;
 }
 
 void Hive::onDestroy() {

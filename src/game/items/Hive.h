@@ -15,6 +15,8 @@
 
 namespace pb {
 
+class AnimalInterface;
+
 // A beehive falling from the top of the screen with its bees: slice it and it
 // flies along the stroke, and the level that owns the bear tells it when it
 // strikes. A rogue element: the tracker drives it and ends it with the stage.
@@ -45,6 +47,9 @@ public:
     bool collide(const tessomar::vec2& point) const { return hitBox_.containsPoint(point); }
     // It struck a bear: it bounces off, loses its bees and falls away.
     void hitBear();
+    // A swiped hive that meets a bear with health strikes it: the bear takes
+    // its hit and the hive falls away. Whether it struck.
+    bool strike(AnimalInterface& bear);
 
     std::uint64_t targetId() const override { return id(); }
     tessomar::vec2 getPosition() const override { return position_; }

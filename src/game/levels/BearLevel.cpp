@@ -41,8 +41,12 @@ double farthestFrom(const std::vector<double>& xs, double low, double high) {
 std::shared_ptr<BearLevel> BearLevel::create(const Options& options) {
     auto self = make<BearLevel>();
     self->superBoss(options);
-    self->own(tessomar::ctx().bus.on<BossStomp>(self->callback(&BearLevel::bossStomp)));
     return self;
+}
+
+void BearLevel::superBoss(const Options& options) {
+    BossLevel::superBoss(options);
+    own(tessomar::ctx().bus.on<BossStomp>(callback(&BearLevel::bossStomp)));
 }
 
 std::vector<std::shared_ptr<Bear>> BearLevel::bears() const {
@@ -144,9 +148,7 @@ void BearLevel::strikes() {
         auto hive = weak.lock();
         if (!hive || !hive->alive() || hive->phase() != Hive::Phase::Hit) continue;
         for (const auto& bear : bears()) {
-            if (bear->hp <= 0 || !bear->collide(hive->position())) continue;
-            hive->hitBear();
-            bear->hit();
+            if (!hive->strike(*bear)) continue;
             if (!alive() || !levelStarted) return;
         }
     }

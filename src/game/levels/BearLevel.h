@@ -46,6 +46,10 @@ public:
     // no draw finds one, the x between the margins farthest from them all.
     static double hiveX(const std::vector<double>& bearXs, double width);
 
+protected:
+    // The boss level's, and the bear's stomp heard.
+    void superBoss(const Options& options) override;
+
 private:
     std::vector<std::shared_ptr<Bear>> bears() const;
     void placeHives();

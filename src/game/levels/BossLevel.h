@@ -67,7 +67,7 @@ public:
 protected:
     // The arcade level's initialiser, the fields and the scorer; the intro
     // and the lesson unless `noTutorial` is set.
-    void superBoss(const Options& options);
+    virtual void superBoss(const Options& options);
     void onDestroy() override;
     void spawnMinion();
 

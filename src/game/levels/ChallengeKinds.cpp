@@ -1,32 +1,33 @@
 #include "game/levels/ChallengeKinds.h"
 
+#include "game/levels/DualBear.h"
 #include "game/levels/DualBoss.h"
+#include "game/levels/LcdHandheld.h"
 #include "game/levels/Level.h"
+#include "game/levels/MachineChallenge.h"
 #include "game/levels/Mimic.h"
 #include "game/levels/Order.h"
 #include "game/levels/RabbitNinja.h"
+#include "game/levels/SkunkFart.h"
 #include "game/levels/SnakeFollowChallenge.h"
+#include "game/levels/SuperBear.h"
 #include "game/levels/SuperBird.h"
 #include "game/levels/Swarm.h"
+#include "game/levels/Thunder.h"
 #include "game/levels/Waves.h"
 
 namespace pb {
 
 namespace {
 
-// A kind reads its definition from the challenge table by the id.
 template <class T>
 ChallengeKinds::Create kind() {
-    return [](const ChallengeLevelOptions& o) -> std::shared_ptr<Level> {
-        return T::create({.id = o.id, .player = o.player, .environment = o.environment});
-    };
+    return [](const ChallengeLevelOptions& o) -> std::shared_ptr<Level> { return T::create(o); };
 }
 
 }  // namespace
 
 const ChallengeKinds& ChallengeKinds::game() {
-    // The kinds register here as they are built ("bear", "machine" and
-    // "super_bear" still to come).
     static const ChallengeKinds kinds = [] {
         ChallengeKinds k;
         k.add("swarm", kind<Swarm>());
@@ -36,8 +37,11 @@ const ChallengeKinds& ChallengeKinds::game() {
         k.add("waves", kind<Waves>());
         k.add("order", kind<Order>());
         k.add("super_bird", kind<SuperBird>());
+        k.add("super_bear", kind<SuperBear>());
         k.add("mimic", kind<Mimic>());
         k.add("boss", kind<DualBoss>());
+        k.add("bear", kind<DualBear>());
+        k.add("machine", kind<MachineChallenge>());
         k.add("snake_follow", kind<SnakeFollowChallenge>());
         k.add("rabbit_ninja", kind<RabbitNinja>(), {.count = false});
         return k;

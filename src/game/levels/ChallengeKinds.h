@@ -9,17 +9,22 @@
 
 namespace pb {
 
+class AnimalKinds;
 class Environment;
 class Level;
 class Player;
-struct ChallengeSetup;
+class TutorialTable;
+struct ChallengeDefinition;
 
 // What every challenge kind is created with.
 struct ChallengeLevelOptions {
     std::string id;  // the challenge
     std::shared_ptr<Player> player;
     std::shared_ptr<Environment> environment;
-    const ChallengeSetup* setup = nullptr;  // the challenge's definition
+    // The game's table's definition of `id` when absent (tests bring their own).
+    const ChallengeDefinition* definition = nullptr;
+    const AnimalKinds* kinds = nullptr;
+    const TutorialTable* tutorials = nullptr;
 };
 
 // What the challenge mode needs to know of a kind beside its class.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/Challenges.h"
+#include "game/levels/ChallengeKinds.h"
 #include "game/levels/Level.h"
 #include "tessomar/EventBus.h"
 
@@ -22,16 +23,7 @@ struct AnimalDead;
 // while it runs, the HUD's clock every running frame and the animals left.
 class ChallengeLevel : public Level {
 public:
-    // What the challenge mode gives a challenge of any kind.
-    struct ChallengeOptions {
-        std::string id;
-        std::shared_ptr<Player> player;
-        std::shared_ptr<Environment> environment;
-        // The game's table's definition of `id` when absent (tests bring their own).
-        const ChallengeDefinition* definition = nullptr;
-        const AnimalKinds* kinds = nullptr;
-        const TutorialTable* tutorials = nullptr;
-    };
+    using ChallengeOptions = ChallengeLevelOptions;
 
     ChallengeDefinition challenge;
 

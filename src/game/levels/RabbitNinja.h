@@ -48,7 +48,6 @@ public:
     std::map<std::uint64_t, std::shared_ptr<NinjaRabbit>> animals;
     std::map<std::uint64_t, Swipe> swipes;  // by touch id
     std::optional<std::uint64_t> currentSwipe;
-    long score = 0;
     int waveId = 0;
     int remainingAnimals = 0;
     bool hurt = false;

@@ -386,10 +386,7 @@ void SpeedrunLevel::driveHives(double dt) {
             it = hives.erase(it);
             continue;
         }
-        if (hive->phase() == Hive::Phase::Hit && boss->hp > 0 && boss->collide(hive->position())) {
-            hive->hitBear();
-            boss->hit();
-        }
+        hive->strike(*boss);
         ++it;
     }
 }

@@ -2,18 +2,9 @@
 
 #include <memory>
 #include <set>
-#include <vector>
 
 #include "game/levels/ChallengeLevel.h"
 
-namespace pb {
-
-class FartClouds;
-class Lightning;
-}  // namespace pb
-namespace tessomar {
-class Rectangle;
-}
 namespace pb {
 
 // A challenge of a fixed number of animals that come one after another from
@@ -45,49 +36,6 @@ private:
 
     SwarmFields swarm_;
     std::set<std::uint64_t> streamPorcupines_;
-};
-
-// The swarm in the handheld-LCD look, with a silent narrator.
-class LcdHandheld : public Swarm {
-public:
-    static std::shared_ptr<LcdHandheld> create(const ChallengeOptions& options);
-
-protected:
-    void beforeStop() override;
-};
-
-// The swarm under fart clouds.
-class SkunkFart : public Swarm {
-public:
-    static std::shared_ptr<SkunkFart> create(const ChallengeOptions& options);
-    std::shared_ptr<FartClouds> clouds;
-
-protected:
-    void beforeStart() override;
-    void beforeStop() override;
-    void onDestroy() override;
-};
-
-// The swarm in the dark, lit by the stage's three lightnings on a fixed cycle.
-class Thunder : public Swarm {
-public:
-    static constexpr double kNightTime = 0.5;
-    static constexpr double kIntervals[] = {1,    2,   0.25, 0.75, 1,   0.5,  2,   0.25,
-                                            0.75, 0.5, 1,    0.5,  1.5, 0.75, 0.25};
-    static std::shared_ptr<Thunder> create(const ChallengeOptions& options);
-
-    int interval = 0;  // index of the running interval
-    double strikeTimer = 0;
-    double nightTimer = kNightTime;
-    std::shared_ptr<tessomar::Rectangle> night;
-
-protected:
-    void beforeStart() override;
-    void updateChallenge(const Frame& frame) override;
-    void onDestroy() override;
-
-private:
-    std::vector<std::shared_ptr<Lightning>> lightnings_;
 };
 
 }  // namespace pb

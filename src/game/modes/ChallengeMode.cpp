@@ -3,7 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "App.h"
-#include "game/ChallengeCatalogue.h"
+#include "config/Challenges.h"
+#include "config/Config.h"
 #include "game/Environment.h"
 #include "game/GameEvents.h"
 #include "game/Player.h"
@@ -45,26 +46,26 @@ std::shared_ptr<ChallengeMode> ChallengeMode::create(const Options& options) {
 void ChallengeMode::build(const Options& options) {
     auto& fw = tessomar::ctx();
     id = options.id;
-    challenges_ = options.challenges ? options.challenges : &ChallengeCatalogue::game();
+    challenges_ = options.challenges ? options.challenges : &app().config.challenges;
     kinds_ = options.kinds ? options.kinds : &ChallengeKinds::game();
     fw.utils.print("[Challenge] Start challenge " + id);
-    setup_ = challenges_->find(id);
-    if (!setup_) {
+    definition_ = challenges_->find(id);
+    if (!definition_) {
         leave("[Challenge] No challenge " + id + ": back to the challenges");
         return;
     }
     player_ = Player::create({.mode = GameModeId::Challenges});
-    isScoreChallenge = setup_->score;
+    isScoreChallenge = definition_->score;
     hud_ = Hud::create({.player = player_,
                         .mode = "challenges",
                         .hearts = true,
                         .time = !isScoreChallenge,
                         .score = isScoreChallenge,
-                        .count = kinds_->traits(setup_->type).count});
-    environment_ = Environment::create({.id = setup_->environment});
-    tessomar::Sprite::loadSheets(setup_->preload.sheets);
-    tessomar::Sound::loadSounds(setup_->preload.sounds);
-    if (setup_->music) tessomar::Sound::loadSound(*setup_->music);
+                        .count = kinds_->traits(challengeTypeName(definition_->type)).count});
+    environment_ = Environment::create({.id = definition_->environment});
+    tessomar::Sprite::loadSheets(definition_->preload.sheets);
+    tessomar::Sound::loadSounds(definition_->preload.sounds);
+    if (definition_->music) tessomar::Sound::loadSound(*definition_->music);
     own(tnt::newTimer(1, callback<ChallengeMode>(
                              [](ChallengeMode& m, const tnt::TimerEvent&) { m.createLevel(); })));
 
@@ -76,13 +77,15 @@ void ChallengeMode::build(const Options& options) {
 
 void ChallengeMode::createLevel() {
     if (leaving_) return;
-    if (!kinds_->has(setup_->type)) {
-        leave("[Challenge] " + id + ": the challenge kind " + setup_->type +
+    const std::string type(challengeTypeName(definition_->type));
+    if (!kinds_->has(type)) {
+        leave("[Challenge] " + id + ": the challenge kind " + type +
               " has no class yet: back to the challenges");
         return;
     }
     level_ = kinds_->create(
-        setup_->type, {.id = id, .player = player_, .environment = environment_, .setup = setup_});
+        type,
+        {.id = id, .player = player_, .environment = environment_, .definition = definition_});
     if (!level_)
         leave("[Challenge] " + id + ": the challenge could not start: back to the challenges");
 }
@@ -167,10 +170,10 @@ void ChallengeMode::onDestroy() {
     if (environment_ && environment_->alive()) environment_->destroy();
     if (hud_ && hud_->alive()) hud_->destroy();
     if (player_ && player_->alive()) player_->destroy();
-    if (setup_) {
-        tessomar::Sprite::unloadSheets(setup_->unload.sheets);
-        tessomar::Sound::unloadSounds(setup_->unload.sounds);
-        if (setup_->music) tessomar::Sound::unloadSound(*setup_->music);
+    if (definition_) {
+        tessomar::Sprite::unloadSheets(definition_->unload.sheets);
+        tessomar::Sound::unloadSounds(definition_->unload.sounds);
+        if (definition_->music) tessomar::Sound::unloadSound(*definition_->music);
     }
     GameMode::onDestroy();
 }

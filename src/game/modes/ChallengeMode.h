@@ -9,7 +9,6 @@
 
 namespace pb {
 
-class ChallengeCatalogue;
 class ChallengeKinds;
 class ChallengeScoreTable;
 class Environment;
@@ -18,7 +17,8 @@ class Hud;
 class Level;
 class Player;
 class StageClear;
-struct ChallengeSetup;
+struct ChallengeDefinition;
+struct ChallengesConfig;
 struct LevelStopped;
 struct PlayerDied;
 struct PlayerHurt;
@@ -32,7 +32,7 @@ public:
     struct Options {
         std::string id;
         // The game's when absent (tests bring their own).
-        const ChallengeCatalogue* challenges = nullptr;
+        const ChallengesConfig* challenges = nullptr;
         const ChallengeKinds* kinds = nullptr;
     };
 
@@ -70,8 +70,8 @@ private:
     void playerHurt(const PlayerHurt& event);
     void playerDied(const PlayerDied& event);
 
-    const ChallengeSetup* setup_ = nullptr;
-    const ChallengeCatalogue* challenges_ = nullptr;
+    const ChallengeDefinition* definition_ = nullptr;
+    const ChallengesConfig* challenges_ = nullptr;
     const ChallengeKinds* kinds_ = nullptr;
     bool leaving_ = false;
     std::shared_ptr<Player> player_;

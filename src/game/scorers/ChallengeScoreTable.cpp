@@ -4,9 +4,10 @@
 
 #include "App.h"
 #include "config/ChallengeIds.h"
+#include "config/Challenges.h"
+#include "config/Config.h"
 #include "config/Debug.h"
 #include "config/SaveData.h"
-#include "game/ChallengeCatalogue.h"
 #include "game/GameEvents.h"
 #include "platform/KeyValueStore.h"
 #include "tessomar/Context.h"
@@ -28,29 +29,30 @@ double threshold(const MedalTable& medals, int medal) {
 
 }  // namespace
 
-int ChallengeScoreTable::recordMedal(const ChallengeSetup& setup, std::optional<double> record) {
+int ChallengeScoreTable::recordMedal(const ChallengeDefinition& challenge,
+                                     std::optional<double> record) {
     // A time of 0 is no time anybody made: a record of the wrong shape.
-    if (!record || (!setup.score && *record <= 0)) return 0;
-    return setup.score ? GameUtils::awardMedal({.score = *record, .medals = setup.medals})
-                       : GameUtils::awardMedal({.time = *record, .medals = setup.medals});
+    if (!record || (!challenge.score && *record <= 0)) return 0;
+    return challenge.score ? GameUtils::awardMedal({.score = *record, .medals = challenge.medals})
+                           : GameUtils::awardMedal({.time = *record, .medals = challenge.medals});
 }
 
 std::shared_ptr<ChallengeScoreTable> ChallengeScoreTable::create(const Options& o) {
     auto self = make<ChallengeScoreTable>();
-    const auto& challenges = o.challenges ? *o.challenges : ChallengeCatalogue::game();
-    static const ChallengeSetup kNone;
-    const ChallengeSetup* setup = challenges.find(o.id);
-    if (!setup) {
+    const auto& challenges = o.challenges ? *o.challenges : app().config.challenges;
+    static const ChallengeDefinition kNone;
+    const ChallengeDefinition* challenge = challenges.find(o.id);
+    if (!challenge) {
         tessomar::ctx().utils.softError("[Score] No challenge " + o.id);
-        setup = &kNone;
+        challenge = &kNone;
     }
     self->victoryText = tessomar::translate("victory");
-    self->record(o, *setup);
+    self->record(o, *challenge);
     if (self->keepsRecords_) self->sendBadges(challenges);
 
-    const bool score = setup->score;
+    const bool score = challenge->score;
     self->targetMedal = nextMedal(self->bestMedal);
-    const double target = threshold(setup->medals, self->targetMedal);
+    const double target = threshold(challenge->medals, self->targetMedal);
     self->targetTime = score ? number(target) : timeText(target);
     self->super({.score = score ? std::optional<double>(o.score.value_or(0)) : std::nullopt,
                  .time = score ? std::nullopt : std::optional<double>(o.time),
@@ -59,51 +61,53 @@ std::shared_ptr<ChallengeScoreTable> ChallengeScoreTable::create(const Options& 
     return self;
 }
 
-void ChallengeScoreTable::record(const Options& o, const ChallengeSetup& setup) {
+void ChallengeScoreTable::record(const Options& o, const ChallengeDefinition& challenge) {
     auto& utils = tessomar::ctx().utils;
     auto& box = app().data();
     SaveData save(box);
     // A stored 0 is a record too: a score challenge can be won with 0 points.
     std::optional<double> best = SavedHighscores(save.highscores()).challengeRecord(o.id);
-    if (!setup.score && best && *best <= 0) best.reset();
+    if (!challenge.score && best && *best <= 0) best.reset();
     keepsRecords_ = app().config.debug.keepsProgress();
     if (keepsRecords_) {
-        const double result = setup.score ? o.score.value_or(0) : o.time;
-        const bool better = !best || (setup.score ? *best < result : result < *best);
+        const double result = challenge.score ? o.score.value_or(0) : o.time;
+        const bool better = !best || (challenge.score ? *best < result : result < *best);
         if (better) {
-            utils.print("[Score] New Personal Best " + std::string(setup.score ? "score" : "time") +
-                        " for challenge " + o.id + ": " + number(result));
+            utils.print("[Score] New Personal Best " +
+                        std::string(challenge.score ? "score" : "time") + " for challenge " + o.id +
+                        ": " + number(result));
             hasNewRecord = true;
             const SaveLog log = [&utils](const std::string& line) { utils.print(line); };
             save.storeChallengeBest(o.id, result, log);
             best = result;
         }
-        newMedal = setup.score ? GameUtils::awardMedal({.score = result, .medals = setup.medals})
-                               : GameUtils::awardMedal({.time = result, .medals = setup.medals});
-        bestMedal = recordMedal(setup, best);
+        newMedal = challenge.score
+                       ? GameUtils::awardMedal({.score = result, .medals = challenge.medals})
+                       : GameUtils::awardMedal({.time = result, .medals = challenge.medals});
+        bestMedal = recordMedal(challenge, best);
         const double bestResult = best.value_or(0);
         nlohmann::json parameters = {{"id", o.id}, {"medal", newMedal}, {"bestMedal", bestMedal}};
-        parameters[setup.score ? "score" : "time"] = result;
-        parameters[setup.score ? "bestScore" : "bestTime"] = bestResult;
+        parameters[challenge.score ? "score" : "time"] = result;
+        parameters[challenge.score ? "bestScore" : "bestTime"] = bestResult;
         tessomar::ctx().bus.send(
-            tessomar::LogEvent{.id = setup.score ? "scoreChallengeClear" : "timeChallengeClear",
+            tessomar::LogEvent{.id = challenge.score ? "scoreChallengeClear" : "timeChallengeClear",
                                .parameters = parameters});
         utils.print("[Progress] Medal: " + std::to_string(newMedal) +
                     " (best: " + std::to_string(bestMedal) + ")");
     }
-    if (best) bestValue = setup.score ? number(*best) : timeText(*best);
+    if (best) bestValue = challenge.score ? number(*best) : timeText(*best);
     if (hasNewRecord) box.save();
 }
 
-void ChallengeScoreTable::sendBadges(const ChallengeCatalogue& challenges) {
+void ChallengeScoreTable::sendBadges(const ChallengesConfig& challenges) {
     if (newMedal <= 0) return;
     auto& bus = tessomar::ctx().bus;
     bus.send(UnlockBadge{.id = "challenge_one"});
     const SavedHighscores saved(SaveData(app().data()).highscores());
     bool bronze = true, silver = true, gold = true;
     for (const auto& id : challengeIds()) {
-        const ChallengeSetup* setup = challenges.find(id);
-        const int medal = setup ? recordMedal(*setup, saved.challengeRecord(id)) : 0;
+        const ChallengeDefinition* challenge = challenges.find(id);
+        const int medal = challenge ? recordMedal(*challenge, saved.challengeRecord(id)) : 0;
         bronze = bronze && medal >= 1;
         silver = silver && medal >= 2;
         gold = gold && medal >= 3;

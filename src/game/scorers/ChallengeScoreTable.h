@@ -9,8 +9,8 @@
 
 namespace pb {
 
-class ChallengeCatalogue;
-struct ChallengeSetup;
+struct ChallengeDefinition;
+struct ChallengesConfig;
 
 // The result window of a won challenge. Before it is built it records the
 // result: the challenge's best score or time in "highscores", the challenge
@@ -23,17 +23,17 @@ public:
         double time = 0;
         std::function<void()> onHide;
         std::function<void()> onWindowOut;
-        const ChallengeCatalogue* challenges = nullptr;  // the game's when absent
+        const ChallengesConfig* challenges = nullptr;  // the game's when absent
     };
 
     static std::shared_ptr<ChallengeScoreTable> create(const Options& options);
 
     // The medal a challenge's stored best holds; 0 without a record.
-    static int recordMedal(const ChallengeSetup& setup, std::optional<double> record);
+    static int recordMedal(const ChallengeDefinition& challenge, std::optional<double> record);
 
 private:
-    void record(const Options& options, const ChallengeSetup& setup);
-    void sendBadges(const ChallengeCatalogue& challenges);
+    void record(const Options& options, const ChallengeDefinition& challenge);
+    void sendBadges(const ChallengesConfig& challenges);
 
     bool keepsRecords_ = false;  // off in the developer mode without `testUnlock`
 };

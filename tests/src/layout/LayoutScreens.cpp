@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "config/Challenges.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/LessonsFixture.h"
 #include "fixtures/ResultsFixture.h"
-#include "game/ChallengeCatalogue.h"
 #include "game/Frame.h"
 #include "game/ending/CreditsTransition.h"
 #include "game/ending/EndTransition.h"
@@ -322,7 +322,7 @@ const std::vector<LayoutScreen>& layoutScreens() {
                        8);
                  s.clearScene();
                  alone(s, "victory",
-                       pb::GameOverWindow::create({.type = "victory",
+                       pb::GameOverWindow::create({.type = pb::GameOverWindowType::Victory,
                                                    .score = 1234567,
                                                    .difficulty = pb::Difficulty::Hard,
                                                    .stats = {{"kills", 1888}},
@@ -337,9 +337,9 @@ const std::vector<LayoutScreen>& layoutScreens() {
                  s.run.app().config.debug.activated = false;
                  // A first record, stamped, with the longest time and score.
                  alone(s, "speedrun", pb::SpeedrunScoreTable::create({.time = 5999.99}), 5);
-                 pb::ChallengeCatalogue challenges;
-                 challenges.add("rabbit_ninja",
-                                {.type = "rabbit_ninja",
+                 pb::ChallengesConfig challenges;
+                 challenges.add({.id = "rabbit_ninja",
+                                 .type = pb::ChallengeType::RabbitNinja,
                                  .medals = {.bronze = 100, .silver = 9000000, .gold = 9999999},
                                  .score = true});
                  alone(s, "score challenge",

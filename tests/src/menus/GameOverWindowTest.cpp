@@ -254,8 +254,10 @@ TEST_F(GameOverWindowTest, QuitAsksAndTheBackKeyOnTheMenuDoesNothing) {
 }
 
 TEST_F(GameOverWindowTest, AfterAVictoryOkGoesToTheArcadeMenu) {
-    auto w = GameOverWindow::create(
-        {.type = "victory", .score = 1000, .difficulty = pb::Difficulty::Easy, .level = 15});
+    auto w = GameOverWindow::create({.type = pb::GameOverWindowType::Victory,
+                                     .score = 1000,
+                                     .difficulty = pb::Difficulty::Easy,
+                                     .level = 15});
     EXPECT_EQ(textOf(w->title()), "Victory!");
     EXPECT_EQ(w->figure().head->animation, "confused");
     until(*w, 6);

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "config/BuildTree.h"
 #include "config/Debug.h"
 #include "game/GameOverTransition.h"
 #include "game/Player.h"
@@ -21,24 +20,19 @@
 #include "menus/ResumeSavedGameWindow.h"
 #include "platform/KeyValueStore.h"
 #include "scenes/Arcade.h"
-#include "scenes/Avatar.h"
-#include "scenes/Language.h"
 #include "scenes/Title.h"
+#include "src/scenes/ArcadeMenus.h"
 #include "src/scenes/MenuRun.h"
 #include "src/scenes/ScriptedPlayer.h"
 
 namespace {
 
+using pbtest::artifact;
+using pbtest::chooseFirst;
 using pbtest::MenuRun;
+using pbtest::openArcadeMenu;
 using pbtest::ScriptedPlayer;
-
-std::filesystem::path artifact(const std::string& name) {
-    const auto dir = std::filesystem::path(pb::buildTreeDir()) / "e2e-artifacts";
-    std::filesystem::create_directories(dir);
-    const auto file = dir / name;
-    std::filesystem::remove(file);
-    return file;
-}
+using pbtest::SharedDataDir;
 
 // Short levels, no walks: the run's shape stays, its length does not.
 void quick(pb::DebugConfig& d) {
@@ -46,33 +40,6 @@ void quick(pb::DebugConfig& d) {
     d.quickLevels = true;
     d.quickLevelsDuration = 4;
     d.noTransition = true;
-}
-
-// English on the language screen, Dovu on the avatar screen.
-void chooseFirst(MenuRun& run, pb::SceneId scene) {
-    ASSERT_TRUE(run.runTo(scene)) << pb::sceneName(scene);
-    if (auto* language = run.sceneAs<pb::Language>()) {
-        ASSERT_NE(language->flag("en"), nullptr);
-        const auto at = language->flag("en")->getDisplayObject().localToContent({0, 0});
-        run.tapAt(at.x, at.y);
-        return;
-    }
-    auto* avatar = run.sceneAs<pb::Avatar>();
-    ASSERT_NE(avatar, nullptr);
-    run.press(avatar->dovuButton());
-}
-
-// From the title's intro to the arcade menu.
-void openArcadeMenu(MenuRun& run) {
-    ASSERT_TRUE(run.runTo(pb::SceneId::Title));
-    run.seconds(1.2);
-    run.tapAt(160, 190);  // the touch-to-start sign
-    auto* title = run.sceneAs<pb::Title>();
-    ASSERT_NE(title, nullptr);
-    ASSERT_TRUE(title->menuDisplayed());
-    run.press(*title->playButton());
-    run.press(*title->arcadeButton());
-    ASSERT_TRUE(run.runTo(pb::SceneId::Arcade));
 }
 
 // From the title's intro to the first frame of an easy run.
@@ -95,12 +62,6 @@ void playToTable(ScriptedPlayer& player, MenuRun& run, int level) {
         << player.where();
     run.seconds(0.5);
 }
-
-// A data folder the two starts of the game share, removed at the end.
-struct SharedDataDir {
-    std::filesystem::path path = pbtest::makeTempDir("pb-arcade-run");
-    ~SharedDataDir() { std::filesystem::remove_all(path); }
-};
 
 TEST(ArcadeRun, LevelsThroughTheMenusTheRunSavedAtATableThenResumedAfterARestart) {
     SharedDataDir data;

@@ -44,16 +44,7 @@ platform::Point slotPoint(int slot) {
 
 // A finger put on the badge, moved in steps to `to` and lifted there.
 void drag(MenuRun& run, pb::Badge& badge, platform::Point to) {
-    auto& input = run.rt->platform().input();
-    const auto from = where(badge);
-    const auto id = input.touchBegan(from);
-    run.frames(1);
-    for (int step = 1; step <= 4; ++step) {
-        input.touchMoved(
-            id, {from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
-        run.frames(1);
-    }
-    input.touchEnded(id, to);
+    run.drag(where(badge), to);
     run.seconds(0.2);  // past the selection guard
 }
 

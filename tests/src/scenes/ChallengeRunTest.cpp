@@ -1,6 +1,6 @@
-// One challenge of every kind that plays, from the grid's Start to its result
-// window, played by the scripted player; the memory game's row windows are
-// closed with their OK button as they come.
+// One challenge of every kind, from the grid's Start to its result window,
+// played by the scripted player through the game's input; the memory game's
+// row windows are closed with their OK button as they come.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,8 +10,13 @@
 #include "config/Challenges.h"
 #include "config/Config.h"
 #include "config/Debug.h"
+#include "game/animals/AnimalEvents.h"
+#include "game/animals/AnimalInterface.h"
+#include "game/levels/LcdHandheld.h"
 #include "game/levels/Mimic.h"
+#include "game/levels/SkunkFart.h"
 #include "game/levels/Swarm.h"
+#include "game/levels/Thunder.h"
 #include "game/modes/ChallengeMode.h"
 #include "game/scorers/ChallengeScoreTable.h"
 #include "hud/SmallButton.h"
@@ -46,15 +51,22 @@ void closeRowWindow(MenuRun& run, ScriptedPlayer& player) {
 }
 
 TEST(ChallengeRun, TheScriptedPlayerWinsAChallengeOfEveryKindThatPlays) {
-    const char* ids[] = {"fox",   "lcd_handheld", "skunk_fart", "thunder", "team",
-                         "order", "super_bird",   "mimic",      "wildboar"};
+    const char* ids[] = {"fox",          "lcd_handheld", "skunk_fart", "thunder",
+                         "team",         "order",        "super_bird", "mimic",
+                         "wildboar",     "bear",         "super_bear", "machine_instructions",
+                         "snake_follow", "rabbit_ninja"};
     for (const char* id : ids) {
         MenuRun run({.debug = [](pb::DebugConfig& d) { d.activated = false; }});
+        int rabbitsCut = 0;
+        auto deaths = run.app().fw.bus.on<pb::AnimalDead>([&](const pb::AnimalDead& e) {
+            if (e.animal && e.animal->type == "rabbit") ++rabbitsCut;
+        });
         ASSERT_TRUE(run.runTo(pb::SceneId::Title));
         pb::SceneSwitcher::gotoScene(pb::GameOptions{.mode = pb::GameModeId::Challenges, .id = id});
         ASSERT_TRUE(run.runTo(pb::SceneId::Game)) << id;
         ScriptedPlayer player(run, {.reactionFrames = 15});
         bool pictured = false;
+        int playFrames = 0;
         const bool won = player.playUntil(
             [&] {
                 auto* mode = player.challenge();
@@ -62,7 +74,11 @@ TEST(ChallengeRun, TheScriptedPlayerWinsAChallengeOfEveryKindThatPlays) {
                 // The thunder's stage is seen just after a strike.
                 auto* thunder = dynamic_cast<pb::Thunder*>(level);
                 const bool lit = !thunder || thunder->night->opacity < 0.4;
-                if (!pictured && level && level->time > 2.5 && player.animalsOut() > 0 && lit) {
+                // In play a while, with animals out (or the snake and the
+                // thrown rabbits, which no spawn point shows).
+                if (level && level->levelStarted) ++playFrames;
+                const bool busy = player.animalsOut() > 0 || player.gesturesSent() > 0;
+                if (!pictured && playFrames > 150 && busy && lit) {
                     keep(run, std::string("challenge ") + id + ".png");
                     pictured = true;
                 }
@@ -71,12 +87,21 @@ TEST(ChallengeRun, TheScriptedPlayerWinsAChallengeOfEveryKindThatPlays) {
             },
             240);
         EXPECT_TRUE(won) << id << ": " << player.where();
+        if (won && std::getenv("POUNCEBERRY_KEEP_SCREENS")) {
+            run.seconds(3);  // the window in and its results counted up
+            keep(run, std::string("challenge ") + id + " result.png");
+        }
         EXPECT_TRUE(run.logged("[Challenge] Start challenge " + std::string(id))) << id;
         EXPECT_FALSE(run.logEvent("challengeFailed")) << id;
-        // The clock ran, and the result is what the card will rate.
+        // The clock ran (or the score grew), and the result is what the card will rate.
         auto* mode = player.challenge();
         ASSERT_NE(mode, nullptr) << id;
-        EXPECT_GT(mode->level()->time, 1) << id;
+        if (mode->isScoreChallenge) {
+            EXPECT_GT(mode->level()->score, 0) << id;
+            EXPECT_GT(rabbitsCut, 0) << "the rabbits were sliced, not only let fall";
+        } else {
+            EXPECT_GT(mode->level()->time, 1) << id;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -91,6 +92,19 @@ public:
         input.touchEnded(id, {x, y});
         frames(1);
     }
+    // A finger put down at `from`, moved there in four steps and lifted.
+    void drag(platform::Point from, platform::Point to) {
+        auto& input = rt->platform().input();
+        const auto id = input.touchBegan(from);
+        frames(1);
+        for (int step = 1; step <= 4; ++step) {
+            input.touchMoved(
+                id, {from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
+            frames(1);
+        }
+        input.touchEnded(id, to);
+        frames(1);
+    }
     template <class B>
     void press(B& button) {
         const auto at = button.displayGroup().localToContent({0, 0});
@@ -100,6 +114,16 @@ public:
     void backKey() {
         rt->platform().input().pressKey(platform::Key::Back);
         frames(1);
+    }
+
+    // With POUNCEBERRY_KEEP_SCREENS=folder, the screen is kept there as `name`.
+    void keepScreen(const std::string& name) {
+        const char* folder = std::getenv("POUNCEBERRY_KEEP_SCREENS");
+        if (!folder) return;
+        std::string error;
+        if (rt->screenshot(name, error))
+            std::filesystem::copy_file(rt->dataDir() / name, std::filesystem::path(folder) / name,
+                                       std::filesystem::copy_options::overwrite_existing);
     }
 
     void collect() {

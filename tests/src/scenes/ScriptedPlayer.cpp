@@ -3,17 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include "App.h"
+#include "game/BadgeUnlockedWindow.h"
+#include "game/BadgeUnlocker.h"
 #include "game/Environment.h"
 #include "game/SpawnPoint.h"
 #include "game/Spawner.h"
 #include "game/animals/AnimalInterface.h"
+#include "game/animals/NinjaRabbit.h"
 #include "game/animals/Raccoon.h"
+#include "game/animals/SnakeFollow.h"
 #include "game/animals/Wolf.h"
 #include "game/items/Hive.h"
 #include "game/levels/BearLevel.h"
 #include "game/levels/Level.h"
 #include "game/levels/MachineLevel.h"
+#include "game/levels/RabbitNinja.h"
+#include "game/levels/SnakeFollowChallenge.h"
 #include "game/levels/SpeedrunLevel.h"
+#include "game/levels/SuperBear.h"
 #include "game/machine/Code.h"
 #include "game/machine/Lever.h"
 #include "game/machine/Pump.h"
@@ -22,6 +30,7 @@
 #include "game/modes/ArcadeMode.h"
 #include "game/modes/ChallengeMode.h"
 #include "game/modes/SpeedrunMode.h"
+#include "hud/Hud.h"
 #include "hud/SmallButton.h"
 #include "platform/Input.h"
 #include "scenes/Game.h"
@@ -83,6 +92,20 @@ constexpr int kMachineReactionFrames = 8;
 constexpr double kLeverDown = 112, kLeverUp = 84;
 constexpr double kTurnRadius = 30, kTurnStep = 20;
 constexpr int kRadioHoldFrames = 40;
+// The follow snake: the held finger stays this far out from its head, along
+// where the eyes look.
+constexpr double kFollowRadius = 40;
+// A thrown rabbit is cut once it is this far inside the screen, by a slice
+// across its flight that keeps up with it for its three points.
+constexpr double kThrownMargin = 20, kThrownSlice = 60;
+constexpr int kThrownPoints = 3;
+// The pause button's corner, where a touch pauses the game (a bird flies over
+// it): a gesture waits until its animal is out of it.
+constexpr tessomar::vec2 kPauseCorner{pb::Hud::kPauseShown.x + 40, pb::Hud::kPauseShown.y + 35};
+
+bool onPauseButton(const vec2& p) {
+    return p.x < kPauseCorner.x && p.y < kPauseCorner.y;
+}
 
 }  // namespace
 
@@ -223,11 +246,13 @@ void ScriptedPlayer::startGestures() {
                 stroke.points.push_back(area.center - vec2{x, 0});
                 second.points.push_back(area.center + vec2{x, 0});
             }
+            if (onPauseButton(stroke.points[0]) || onPauseButton(second.points[0])) continue;
             second.finger = input.touchBegan({second.points[0].x, second.points[0].y});
             strokes_.push_back(std::move(second));
         } else {
             continue;  // a kind the script does not know how to kill
         }
+        if (onPauseButton(stroke.points[0])) continue;
         stroke.finger = input.touchBegan({stroke.points[0].x, stroke.points[0].y});
         // Not touched again before this finger has lifted (counted before the
         // stroke is moved away).
@@ -252,6 +277,10 @@ void ScriptedPlayer::startGestures() {
         for (const auto& [id, weak] : speedrun->hives)
             if (auto hive = weak.lock()) hives.push_back(hive);
         if (auto b = speedrun->bear.lock(); b && standing(*b)) bear = b;
+    } else if (auto* superBear = dynamic_cast<pb::SuperBear*>(level())) {
+        for (const auto& [id, weak] : superBear->hives)
+            if (auto hive = weak.lock()) hives.push_back(hive);
+        if (superBear->bear && standing(*superBear->bear)) bear = superBear->bear;
     }
     if (bear) swipeHives(hives, bear);
 }
@@ -263,7 +292,7 @@ void ScriptedPlayer::swipeHives(const std::vector<std::shared_ptr<pb::Hive>>& hi
             swipedHives_.count(hive->id()))
             continue;
         const vec2 at = hive->hitBox().center;
-        if (at.y < kHiveTop || at.y > kHiveBottom) continue;
+        if (at.y < kHiveTop || at.y > kHiveBottom || onPauseButton(at)) continue;
         const vec2 target = bear->hitArea().center;
         const double t = at.distance(target) / pb::Hive::kThrowSpeed;
         const vec2 aim = target - vec2{0, 0.5 * pb::Hive::kGravity * t * t};
@@ -280,8 +309,7 @@ void ScriptedPlayer::swipeHives(const std::vector<std::shared_ptr<pb::Hive>>& hi
 }
 
 void ScriptedPlayer::startMachineGesture() {
-    auto* m = mode();
-    auto* level = m ? dynamic_cast<pb::MachineLevel*>(m->level()) : nullptr;
+    auto* level = dynamic_cast<pb::MachineLevel*>(this->level());
     if (options_.letEscape || !level || !level->machine || !level->machine->alive()) return;
     if (std::any_of(strokes_.begin(), strokes_.end(),
                     [&](const Stroke& s) { return s.finger == machineFinger_; }))
@@ -373,6 +401,70 @@ void ScriptedPlayer::startMachineGesture() {
     ++gestures_;
 }
 
+void ScriptedPlayer::followSnake() {
+    auto* challenge = dynamic_cast<pb::SnakeFollowChallenge*>(level());
+    const auto& snake = challenge ? challenge->snake : nullptr;
+    const bool holds = !options_.letEscape && challenge && challenge->levelStarted && snake &&
+                       snake->alive() && snake->hp > 0;
+    if (!holds) {
+        if (snakeFinger_) input_->touchEnded(snakeFinger_, {snakeAt_.x, snakeAt_.y});
+        snakeFinger_ = 0;
+        return;
+    }
+    // The eyes' angle is a vec2 angle: 0 down the screen, 90 along +x.
+    const double a = snake->eyesRotation * M_PI / 180;
+    snakeAt_ = snake->hitArea().center + vec2{std::sin(a), std::cos(a)} * kFollowRadius;
+    if (snakeFinger_) {
+        input_->touchMoved(snakeFinger_, {snakeAt_.x, snakeAt_.y});
+        return;
+    }
+    snakeFinger_ = input_->touchBegan({snakeAt_.x, snakeAt_.y});
+    lastGesture_ = frame_;
+    ++gestures_;
+}
+
+void ScriptedPlayer::sliceThrown() {
+    auto* ninja = dynamic_cast<pb::RabbitNinja*>(level());
+    if (options_.letEscape || !ninja || !ninja->levelStarted || ninja->hurt) return;
+    const auto inside = [](const vec2& p) {
+        return p.x > kThrownMargin && p.x < 320 - kThrownMargin && p.y > kThrownMargin &&
+               p.y < 200 - kThrownMargin;
+    };
+    for (const auto& [id, animal] : ninja->animals) {
+        if (!animal || !animal->alive() || animal->hp <= 0 || animal->delay > 0 ||
+            dynamic_cast<pb::NinjaPorcupine*>(animal.get()) || lastTouched_.count(id))
+            continue;
+        const vec2 at = animal->hitBox.center;
+        if (!inside(at) || animal->velocity.length() <= 0) continue;
+        // Across its flight, each point where it will be on that frame.
+        const vec2 across = vec2{-animal->velocity.y, animal->velocity.x}.norm() * kThrownSlice;
+        Stroke stroke;
+        for (int i = 0; i < kThrownPoints; ++i) {
+            const vec2 there = at + animal->velocity * (i / 60.0);
+            const double t = double(i) / (kThrownPoints - 1) - 0.5;
+            stroke.points.push_back(there + across * t);
+        }
+        bool clear = true;
+        for (const auto& [otherId, other] : ninja->animals) {
+            auto* porcupine = dynamic_cast<pb::NinjaPorcupine*>(other.get());
+            if (!porcupine || !porcupine->alive() || !porcupine->stillAlive) continue;
+            for (int i = 0; i + 1 < kThrownPoints && clear; ++i) {
+                auto box = porcupine->hitBox;
+                box.center = box.center + porcupine->velocity * ((i + 1) / 60.0);
+                clear = !box.collideLine(stroke.points[static_cast<std::size_t>(i)],
+                                         stroke.points[static_cast<std::size_t>(i + 1)])
+                             .collides;
+            }
+        }
+        if (!clear) continue;
+        stroke.finger = input_->touchBegan({stroke.points[0].x, stroke.points[0].y});
+        lastTouched_[id] = frame_;
+        strokes_.push_back(std::move(stroke));
+        lastGesture_ = frame_;
+        ++gestures_;
+    }
+}
+
 void ScriptedPlayer::advance() {
     auto& input = *input_;
     for (auto& stroke : strokes_) {
@@ -386,27 +478,39 @@ void ScriptedPlayer::advance() {
     std::erase_if(strokes_, [](const Stroke& s) { return s.next >= s.points.size(); });
 }
 
+bool ScriptedPlayer::pressOk(pb::Window& window, pb::SmallButton& ok, std::uint64_t& last) {
+    if (window.id() == last || window.phase() != pb::Window::Phase::Idle) return false;
+    // Pressed once it has faded in, as a person would.
+    if (!ok.visible() || ok.displayGroup().alpha < 1) return false;
+    const auto at = ok.displayGroup().localToContent({0, 0});
+    const auto finger = input_->touchBegan({at.x, at.y});
+    input_->touchEnded(finger, {at.x, at.y});
+    last = window.id();
+    return true;
+}
+
 void ScriptedPlayer::closeLesson() {
     auto* level = this->level();
     auto* lesson =
         level && level->tutorial && level->tutorial->alive() ? level->tutorial.get() : nullptr;
-    if (!lesson || lesson->id() == lastLesson_ || lesson->phase() != pb::Window::Phase::Idle)
-        return;
-    auto& ok = lesson->okButton();
-    // Pressed once it has faded in, as a person would.
-    if (!ok.visible() || ok.displayGroup().alpha < 1) return;
-    const auto at = ok.displayGroup().localToContent({0, 0});
-    const auto finger = input_->touchBegan({at.x, at.y});
-    input_->touchEnded(finger, {at.x, at.y});
-    lastLesson_ = lesson->id();
-    ++lessonsClosed_;
+    if (lesson && pressOk(*lesson, lesson->okButton(), lastLesson_)) ++lessonsClosed_;
+}
+
+void ScriptedPlayer::closeBadgeWindow() {
+    auto& unlocker = pb::app().badgeUnlocker;
+    auto* window = unlocker ? unlocker->window() : nullptr;
+    if (window && window->alive() && pressOk(*window, window->okButton(), lastBadgeWindow_))
+        badgesAnnounced_.push_back(window->badgeId());
 }
 
 void ScriptedPlayer::touch() {
     closeLesson();
+    closeBadgeWindow();
     advance();
     startGestures();
     startMachineGesture();
+    followSnake();
+    sliceThrown();
     ++frame_;
 }
 

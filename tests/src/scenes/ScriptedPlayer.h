@@ -19,6 +19,8 @@ class SpeedrunMode;
 class Environment;
 class Level;
 class Scene;
+class SmallButton;
+class Window;
 }  // namespace pb
 
 namespace platform {
@@ -40,7 +42,12 @@ class MenuRun;
 // every animal go. On the machine level it also works the machine, one
 // instruction at a time: taps the big button and the code pad's symbols in
 // order, throws the lever, pumps, turns the valve, and tunes the dial and
-// holds it on the station.
+// holds it on the station. In the follow-snake challenge it holds one finger
+// where the snake's eyes look and moves it with them; in the rabbit-slicing
+// challenge it cuts each thrown rabbit with a quick slice that keeps clear of
+// the porcupines. It closes each lesson and each badge-unlocked window with its
+// OK once it shows, and never touches the pause button's corner (a bird over
+// it waits).
 class ScriptedPlayer {
 public:
     struct Options {
@@ -79,8 +86,12 @@ public:
     }
 
     int gesturesSent() const { return gestures_; }
+    // Frames played so far.
+    int frames() const { return frame_; }
     // Lessons closed with their OK button (pressed once it has shown).
     int lessonsClosed() const { return lessonsClosed_; }
+    // The badges whose unlocked window it closed with OK, in turn.
+    const std::vector<std::string>& badgesAnnounced() const { return badgesAnnounced_; }
     // The animals of the level well inside the screen now (coming out,
     // idling, going back or dying), and the frames since the last gesture began.
     std::size_t animalsOut() const;
@@ -95,9 +106,14 @@ private:
         std::size_t next = 1;
     };
 
+    // Taps the window's OK once it has shown, once per window (`last`).
+    bool pressOk(pb::Window& window, pb::SmallButton& ok, std::uint64_t& last);
     void closeLesson();
+    void closeBadgeWindow();
     void startGestures();
     void startMachineGesture();
+    void followSnake();
+    void sliceThrown();
     void advance();
     bool crossesPorcupine(const tessomar::vec2& a, const tessomar::vec2& b) const;
     // Falling beehives slung at the bear, each once.
@@ -118,8 +134,12 @@ private:
     int lastGesture_ = 0;
     std::uint64_t lastLesson_ = 0;
     int lessonsClosed_ = 0;
+    std::uint64_t lastBadgeWindow_ = 0;
+    std::vector<std::string> badgesAnnounced_;
     std::uint64_t machineFinger_ = 0;
-    int machineLifted_ = -1000;  // frame the machine's finger lifts (or lifted)
+    int machineLifted_ = -1000;      // frame the machine's finger lifts (or lifted)
+    std::uint64_t snakeFinger_ = 0;  // the finger held on the follow snake, 0 when none
+    tessomar::vec2 snakeAt_;
 };
 
 }  // namespace pbtest

@@ -19,6 +19,7 @@ BossLevelStage::BossLevelStage(const std::string& stageId) {
     auto& bus = rt.fw().bus;
     tokens_.push_back(bus.on<tessomar::EnterFrame>([this](const tessomar::EnterFrame& e) {
         if (level && level->alive()) level->enterFrame({e.time, e.dt, paused});
+        if (challenge && challenge->alive()) challenge->enterFrame({e.time, e.dt, paused});
     }));
     tokens_.push_back(bus.on<pb::LevelStopped>([this](const pb::LevelStopped& e) {
         stopped.push_back(std::string(platform::nameOf(e.status)));
@@ -31,6 +32,7 @@ BossLevelStage::BossLevelStage(const std::string& stageId) {
 BossLevelStage::~BossLevelStage() {
     tokens_.clear();
     if (level && level->alive()) level->destroy();
+    if (challenge && challenge->alive()) challenge->destroy();
 }
 
 pb::BossLevel& BossLevelStage::startBossLevel(int id, const std::string& kind, nlohmann::json waves,

@@ -33,6 +33,7 @@ public:
 
     std::shared_ptr<pb::Player> player;
     std::shared_ptr<pb::BossLevel> level;
+    std::shared_ptr<pb::Level> challenge;  // a challenge on the stage, driven the same way
     std::vector<std::string> stopped, mistakes;
 
 private:

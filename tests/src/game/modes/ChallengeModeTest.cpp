@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/Challenges.h"
 #include "config/Debug.h"
-#include "game/ChallengeCatalogue.h"
 #include "game/GameEvents.h"
 #include "game/Player.h"
 #include "game/levels/ChallengeKinds.h"
@@ -34,7 +34,7 @@ public:
         self->id = o.id;
         self->noTutorial = true;
         self->super(
-            {.player = o.player, .definition = o.setup->record, .environment = o.environment});
+            {.player = o.player, .definition = o.definition->record, .environment = o.environment});
         self->showTutorial(std::nullopt);
         return self;
     }
@@ -46,16 +46,20 @@ public:
 class ChallengeModeTest : public ::testing::Test {
 protected:
     ChallengeModeTest() {
-        challenges.add("raccoon", {.type = "test",
-                                   .environment = "stageEarlyFall",
-                                   .medals = {.bronze = 60, .silver = 35, .gold = 30}});
-        challenges.add("rabbit_ninja", {.type = "scored",
-                                        .environment = "stageEarlySpring",
-                                        .medals = {.bronze = 10, .silver = 20, .gold = 30},
-                                        .score = true});
-        challenges.add("thunder", {.type = "unbuilt", .environment = "stageEarlyFall"});
-        kinds.add("test", &TestChallenge::create);
-        kinds.add("scored", &TestChallenge::create, {.count = false});
+        challenges.add({.id = "raccoon",
+                        .type = pb::ChallengeType::Swarm,
+                        .environment = "stageEarlyFall",
+                        .medals = {.bronze = 60, .silver = 35, .gold = 30}});
+        challenges.add({.id = "rabbit_ninja",
+                        .type = pb::ChallengeType::RabbitNinja,
+                        .environment = "stageEarlySpring",
+                        .medals = {.bronze = 10, .silver = 20, .gold = 30},
+                        .score = true});
+        // A kind this test's table has no class for.
+        challenges.add(
+            {.id = "thunder", .type = pb::ChallengeType::Thunder, .environment = "stageEarlyFall"});
+        kinds.add("swarm", &TestChallenge::create);
+        kinds.add("rabbit_ninja", &TestChallenge::create, {.count = false});
     }
 
     // From the title to the Game scene hosting the test's challenges.
@@ -79,7 +83,7 @@ protected:
         return game ? dynamic_cast<pb::ChallengeMode*>(game->gameMode()) : nullptr;
     }
 
-    pb::ChallengeCatalogue challenges;
+    pb::ChallengesConfig challenges;
     pb::ChallengeKinds kinds;
     bool registered_ = false;
     // The first medal's badge is had already: no badge window waits at the end.
@@ -174,7 +178,7 @@ TEST_F(ChallengeModeTest, AChallengeThatCannotStartLeadsBackToTheGrid) {
     const std::pair<const char*, const char*> cases[] = {
         {"unknown", "[Challenge] No challenge unknown: back to the challenges"},
         {"thunder",
-         "[Challenge] thunder: the challenge kind unbuilt has no class yet: back to the "
+         "[Challenge] thunder: the challenge kind thunder has no class yet: back to the "
          "challenges"},
     };
     for (const auto& [id, line] : cases) {

@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "config/ChallengeIds.h"
+#include "config/Challenges.h"
 #include "config/Debug.h"
 #include "config/SaveData.h"
-#include "game/ChallengeCatalogue.h"
 #include "game/scorers/ChallengeScoreTable.h"
 #include "game/scorers/SpeedrunScoreTable.h"
 #include "hud/NewRecord.h"
@@ -32,14 +32,16 @@ std::string medalOf(const TimeTrialScoreTable::Row& row) {
     return row.medal ? row.medal->animation.value_or("?") : "none";
 }
 
-pb::ChallengeSetup timeChallenge() {
-    return {.type = "swarm",
+pb::ChallengeDefinition timeChallenge(const std::string& id = "raccoon") {
+    return {.id = id,
+            .type = pb::ChallengeType::Swarm,
             .environment = "stageEarlyFall",
             .medals = {.bronze = 60, .silver = 35, .gold = 30}};
 }
 
-pb::ChallengeSetup scoreChallenge() {
-    return {.type = "rabbit_ninja",
+pb::ChallengeDefinition scoreChallenge() {
+    return {.id = "rabbit_ninja",
+            .type = pb::ChallengeType::RabbitNinja,
             .environment = "stageEarlySpring",
             .medals = {.bronze = 100, .silver = 200, .gold = 300},
             .score = true};
@@ -50,7 +52,7 @@ protected:
     void SetUp() override {
         BetweenLevels::SetUp();
         rt.app().config.debug.activated = false;  // a player's game: records are kept
-        challenges.add("raccoon", timeChallenge()).add("rabbit_ninja", scoreChallenge());
+        challenges.add(timeChallenge()).add(scoreChallenge());
         subscriptions.push_back(rt.fw().bus.on<pb::UnlockBadge>(
             [this](const pb::UnlockBadge& e) { badges.push_back(e.id); }));
         subscriptions.push_back(rt.fw().bus.on<tessomar::LogEvent>(
@@ -92,7 +94,7 @@ protected:
         return n;
     }
 
-    pb::ChallengeCatalogue challenges;
+    pb::ChallengesConfig challenges;
     std::vector<std::string> badges, events;
     std::vector<tessomar::LogEvent> reports;
 };
@@ -240,7 +242,7 @@ TEST_F(TimeTrialTest, TheDeveloperModeRecordsChallengesOnlyWithTestUnlock) {
 
 TEST_F(TimeTrialTest, TheChallengeBadgesNeedARecordOfTheirRankInEveryChallenge) {
     // Every challenge a time challenge with the raccoon's medals.
-    for (const auto& id : pb::challengeIds()) challenges.add(id, timeChallenge());
+    for (const auto& id : pb::challengeIds()) challenges.add(timeChallenge(id));
     json records = json::object();
     for (const auto& id : pb::challengeIds()) records[id] = 50;  // bronze everywhere
     struct Case {
