@@ -48,10 +48,22 @@ public:
         return false;
     }
     virtual const DrawCost* drawCost() const { return nullptr; }
+    // Tests: the stage drawn as the hidden window's next frame, read back
+    // whole; with `stillLayer` false the frame keeps nothing of the ones
+    // before it (as every frame was drawn before the still layer).
+    virtual std::optional<Pixels> windowFrame(const Stage& stage, bool stillLayer,
+                                              std::string& error) {
+        (void)stage;
+        (void)stillLayer;
+        error = "the " + name() + " backend has no hidden window";
+        return std::nullopt;
+    }
     // Shows the alert and returns the button pressed (from 1); nothing when the
-    // backend has no message box and the alert stays open.
-    virtual std::optional<int> showMessageBox(const Alert& alert) {
+    // backend has no message box and the alert stays open, or with `error`
+    // saying why the box could not be shown.
+    virtual std::optional<int> showMessageBox(const Alert& alert, std::string& error) {
         (void)alert;
+        (void)error;
         return std::nullopt;
     }
 };

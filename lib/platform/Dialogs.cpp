@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <system_error>
@@ -20,7 +21,13 @@ void Dialogs::showAlert(Alert alert) {
     std::string line = "[Platform] Alert: " + alert.title + " | " + alert.message;
     for (const auto& b : alert.buttons) line += " | [" + b + "]";
     platform_.console().print(line);
-    std::optional<int> answered = platform_.backend().showMessageBox(alert);
+    std::string error;
+    std::optional<int> answered = platform_.backend().showMessageBox(alert, error);
+    if (!error.empty()) {
+        // Nobody could answer a box that is not there: the game must not wait for it.
+        platform_.console().print("[Platform] Alert not shown (" + error + "); taken as dismissed");
+        answered = 0;
+    }
     if (!answered) answered = autoAnswer_;
     open_.push_back(std::move(alert));
     if (answered) answer(*answered);
@@ -34,6 +41,34 @@ void Dialogs::answer(int button) {
     platform_.timers().schedule(0, [alert = std::move(alert), button](const TimerEvent&) {
         if (alert.onComplete) alert.onComplete(button);
     });
+}
+
+std::string wrapAlertText(const std::string& message, std::size_t columns) {
+    std::string out;
+    std::size_t lineLength = 0;  // in characters, not bytes
+    std::size_t start = 0;
+    while (start <= message.size()) {
+        auto end = message.find_first_of(" \n", start);
+        if (end == std::string::npos) end = message.size();
+        const auto word = std::string_view(message).substr(start, end - start);
+        const auto length = static_cast<std::size_t>(
+            std::count_if(word.begin(), word.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+        if (lineLength > 0 && lineLength + 1 + length > columns) {
+            out += '\n';
+            lineLength = 0;
+        } else if (start > 0 && message[start - 1] == ' ') {
+            out += ' ';
+            ++lineLength;
+        }
+        out += word;
+        lineLength += length;
+        if (end < message.size() && message[end] == '\n') {
+            out += '\n';
+            lineLength = 0;
+        }
+        start = end + 1;
+    }
+    return out;
 }
 
 std::optional<fs::path> Dialogs::composeMail(const Mail& mail) {

@@ -38,6 +38,11 @@ struct Mail {
 // composer: a mail is written as a folder of the data folder, holding the
 // mail and its attachments, and the folder is logged. No command is ever run
 // with the mail's text.
+// The message as lines of at most `columns` characters, broken at spaces (a
+// longer word gets a line of its own): a native message box shows each line
+// whole, however wide.
+std::string wrapAlertText(const std::string& message, std::size_t columns = 64);
+
 class Dialogs {
 public:
     Dialogs(Platform& platform, std::optional<int> autoAnswer);

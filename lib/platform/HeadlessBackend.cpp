@@ -8,8 +8,8 @@ namespace platform {
 namespace {
 
 // A fixed 1/60 s step per frame, as fast as the machine allows; nothing is
-// drawn, unless a benchmark measures drawing. Touches and keys come from `Platform::input()` or from a replay;
-// screenshots are drawn off-screen on demand.
+// drawn, unless a benchmark measures drawing. Touches and keys come from `Platform::input()` or
+// from a replay; screenshots are drawn off-screen on demand.
 class HeadlessBackend final : public Backend {
 public:
     explicit HeadlessBackend(std::vector<ReplayFrame> replay) : replay_(std::move(replay)) {}
@@ -29,6 +29,7 @@ public:
         if (!drawing_) return;
         std::string error;
         drawing_ = canvas_->present(stage, readBack_, error);
+        lastCost_ = nullptr;
     }
     bool measureDrawing(bool readBack, std::string& error) override {
         readBack_ = readBack;
@@ -36,7 +37,21 @@ public:
         drawing_ = canvas_->open(error);
         return drawing_;
     }
-    const DrawCost* drawCost() const override { return drawing_ ? canvas_->drawCost() : nullptr; }
+    const DrawCost* drawCost() const override {
+        return lastCost_ ? lastCost_ : drawing_ ? canvas_->drawCost() : nullptr;
+    }
+    std::optional<Pixels> windowFrame(const Stage& stage, bool stillLayer,
+                                      std::string& error) override {
+        auto& canvas = stillLayer ? canvas_ : plainCanvas_;
+        if (!canvas) {
+            canvas = std::make_unique<OffscreenCanvas>();
+            canvas->keepStillLayer(stillLayer);
+        }
+        Pixels frame;
+        if (!canvas->present(stage, false, error, &frame)) return std::nullopt;
+        lastCost_ = canvas->drawCost();
+        return frame;
+    }
     std::optional<Pixels> capture(const Stage& stage, std::string& error,
                                   bool skipHidden) override {
         if (!canvas_) canvas_ = std::make_unique<OffscreenCanvas>();
@@ -50,6 +65,9 @@ private:
     std::unique_ptr<OffscreenCanvas> canvas_;
     bool drawing_ = false;  // every frame, while a benchmark measures drawing
     bool readBack_ = true;
+    // Tests: frames drawn whole, to set beside the window's.
+    std::unique_ptr<OffscreenCanvas> plainCanvas_;
+    const DrawCost* lastCost_ = nullptr;  // of the last windowFrame
 };
 
 }  // namespace

@@ -11,9 +11,11 @@ namespace platform {
 // call counts once per call (on-screen and inside the clip), the sum kept by
 // what drew it. A full-screen pass is one screen of pixels.
 struct DrawCost {
-    enum Source { Clear, Shape, Image, Sprite, Text, Particles, MaskPass, kSources };
-    static constexpr const char* kNames[kSources] = {"clear",  "shapes",    "images", "sprites",
-                                                     "texts",  "particles", "mask passes"};
+    // A clear is no pass (the rasteriser marks its tiles); "clear" counts the
+    // bars filled around the content. The still layer is its copy to the screen.
+    enum Source { Clear, Shape, Image, Sprite, Text, Particles, MaskPass, Still, kSources };
+    static constexpr const char* kNames[kSources] = {
+        "clear", "shapes", "images", "sprites", "texts", "particles", "mask passes", "still layer"};
     double pixels[kSources] = {};
     long calls = 0;           // geometry, fill and copy calls sent to SDL
     double screenPixels = 0;  // the output's area

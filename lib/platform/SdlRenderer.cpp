@@ -4,10 +4,13 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "platform/FontCache.h"
@@ -22,6 +25,48 @@ namespace platform {
 namespace {
 
 constexpr int kCornerSegments = 8;
+// Images covering this much of the screen are drawn by cells of this many
+// texels, so clear ones cost nothing and solid ones no blending. A pixel
+// drawn for a cell has its centre inside the cell, and the filter reaches one
+// texel from there: the margin is that, and a texel more.
+constexpr double kBandMinScreen = 1.0 / 24;
+constexpr int kBandCell = 32;
+constexpr int kBandMargin = 2;
+// Leading draws join the still layer once unchanged for this many frames...
+constexpr int kStillFrames = 10;
+// ...and when they cover this much of the screen: the layer's copy is a pass
+// over every pixel, if a cheap one (no filtering, no blending).
+constexpr double kStillWorth = 0.75;
+
+constexpr std::uint64_t kHashSeed = 0x9e3779b97f4a7c15ULL;
+
+void mixBits(std::uint64_t& h, std::uint64_t v) {
+    h ^= v + kHashSeed + (h << 6) + (h >> 2);
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+}
+
+template <typename... T>
+void mixValue(std::uint64_t& h, const T&... values) {
+    const auto one = [&h](const auto& v) {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, double>)
+            mixBits(h, std::bit_cast<std::uint64_t>(v));
+        else if constexpr (std::is_same_v<V, float>)
+            mixBits(h, std::bit_cast<std::uint32_t>(v));
+        else if constexpr (std::is_pointer_v<V>)
+            mixBits(h, reinterpret_cast<std::uintptr_t>(v));
+        else if constexpr (std::is_convertible_v<V, std::string_view>)
+            mixBits(h, std::hash<std::string_view>{}(std::string_view(v)));
+        else
+            mixBits(h, static_cast<std::uint64_t>(v));
+    };
+    (one(values), ...);
+}
+
+void mixColour(std::uint64_t& h, const Rgba& c) {
+    mixValue(h, c.r, c.g, c.b, c.a);
+}
 // Text textures unused for this many frames are freed.
 constexpr long kTextTextureFrames = 120;
 // How often textures of bitmaps nobody holds any more are given back.
@@ -92,7 +137,10 @@ double clippedArea(const SDL_FPoint (&tri)[3], const SDL_Rect& r) {
     // side: 0 left, 1 right, 2 top, 3 bottom
     for (int side = 0; side < 4 && n > 0; ++side) {
         const auto inside = [&](SDL_FPoint p) {
-            return side == 0 ? p.x >= x0 : side == 1 ? p.x <= x1 : side == 2 ? p.y >= y0 : p.y <= y1;
+            return side == 0   ? p.x >= x0
+                   : side == 1 ? p.x <= x1
+                   : side == 2 ? p.y >= y0
+                               : p.y <= y1;
         };
         const auto cut = [&](SDL_FPoint p, SDL_FPoint q) {
             const float edge = side == 0 ? x0 : side == 1 ? x1 : side == 2 ? y0 : y1;
@@ -144,6 +192,8 @@ void roundedOutline(const Bounds& box, double radius, int segments, std::vector<
 
 void SdlRenderer::begin(const Viewport& viewport, Rgba background, const Bounds& covered) {
     viewport_ = viewport;
+    background_ = background;
+    covered_ = covered;
     ++frame_;
     cost_ = DrawCost{};
     clips_.clear();
@@ -156,41 +206,59 @@ void SdlRenderer::begin(const Viewport& viewport, Rgba background, const Bounds&
         SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (w != outputWidth_ || h != outputHeight_) {
         layers_.clear();
+        still_ = {};
         outputWidth_ = w;
         outputHeight_ = h;
     }
     cost_.screenPixels = static_cast<double>(w) * h;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    // The content area gets the background; the bars beyond it stay black.
-    const Point tl = viewport.toPixels({0, 0});
-    const Point br = viewport.toPixels({kContentWidth, kContentHeight});
+    unchanged_ = false;
+    recording_ = keepStill_ && !outputTarget_;
+    if (!recording_) {
+        clearFrame();
+        return;
+    }
+    steps_.clear();
+    std::uint64_t key = kHashSeed;
+    mixValue(key, viewport.pixelWidth, viewport.pixelHeight, viewport.scale, viewport.offsetX,
+             viewport.offsetY, background.r, background.g, background.b, covered.empty,
+             covered.xMin, covered.yMin, covered.xMax, covered.yMax, w, h);
+    frameKey_ = key;
+}
+
+void SdlRenderer::clearFrame() {
+    // A clear costs the rasteriser next to nothing; a filled rectangle is a
+    // pass over its pixels, so only the bars are filled, and without blending.
+    const SDL_Color content = toColour(background_, 1);
+    SDL_SetRenderDrawColor(renderer_, content.r, content.g, content.b, 255);
+    SDL_RenderClear(renderer_);
+    const Point tl = viewport_.toPixels({0, 0});
+    const Point br = viewport_.toPixels({kContentWidth, kContentHeight});
     const int left = static_cast<int>(std::lround(tl.x)), top = static_cast<int>(std::lround(tl.y));
-    const SDL_Rect content{left, top, static_cast<int>(std::lround(br.x)) - left,
-                           static_cast<int>(std::lround(br.y)) - top};
+    const int right = static_cast<int>(std::lround(br.x));
+    const int bottom = static_cast<int>(std::lround(br.y));
     Bounds px;
-    if (!covered.empty) {
-        px.add(viewport.toPixels({covered.xMin, covered.yMin}));
-        px.add(viewport.toPixels({covered.xMax, covered.yMax}));
+    if (!covered_.empty) {
+        px.add(viewport_.toPixels({covered_.xMin, covered_.yMin}));
+        px.add(viewport_.toPixels({covered_.xMax, covered_.yMax}));
     }
     // Covered when the backdrop holds the centre of every pixel of the rectangle.
     const auto hidden = [&](const SDL_Rect& r) {
         return !px.empty && px.xMin <= r.x + 0.49 && px.yMin <= r.y + 0.49 &&
                px.xMax >= r.x + r.w - 0.49 && px.yMax >= r.y + r.h - 0.49;
     };
-    const auto fill = [&](const SDL_Rect& r, SDL_Color colour) {
-        if (r.w <= 0 || r.h <= 0 || hidden(r)) return;
-        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 255);
-        SDL_RenderFillRect(renderer_, &r);
-        countRect(DrawCost::Clear, r, false);
-    };
-    const SDL_Color black{0, 0, 0, 255};
-    const int right = content.x + content.w, bottom = content.y + content.h;
-    fill({0, 0, w, top}, black);
-    fill({0, bottom, w, h - bottom}, black);
-    fill({0, top, left, content.h}, black);
-    fill({right, top, w - right, content.h}, black);
-    fill(content, toColour(background, 1));
+    const int w = outputWidth_, h = outputHeight_;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    for (const SDL_Rect& bar :
+         {SDL_Rect{0, 0, w, top}, SDL_Rect{0, bottom, w, h - bottom},
+          SDL_Rect{0, top, left, bottom - top}, SDL_Rect{right, top, w - right, bottom - top}}) {
+        if (bar.w <= 0 || bar.h <= 0 || hidden(bar)) continue;
+        SDL_RenderFillRect(renderer_, &bar);
+        countRect(DrawCost::Clear, bar, false);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 SDL_Vertex SdlRenderer::vertex(Point local, const Affine& t, Rgba colour, float alpha, float u,
@@ -248,7 +316,247 @@ void SdlRenderer::submit(SDL_Texture* texture) {
     mesh_.clear();
 }
 
+void SdlRenderer::keepStillLayer(bool on, bool skipUnchanged) {
+    keepStill_ = on;
+    skipUnchanged_ = skipUnchanged;
+    still_ = {};
+    lastSignatures_.clear();
+    unchangedFor_.clear();
+}
+
 void SdlRenderer::draw(const DrawCommand& c) {
+    if (recording_)
+        record(Op::Draw, &c);
+    else
+        runDraw(c);
+}
+
+void SdlRenderer::pushClip(const DrawCommand& c) {
+    if (recording_)
+        record(Op::PushClip, &c);
+    else
+        runPushClip(c);
+}
+
+void SdlRenderer::popClip() {
+    if (recording_)
+        record(Op::PopClip, nullptr);
+    else
+        runPopClip();
+}
+
+void SdlRenderer::pushMask(const DrawCommand& c) {
+    if (recording_)
+        record(Op::PushMask, &c);
+    else
+        runPushMask(c);
+}
+
+void SdlRenderer::popMask() {
+    if (recording_)
+        record(Op::PopMask, nullptr);
+    else
+        runPopMask();
+}
+
+void SdlRenderer::record(Op op, const DrawCommand* c) {
+    Step step;
+    step.op = op;
+    if (c) step.command = *c;
+    step.signature = signatureOf(op, c);
+    steps_.push_back(step);
+}
+
+void SdlRenderer::run(const Step& step) {
+    switch (step.op) {
+        case Op::Draw:
+            runDraw(step.command);
+            break;
+        case Op::PushClip:
+            runPushClip(step.command);
+            break;
+        case Op::PopClip:
+            runPopClip();
+            break;
+        case Op::PushMask:
+            runPushMask(step.command);
+            break;
+        case Op::PopMask:
+            runPopMask();
+            break;
+    }
+}
+
+// Everything a step's pixels depend on, so equal signatures draw equal pixels.
+std::uint64_t SdlRenderer::signatureOf(Op op, const DrawCommand* c) const {
+    std::uint64_t h = kHashSeed;
+    mixValue(h, static_cast<int>(op));
+    if (!c) return h;
+    const Affine& t = c->transform;
+    const Bounds& b = c->box;
+    mixValue(h, static_cast<int>(c->kind), c->node, t.a, t.b, t.c, t.d, t.tx, t.ty, b.empty, b.xMin,
+             b.yMin, b.xMax, b.yMax, c->alpha);
+    if (op == Op::PushClip || !c->node) return h;
+    const DisplayObject& node = *c->node;
+    if (op == Op::PushMask) {
+        mixValue(h, node.mask.get(), node.maskX, node.maskY, node.maskRotation, node.maskXScale,
+                 node.maskYScale);
+        if (node.mask) mixValue(h, node.mask->sharedBitmap()->id());
+        return h;
+    }
+    mixColour(h, node.fill.colour);
+    if (const auto& g = node.fill.gradient) {
+        mixColour(h, g->from);
+        mixColour(h, g->to);
+        mixValue(h, static_cast<int>(g->direction));
+    }
+    switch (c->kind) {
+        case NodeKind::Rect:
+        case NodeKind::Circle:
+        case NodeKind::Line: {
+            const auto& shape = static_cast<const Shape&>(node);
+            mixValue(h, shape.strokeWidth);
+            mixColour(h, shape.strokeColour);
+            mixValue(h, cornerRadiusOf(*c));
+            if (c->kind == NodeKind::Line)
+                for (const Point& p : static_cast<const LineShape&>(node).points)
+                    mixValue(h, p.x, p.y);
+            break;
+        }
+        case NodeKind::Image: {
+            const auto& image = static_cast<const ImageRect&>(node);
+            mixValue(h, image.path, image.source.has_value());
+            if (image.source)
+                mixValue(h, image.source->x, image.source->y, image.source->w, image.source->h);
+            break;
+        }
+        case NodeKind::Sprite: {
+            const auto& sprite = static_cast<const SpriteObject&>(node);
+            const FrameRect& f = sprite.frameRect();
+            mixValue(h, sprite.sheet().bitmap().id(), sprite.sheet().density(), f.x, f.y, f.width,
+                     f.height);
+            break;
+        }
+        case NodeKind::Text: {
+            const auto& text = static_cast<const TextObject&>(node);
+            const TextLayout& layout = text.layout();
+            mixValue(h, text.size(), layout.face.file.native(), layout.face.outline);
+            for (const auto& line : layout.lines) mixValue(h, line.text, line.x, line.y);
+            break;
+        }
+        default:
+            // Particles move every frame: never the same.
+            mixValue(h, frame_);
+            break;
+    }
+    return h;
+}
+
+std::size_t SdlRenderer::stillLead() const {
+    std::size_t lead = 0;
+    double area = 0, leadArea = 0;
+    int depth = 0;
+    const Bounds screen{0, 0, static_cast<double>(outputWidth_), static_cast<double>(outputHeight_),
+                        false};
+    for (std::size_t i = 0; i < steps_.size() && unchangedFor_[i] >= kStillFrames; ++i) {
+        const Step& step = steps_[i];
+        switch (step.op) {
+            case Op::PushClip:
+            case Op::PushMask:
+                ++depth;
+                break;
+            case Op::PopClip:
+            case Op::PopMask:
+                --depth;
+                break;
+            case Op::Draw: {
+                Bounds px;
+                const Bounds& b = step.command.box;
+                if (b.empty) break;
+                for (Point p : {Point{b.xMin, b.yMin}, Point{b.xMax, b.yMin}, Point{b.xMin, b.yMax},
+                                Point{b.xMax, b.yMax}})
+                    px.add(viewport_.toPixels(step.command.transform.apply(p)));
+                const double w = std::min(px.xMax, screen.xMax) - std::max(px.xMin, screen.xMin);
+                const double h = std::min(px.yMax, screen.yMax) - std::max(px.yMin, screen.yMin);
+                if (w > 0 && h > 0) area += w * h;
+                break;
+            }
+        }
+        if (depth == 0) {
+            lead = i + 1;
+            leadArea = area;
+        }
+    }
+    return leadArea >= kStillWorth * screen.xMax * screen.yMax ? lead : 0;
+}
+
+void SdlRenderer::playSteps() {
+    recording_ = false;
+    const std::size_t n = steps_.size();
+    const bool sameKey = frameKey_ == lastFrameKey_ && !lastSignatures_.empty();
+    bool allSame = sameKey && n == lastSignatures_.size();
+    unchangedFor_.resize(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool same =
+            sameKey && i < lastSignatures_.size() && lastSignatures_[i] == steps_[i].signature;
+        unchangedFor_[i] = same ? unchangedFor_[i] + 1 : 0;
+        allSame = allSame && same;
+    }
+    lastSignatures_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) lastSignatures_[i] = steps_[i].signature;
+    lastFrameKey_ = frameKey_;
+    const bool redraw = redraw_;
+    redraw_ = false;
+    if (allSame && skipUnchanged_ && !redraw) {
+        unchanged_ = true;  // the window shows this very picture already
+        return;
+    }
+    // The still layer as it is, while its steps lead this frame too.
+    std::size_t held = 0;
+    if (still_.texture && still_.frameKey == frameKey_ && still_.signatures.size() <= n) {
+        held = still_.signatures.size();
+        for (std::size_t i = 0; i < held; ++i)
+            if (still_.signatures[i] != steps_[i].signature) {
+                held = 0;
+                break;
+            }
+    }
+    if (held == 0) still_.signatures.clear();
+    if (const std::size_t lead = stillLead(); lead > held) {
+        if (!still_.texture)
+            still_.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
+                                                   SDL_TEXTUREACCESS_TARGET, outputWidth_,
+                                                   outputHeight_));
+        if (still_.texture) {
+            // Drawn into the layer exactly as into the window, from where it stopped.
+            SDL_SetRenderTarget(renderer_, still_.texture.get());
+            outputTarget_ = still_.texture.get();
+            if (held == 0) clearFrame();
+            for (std::size_t i = held; i < lead; ++i) run(steps_[i]);
+            flushBatch();
+            SDL_SetRenderTarget(renderer_, nullptr);
+            outputTarget_ = nullptr;
+            still_.frameKey = frameKey_;
+            for (std::size_t i = held; i < lead; ++i)
+                still_.signatures.push_back(steps_[i].signature);
+            held = lead;
+        }
+    }
+    std::size_t from = 0;
+    if (held > 0) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetTextureBlendMode(still_.texture.get(), SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(still_.texture.get(), SDL_ScaleModeNearest);
+        SDL_RenderCopy(renderer_, still_.texture.get(), nullptr, nullptr);
+        countRect(DrawCost::Still, SDL_Rect{0, 0, outputWidth_, outputHeight_}, false);
+        from = held;
+    } else {
+        clearFrame();
+    }
+    for (std::size_t i = from; i < n; ++i) run(steps_[i]);
+}
+
+void SdlRenderer::runDraw(const DrawCommand& c) {
     switch (c.kind) {
         case NodeKind::Rect:
         case NodeKind::Circle:
@@ -411,9 +719,146 @@ void SdlRenderer::drawSprite(const DrawCommand& c) {
     const auto d = static_cast<float>(sheet.density());
     const auto bw = static_cast<float>(sheet.bitmap().width());
     const auto bh = static_cast<float>(sheet.bitmap().height());
-    texturedQuad(c, texture, static_cast<float>(r.x) * d / bw, static_cast<float>(r.y) * d / bh,
-                 static_cast<float>(r.x + r.width) * d / bw,
-                 static_cast<float>(r.y + r.height) * d / bh);
+    const float u0 = static_cast<float>(r.x) * d / bw, v0 = static_cast<float>(r.y) * d / bh;
+    const float u1 = static_cast<float>(r.x + r.width) * d / bw;
+    const float v1 = static_cast<float>(r.y + r.height) * d / bh;
+    if (drawInBands(c, sheet, sprite->sheetFrame(), texture, u0, v0, u1, v1)) return;
+    texturedQuad(c, texture, u0, v0, u1, v1);
+}
+
+const SdlRenderer::FrameBands* SdlRenderer::bandsOf(const ImageSheet& sheet, int frame) {
+    const std::uint64_t key = sheet.bitmap().id() * 65537 + static_cast<std::uint64_t>(frame);
+    if (auto it = bands_.find(key); it != bands_.end()) return &it->second;
+    const Bitmap& bitmap = sheet.bitmap();
+    const FrameRect& f = sheet.frame(frame);
+    const double d = sheet.density();
+    FrameBands out;
+    out.bitmap = sheet.sharedBitmap();
+    out.x0 = static_cast<int>(std::lround(f.x * d));
+    out.y0 = static_cast<int>(std::lround(f.y * d));
+    const int x1 = static_cast<int>(std::lround((f.x + f.width) * d));
+    const int y1 = static_cast<int>(std::lround((f.y + f.height) * d));
+    out.columns = std::max(0, (x1 - out.x0 + kBandCell - 1) / kBandCell);
+    out.rows = std::max(0, (y1 - out.y0 + kBandCell - 1) / kBandCell);
+    out.width = x1 - out.x0;
+    out.height = y1 - out.y0;
+    out.cells.assign(static_cast<std::size_t>(out.columns * out.rows), Cell::Mixed);
+    const std::uint8_t* rgba = bitmap.rgba();
+    for (int row = 0; row < out.rows; ++row)
+        for (int col = 0; col < out.columns; ++col) {
+            // What the filter can reach from the cell's pixels: a few texels past it.
+            const int cx0 = std::max(0, out.x0 + col * kBandCell - kBandMargin);
+            const int cy0 = std::max(0, out.y0 + row * kBandCell - kBandMargin);
+            const int cx1 = std::min(bitmap.width(),
+                                     std::min(x1, out.x0 + (col + 1) * kBandCell) + kBandMargin);
+            const int cy1 = std::min(bitmap.height(),
+                                     std::min(y1, out.y0 + (row + 1) * kBandCell) + kBandMargin);
+            bool clear = true, solid = true;
+            for (int y = cy0; y < cy1 && (clear || solid); ++y)
+                for (int x = cx0; x < cx1; ++x) {
+                    const std::uint8_t a = rgba[(static_cast<std::size_t>(y) *
+                                                     static_cast<std::size_t>(bitmap.width()) +
+                                                 static_cast<std::size_t>(x)) *
+                                                    4 +
+                                                3];
+                    clear = clear && a == 0;
+                    solid = solid && a == 255;
+                }
+            out.cells[static_cast<std::size_t>(row * out.columns + col)] = clear   ? Cell::Clear
+                                                                           : solid ? Cell::Solid
+                                                                                   : Cell::Mixed;
+        }
+    return &bands_.emplace(key, std::move(out)).first->second;
+}
+
+// A large upright image is drawn cell by cell of its frame, each within a
+// scissor: clear cells not at all, solid ones without blending, the rest as
+// usual. Every part sends the same quad, so each pixel it draws is the pixel
+// the whole quad would have drawn there.
+bool SdlRenderer::drawInBands(const DrawCommand& c, const ImageSheet& sheet, int frame,
+                              SDL_Texture* texture, float u0, float v0, float u1, float v1) {
+    const Affine& t = c.transform;
+    if (t.b != 0 || t.c != 0 || !c.node) return false;
+    const Bounds& b = c.box;
+    const Point p0 = viewport_.toPixels(t.apply({b.xMin, b.yMin}));
+    const Point p1 = viewport_.toPixels(t.apply({b.xMax, b.yMax}));
+    const double pw = std::abs(p1.x - p0.x), ph = std::abs(p1.y - p0.y);
+    if (pw * ph < kBandMinScreen * outputWidth_ * outputHeight_) return false;
+    const FrameBands* bands = bandsOf(sheet, frame);
+    if (!bands || bands->columns <= 0 || bands->rows <= 0) return false;
+    flushBatch();
+    const Rgba tint = c.node->fill.colour;
+    const bool solidTint = c.alpha >= 1 && tint.a >= 1;
+    const SDL_Vertex quad[4] = {vertex({b.xMin, b.yMin}, t, tint, c.alpha, u0, v0),
+                                vertex({b.xMax, b.yMin}, t, tint, c.alpha, u1, v0),
+                                vertex({b.xMax, b.yMax}, t, tint, c.alpha, u1, v1),
+                                vertex({b.xMin, b.yMax}, t, tint, c.alpha, u0, v1)};
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    // Cell edges on the screen, shared by neighbours; the outer ones reach
+    // past the quad so its edge pixels stay inside.
+    const auto edges = [](double from, double to, int texels, int cells, std::vector<int>& out) {
+        out.resize(static_cast<std::size_t>(cells) + 1);
+        for (int k = 0; k <= cells; ++k) {
+            const double at = from + (to - from) * std::min(texels, k * kBandCell) / texels;
+            out[static_cast<std::size_t>(k)] = static_cast<int>(std::lround(at));
+        }
+        if (out.front() <= out.back()) {
+            out.front() = static_cast<int>(std::floor(std::min(from, to))) - 1;
+            out.back() = static_cast<int>(std::ceil(std::max(from, to))) + 1;
+        } else {
+            out.front() = static_cast<int>(std::ceil(std::max(from, to))) + 1;
+            out.back() = static_cast<int>(std::floor(std::min(from, to))) - 1;
+        }
+    };
+    edges(p0.x, p1.x, bands->width, bands->columns, bandXs_);
+    edges(p0.y, p1.y, bands->height, bands->rows, bandYs_);
+    SDL_Rect limit{0, 0, outputWidth_, outputHeight_};
+    if (!clips_.empty() && !SDL_IntersectRect(&limit, &clips_.back(), &limit)) return true;
+    const auto part = [&](int col0, int col1, int row0, int row1, Cell cell) {
+        const int xa = bandXs_[static_cast<std::size_t>(col0)];
+        const int xb = bandXs_[static_cast<std::size_t>(col1)];
+        const int ya = bandYs_[static_cast<std::size_t>(row0)];
+        const int yb = bandYs_[static_cast<std::size_t>(row1)];
+        const SDL_Rect want{std::min(xa, xb), std::min(ya, yb), std::abs(xb - xa),
+                            std::abs(yb - ya)};
+        SDL_Rect area{};
+        if (!SDL_IntersectRect(&want, &limit, &area)) return;
+        SDL_RenderSetClipRect(renderer_, &area);
+        SDL_SetTextureBlendMode(
+            texture, cell == Cell::Solid && solidTint ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (counting_) {
+            clips_.push_back(area);
+            bandMesh_.assign(std::begin(quad), std::end(quad));
+            count(source_, bandMesh_, bandIndices_);
+            clips_.pop_back();
+        }
+        SDL_RenderGeometry(renderer_, texture, quad, 4, kQuad, 6);
+    };
+    if (counting_) bandIndices_.assign(std::begin(kQuad), std::end(kQuad));
+    // Runs of like cells along each row, then rows of the same runs merged.
+    const auto cellAt = [&](int col, int row) {
+        return bands->cells[static_cast<std::size_t>(row * bands->columns + col)];
+    };
+    const auto sameRow = [&](int first, int second) {
+        for (int col = 0; col < bands->columns; ++col)
+            if (cellAt(col, first) != cellAt(col, second)) return false;
+        return true;
+    };
+    for (int row = 0; row < bands->rows;) {
+        int last = row + 1;
+        while (last < bands->rows && sameRow(row, last)) ++last;
+        for (int col = 0; col < bands->columns;) {
+            const Cell cell = cellAt(col, row);
+            int end = col + 1;
+            while (end < bands->columns && cellAt(end, row) == cell) ++end;
+            if (cell != Cell::Clear) part(col, end, row, last, cell);
+            col = end;
+        }
+        row = last;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    applyClip();
+    return true;
 }
 
 void SdlRenderer::texturedQuad(const DrawCommand& c, SDL_Texture* texture, float u0, float v0,
@@ -519,7 +964,7 @@ void SdlRenderer::clearArea(const SDL_Rect& area) {
 
 // Nothing of a masked node shows outside its mask image, so every pass of
 // the mask keeps to the image's place on the screen.
-void SdlRenderer::pushMask(const DrawCommand& c) {
+void SdlRenderer::runPushMask(const DrawCommand& c) {
     flushBatch();
     MaskLayer layer{nullptr, c.node, c.transform};
     if (c.node->mask && masksWork()) {
@@ -536,7 +981,7 @@ void SdlRenderer::pushMask(const DrawCommand& c) {
     masks_.push_back(layer);
 }
 
-void SdlRenderer::popMask() {
+void SdlRenderer::runPopMask() {
     flushBatch();
     if (masks_.empty()) return;
     const MaskLayer layer = masks_.back();
@@ -691,7 +1136,7 @@ void SdlRenderer::drawText(const DrawCommand& c) {
     }
 }
 
-void SdlRenderer::pushClip(const DrawCommand& c) {
+void SdlRenderer::runPushClip(const DrawCommand& c) {
     flushBatch();
     Bounds px;
     for (Point p : {Point{c.box.xMin, c.box.yMin}, Point{c.box.xMax, c.box.yMin},
@@ -709,7 +1154,7 @@ void SdlRenderer::pushClip(const DrawCommand& c) {
     applyClip();
 }
 
-void SdlRenderer::popClip() {
+void SdlRenderer::runPopClip() {
     flushBatch();
     if (!clips_.empty()) clips_.pop_back();
     applyClip();
@@ -728,12 +1173,15 @@ void SdlRenderer::applyClip() {
 }
 
 void SdlRenderer::end() {
+    if (recording_) playSteps();
     flushBatch();
-    while (!masks_.empty()) popMask();
+    while (!masks_.empty()) runPopMask();
     SDL_RenderSetClipRect(renderer_, nullptr);
     lastCost_ = cost_;
-    if (frame_ % kBitmapPruneFrames == 0)
+    if (frame_ % kBitmapPruneFrames == 0) {
         std::erase_if(bitmaps_, [](const auto& e) { return e.second.bitmap.expired(); });
+        std::erase_if(bands_, [](const auto& e) { return e.second.bitmap.expired(); });
+    }
     std::erase_if(
         texts_, [this](const auto& e) { return frame_ - e.second.lastUsed > kTextTextureFrames; });
 }
@@ -779,24 +1227,25 @@ std::optional<Pixels> captureWith(SDL_Renderer* renderer, SdlRenderer& drawer, c
 }
 
 OffscreenCanvas::~OffscreenCanvas() {
-    drawer_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    close();
     if (startedVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool OffscreenCanvas::open(std::string& error) {
+bool OffscreenCanvas::open(std::string& error, int width, int height) {
     if (renderer_) return true;
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    if (!startedVideo_) {
+        // Counted by SDL: each canvas gives back its own hold on video.
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("no off-screen video: ") + SDL_GetError();
             return false;
         }
         startedVideo_ = true;
     }
-    window_ = SDL_CreateWindow("Pounceberry", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow("Pounceberry", 0, 0, width, height, SDL_WINDOW_HIDDEN);
     if (!window_) {
         error = SDL_GetError();
         return false;
@@ -807,7 +1256,23 @@ bool OffscreenCanvas::open(std::string& error) {
         return false;
     }
     drawer_ = std::make_unique<SdlRenderer>(renderer_);
+    drawer_->keepStillLayer(keepStill_, true);
+    width_ = width;
+    height_ = height;
     return true;
+}
+
+void OffscreenCanvas::keepStillLayer(bool on) {
+    keepStill_ = on;
+    if (drawer_) drawer_->keepStillLayer(on, true);
+}
+
+void OffscreenCanvas::close() {
+    drawer_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    renderer_ = nullptr;
+    window_ = nullptr;
 }
 
 void readOnePixel(SDL_Renderer* renderer) {
@@ -816,16 +1281,25 @@ void readOnePixel(SDL_Renderer* renderer) {
     SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ABGR8888, &pixel, 4);
 }
 
-bool OffscreenCanvas::present(const Stage& stage, bool readBack, std::string& error) {
-    if (!open(error)) return false;
+bool OffscreenCanvas::present(const Stage& stage, bool readBack, std::string& error,
+                              Pixels* frame) {
+    const int w = stage.viewport.pixelWidth, h = stage.viewport.pixelHeight;
+    // The off-screen driver keeps the drawable at the size the window had when
+    // its renderer was made: a resized window would draw only a corner.
+    if (renderer_ && (w != width_ || h != height_)) close();
+    if (!open(error, w, h)) return false;
     drawer_->countPixels(true);
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    if (w != stage.viewport.pixelWidth || h != stage.viewport.pixelHeight)
-        SDL_SetWindowSize(window_, stage.viewport.pixelWidth, stage.viewport.pixelHeight);
     SDL_SetRenderTarget(renderer_, nullptr);
+    if (frame) drawer_->forgetLastFrame();
     drawVisible(stage, *drawer_);
-    if (readBack) readOnePixel(renderer_);
+    if (drawer_->frameUnchanged()) return true;  // the window would show it still
+    if (frame) {
+        auto pixels = drawer_->readPixels(error);
+        if (!pixels) return false;
+        *frame = std::move(*pixels);
+    } else if (readBack) {
+        readOnePixel(renderer_);
+    }
     SDL_RenderPresent(renderer_);
     return true;
 }

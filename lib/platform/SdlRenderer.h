@@ -66,7 +66,41 @@ public:
     void countPixels(bool on) { counting_ = on; }
     const DrawCost& lastCost() const { return lastCost_; }
 
+    // Frames drawn into the window (no render target set) keep what they
+    // share with the frames before them: the leading draws that have not
+    // changed for a while (the scenery under everything that moves) are drawn
+    // once into a still layer, which later frames copy pixel for pixel before
+    // the rest. With `skipUnchanged`, a frame whose every draw is the last
+    // frame's draws nothing at all and `frameUnchanged` says so: the window
+    // still shows it. On by default.
+    void keepStillLayer(bool on, bool skipUnchanged);
+    bool frameUnchanged() const { return unchanged_; }
+    // The window lost its picture (exposed, resized): the next frame is drawn.
+    void forgetLastFrame() { redraw_ = true; }
+
 private:
+    enum class Op : std::uint8_t { Draw, PushClip, PopClip, PushMask, PopMask };
+    // A call of the frame, kept until `end` when the still layer is in use.
+    struct Step {
+        Op op = Op::Draw;
+        DrawCommand command;
+        std::uint64_t signature = 0;  // all that decides its pixels
+    };
+    void record(Op op, const DrawCommand* command);
+    void run(const Step& step);
+    void runDraw(const DrawCommand& command);
+    void runPushClip(const DrawCommand& container);
+    void runPopClip();
+    void runPushMask(const DrawCommand& masked);
+    void runPopMask();
+    // The frame's first pixels: the background, black bars around it.
+    void clearFrame();
+    // Plays the recorded steps, the unchanged lead from the still layer.
+    void playSteps();
+    // How many leading steps the still layer should hold: unchanged long
+    // enough, ending outside every clip and mask, worth a copy of the screen.
+    std::size_t stillLead() const;
+    std::uint64_t signatureOf(Op op, const DrawCommand* command) const;
     void fillShape(const DrawCommand& c, double radius);
     void strokeShape(const DrawCommand& c, double radius);
     void drawLine(const DrawCommand& c);
@@ -76,6 +110,17 @@ private:
     void drawParticles(const DrawCommand& c);
     void texturedQuad(const DrawCommand& c, SDL_Texture* texture, float u0, float v0, float u1,
                       float v1);
+    // What a frame's cells hold, by texel alpha (the filter's reach included).
+    enum class Cell : std::uint8_t { Clear, Mixed, Solid };
+    struct FrameBands {
+        std::weak_ptr<const Bitmap> bitmap;         // the entry goes once it expires
+        int x0 = 0, y0 = 0, width = 0, height = 0;  // the frame in texels
+        int columns = 0, rows = 0;
+        std::vector<Cell> cells;  // by row
+    };
+    const FrameBands* bandsOf(const ImageSheet& sheet, int frame);
+    bool drawInBands(const DrawCommand& c, const ImageSheet& sheet, int frame, SDL_Texture* texture,
+                     float u0, float v0, float u1, float v1);
     // The renderer's texture for a bitmap, made on first use.
     SDL_Texture* bitmapTexture(const std::shared_ptr<const Bitmap>& bitmap);
     // A render target of the output's size, transparent.
@@ -131,6 +176,10 @@ private:
     std::map<std::tuple<std::string, int, bool, std::string>, TextTexture, TupleViewLess> texts_;
     std::map<std::string, ImageTexture> images_;
     std::unordered_map<std::uint64_t, BitmapTexture> bitmaps_;
+    std::unordered_map<std::uint64_t, FrameBands> bands_;
+    std::vector<int> bandXs_, bandYs_;
+    std::vector<SDL_Vertex> bandMesh_;
+    std::vector<int> bandIndices_;
     std::vector<SdlTexture> layers_;  // one per mask depth, plus one for the mask itself
     std::vector<MaskLayer> masks_;
     SDL_Texture* outputTarget_ = nullptr;  // what the frame draws into (nullptr: the window)
@@ -139,6 +188,22 @@ private:
     SDL_BlendMode premultipliedOver_ = SDL_BLENDMODE_INVALID;
     int masksSupported_ = -1;  // -1 unknown, 0 no, 1 yes
     long frame_ = 0;
+    Rgba background_;
+    Bounds covered_;
+    // The still layer and what it takes to use it.
+    bool keepStill_ = true, skipUnchanged_ = true;
+    bool recording_ = false;  // this frame's steps wait for `end`
+    bool unchanged_ = false;
+    bool redraw_ = false;
+    std::vector<Step> steps_;
+    std::vector<std::uint64_t> lastSignatures_;
+    std::vector<int> unchangedFor_;  // frames each step has kept its signature
+    std::uint64_t frameKey_ = 0, lastFrameKey_ = 0;
+    struct StillLayer {
+        SdlTexture texture;
+        std::uint64_t frameKey = 0;
+        std::vector<std::uint64_t> signatures;  // of the steps it holds
+    } still_;
 };
 
 // A hidden window and renderer for screenshots without a visible window:
@@ -151,16 +216,22 @@ public:
     std::optional<Pixels> capture(const Stage& stage, std::string& error, bool skipHidden = true);
     // Draws the stage into the hidden window at its viewport size as a window
     // frame is drawn, reads one pixel back (with `readBack`) and presents it;
-    // counts its pixels.
-    bool present(const Stage& stage, bool readBack, std::string& error);
+    // counts its pixels. With `frame` the whole frame is read back into it.
+    bool present(const Stage& stage, bool readBack, std::string& error, Pixels* frame = nullptr);
     const DrawCost* drawCost() const { return drawer_ ? &drawer_->lastCost() : nullptr; }
-    // Opens the hidden window and its renderer, once.
-    bool open(std::string& error);
+    // As SdlRenderer::keepStillLayer, for every frame `present` draws (on by default).
+    void keepStillLayer(bool on);
+    // Opens the hidden window and its renderer, once, at that size.
+    bool open(std::string& error, int width = 64, int height = 64);
 
 private:
+    void close();
+
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlRenderer> drawer_;
+    int width_ = 0, height_ = 0;  // the drawable's, fixed when the renderer is made
+    bool keepStill_ = true;
     bool startedVideo_ = false;
 };
 

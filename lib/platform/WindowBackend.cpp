@@ -84,7 +84,13 @@ public:
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        drawer_->forgetLastFrame();
                         setSuspended(platform, false);
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        drawer_->forgetLastFrame();
                         break;
                     default:
                         break;
@@ -95,6 +101,7 @@ public:
 
     void present(const Stage& stage) override {
         drawVisible(stage, *drawer_);
+        if (drawer_->frameUnchanged()) return;  // nothing moved: the window shows it still
         if (readBack_) readOnePixel(renderer_);
         SDL_RenderPresent(renderer_);
     }
@@ -121,19 +128,27 @@ public:
     int maxTextureSize() const override { return maxTexture_; }
 
     // A native message box over the window; it holds the game until answered.
-    std::optional<int> showMessageBox(const Alert& alert) override {
+    std::optional<int> showMessageBox(const Alert& alert, std::string& error) override {
+        const std::string message = wrapAlertText(alert.message);
         std::vector<SDL_MessageBoxButtonData> buttons;
+        // A lone button is what Return and Escape press.
+        const Uint32 keys = alert.buttons.size() == 1 ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT |
+                                                            SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT
+                                                      : 0;
         for (std::size_t i = 0; i < alert.buttons.size(); ++i)
-            buttons.push_back({0, static_cast<int>(i + 1), alert.buttons[i].c_str()});
+            buttons.push_back({keys, static_cast<int>(i + 1), alert.buttons[i].c_str()});
         const SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION,
                                       window_,
                                       alert.title.c_str(),
-                                      alert.message.c_str(),
+                                      message.c_str(),
                                       static_cast<int>(buttons.size()),
                                       buttons.data(),
                                       nullptr};
         int pressed = 0;
-        if (SDL_ShowMessageBox(&data, &pressed) != 0) return std::nullopt;
+        if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+            error = SDL_GetError();
+            return std::nullopt;
+        }
         return std::max(pressed, 0);
     }
 

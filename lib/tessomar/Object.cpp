@@ -30,15 +30,21 @@ void Object::destroy() {
     }
     // Keeps the object alive through its own release chain, whoever drops it.
     auto keep = weak_from_this().lock();
+    releaseAll(first_);
+    firstReleased_ = true;
     onDestroy();
-    // Newest first; what a release hands over meanwhile is let go as well.
-    while (!owned_.empty()) {
-        auto last = std::move(owned_.back());
-        owned_.pop_back();
-        last->release();
-    }
+    releaseAll(owned_);
     destroyed_ = true;
     id_ = 0;
+}
+
+void Object::releaseAll(HeldList& list) {
+    // Newest first; what a release hands over meanwhile is let go as well.
+    while (!list.empty()) {
+        auto last = std::move(list.back());
+        list.pop_back();
+        last->release();
+    }
 }
 
 std::uint64_t Object::nextId() {
@@ -49,19 +55,39 @@ void Object::own(platform::Token token) {
     keep(std::make_unique<HeldToken>(std::move(token)));
 }
 
+void Object::ownFirst(platform::Token token) {
+    keepFirst(std::make_unique<HeldToken>(std::move(token)));
+}
+
 void Object::keep(std::unique_ptr<detail::Held> held) {
     if (destroyed_) {
         // Too late to hold it: it goes at once.
         held->release();
         return;
     }
+    keepIn(owned_, pruneAt_, std::move(held));
+}
+
+void Object::keepFirst(std::unique_ptr<detail::Held> held) {
+    if (firstReleased_) {
+        held->release();
+        return;
+    }
+    keepIn(first_, pruneFirstAt_, std::move(held));
+}
+
+void Object::keepIn(HeldList& list, std::size_t& pruneAt, std::unique_ptr<detail::Held> held) {
     // Timers and children that ended by themselves are let go now and then,
     // so an object that schedules all its life holds only what still runs.
-    if (owned_.size() >= pruneAt_) {
-        std::erase_if(owned_, [](const auto& h) { return h->over(); });
-        pruneAt_ = std::max<std::size_t>(16, owned_.size() * 2);
+    if (list.size() >= pruneAt) {
+        std::erase_if(list, [](const auto& h) { return h->over(); });
+        pruneAt = std::max<std::size_t>(16, list.size() * 2);
     }
-    owned_.push_back(std::move(held));
+    list.push_back(std::move(held));
+}
+
+void Object::forget(const void* slot) {
+    std::erase_if(owned_, [slot](const auto& h) { return h->slot() == slot; });
 }
 
 platform::Token Object::subscribeFrame(std::function<void(const EnterFrame&)> fn) {

@@ -64,14 +64,77 @@ template <class R>
 concept Ownable =
     OwnedChild<R> || OwnedHandle<R> || OwnedParticles<R> || OwnedTnt<R> || OwnedNode<R>;
 
+// How each kind is let go at destroy, and whether it ended by itself.
+template <class D>
+void release(D& r) {
+    if constexpr (OwnedChild<D>) {
+        if (r && r->alive()) r->destroy();
+    } else if constexpr (OwnedHandle<D>) {
+        r.cancel();
+    } else if constexpr (OwnedParticles<D>) {
+        r.remove();
+    } else if constexpr (OwnedTnt<D>) {
+        if (r) r->cancel();
+    } else {
+        if (r) r->removeSelf();
+    }
+}
+template <class D>
+bool over(const D& r) {
+    if constexpr (OwnedChild<D>)
+        return !r || !r->alive();
+    else if constexpr (OwnedHandle<D> || OwnedParticles<D>)
+        return !r.active();
+    else if constexpr (OwnedTnt<D>)
+        return !r || r->shouldRemove();
+    else
+        return false;
+}
+
 struct Held {
     virtual ~Held() = default;
     virtual void release() = 0;
     // Ended by itself: nothing left to release.
     virtual bool over() const = 0;
+    // The slot this entry stands for, if any.
+    virtual const void* slot() const { return nullptr; }
 };
 
 }  // namespace detail
+
+// A member that holds one owned thing at a time: a child object, a display
+// node or a tnt timer or transition, made again over the owner's life.
+// `Object::own(slot, next)` destroys the holder it had and owns the new one;
+// `clear` destroys the holder now; `release` hands it on undestroyed. At the
+// owner's destroy the holder goes with everything else, at the place of its
+// latest `own`. A slot is a member of the object that owns into it.
+template <class T>
+class Slot {
+public:
+    Slot() = default;
+    Slot(const Slot&) = delete;
+    Slot& operator=(const Slot&) = delete;
+
+    T* get() const { return p_.get(); }
+    T* operator->() const { return p_.get(); }
+    T& operator*() const { return *p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    const std::shared_ptr<T>& shared() const { return p_; }
+    operator const std::shared_ptr<T>&() const { return p_; }  // NOLINT: read like the pointer
+
+    // Destroys the holder (when still alive) and empties the slot.
+    void clear() {
+        auto last = std::move(p_);
+        p_.reset();
+        if (last) detail::release(last);
+    }
+    // Empties the slot without destroying the holder: whoever takes it ends it.
+    [[nodiscard]] std::shared_ptr<T> release() { return std::exchange(p_, nullptr); }
+
+private:
+    friend class Object;
+    std::shared_ptr<T> p_;
+};
 
 // Base of the framework's and the game's objects.
 //
@@ -91,9 +154,9 @@ struct Held {
 //       void onDestroy() override { /* only what is special */ Base::onDestroy(); }
 //   };
 //
-// `destroy` runs the `onDestroy` chain, then releases what the object owns,
-// newest first, then leaves it destroyed (`alive()` false, `id()` 0). A second
-// call prints the warning banner and raises a soft error. Objects are held by
+// `destroy` releases what `ownFirst` took, then runs the `onDestroy` chain,
+// then releases what the object owns, newest first, then leaves it destroyed (`alive()` false,
+// `id()` 0). A second call prints the warning banner and raises a soft error. Objects are held by
 // shared_ptr, so a destroyed object is never freed memory. A callback that can
 // run after the object is gone (timers, tweens, bus, input, platform answers)
 // captures a weak self, never `this`: `callback(...)` or `weakSelf<T>()`.
@@ -134,8 +197,42 @@ public:
         keep(std::make_unique<HeldOf<D>>(std::forward<R>(resource)));
         return copy;
     }
+    // Like `own`, but released before `onDestroy` runs: a subscription that
+    // must not hear what the object's own teardown sets off.
+    void ownFirst(platform::Token token);
+    template <class R>
+    requires detail::Ownable<std::decay_t<R>> std::decay_t<R> ownFirst(R&& resource) {
+        using D = std::decay_t<R>;
+        D copy = resource;
+        keepFirst(std::make_unique<HeldOf<D>>(std::forward<R>(resource)));
+        return copy;
+    }
+
+    // Puts `next` in the slot and owns it; the holder the slot had is
+    // destroyed first (when it is another and still alive). `next` is made
+    // before the old holder goes: when the old one must go first, pass a
+    // maker, which runs once the slot is empty.
+    template <class T, class U>
+    requires detail::Ownable<std::shared_ptr<T>> &&
+        std::convertible_to<std::shared_ptr<U>, std::shared_ptr<T>>
+    const std::shared_ptr<T>& own(Slot<T>& slot, std::shared_ptr<U> next) {
+        // The old holder goes while still in its slot, as a hand-written
+        // destroy before the assignment would have it.
+        if (slot.p_ && slot.p_ != next) detail::release(slot.p_);
+        slot.p_ = std::move(next);
+        forget(&slot);
+        keep(std::make_unique<HeldSlot<T>>(slot));
+        return slot.p_;
+    }
+    template <class T, class Make>
+    requires std::invocable<Make&>
+    const std::shared_ptr<T>& own(Slot<T>& slot, Make&& make) {
+        slot.clear();
+        return own(slot, std::shared_ptr<T>(make()));
+    }
+
     // Resources still held (those that ended by themselves are let go along the way).
-    std::size_t ownedCount() const { return owned_.size(); }
+    std::size_t ownedCount() const { return first_.size() + owned_.size(); }
 
 protected:
     // What is special to the class at destroy; overrides call their base's
@@ -198,37 +295,34 @@ private:
     struct HeldOf final : detail::Held {
         D r;
         explicit HeldOf(D resource) : r(std::move(resource)) {}
-        void release() override {
-            if constexpr (detail::OwnedChild<D>) {
-                if (r && r->alive()) r->destroy();
-            } else if constexpr (detail::OwnedHandle<D>) {
-                r.cancel();
-            } else if constexpr (detail::OwnedParticles<D>) {
-                r.remove();
-            } else if constexpr (detail::OwnedTnt<D>) {
-                if (r) r->cancel();
-            } else {
-                if (r) r->removeSelf();
-            }
-        }
-        bool over() const override {
-            if constexpr (detail::OwnedChild<D>)
-                return !r || !r->alive();
-            else if constexpr (detail::OwnedHandle<D> || detail::OwnedParticles<D>)
-                return !r.active();
-            else if constexpr (detail::OwnedTnt<D>)
-                return !r || r->shouldRemove();
-            else
-                return false;
-        }
+        void release() override { detail::release(r); }
+        bool over() const override { return detail::over(r); }
     };
+    template <class T>
+    struct HeldSlot final : detail::Held {
+        Slot<T>& held;
+        explicit HeldSlot(Slot<T>& s) : held(s) {}
+        void release() override { held.clear(); }
+        bool over() const override { return detail::over(held.p_); }
+        const void* slot() const override { return &held; }
+    };
+
+    using HeldList = std::vector<std::unique_ptr<detail::Held>>;
 
     static std::uint64_t nextId();
     void keep(std::unique_ptr<detail::Held> held);
+    void keepFirst(std::unique_ptr<detail::Held> held);
+    void keepIn(HeldList& list, std::size_t& pruneAt, std::unique_ptr<detail::Held> held);
+    static void releaseAll(HeldList& list);
+    // Drops the entry a slot had, so its holder is released where it was owned last.
+    void forget(const void* slot);
 
     std::uint64_t id_ = 0;
     bool destroyed_ = false;
-    std::vector<std::unique_ptr<detail::Held>> owned_;
+    bool firstReleased_ = false;
+    HeldList first_;
+    HeldList owned_;
+    std::size_t pruneFirstAt_ = 16;
     std::size_t pruneAt_ = 16;
 };
 

@@ -221,6 +221,141 @@ TEST(ObjectModel, ReleaseOrderIsTheReverseOfHandingOverAndCoversEveryKind) {
     EXPECT_EQ(log.size(), 3u) << "no key, no tnt timer after destroy";
 }
 
+// Sends a ping from its own teardown, as a level that reports its end does.
+class Pinger : public tessomar::Object {
+public:
+    static std::shared_ptr<Pinger> create() { return make<Pinger>(); }
+
+protected:
+    void onDestroy() override {
+        tessomar::ctx().bus.send(Ping{});
+        Object::onDestroy();
+    }
+};
+
+// Owns its listeners either way and makes into slots.
+class Keeper : public tessomar::Object {
+public:
+    std::vector<std::string>* log = nullptr;
+    tessomar::Slot<Named> level;
+    tessomar::Slot<Named> banner;
+
+    static std::shared_ptr<Keeper> create(std::vector<std::string>* log, bool listenFirst) {
+        auto self = make<Keeper>();
+        self->log = log;
+        auto listener =
+            self->callback<Keeper>([](Keeper& k, const Ping&) { k.log->push_back("heard"); });
+        if (listenFirst)
+            self->ownFirst(tessomar::ctx().bus.on<Ping>(listener));
+        else
+            self->own(tessomar::ctx().bus.on<Ping>(listener));
+        self->own(Pinger::create());
+        return self;
+    }
+    using Object::own;
+    using Object::ownFirst;
+
+protected:
+    void onDestroy() override {
+        log->push_back("keeper");
+        tessomar::ctx().bus.send(Ping{});
+        Object::onDestroy();
+    }
+};
+
+TEST(ObjectModel, WhatIsOwnedFirstGoesBeforeTheTeardownItMustNotHear) {
+    pbtest::TestRuntime rt;
+    for (const bool first : {false, true}) {
+        std::vector<std::string> log;
+        auto keeper = Keeper::create(&log, first);
+        rt.fw().bus.send(Ping{});
+        keeper->destroy();
+        // Held the common way, the listener hears both the owner's teardown
+        // and its child's; owned first, neither.
+        const std::vector<std::string> expected =
+            first ? std::vector<std::string>{"heard", "keeper"}
+                  : std::vector<std::string>{"heard", "keeper", "heard", "heard"};
+        EXPECT_EQ(log, expected) << (first ? "owned first" : "owned");
+        EXPECT_EQ(rt.fw().bus.listenerCount<Ping>(), 0u);
+        EXPECT_EQ(keeper->ownedCount(), 0u);
+    }
+}
+
+TEST(ObjectModel, OwnedFirstDuringTheTeardownGoesAtOnce) {
+    pbtest::TestRuntime rt;
+    std::vector<std::string> log;
+    auto keeper = Keeper::create(&log, true);
+    keeper->destroy();
+    const auto timer =
+        keeper->ownFirst(rt.platform().timers().schedule(10, [](const platform::TimerEvent&) {}));
+    EXPECT_FALSE(timer.active());
+}
+
+TEST(ObjectModel, ASlotDestroysTheHolderItReplacesOnceAndKeepsTheNewOne) {
+    pbtest::TestRuntime rt;
+    std::vector<std::string> log;
+    auto keeper = Keeper::create(&log, true);
+    auto first = Named::create("level 1", &log);
+    keeper->own(keeper->level, first);
+    keeper->own(keeper->level, first);  // the same again: nothing goes
+    EXPECT_TRUE(log.empty());
+    keeper->own(keeper->level, Named::create("level 2", &log));
+    EXPECT_EQ(log, (std::vector<std::string>{"level 1"}));
+    EXPECT_FALSE(first->alive());
+    EXPECT_EQ(keeper->level->name, "level 2");
+    // An emptied slot leaves nothing behind for the owner's destroy.
+    keeper->level.clear();
+    EXPECT_FALSE(keeper->level);
+    keeper->destroy();
+    EXPECT_EQ(log, (std::vector<std::string>{"level 1", "level 2", "keeper"}));
+}
+
+TEST(ObjectModel, AMakerRunsOnceTheOldHolderIsGone) {
+    pbtest::TestRuntime rt;
+    std::vector<std::string> log;
+    auto keeper = Keeper::create(&log, true);
+    keeper->own(keeper->level, Named::create("old", &log));
+    keeper->own(keeper->level, [&] {
+        log.push_back("making");
+        return Named::create("new", &log);
+    });
+    EXPECT_EQ(log, (std::vector<std::string>{"old", "making"}));
+    keeper->own(keeper->level, Named::create("newer", &log));
+    // A value is made before the holder it replaces goes.
+    EXPECT_EQ(log.back(), "new");
+}
+
+TEST(ObjectModel, ASlotGoesWithItsOwnerWhereItWasOwnedLast) {
+    pbtest::TestRuntime rt;
+    std::vector<std::string> log;
+    auto keeper = Keeper::create(&log, true);
+    keeper->own(keeper->level, Named::create("level 1", &log));
+    keeper->own(keeper->banner, Named::create("banner", &log));
+    keeper->own(Named::create("child", &log));
+    keeper->own(keeper->level, Named::create("level 2", &log));
+    auto handedOn = Named::create("handed on", &log);
+    keeper->own(keeper->banner, handedOn);  // replaces "banner"
+    const auto taken = keeper->banner.release();
+    log.clear();
+    keeper->destroy();
+    // Newest first: the level was owned last; the banner's holder was handed on.
+    EXPECT_EQ(log, (std::vector<std::string>{"keeper", "level 2", "child"}));
+    EXPECT_TRUE(taken->alive());
+    EXPECT_FALSE(keeper->level);
+    EXPECT_EQ(keeper->ownedCount(), 0u);
+}
+
+TEST(ObjectModel, ASlotFilledAfterDestroyIsEmptiedAtOnce) {
+    pbtest::TestRuntime rt;
+    std::vector<std::string> log;
+    auto keeper = Keeper::create(&log, true);
+    keeper->destroy();
+    auto late = Named::create("late", &log);
+    keeper->own(keeper->level, late);
+    EXPECT_FALSE(late->alive());
+    EXPECT_FALSE(keeper->level);
+}
+
 // A frame-driven object: its own frame member, subscribed through the one helper.
 class Ticker : public tessomar::Object {
 public:

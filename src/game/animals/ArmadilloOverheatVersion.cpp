@@ -44,7 +44,7 @@ void ArmadilloOverheatVersion::init(const AnimalOptions& options) {
     Tortoise::init(options);
     own(tessomar::ctx().bus.on<GamePause>(callback<ArmadilloOverheatVersion>(
         [](ArmadilloOverheatVersion& a, const GamePause&) { a.stopLaugh(); })));
-    thermometer = Thermometer::create({.size = "big"});
+    thermometer = own(Thermometer::create({.size = "big"}));
 }
 
 // --- the hold ----------------------------------------------------------------------
@@ -190,8 +190,6 @@ void ArmadilloOverheatVersion::tessomarSprite(const tessomar::DisplayEvent& even
 
 void ArmadilloOverheatVersion::onDestroy() {
     stopLaugh();
-    if (thermometer && thermometer->alive()) thermometer->destroy();
-    thermometer.reset();
     Tortoise::onDestroy();
 }
 

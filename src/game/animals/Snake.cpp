@@ -47,15 +47,15 @@ std::shared_ptr<Snake> Snake::create(const AnimalOptions& options) {
 void Snake::init(const AnimalOptions& options) {
     noFinish = options.get("noFinish", false);
     CircleAnimal::init(options);
-    eyesSprite = tessomar::Sprite::create(
+    eyesSprite = own(tessomar::Sprite::create(
         {.spriteSet = "snake",
          .animation = "eyes",
-         .display = {.group = group.get(), .position = tuning().eyesPosition, .visible = false}});
-    shadow = tessomar::Sprite::create(
+         .display = {.group = group.get(), .position = tuning().eyesPosition, .visible = false}}));
+    shadow = own(tessomar::Sprite::create(
         {.spriteSet = "shadow",
          .animation = "black",
          .display = {
-             .group = &bossGroup(), .position = kShadowPosition, .scale = 0.0, .opacity = 0}});
+             .group = &bossGroup(), .position = kShadowPosition, .scale = 0.0, .opacity = 0}}));
 }
 
 platform::Group& Snake::bossGroup() const {
@@ -215,17 +215,16 @@ void Snake::tessomarSprite(const tessomar::DisplayEvent& event) {
         }
         if (phase == AnimalPhase::Dying && event.frame >= kVomitStartFrame &&
             event.frame < kVomitEndFrame && !vomitEmitter) {
-            vomitEmitter =
+            own(vomitEmitter,
                 tessomar::ParticleEmitter::create({.name = "vomitSplatters",
                                                    .position = getPosition() + kVomitOffset,
                                                    .loop = true,
                                                    .particles = {{"vomitSplatter", {.rate = 20}}},
-                                                   .group = &effects::layer(Layer::Splatter)});
+                                                   .group = &effects::layer(Layer::Splatter)}));
             return;
         }
         if (phase == AnimalPhase::Dying && event.frame >= kVomitEndFrame && vomitEmitter) {
-            if (vomitEmitter->alive()) vomitEmitter->destroy();
-            vomitEmitter.reset();
+            vomitEmitter.clear();
             return;
         }
     }
@@ -238,12 +237,6 @@ void Snake::tessomarSprite(const tessomar::DisplayEvent& event) {
 
 void Snake::onDestroy() {
     if (beingHit) stopHit();
-    if (vomitEmitter && vomitEmitter->alive()) vomitEmitter->destroy();
-    vomitEmitter.reset();
-    if (shadow && shadow->alive()) shadow->destroy();
-    shadow.reset();
-    if (eyesSprite && eyesSprite->alive()) eyesSprite->destroy();
-    eyesSprite.reset();
     CircleAnimal::onDestroy();
 }
 

@@ -29,7 +29,7 @@ public:
     double lastHidingTimer = 0;  // the dizzy retreat's time left before the flight
     std::shared_ptr<tessomar::Sprite> eyesSprite;
     std::shared_ptr<tessomar::Sprite> shadow;
-    std::shared_ptr<tessomar::ParticleEmitter> vomitEmitter;
+    tessomar::Slot<tessomar::ParticleEmitter> vomitEmitter;
     tessomar::vec2 velocity;
 
     // The eyes look along the unit vector.

@@ -42,11 +42,11 @@ std::shared_ptr<SnakeFollow> SnakeFollow::create(const AnimalOptions& options) {
     }
     if (self->eyesSprite) self->eyesSprite->show();
     self->setEyesRotation(self->eyesRotation);
-    self->check = tessomar::Sprite::create(
+    self->check = self->own(tessomar::Sprite::create(
         {.spriteSet = "check",
          .animation = "success",
          .display = {
-             .group = &app().groups[Layer::Hud], .position = kCheckPosition, .visible = false}});
+             .group = &app().groups[Layer::Hud], .position = kCheckPosition, .visible = false}}));
     return self;
 }
 
@@ -111,12 +111,6 @@ void SnakeFollow::enterFrame(const Frame& frame) {
     }
     eyesRotation += direction * rotationSpeed * dt;
     setEyesRotation(eyesRotation);
-}
-
-void SnakeFollow::onDestroy() {
-    if (check && check->alive()) check->destroy();
-    check.reset();
-    Snake::onDestroy();
 }
 
 }  // namespace pb

@@ -43,7 +43,6 @@ public:
     void enterFrame(const Frame& frame) override;
 
 protected:
-    void onDestroy() override;
     void gestureStarted(Gesture& gesture) override;
 
 private:

@@ -65,12 +65,12 @@ void Wolf::enterFrame(const Frame& frame) {
 void Wolf::cycle(double dt) {
     protectionTimer -= dt;
     if (protectionTimer > 0) return;
-    if (protectionPhase == "wait") {
-        protectionPhase = "idle";
+    if (protectionPhase == WolfGuard::Wait) {
+        protectionPhase = WolfGuard::Idle;
         blockTime = false;
         protectionTimer = vulnerableDuration - beforeHideMinIdleTime;
     } else if (!isProtected) {
-        protectionPhase = "protecting";
+        protectionPhase = WolfGuard::Protecting;
         if (animalSprite) {
             animalSprite->play("hide");
             animalSprite->setTimeScale(protectionSpeed);
@@ -86,7 +86,7 @@ void Wolf::cycle(double dt) {
 }
 
 void Wolf::unprotect() {
-    protectionPhase = "unprotecting";
+    protectionPhase = WolfGuard::Unprotecting;
     if (animalSprite) animalSprite->play("unhide");
     isProtected = false;
 }
@@ -94,14 +94,14 @@ void Wolf::unprotect() {
 void Wolf::tessomarSprite(const tessomar::DisplayEvent& event) {
     if (event.spritePhase == platform::SpritePhase::Ended && hp > 0 && animalSprite) {
         const auto& animation = animalSprite->animation;
-        if (protectionPhase == "protecting" && animation == "hide") {
-            protectionPhase = "idle";
+        if (protectionPhase == WolfGuard::Protecting && animation == "hide") {
+            protectionPhase = WolfGuard::Idle;
             animalSprite->play("hidden");
             animalSprite->setTimeScale(1);
             isProtected = true;
             protectionTimer = invulnerableDuration;
-        } else if (protectionPhase == "unprotecting" && animation == "unhide") {
-            protectionPhase = "wait";
+        } else if (protectionPhase == WolfGuard::Unprotecting && animation == "unhide") {
+            protectionPhase = WolfGuard::Wait;
             animalSprite->play(idleAnimation);
             protectionTimer = beforeHideMinIdleTime;
         }
@@ -122,7 +122,7 @@ void Wolf::hit(Gesture& gesture) {
 void Wolf::strikeWolf(Gesture* gesture) {
     if (!alive() || hp <= 0) return;  // a stale claim
     if (!isProtected) {
-        protectionPhase = "idle";
+        protectionPhase = WolfGuard::Idle;
         blockTime = false;
         protectionTimer = app().config.game.wolf.afterHitVulnerableDuration;
         // A hit in the middle of covering stops the covering's pace too.
@@ -140,7 +140,7 @@ void Wolf::strikeWolf(Gesture* gesture) {
 }
 
 void Wolf::autoHit() {
-    if (!isProtected && protectionPhase == "idle") strikeWolf(nullptr);
+    if (!isProtected && protectionPhase == WolfGuard::Idle) strikeWolf(nullptr);
 }
 
 }  // namespace pb

@@ -1,11 +1,22 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "game/animals/Fox.h"
+#include "platform/Names.h"
 
 namespace pb {
+
+// Where a wolf is in its covering cycle.
+enum class WolfGuard {
+    Idle,          // uncovered, or covered and holding
+    Protecting,    // the "hide" animation, still uncovered
+    Unprotecting,  // "unhide", uncovered
+    Wait,          // uncovered, clocks still held
+};
 
 // A fox that covers itself at intervals: while covered it cannot be hurt, and a
 // tap on it is a "wolf" mistake. Its cycle: uncovered ("idle") -> "protecting"
@@ -27,8 +38,7 @@ public:
     double vulnerableDuration = 2;    // uncovered between two coverings
     double invulnerableDuration = 1;  // covered
     double beforeHideMinIdleTime = 0.75;
-    // "idle", "protecting", "unprotecting" or "wait".
-    std::string protectionPhase = "idle";
+    WolfGuard protectionPhase = WolfGuard::Idle;
     bool isProtected = false;  // covered: taps are mistakes
     double protectionTimer = 2;
 
@@ -51,3 +61,10 @@ private:
 };
 
 }  // namespace pb
+
+template <>
+struct platform::EnumNames<pb::WolfGuard> {
+    static constexpr std::string_view what = "wolf guard";
+    static constexpr std::array<std::string_view, 4> names = {"idle", "protecting", "unprotecting",
+                                                              "wait"};
+};

@@ -13,9 +13,6 @@
 
 namespace pb {
 
-using items::cancel;
-using items::destroyIfAlive;
-
 namespace {
 
 tessomar::vec2 lerp(const tessomar::vec2& a, const tessomar::vec2& b, double t) {
@@ -51,16 +48,17 @@ std::shared_ptr<Cloud> Cloud::create(const Options& o) {
     auto self = make<Cloud>();
     self->up_ = o.up;
     self->down_ = o.down;
-    self->sprite_ = tessomar::Sprite::create({.spriteSet = "cloud",
-                                              .animation = o.animation,
-                                              .display = {.group = o.group, .position = o.up}});
+    self->sprite_ =
+        self->own(tessomar::Sprite::create({.spriteSet = "cloud",
+                                            .animation = o.animation,
+                                            .display = {.group = o.group, .position = o.up}}));
     const double d = legDuration(o.animation);
     static const auto makeTimeline = [](double leg) {
         return tessomar::makeTimeline({{.action = "goDown", .from = 0.0, .to = leg},
                                        {.action = "goUp", .from = leg, .to = 2 * leg}});
     };
-    self->bobbing_ = tessomar::TimelinePlayer::create(
-        {.timeline = makeTimeline(d), .target = self, .loop = true});
+    self->bobbing_ = self->own(tessomar::TimelinePlayer::create(
+        {.timeline = makeTimeline(d), .target = self, .loop = true}));
     self->bobbing_->play();
     self->bobbing_->forward(o.seek);
     if (!o.visible) {
@@ -88,7 +86,7 @@ void Cloud::enterFrame(const tessomar::Frame& frame) {
 }
 
 void Cloud::cancelFade() {
-    cancel(fade_);
+    fade_.clear();
 }
 
 void Cloud::show() {
@@ -97,25 +95,16 @@ void Cloud::show() {
     shape.alpha = 0;
     sprite_->show();
     bobbing_->resume();
-    fade_ = alphaTween(shape, 1, 1000);
+    own(fade_, alphaTween(shape, 1, 1000));
 }
 
 void Cloud::hide() {
     cancelFade();
-    std::weak_ptr<Cloud> weak = sharedSelf<Cloud>();
-    fade_ = alphaTween(sprite_->getDisplayGroup(), 0, 1000, [weak](auto&, auto&) {
-        auto self = weak.lock();
-        if (!self || !self->alive()) return;
-        self->bobbing_->pause();
-        self->sprite_->hide();
-    });
-}
-
-void Cloud::onDestroy() {
-    cancelFade();
-    destroyIfAlive(bobbing_);
-    destroyIfAlive(sprite_);
-    StageItem::onDestroy();
+    own(fade_, alphaTween(sprite_->getDisplayGroup(), 0, 1000,
+                          callback<Cloud>([](Cloud& cloud, auto&, auto&) {
+                              cloud.bobbing_->pause();
+                              cloud.sprite_->hide();
+                          })));
 }
 
 // --- Sun ---------------------------------------------------------------------
@@ -128,14 +117,12 @@ std::shared_ptr<Sun> Sun::create(const Options& o) {
     auto self = make<Sun>();
     self->speed_ = rotationSpeed(o.color);
     self->move_ = o.move;
-    self->sprite =
+    self->sprite = self->own(
         tessomar::Sprite::create({.spriteSet = "sun",
                                   .animation = o.color,
-                                  .display = {.group = o.group, .position = o.position}});
-    std::weak_ptr<Sun> weak = self;
-    self->frames_ = tessomar::ctx().bus.on<tessomar::EnterFrame>([weak](const auto& e) {
-        if (auto sun = weak.lock(); sun && sun->alive()) sun->frame(e.dt);
-    });
+                                  .display = {.group = o.group, .position = o.position}}));
+    self->own(
+        self->everyFrame<Sun>([](Sun& sun, const tessomar::EnterFrame& e) { sun.frame(e.dt); }));
     return self;
 }
 
@@ -150,22 +137,16 @@ void Sun::frame(double dt) {
     }
 }
 
-void Sun::onDestroy() {
-    frames_.reset();
-    destroyIfAlive(sprite);
-    StageItem::onDestroy();
-}
-
 // --- Nest --------------------------------------------------------------------
 
 std::shared_ptr<Nest> Nest::create(const Options& o) {
     auto self = make<Nest>();
-    self->sprite_ =
+    self->sprite_ = self->own(
         tessomar::Sprite::create({.spriteSet = "nest",
                                   .animation = "idle",
-                                  .display = {.group = o.group, .position = o.position}});
+                                  .display = {.group = o.group, .position = o.position}}));
     self->setupHitCircle(o.position, app().config.game.nest.hitBox);
-    self->listenToTaps(self);
+    self->listenToTaps();
     return self;
 }
 
@@ -174,23 +155,18 @@ void Nest::hitDecor(Gesture&) {
     tessomar::Sound::create("nest_shake");
 }
 
-void Nest::onDestroy() {
-    destroyIfAlive(sprite_);
-    DecorItem::onDestroy();
-}
-
 // --- Lily pads ---------------------------------------------------------------
 
 std::shared_ptr<Lilypads> Lilypads::create(const Options& o) {
     auto self = make<Lilypads>();
     self->position_ = o.position;
     // Ripples first, so they lie beneath the pads.
-    self->ripples_ = groupIn(o.group);
-    self->sprite_ =
+    self->ripples_ = self->own(groupIn(o.group));
+    self->sprite_ = self->own(
         tessomar::Sprite::create({.spriteSet = "lily",
                                   .animation = "pads",
-                                  .display = {.group = o.group, .position = o.position}});
-    self->leg(self);
+                                  .display = {.group = o.group, .position = o.position}}));
+    self->leg();
     return self;
 }
 
@@ -203,26 +179,18 @@ void Lilypads::makeRipples() {
                       .group = ripples_.get()});
 }
 
-void Lilypads::leg(const std::weak_ptr<Lilypads>& weak) {
+void Lilypads::leg() {
     if (goingDown_) makeRipples();
     const auto to = goingDown_ ? position_ + tessomar::vec2{0, 1} : position_;
-    bob_ =
-        tnt::newTransition(sprite_->getDisplayObject(), {.time = 1000,
-                                                         .properties = {{"x", to.x}, {"y", to.y}},
-                                                         .transition = platform::easing::inOutQuad,
-                                                         .onComplete = [weak](auto&, auto&) {
-                                                             auto self = weak.lock();
-                                                             if (!self || !self->alive()) return;
-                                                             self->goingDown_ = !self->goingDown_;
-                                                             self->leg(weak);
-                                                         }});
-}
-
-void Lilypads::onDestroy() {
-    cancel(bob_);
-    destroyIfAlive(sprite_);
-    if (ripples_) ripples_->removeSelf();
-    StageItem::onDestroy();
+    own(bob_,
+        tnt::newTransition(sprite_->getDisplayObject(),
+                           {.time = 1000,
+                            .properties = {{"x", to.x}, {"y", to.y}},
+                            .transition = platform::easing::inOutQuad,
+                            .onComplete = callback<Lilypads>([](Lilypads& pads, auto&, auto&) {
+                                pads.goingDown_ = !pads.goingDown_;
+                                pads.leg();
+                            })}));
 }
 
 // --- Rain drop ---------------------------------------------------------------
@@ -230,7 +198,7 @@ void Lilypads::onDestroy() {
 std::shared_ptr<RainDrop> RainDrop::create(const Options& o) {
     auto self = make<RainDrop>();
     self->position_ = o.position;
-    self->ripples_ = groupIn(o.group);
+    self->ripples_ = self->own(groupIn(o.group));
     self->countdown_ = tessomar::ctx().platform.random() * 3;
     return self;
 }
@@ -246,11 +214,6 @@ void RainDrop::enterFrame(const tessomar::Frame& frame) {
     waiting_ = !waiting_;
 }
 
-void RainDrop::onDestroy() {
-    if (ripples_) ripples_->removeSelf();
-    StageItem::onDestroy();
-}
-
 // --- Blinking image ----------------------------------------------------------
 
 std::shared_ptr<BlinkImage> BlinkImage::create(const Options& o) {
@@ -258,33 +221,24 @@ std::shared_ptr<BlinkImage> BlinkImage::create(const Options& o) {
     self->min_ = o.min;
     self->max_ = o.max;
     self->half_ = o.period / 2;
-    self->sprite_ = tessomar::Sprite::create({.spriteSet = o.spriteSet,
-                                              .animation = o.image,
-                                              .display = {.group = o.group,
-                                                          .anchor = o.anchor,
-                                                          .position = o.position,
-                                                          .rotation = o.rotation,
-                                                          .opacity = o.min}});
-    self->pulse(self);
+    self->sprite_ = self->own(tessomar::Sprite::create({.spriteSet = o.spriteSet,
+                                                        .animation = o.image,
+                                                        .display = {.group = o.group,
+                                                                    .anchor = o.anchor,
+                                                                    .position = o.position,
+                                                                    .rotation = o.rotation,
+                                                                    .opacity = o.min}}));
+    self->pulse();
     return self;
 }
 
-void BlinkImage::pulse(const std::weak_ptr<BlinkImage>& weak) {
-    tween_ = alphaTween(
-        sprite_->getDisplayGroup(), towardsMax_ ? max_ : min_, half_ * 1000,
-        [weak](auto&, auto&) {
-            auto self = weak.lock();
-            if (!self || !self->alive()) return;
-            self->towardsMax_ = !self->towardsMax_;
-            self->pulse(weak);
-        },
-        platform::easing::inOutQuad);
-}
-
-void BlinkImage::onDestroy() {
-    cancel(tween_);
-    destroyIfAlive(sprite_);
-    StageItem::onDestroy();
+void BlinkImage::pulse() {
+    own(tween_, alphaTween(sprite_->getDisplayGroup(), towardsMax_ ? max_ : min_, half_ * 1000,
+                           callback<BlinkImage>([](BlinkImage& image, auto&, auto&) {
+                               image.towardsMax_ = !image.towardsMax_;
+                               image.pulse();
+                           }),
+                           platform::easing::inOutQuad));
 }
 
 // --- Rotating rays -----------------------------------------------------------
@@ -292,14 +246,14 @@ void BlinkImage::onDestroy() {
 std::shared_ptr<Lines> Lines::create(const Options& o) {
     auto self = make<Lines>();
     self->rotationSpeed_ = o.rotationSpeed;
-    self->group_ = groupIn(o.group);
+    self->group_ = self->own(groupIn(o.group));
     self->group_->x = o.position.x;
     self->group_->y = o.position.y;
     for (int k = 1; k <= 16; ++k)
-        self->rays_.push_back(tessomar::Sprite::create(
+        self->rays_.push_back(self->own(tessomar::Sprite::create(
             {.spriteSet = "line",
              .animation = "background",
-             .display = {.group = self->group_.get(), .anchor = "br", .rotation = k * 22.5}}));
+             .display = {.group = self->group_.get(), .anchor = "br", .rotation = k * 22.5}})));
     if (o.visible)
         self->startTurning();
     else
@@ -311,24 +265,22 @@ void Lines::startTurning() {
     if (turning_ || rotationSpeed_ == 0) return;  // no speed: the rays stand still
     const double from = group_->rotation;
     auto& g = *group_;
-    std::weak_ptr<Lines> weak = sharedSelf<Lines>();
     // One whole turn from where it stands, again and again from the same start.
-    turning_ = tnt::newTransition(g, {.time = 360 / std::abs(rotationSpeed_) * 1000,
-                                      .properties = {{"rotation", 360}},
-                                      .onComplete =
-                                          [weak, from](auto&, auto&) {
-                                              if (auto self = weak.lock(); self && self->alive())
-                                                  self->group_->rotation = from;
-                                          },
-                                      .cycle = 0});
+    own(turning_,
+        tnt::newTransition(g, {.time = 360 / std::abs(rotationSpeed_) * 1000,
+                               .properties = {{"rotation", 360}},
+                               .onComplete = callback<Lines>([from](Lines& lines, auto&, auto&) {
+                                   lines.group_->rotation = from;
+                               }),
+                               .cycle = 0}));
 }
 
 void Lines::stopTurning() {
-    cancel(turning_);
+    turning_.clear();
 }
 
 void Lines::cancelFade() {
-    cancel(fade_);
+    fade_.clear();
 }
 
 void Lines::show() {
@@ -336,27 +288,15 @@ void Lines::show() {
     group_->alpha = 0;
     group_->isVisible = true;
     startTurning();
-    fade_ = alphaTween(*group_, 1, 1000);
+    own(fade_, alphaTween(*group_, 1, 1000));
 }
 
 void Lines::hide() {
     cancelFade();
-    std::weak_ptr<Lines> weak = sharedSelf<Lines>();
-    fade_ = alphaTween(*group_, 0, 1000, [weak](auto&, auto&) {
-        auto self = weak.lock();
-        if (!self || !self->alive()) return;
-        self->group_->isVisible = false;
-        self->stopTurning();
-    });
-}
-
-void Lines::onDestroy() {
-    stopTurning();
-    cancelFade();
-    for (auto& ray : rays_) destroyIfAlive(ray);
-    rays_.clear();
-    if (group_) group_->removeSelf();
-    StageItem::onDestroy();
+    own(fade_, alphaTween(*group_, 0, 1000, callback<Lines>([](Lines& lines, auto&, auto&) {
+            lines.group_->isVisible = false;
+            lines.stopTurning();
+        })));
 }
 
 // --- Lightning ---------------------------------------------------------------
@@ -364,18 +304,19 @@ void Lines::onDestroy() {
 std::shared_ptr<Lightning> Lightning::create(const Options& o) {
     auto self = make<Lightning>();
     self->autoStrike = o.autoStrike;
-    self->sprite_ = tessomar::Sprite::create(
+    self->sprite_ = self->own(tessomar::Sprite::create(
         {.spriteSet = "stage_bad",
          .animation = "lightning_" + o.animation,
          .display = {
-             .group = o.group, .anchor = o.anchor, .position = o.position, .visible = false}});
+             .group = o.group, .anchor = o.anchor, .position = o.position, .visible = false}}));
     // One thunderclap for the strike; the second flash only shows the bolt again.
     static const auto timeline = tessomar::makeTimeline({{.action = "flash", .at = 0.0},
                                                          {.action = "thunder", .at = 0.0},
                                                          {.action = "dark", .at = 0.05},
                                                          {.action = "flash", .at = 0.15},
                                                          {.action = "dark", .at = 0.2}});
-    self->strike_ = tessomar::TimelinePlayer::create({.timeline = timeline, .target = self});
+    self->strike_ =
+        self->own(tessomar::TimelinePlayer::create({.timeline = timeline, .target = self}));
     if (o.start) self->startLightning();
     return self;
 }
@@ -407,34 +348,26 @@ void Lightning::strike() {
 }
 
 void Lightning::startLightning() {
-    cancel(timer_);
+    timer_.clear();
     const double wait = tessomar::ctx().utils.extractValue(tessomar::Range(3, 10));
-    std::weak_ptr<Lightning> weak = sharedSelf<Lightning>();
-    timer_ = tnt::newTimer(wait * 1000, [weak](const tnt::TimerEvent&) {
-        auto self = weak.lock();
-        if (!self || !self->alive()) return;
-        self->timer_.reset();
-        self->strike();
-        if (self->autoStrike) self->startLightning();
-    });
+    own(timer_,
+        tnt::newTimer(wait * 1000, callback<Lightning>([](Lightning& l, const tnt::TimerEvent&) {
+                          // Spent: the bolt no longer waits.
+                          (void)l.timer_.release();
+                          l.strike();
+                          if (l.autoStrike) l.startLightning();
+                      })));
 }
 
 void Lightning::stopLightning() {
-    cancel(timer_);
-}
-
-void Lightning::onDestroy() {
-    cancel(timer_);
-    destroyIfAlive(strike_);
-    destroyIfAlive(sprite_);
-    StageItem::onDestroy();
+    timer_.clear();
 }
 
 // --- Particle stream ---------------------------------------------------------
 
 std::shared_ptr<EmitterItem> EmitterItem::create(tessomar::ParticleEmitter::Options options) {
     auto self = make<EmitterItem>();
-    self->emitter_ = tessomar::ParticleEmitter::create(options);
+    self->emitter_ = self->own(tessomar::ParticleEmitter::create(options));
     return self;
 }
 
@@ -444,11 +377,6 @@ void EmitterItem::start() {
 
 void EmitterItem::stop() {
     emitter_->stop();
-}
-
-void EmitterItem::onDestroy() {
-    destroyIfAlive(emitter_);
-    StageItem::onDestroy();
 }
 
 }  // namespace pb

@@ -46,7 +46,6 @@ public:
 
 protected:
     const tessomar::ActionTable& actions() const override;
-    void onDestroy() override;
 
 private:
     void goDown(const tessomar::TimelineCall& call);
@@ -56,7 +55,7 @@ private:
     tessomar::vec2 up_, down_;
     std::shared_ptr<tessomar::Sprite> sprite_;
     std::shared_ptr<tessomar::TimelinePlayer> bobbing_;
-    std::shared_ptr<tnt::TntTransition> fade_;
+    tessomar::Slot<tnt::TntTransition> fade_;
 };
 
 // A turning sun; it listens to the frame event itself, so it turns on during a pause.
@@ -75,16 +74,12 @@ public:
     // Owners (the title) slide the sun in by moving it themselves.
     std::shared_ptr<tessomar::Sprite> sprite;
 
-protected:
-    void onDestroy() override;
-
 private:
     void frame(double dt);
 
     double speed_ = 0;
     bool move_ = false;
     tessomar::vec2 position_;
-    tessomar::Subscription frames_;
 };
 
 // A bird's nest that shakes at every tap.
@@ -100,7 +95,6 @@ public:
 
 protected:
     void hitDecor(Gesture& gesture) override;
-    void onDestroy() override;
 
 private:
     std::shared_ptr<tessomar::Sprite> sprite_;
@@ -117,18 +111,15 @@ public:
 
     platform::Group& rippleGroup() { return *ripples_; }
 
-protected:
-    void onDestroy() override;
-
 private:
-    void leg(const std::weak_ptr<Lilypads>& weak);
+    void leg();
     void makeRipples();
 
     tessomar::vec2 position_;
     std::shared_ptr<platform::Group> ripples_;
     std::shared_ptr<tessomar::Sprite> sprite_;
     bool goingDown_ = true;
-    std::shared_ptr<tnt::TntTransition> bob_;
+    tessomar::Slot<tnt::TntTransition> bob_;
 };
 
 // An invisible drip spot: two ripples 0.15 s apart every 3.15 s.
@@ -145,8 +136,6 @@ public:
     double countdown() const { return countdown_; }
 
 protected:
-    void onDestroy() override;
-
 private:
     tessomar::vec2 position_;
     std::shared_ptr<platform::Group> ripples_;
@@ -172,16 +161,13 @@ public:
 
     tessomar::Sprite& sprite() { return *sprite_; }
 
-protected:
-    void onDestroy() override;
-
 private:
-    void pulse(const std::weak_ptr<BlinkImage>& weak);
+    void pulse();
 
     std::shared_ptr<tessomar::Sprite> sprite_;
     double min_ = 0, max_ = 1, half_ = 1;
     bool towardsMax_ = true;
-    std::shared_ptr<tnt::TntTransition> tween_;
+    tessomar::Slot<tnt::TntTransition> tween_;
 };
 
 // Sixteen light rays turning about a point.
@@ -198,10 +184,7 @@ public:
     void show() override;
     void hide() override;
     platform::Group& group() { return *group_; }
-    bool turning() const { return turning_ != nullptr; }
-
-protected:
-    void onDestroy() override;
+    bool turning() const { return static_cast<bool>(turning_); }
 
 private:
     void startTurning();
@@ -211,8 +194,8 @@ private:
     std::shared_ptr<platform::Group> group_;
     std::vector<std::shared_ptr<tessomar::Sprite>> rays_;
     double rotationSpeed_ = 3;
-    std::shared_ptr<tnt::TntTransition> turning_;
-    std::shared_ptr<tnt::TntTransition> fade_;
+    tessomar::Slot<tnt::TntTransition> turning_;
+    tessomar::Slot<tnt::TntTransition> fade_;
 };
 
 // A lightning bolt that flashes twice with thunder, by itself every 3 to 10 s
@@ -234,7 +217,7 @@ public:
     void startLightning();
     void stopLightning();
     void strike();
-    bool waiting() const { return timer_ != nullptr; }
+    bool waiting() const { return static_cast<bool>(timer_); }
     tessomar::Sprite& sprite() { return *sprite_; }
 
     // Owners may change it while the bolt waits.
@@ -242,7 +225,6 @@ public:
 
 protected:
     const tessomar::ActionTable& actions() const override;
-    void onDestroy() override;
 
 private:
     void flash();
@@ -251,7 +233,7 @@ private:
 
     std::shared_ptr<tessomar::Sprite> sprite_;
     std::shared_ptr<tessomar::TimelinePlayer> strike_;
-    std::shared_ptr<tnt::TntTimer> timer_;
+    tessomar::Slot<tnt::TntTimer> timer_;
 };
 
 // A looping particle stream (leaves, petals, rain, snow).
@@ -263,9 +245,6 @@ public:
     void start();
     void stop();
     tessomar::ParticleEmitter& emitter() { return *emitter_; }
-
-protected:
-    void onDestroy() override;
 
 private:
     std::shared_ptr<tessomar::ParticleEmitter> emitter_;

@@ -29,10 +29,6 @@ double screenHeight() {
     return app().config.hud.screen.height;
 }
 
-void destroySprite(std::shared_ptr<tessomar::Sprite>& sprite) {
-    if (sprite && sprite->alive()) sprite->destroy();
-}
-
 }  // namespace
 
 // --- Butterfly ---------------------------------------------------------------
@@ -40,13 +36,13 @@ void destroySprite(std::shared_ptr<tessomar::Sprite>& sprite) {
 std::shared_ptr<Butterfly> Butterfly::create(const Options& o) {
     auto self = make<Butterfly>();
     self->position_ = o.position;
-    self->sprite_ =
+    self->sprite_ = self->own(
         tessomar::Sprite::create({.spriteSet = "butterfly",
                                   .animation = o.color,
-                                  .display = {.group = o.group, .position = o.position}});
+                                  .display = {.group = o.group, .position = o.position}}));
     self->setupHitCircle(o.position, app().config.game.butterfly.hitBox);
     self->newTarget();
-    self->listenToTaps(self);
+    self->listenToTaps();
     return self;
 }
 
@@ -91,23 +87,18 @@ void Butterfly::show() {
     newTarget();
 }
 
-void Butterfly::onDestroy() {
-    destroySprite(sprite_);
-    DecorItem::onDestroy();
-}
-
 // --- Dragonfly ---------------------------------------------------------------
 
 std::shared_ptr<Dragonfly> Dragonfly::create(const Options& o) {
     auto self = make<Dragonfly>();
     self->position_ = o.position;
-    self->sprite_ =
+    self->sprite_ = self->own(
         tessomar::Sprite::create({.spriteSet = "dragonfly",
                                   .animation = "fly",
-                                  .display = {.group = o.group, .position = o.position}});
+                                  .display = {.group = o.group, .position = o.position}}));
     self->setupHitCircle(o.position, app().config.game.dragonfly.hitBox);
     self->dartTo(randomPoint({75, 100}, {screenWidth() - 75, screenHeight() - 50}));
-    self->listenToTaps(self);
+    self->listenToTaps();
     return self;
 }
 
@@ -165,11 +156,6 @@ void Dragonfly::show() {
     dartTo(randomPoint({75, 100}, {screenWidth() - 75, screenHeight() - 50}));
 }
 
-void Dragonfly::onDestroy() {
-    destroySprite(sprite_);
-    DecorItem::onDestroy();
-}
-
 // --- Bee ---------------------------------------------------------------------
 
 std::shared_ptr<Bee> Bee::create(const Options& o) {
@@ -181,15 +167,15 @@ std::shared_ptr<Bee> Bee::create(const Options& o) {
         self->flowers_.push_back(o.position);
     }
     self->foragingDuration_ = o.foragingDuration;
-    self->sprite_ =
+    self->sprite_ = self->own(
         tessomar::Sprite::create({.spriteSet = "bee",
                                   .animation = "fly",
-                                  .display = {.group = o.group, .position = o.position}});
+                                  .display = {.group = o.group, .position = o.position}}));
     self->setupHitCircle(o.position, app().config.game.bee.hitBox);
     auto first = o.firstFlower;
     if (first && *first >= self->flowers_.size()) first.reset();
     self->chooseFlower(first);
-    self->listenToTaps(self);
+    self->listenToTaps();
     return self;
 }
 
@@ -240,11 +226,6 @@ void Bee::enterFrame(const tessomar::Frame& frame) {
 void Bee::claimed(Gesture&) {
     chooseFlower(std::nullopt);
     speedFactor_ = 2.5;
-}
-
-void Bee::onDestroy() {
-    destroySprite(sprite_);
-    DecorItem::onDestroy();
 }
 
 }  // namespace pb

@@ -46,7 +46,6 @@ public:
 protected:
     bool claimsTaps() const override { return visible_; }
     void claimed(Gesture& gesture) override;
-    void onDestroy() override;
 
 private:
     void newTarget();
@@ -84,7 +83,6 @@ public:
 protected:
     bool claimsTaps() const override { return visible_; }
     void claimed(Gesture& gesture) override;
-    void onDestroy() override;
 
 private:
     void dartTo(const tessomar::vec2& target);
@@ -121,7 +119,6 @@ public:
 
 protected:
     void claimed(Gesture& gesture) override;
-    void onDestroy() override;
 
 private:
     void chooseFlower(std::optional<std::size_t> index);

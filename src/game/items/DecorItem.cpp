@@ -25,19 +25,17 @@ void DecorItem::moveHitCircle(const tessomar::vec2& position) {
     if (app().config.debug.drawBounds) hitCircle_.draw();
 }
 
-void DecorItem::listenToTaps(const std::shared_ptr<DecorItem>& self) {
-    std::weak_ptr<DecorItem> weak = self;
-    taps_ = tessomar::ctx().bus.on<TapDetected>([weak](const TapDetected& e) {
-        auto item = weak.lock();
-        if (!item || !item->alive() || !e.gesture || !item->claimsTaps()) return;
-        if (!item->hitCircle_.containsPoint(e.gesture->firstPoint())) return;
-        e.gesture->registerTap(item, kTapPriority);
-        item->claimed(*e.gesture);
-    });
+void DecorItem::listenToTaps() {
+    own(tessomar::ctx().bus.on<TapDetected>(
+        callback<DecorItem>([](DecorItem& item, const TapDetected& e) {
+            if (!e.gesture || !item.claimsTaps()) return;
+            if (!item.hitCircle_.containsPoint(e.gesture->firstPoint())) return;
+            e.gesture->registerTap(item.sharedSelf<DecorItem>(), kTapPriority);
+            item.claimed(*e.gesture);
+        })));
 }
 
 void DecorItem::onDestroy() {
-    taps_.reset();
     hitCircle_.destroy();
     StageItem::onDestroy();
 }

@@ -27,20 +27,20 @@ protected:
     // The circle: the item's position plus the tuning's offset, its radius.
     void setupHitCircle(const tessomar::vec2& position, const HitBox& tuning);
     void moveHitCircle(const tessomar::vec2& position);
-    // Starts listening to taps; `self` is the item itself.
-    void listenToTaps(const std::shared_ptr<DecorItem>& self);
+    // Starts listening to taps.
+    void listenToTaps();
     // Whether the item takes taps now (a creature flying off does not).
     virtual bool claimsTaps() const { return true; }
     // A tap it claimed, whether or not the gesture then picks it.
     virtual void claimed(Gesture& gesture) { (void)gesture; }
     // The gesture picked it (its tap hit is counted already).
     virtual void hitDecor(Gesture& gesture) { (void)gesture; }
+    // The circle is no object: its outline goes by hand.
     void onDestroy() override;
 
 private:
     tessomar::circle hitCircle_;
     tessomar::vec2 offset_;
-    tessomar::Subscription taps_;
 };
 
 }  // namespace pb

@@ -15,7 +15,6 @@
 
 namespace pb {
 
-using items::cancel;
 using items::uniform;
 
 namespace {
@@ -35,80 +34,62 @@ std::shared_ptr<Flower> Flower::create(const Options& o) {
     self->right_ = tessomar::ctx().platform.random() < 0.5;
     self->legTime_ = uniform(0.4, 0.6);
     // The emitter first, so the petals start beneath the flower.
-    self->petals_ = tessomar::ParticleEmitter::create(
+    self->petals_ = self->own(tessomar::ParticleEmitter::create(
         {.name = "flowerPetals",
          .position = o.position,
          .particles = {{o.color + "Petal", {.rate = 100, .duration = 0.1}}},
          .group = o.group,
          .createSubGroup = true,
-         .autoStart = false});
-    self->sprite_ = tessomar::Sprite::create(
-        {.spriteSet = "flower_" + o.color,
-         .animation = "idle",
-         .display = {
-             .group = o.group, .position = o.position, .rotation = self->right_ ? -kLean : kLean}});
+         .autoStart = false}));
+    self->sprite_ = self->own(
+        tessomar::Sprite::create({.spriteSet = "flower_" + o.color,
+                                  .animation = "idle",
+                                  .display = {.group = o.group,
+                                              .position = o.position,
+                                              .rotation = self->right_ ? -kLean : kLean}}));
     self->setupHitCircle(o.position, app().config.game.flower.hitBox);
-    self->listenToTaps(self);
+    self->listenToTaps();
     self->sway();
     return self;
 }
 
-std::weak_ptr<Flower> Flower::weakSelf() {
-    return sharedSelf<Flower>();
-}
-
 void Flower::sway() {
-    auto weak = weakSelf();
-    tween_ = tnt::newTransition(sprite_->getDisplayObject(),
-                                {.time = legTime_ * 1000,
-                                 .properties = {{"rotation", right_ ? kLean : -kLean}},
-                                 .transition = platform::easing::inOutQuad,
-                                 .onComplete = [weak](auto&, auto&) {
-                                     auto self = weak.lock();
-                                     if (!self || !self->alive()) return;
-                                     if (self->phase_ != Phase::Moving) return;
-                                     self->right_ = !self->right_;
-                                     self->sway();
-                                 }});
+    own(tween_, tnt::newTransition(sprite_->getDisplayObject(),
+                                   {.time = legTime_ * 1000,
+                                    .properties = {{"rotation", right_ ? kLean : -kLean}},
+                                    .transition = platform::easing::inOutQuad,
+                                    .onComplete = callback<Flower>([](Flower& f, auto&, auto&) {
+                                        if (f.phase_ != Phase::Moving) return;
+                                        f.right_ = !f.right_;
+                                        f.sway();
+                                    })}));
 }
 
 void Flower::hitDecor(Gesture&) {
     if (phase_ != Phase::Moving) return;  // regrowing: the tap only counts
     sprite_->play("hit");
-    cancel(tween_);
+    tween_.clear();
     petals_->start();
     tessomar::Sound::create("mushroom_hit", {.pan = pan_});
     impact(position_);
-    cancel(regrowTimer_);
-    auto weak = weakSelf();
-    regrowTimer_ = tnt::newTimer(350, [weak](const tnt::TimerEvent&) {
-        if (auto self = weak.lock(); self && self->alive()) self->regrow();
-    });
+    regrowTimer_.clear();
+    own(regrowTimer_, tnt::newTimer(350, callback<Flower>([](Flower& f, const tnt::TimerEvent&) {
+                                        f.regrow();
+                                    })));
 }
 
 void Flower::regrow() {
-    regrowTimer_.reset();
+    (void)regrowTimer_.release();  // spent
     phase_ = Phase::Spawning;
     sprite_->play("idle");
     sprite_->setScale(0.4);
-    auto weak = weakSelf();
-    tween_ = tnt::newTransition(sprite_->getDisplayObject(),
-                                {.time = 150,
-                                 .properties = {{"xScale", 1}, {"yScale", 1}},
-                                 .onComplete = [weak](auto&, auto&) {
-                                     auto self = weak.lock();
-                                     if (!self || !self->alive()) return;
-                                     self->phase_ = Phase::Moving;
-                                     self->sway();
-                                 }});
-}
-
-void Flower::onDestroy() {
-    cancel(tween_);
-    cancel(regrowTimer_);
-    if (petals_ && petals_->alive()) petals_->destroy();
-    if (sprite_ && sprite_->alive()) sprite_->destroy();
-    DecorItem::onDestroy();
+    own(tween_, tnt::newTransition(sprite_->getDisplayObject(),
+                                   {.time = 150,
+                                    .properties = {{"xScale", 1}, {"yScale", 1}},
+                                    .onComplete = callback<Flower>([](Flower& f, auto&, auto&) {
+                                        f.phase_ = Phase::Moving;
+                                        f.sway();
+                                    })}));
 }
 
 // --- Mushroom ----------------------------------------------------------------
@@ -134,7 +115,7 @@ std::shared_ptr<Mushroom> Mushroom::create(const Options& o) {
     self->color_ = o.color;
     self->position_ = o.position;
     self->pan_ = app().gameUtils.computePan(o.position);
-    self->group_ = platform::Group::create();
+    self->group_ = self->own(platform::Group::create());
     self->group_->x = o.position.x;
     self->group_->y = o.position.y;
     if (o.group) o.group->insert(self->group_);
@@ -143,26 +124,27 @@ std::shared_ptr<Mushroom> Mushroom::create(const Options& o) {
 
     const double p = uniform(1.25, 1.75);
     self->legTime_ = p;
-    self->swing_ = tessomar::TimelinePlayer::create(
+    self->swing_ = self->own(tessomar::TimelinePlayer::create(
         {.timeline = tessomar::makeTimeline({{.action = "swingRight", .from = 0.0, .to = p},
                                              {.action = "swingLeft", .from = p, .to = 2 * p}}),
          .target = self,
-         .loop = true});
+         .loop = true}));
     // Start somewhere in the cycle: a whole number of seconds, 1 to floor(2p).
     const auto seconds =
         tessomar::ctx().platform.randomInt(1, static_cast<long>(std::floor(2 * p)));
     self->swing_->forward(static_cast<double>(seconds));
     self->swing_->play();
-    self->listenToTaps(self);
+    self->listenToTaps();
     return self;
 }
 
 void Mushroom::makeSprite(const std::string& look, double rotation) {
-    if (sprite_ && sprite_->alive()) sprite_->destroy();
-    sprite_ = tessomar::Sprite::create(
-        {.spriteSet = "mushroom_" + look + "_" + color_,
-         .animation = "idle",
-         .display = {.group = group_.get(), .anchor = "bc", .rotation = rotation}});
+    own(sprite_, [&] {
+        return tessomar::Sprite::create(
+            {.spriteSet = "mushroom_" + look + "_" + color_,
+             .animation = "idle",
+             .display = {.group = group_.get(), .anchor = "bc", .rotation = rotation}});
+    });
 }
 
 const tessomar::ActionTable& Mushroom::actions() const {
@@ -193,23 +175,12 @@ void Mushroom::hitDecor(Gesture&) {
     swing_->pause();
     tessomar::Sound::create("mushroom_hit", {.pan = pan_});
     impact(position_ + tessomar::vec2{-1, -7});
-    cancel(recovery_);
-    std::weak_ptr<Mushroom> weak = sharedSelf<Mushroom>();
-    recovery_ = tnt::newTimer(1000, [weak](const tnt::TimerEvent&) {
-        auto self = weak.lock();
-        if (!self || !self->alive()) return;
-        self->recovery_.reset();
-        self->sprite_->play("idle");
-        self->swing_->resume();
-    });
-}
-
-void Mushroom::onDestroy() {
-    cancel(recovery_);
-    if (swing_ && swing_->alive()) swing_->destroy();
-    if (sprite_ && sprite_->alive()) sprite_->destroy();
-    if (group_) group_->removeSelf();
-    DecorItem::onDestroy();
+    recovery_.clear();
+    own(recovery_, tnt::newTimer(1000, callback<Mushroom>([](Mushroom& m, const tnt::TimerEvent&) {
+                                     (void)m.recovery_.release();  // spent
+                                     m.sprite_->play("idle");
+                                     m.swing_->resume();
+                                 })));
 }
 
 }  // namespace pb

@@ -36,12 +36,10 @@ public:
 
 protected:
     void hitDecor(Gesture& gesture) override;
-    void onDestroy() override;
 
 private:
     void sway();
     void regrow();
-    std::weak_ptr<Flower> weakSelf();
 
     tessomar::vec2 position_;
     double pan_ = 0;
@@ -50,8 +48,8 @@ private:
     double legTime_ = 0.5;
     std::shared_ptr<tessomar::ParticleEmitter> petals_;
     std::shared_ptr<tessomar::Sprite> sprite_;
-    std::shared_ptr<tnt::TntTransition> tween_;
-    std::shared_ptr<tnt::TntTimer> regrowTimer_;
+    tessomar::Slot<tnt::TntTransition> tween_;
+    tessomar::Slot<tnt::TntTimer> regrowTimer_;
 };
 
 // A mushroom swings about its foot; a tap squashes it for a second.
@@ -70,7 +68,7 @@ public:
     // A new look, keeping the angle; the swing and a recovery go on.
     void setStyle(const std::string& look);
 
-    bool squashed() const { return recovery_ != nullptr; }
+    bool squashed() const { return static_cast<bool>(recovery_); }
     double legTime() const { return legTime_; }
     tessomar::Sprite& sprite() { return *sprite_; }
 
@@ -79,7 +77,6 @@ public:
 protected:
     const tessomar::ActionTable& actions() const override;
     void hitDecor(Gesture& gesture) override;
-    void onDestroy() override;
 
 private:
     void swingRight(const tessomar::TimelineCall& call);
@@ -91,9 +88,9 @@ private:
     double pan_ = 0;
     double legTime_ = 1.5;
     std::shared_ptr<platform::Group> group_;
-    std::shared_ptr<tessomar::Sprite> sprite_;
+    tessomar::Slot<tessomar::Sprite> sprite_;
     std::shared_ptr<tessomar::TimelinePlayer> swing_;
-    std::shared_ptr<tnt::TntTimer> recovery_;
+    tessomar::Slot<tnt::TntTimer> recovery_;
 };
 
 }  // namespace pb

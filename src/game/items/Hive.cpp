@@ -29,24 +29,21 @@ std::shared_ptr<Hive> Hive::create(const Options& o) {
     self->hitBox_ = tessomar::obb(o.position, tuning.hitBox.width, tuning.hitBox.height);
     self->updateHitBox();
 
-    self->group_ = platform::Group::create();
+    self->group_ = self->own(platform::Group::create());
     self->group_->x = o.position.x;
     self->group_->y = o.position.y;
     app().groups[Layer::Hives].insert(self->group_);
-    self->sprite_ = tessomar::Sprite::create(
-        {.spriteSet = "hive", .animation = "idle", .display = {.group = self->group_.get()}});
-    self->bees_ = Bees::create({.group = self->group_.get()});
+    self->sprite_ = self->own(tessomar::Sprite::create(
+        {.spriteSet = "hive", .animation = "idle", .display = {.group = self->group_.get()}}));
+    self->own(self->bees_, Bees::create({.group = self->group_.get()}));
 
-    std::weak_ptr<Hive> weak = self;
     auto& bus = tessomar::ctx().bus;
-    self->starts_ = bus.on<GestureStarted>([weak](const GestureStarted& e) {
-        if (auto hive = weak.lock(); hive && hive->alive() && e.gesture)
-            hive->gestureStarted(*e.gesture);
-    });
-    self->swipes_ = bus.on<SwipeDetected>([weak](const SwipeDetected& e) {
-        if (auto hive = weak.lock(); hive && hive->alive() && e.gesture)
-            hive->swipeDetected(*e.gesture);
-    });
+    self->own(bus.on<GestureStarted>(self->callback<Hive>([](Hive& hive, const GestureStarted& e) {
+        if (e.gesture) hive.gestureStarted(*e.gesture);
+    })));
+    self->own(bus.on<SwipeDetected>(self->callback<Hive>([](Hive& hive, const SwipeDetected& e) {
+        if (e.gesture) hive.swipeDetected(*e.gesture);
+    })));
     self->registerAsRogue();
     return self;
 }
@@ -144,8 +141,7 @@ void Hive::hitBear() {
     velocity_ = velocity_.x > 0 ? tessomar::vec2{-50, -40} : tessomar::vec2{50, -40};
     rotationSpeed_ = -360;
     if (bees_) {
-        bees_->destroy();
-        bees_.reset();
+        bees_.clear();
     }
 }
 
@@ -157,8 +153,6 @@ bool Hive::strike(AnimalInterface& bear) {
 }
 
 void Hive::onDestroy() {
-    starts_.reset();
-    swipes_.reset();
     // Let go of the fingers still following, so no gesture calls back a spent hive.
     for (auto& weak : following_)
         if (auto gesture = weak.lock(); gesture && gesture->alive()) gesture->removeListener(*this);
@@ -166,11 +160,7 @@ void Hive::onDestroy() {
     withdrawAsRogue();
     if (spawnSound_ && spawnSound_->alive()) spawnSound_->stop();
     spawnSound_.reset();
-    if (bees_ && bees_->alive()) bees_->destroy();
-    bees_.reset();
-    if (sprite_ && sprite_->alive()) sprite_->destroy();
     hitBox_.destroy();
-    if (group_) group_->removeSelf();
     RogueElement::onDestroy();
 }
 

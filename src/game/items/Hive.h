@@ -39,7 +39,7 @@ public:
     double rotation() const { return rotation_; }
     double maxSpeed() const { return maxSpeed_; }
     const tessomar::obb& hitBox() const { return hitBox_; }
-    bool hasBees() const { return bees_ != nullptr; }
+    bool hasBees() const { return static_cast<bool>(bees_); }
 
     bool hasEnterFrame() const override { return true; }
     void enterFrame(const tessomar::Frame& frame) override;
@@ -61,6 +61,7 @@ public:
     static constexpr double kThrowSpeed = 400;
 
 protected:
+    // Not a release: the gestures still following it and the tracker let go of it here.
     void onDestroy() override;
 
 private:
@@ -79,11 +80,10 @@ private:
     tessomar::vec2 boxOffset_;
     std::shared_ptr<platform::Group> group_;
     std::shared_ptr<tessomar::Sprite> sprite_;
-    std::shared_ptr<Bees> bees_;
+    tessomar::Slot<Bees> bees_;
     std::shared_ptr<tessomar::Sound> spawnSound_;
     // Gestures it follows, so it can let go of them when it goes.
     std::vector<std::weak_ptr<Gesture>> following_;
-    tessomar::Subscription starts_, swipes_;
 };
 
 }  // namespace pb

@@ -7,19 +7,19 @@ namespace pb {
 std::weak_ptr<Wave> Wave::create(const Options& o) {
     auto self = make<Wave>();
     self->position = o.position;
-    self->sprite = tessomar::Sprite::create(
+    self->sprite = self->own(tessomar::Sprite::create(
         {.spriteSet = "wave",
          .animation = o.animation,
-         .display = {.group = o.group, .position = o.position, .scale = 0.05, .opacity = 0}});
+         .display = {.group = o.group, .position = o.position, .scale = 0.05, .opacity = 0}}));
     const double d = o.duration;
-    self->timeline_ =
+    self->timeline_ = self->own(
         tessomar::TimelinePlayer::create({.timeline = tessomar::makeTimeline({
                                               {.action = "grow", .from = 0, .to = d},
                                               {.action = "fadeIn", .from = 0, .to = 0.1 * d},
                                               {.action = "fadeOut", .from = 0.75 * d, .to = d},
                                               {.action = "end", .at = d},
                                           }),
-                                          .target = self});
+                                          .target = self}));
     self->timeline_->play();
     // The tracker owns it from here on.
     self->registerAsRogue();
@@ -58,8 +58,6 @@ void Wave::end(const tessomar::TimelineCall&) {
 }
 
 void Wave::onDestroy() {
-    if (timeline_ && timeline_->alive()) timeline_->destroy();
-    if (sprite && sprite->alive()) sprite->destroy();
     withdrawAsRogue();
     RogueElement::onDestroy();
 }

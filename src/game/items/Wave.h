@@ -42,6 +42,7 @@ public:
 
 protected:
     const tessomar::ActionTable& actions() const override;
+    // Not a release: it leaves the rogue tracker.
     void onDestroy() override;
 
 private:

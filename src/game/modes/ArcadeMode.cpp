@@ -107,10 +107,10 @@ void ArcadeMode::build(const GameOptions& options) {
     // The test run plays hard whatever it is given.
     if (difficulty == Difficulty::Challenge || testAnimals) difficulty = Difficulty::Hard;
     int first = options.level.value_or(1);
-    fader_ = Fader::create({.faded = true});
+    own(fader_, Fader::create({.faded = true}));
 
     const int listSize = game.config.modes.arcade.size();
-    player_ = Player::create({.mode = GameModeId::Arcade});
+    own(player_, Player::create({.mode = GameModeId::Arcade}));
     maxContinues = game.config.game.player.continues;
     if (options.restoreSave) {
         if (!restore(listSize)) return;
@@ -132,7 +132,8 @@ void ArcadeMode::build(const GameOptions& options) {
     tessomar::Sound::loadSounds(modifiers.sounds);
     tessomar::Sprite::loadSheets(modifiers.sheets);
 
-    hud_ = Hud::create({.player = player_, .mode = "arcade", .hearts = true, .comboTube = true});
+    own(hud_,
+        Hud::create({.player = player_, .mode = "arcade", .hearts = true, .comboTube = true}));
     fw.bus.send(StartGame{.mode = GameModeId::Arcade, .restoreSave = options.restoreSave});
 
     const bool oob = modifiers.transitions.oob, warp = modifiers.transitions.warp;
@@ -145,12 +146,13 @@ void ArcadeMode::build(const GameOptions& options) {
     }
 
     auto& bus = fw.bus;
-    listeners_.push_back(bus.on<LevelTransitionEnded>(callback(&ArcadeMode::levelTransitionEnded)));
-    listeners_.push_back(bus.on<LevelScore>(callback(&ArcadeMode::levelScore)));
-    listeners_.push_back(bus.on<LevelStopped>(callback(&ArcadeMode::levelStopped)));
-    listeners_.push_back(bus.on<PlayerDied>(callback(&ArcadeMode::playerDied)));
-    listeners_.push_back(bus.on<GameContinue>(callback(&ArcadeMode::gameContinue)));
-    listeners_.push_back(bus.on<SaveGame>(callback(&ArcadeMode::saveGame)));
+    // Deaf before the teardown: the level it destroys still reports its stop.
+    ownFirst(bus.on<LevelTransitionEnded>(callback(&ArcadeMode::levelTransitionEnded)));
+    ownFirst(bus.on<LevelScore>(callback(&ArcadeMode::levelScore)));
+    ownFirst(bus.on<LevelStopped>(callback(&ArcadeMode::levelStopped)));
+    ownFirst(bus.on<PlayerDied>(callback(&ArcadeMode::playerDied)));
+    ownFirst(bus.on<GameContinue>(callback(&ArcadeMode::gameContinue)));
+    ownFirst(bus.on<SaveGame>(callback(&ArcadeMode::saveGame)));
     loadLevel(start);
 }
 
@@ -174,18 +176,20 @@ bool ArcadeMode::restore(int levelCount) {
 
 void ArcadeMode::startGameStats(int firstLevel) {
     const auto badgesRecord = SaveData(app().data()).badges();
-    gameStats_ = GameStats::create({.difficulty = difficulty,
-                                    .firstLevel = firstLevel,
-                                    .badges = badgesRecord ? BadgeModifiers::equipped(*badgesRecord)
-                                                           : std::vector<std::string>{}});
+    // A continue's record is made once the last one went.
+    own(gameStats_, [&] {
+        return GameStats::create({.difficulty = difficulty,
+                                  .firstLevel = firstLevel,
+                                  .badges = badgesRecord ? BadgeModifiers::equipped(*badgesRecord)
+                                                         : std::vector<std::string>{}});
+    });
 }
 
 // --- Levels ---------------------------------------------------------------------------
 
 void ArcadeMode::loadLevel(int id) {
     auto& fw = tessomar::ctx();
-    if (level_ && level_->alive()) level_->destroy();
-    level_.reset();
+    level_.clear();
     if (definition_) {
         fw.utils.print("[Level] Unload resources");
         unloadResources(*definition_);
@@ -200,9 +204,7 @@ void ArcadeMode::loadLevel(int id) {
     if (environment_ && environment_->id != definition_->environment) {
         fader_->fadeOut({.fadeEnd = callback<ArcadeMode>([](ArcadeMode& m) {
                              m.clearParticles();
-                             if (m.environment_ && m.environment_->alive())
-                                 m.environment_->destroy();
-                             m.environment_.reset();
+                             m.environment_.clear();
                              m.doLoadLevel(true);
                          })});
         return;
@@ -239,18 +241,20 @@ void ArcadeMode::playTransition(bool muteMusic) {
     else if (player_->health <= 5)
         face = "fail";
     const auto& t = modifiers.transitions;
-    if (transition_ && transition_->alive()) transition_->destroy();
-    transition_ = LevelTransition::create(
-        {.id = *definition_->transition,
-         .dovuFace = face,
-         .glitch = modifiers.glitchActive(),
-         .oob = t.oob,
-         .warp = t.warp,
-         .noAnimals = t.noAnimals,
-         .secondAnimal = levelId % 2 == 0,
-         .killable = {.porcupines = modifiers.kind("porcupine") &&
-                                    modifiers.kind("porcupine")->flag("canDie", false)},
-         .muteMusic = muteMusic});
+    // The old walk stops its music before the new one starts its own.
+    own(transition_, [&] {
+        return LevelTransition::create(
+            {.id = *definition_->transition,
+             .dovuFace = face,
+             .glitch = modifiers.glitchActive(),
+             .oob = t.oob,
+             .warp = t.warp,
+             .noAnimals = t.noAnimals,
+             .secondAnimal = levelId % 2 == 0,
+             .killable = {.porcupines = modifiers.kind("porcupine") &&
+                                        modifiers.kind("porcupine")->flag("canDie", false)},
+             .muteMusic = muteMusic});
+    });
     fader_->fadeIn();
 }
 
@@ -262,9 +266,8 @@ void ArcadeMode::levelTransitionEnded(const LevelTransitionEnded&) {
 }
 
 void ArcadeMode::playLevel() {
-    if (transition_ && transition_->alive()) transition_->destroy();
-    transition_.reset();
-    if (!environment_) environment_ = Environment::create({.id = definition_->environment});
+    transition_.clear();
+    if (!environment_) own(environment_, Environment::create({.id = definition_->environment}));
     const auto& types = LevelTypes::game();
     const std::string type(levelTypeName(definition_->type));
     if (!types.has(type)) {
@@ -278,15 +281,15 @@ void ArcadeMode::playLevel() {
                "): the animal kind " + kind + " has no class yet: back to the title");
         return;
     }
-    level_ = types.create(type, {.id = levelId,
-                                 .lastLevel = levelId == maxLevels,
-                                 .difficulty = difficulty,
-                                 .penalties = penalties,
-                                 .level = {.player = player_,
-                                           .definition = definition_->record,
-                                           .fields = definition_,
-                                           .modifiers = modifiers,
-                                           .environment = environment_}});
+    own(level_, types.create(type, {.id = levelId,
+                                    .lastLevel = levelId == maxLevels,
+                                    .difficulty = difficulty,
+                                    .penalties = penalties,
+                                    .level = {.player = player_,
+                                              .definition = definition_->record,
+                                              .fields = definition_,
+                                              .modifiers = modifiers,
+                                              .environment = environment_}}));
     fader_->fadeIn();
 }
 
@@ -294,30 +297,30 @@ void ArcadeMode::levelStopped(const LevelStopped& event) {
     if (!playerAlive || ending_) return;
     auto scorer = std::dynamic_pointer_cast<ArcadeScorer>(event.scorer);
     const std::string type(levelTypeName(definition_->type));
-    stageClear_ = StageClear::create({.text = tessomar::translate("stageCleared", levelId),
-                                      .levelType = type,
-                                      .onStageClearEnd = callback<ArcadeMode>(
-                                          [scorer](ArcadeMode& m) { m.showResults(scorer); })});
+    own(stageClear_, StageClear::create({.text = tessomar::translate("stageCleared", levelId),
+                                         .levelType = type,
+                                         .onStageClearEnd = callback<ArcadeMode>(
+                                             [scorer](ArcadeMode& m) { m.showResults(scorer); })}));
 }
 
 void ArcadeMode::showResults(const std::shared_ptr<ArcadeScorer>& scorer) {
     if (!definition_->scoringWindow || !scorer) {
-        StageClear::fadeOut(std::move(stageClear_));
+        StageClear::fadeOut(stageClear_.release());
         loadNextLevel();
         return;
     }
-    scoreTable_ = scorer->createScoreTable(
-        {.canSave = levelId < maxLevels,
-         .totalScore = totalScore,
-         .onHide = callback<ArcadeMode>([](ArcadeMode& m) {
-             if (m.stageClear_) StageClear::fadeOut(std::move(m.stageClear_));
-         }),
-         .onWindowOut = callback<ArcadeMode>([](ArcadeMode& m) { m.resultsOut(); })});
+    own(scoreTable_, scorer->createScoreTable({.canSave = levelId < maxLevels,
+                                               .totalScore = totalScore,
+                                               .onHide = callback<ArcadeMode>([](ArcadeMode& m) {
+                                                   if (m.stageClear_)
+                                                       StageClear::fadeOut(m.stageClear_.release());
+                                               }),
+                                               .onWindowOut = callback<ArcadeMode>(
+                                                   [](ArcadeMode& m) { m.resultsOut(); })}));
 }
 
 void ArcadeMode::resultsOut() {
-    if (scoreTable_ && scoreTable_->alive()) scoreTable_->destroy();
-    scoreTable_.reset();
+    scoreTable_.clear();
     saveBadgesThen(callback<ArcadeMode>([](ArcadeMode& m) { m.afterBadges(); }));
 }
 
@@ -367,7 +370,7 @@ nlohmann::json ArcadeMode::sendGameStats(bool victory) {
     if (!gameStats_ || !gameStats_->alive()) return nlohmann::json::object();
     auto stats = gameStats_->attributes;
     gameStats_->send({.levelId = levelId, .score = totalScore, .victory = victory});
-    gameStats_.reset();
+    gameStats_.clear();
     tessomar::ctx().bus.send(ArcadeStats{.stats = stats});
     return stats;
 }
@@ -393,45 +396,42 @@ void ArcadeMode::playerDied(const PlayerDied&) {
     else
         ++penalties;
     tessomar::ctx().bus.send(GameOver{});
-    gameOverAnimation_ = GameOverAnimation::create(
-        {.onAnimationEnd = callback<ArcadeMode>([](ArcadeMode& m) {
-             m.fader_->fadeOut({.fadeEnd = m.callback<ArcadeMode>(
-                                    [](ArcadeMode& mode) { mode.showGameOver(); })});
-         })});
+    own(gameOverAnimation_,
+        GameOverAnimation::create({.onAnimationEnd = callback<ArcadeMode>([](ArcadeMode& m) {
+                                       m.fader_->fadeOut(
+                                           {.fadeEnd = m.callback<ArcadeMode>(
+                                                [](ArcadeMode& mode) { mode.showGameOver(); })});
+                                   })}));
     if (level_ && level_->alive()) level_->stopLevel(LevelStatus::GameOver);
 }
 
 // Behind the fader: the level goes and the game-over walk comes with its window.
 void ArcadeMode::showGameOver() {
     clearParticles();
-    if (gameOverAnimation_ && gameOverAnimation_->alive()) gameOverAnimation_->destroy();
-    gameOverAnimation_.reset();
+    gameOverAnimation_.clear();
     const auto stats = sendGameStats(false);
-    if (level_ && level_->alive()) level_->destroy();
-    level_.reset();
+    level_.clear();
     if (environment_) environment_->flushAnimals();
-    transition_ = GameOverTransition::create(
-        {.id = definition_->transition.value_or(GameOverTransition::kDefaultLayout),
-         .score = static_cast<double>(totalScore),
-         .level = levelId,
-         .difficulty = difficulty,
-         .stats = stats,
-         .scores = scoresJson(),
-         .secondAnimal = levelId % 2 == 0,
-         .continues = maxContinues - continuesUsed,
-         .glitch = modifiers.glitchActive()});
+    own(transition_, GameOverTransition::create({.id = definition_->transition.value_or(
+                                                     GameOverTransition::kDefaultLayout),
+                                                 .score = static_cast<double>(totalScore),
+                                                 .level = levelId,
+                                                 .difficulty = difficulty,
+                                                 .stats = stats,
+                                                 .scores = scoresJson(),
+                                                 .secondAnimal = levelId % 2 == 0,
+                                                 .continues = maxContinues - continuesUsed,
+                                                 .glitch = modifiers.glitchActive()}));
     fader_->fadeIn();
 }
 
 void ArcadeMode::gameContinue(const GameContinue&) {
     playerAlive = true;
     ++continuesUsed;
-    if (gameStats_ && gameStats_->alive()) gameStats_->destroy();
     startGameStats(levelId);
     player_->addHP(app().config.game.player.maxHealth);
     fader_->fadeOut({.fadeEnd = callback<ArcadeMode>([](ArcadeMode& m) {
-                         if (m.transition_ && m.transition_->alive()) m.transition_->destroy();
-                         m.transition_.reset();
+                         m.transition_.clear();
                          m.playTransition(true);
                      })});
 }
@@ -480,23 +480,22 @@ void ArcadeMode::endRun(const std::string& why) {
 }
 
 void ArcadeMode::onDestroy() {
-    listeners_.clear();
     Narrator::unmute();
-    if (gameStats_ && gameStats_->alive()) gameStats_->destroy();
-    if (scoreTable_ && scoreTable_->alive()) scoreTable_->destroy();
-    if (transition_ && transition_->alive()) transition_->destroy();
-    if (level_ && level_->alive()) level_->destroy();
-    if (environment_ && environment_->alive()) environment_->destroy();
+    gameStats_.clear();
+    scoreTable_.clear();
+    transition_.clear();
+    level_.clear();
+    environment_.clear();
     if (definition_) unloadResources(*definition_);
     if (currentMusic) {
         MusicPlayer::stop(0);
         tessomar::Sound::unloadSound(*currentMusic);
     }
-    if (stageClear_ && stageClear_->alive()) stageClear_->destroy();
-    if (gameOverAnimation_ && gameOverAnimation_->alive()) gameOverAnimation_->destroy();
-    if (hud_ && hud_->alive()) hud_->destroy();
-    if (player_ && player_->alive()) player_->destroy();
-    if (fader_ && fader_->alive()) fader_->destroy();
+    stageClear_.clear();
+    gameOverAnimation_.clear();
+    hud_.clear();
+    player_.clear();
+    fader_.clear();
     tessomar::Sprite::unloadSheets(kRunSheets);
     GameMode::onDestroy();
 }

@@ -69,6 +69,8 @@ public:
     const LevelDefinition* definition() const { return definition_; }
 
 protected:
+    // By hand: the level's things go before its sheets and sounds are unloaded,
+    // the HUD, the player and the fader after.
     void onDestroy() override;
 
 private:
@@ -102,17 +104,16 @@ private:
     const LevelDefinition* definition_ = nullptr;
     bool ending_ = false;
     bool restoredFromGameOver_ = false;
-    std::shared_ptr<Fader> fader_;
-    std::shared_ptr<Player> player_;
-    std::shared_ptr<Hud> hud_;
-    std::shared_ptr<GameStats> gameStats_;
-    std::shared_ptr<Environment> environment_;
-    std::shared_ptr<Level> level_;
-    std::shared_ptr<Environment> transition_;
-    std::shared_ptr<StageClear> stageClear_;
-    std::shared_ptr<ArcadeScoreTable> scoreTable_;
-    std::shared_ptr<GameOverAnimation> gameOverAnimation_;
-    std::vector<platform::Token> listeners_;
+    tessomar::Slot<Fader> fader_;
+    tessomar::Slot<Player> player_;
+    tessomar::Slot<Hud> hud_;
+    tessomar::Slot<GameStats> gameStats_;
+    tessomar::Slot<Environment> environment_;
+    tessomar::Slot<Level> level_;
+    tessomar::Slot<Environment> transition_;
+    tessomar::Slot<StageClear> stageClear_;
+    tessomar::Slot<ArcadeScoreTable> scoreTable_;
+    tessomar::Slot<GameOverAnimation> gameOverAnimation_;
 };
 
 }  // namespace pb

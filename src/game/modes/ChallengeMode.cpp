@@ -54,15 +54,15 @@ void ChallengeMode::build(const Options& options) {
         leave("[Challenge] No challenge " + id + ": back to the challenges");
         return;
     }
-    player_ = Player::create({.mode = GameModeId::Challenges});
+    own(player_, Player::create({.mode = GameModeId::Challenges}));
     isScoreChallenge = definition_->score;
-    hud_ = Hud::create({.player = player_,
-                        .mode = "challenges",
-                        .hearts = true,
-                        .time = !isScoreChallenge,
-                        .score = isScoreChallenge,
-                        .count = kinds_->traits(challengeTypeName(definition_->type)).count});
-    environment_ = Environment::create({.id = definition_->environment});
+    own(hud_, Hud::create({.player = player_,
+                           .mode = "challenges",
+                           .hearts = true,
+                           .time = !isScoreChallenge,
+                           .score = isScoreChallenge,
+                           .count = kinds_->traits(challengeTypeName(definition_->type)).count}));
+    own(environment_, Environment::create({.id = definition_->environment}));
     tessomar::Sprite::loadSheets(definition_->preload.sheets);
     tessomar::Sound::loadSounds(definition_->preload.sounds);
     if (definition_->music) tessomar::Sound::loadSound(*definition_->music);
@@ -70,9 +70,10 @@ void ChallengeMode::build(const Options& options) {
                              [](ChallengeMode& m, const tnt::TimerEvent&) { m.createLevel(); })));
 
     auto& bus = fw.bus;
-    listeners_.push_back(bus.on<LevelStopped>(callback(&ChallengeMode::levelStopped)));
-    listeners_.push_back(bus.on<PlayerHurt>(callback(&ChallengeMode::playerHurt)));
-    listeners_.push_back(bus.on<PlayerDied>(callback(&ChallengeMode::playerDied)));
+    // Deaf before the teardown: the level it destroys still reports its stop.
+    ownFirst(bus.on<LevelStopped>(callback(&ChallengeMode::levelStopped)));
+    ownFirst(bus.on<PlayerHurt>(callback(&ChallengeMode::playerHurt)));
+    ownFirst(bus.on<PlayerDied>(callback(&ChallengeMode::playerDied)));
 }
 
 void ChallengeMode::createLevel() {
@@ -83,9 +84,10 @@ void ChallengeMode::createLevel() {
               " has no class yet: back to the challenges");
         return;
     }
-    level_ = kinds_->create(
-        type,
-        {.id = id, .player = player_, .environment = environment_, .definition = definition_});
+    own(level_,
+        kinds_->create(
+            type,
+            {.id = id, .player = player_, .environment = environment_, .definition = definition_}));
     if (!level_)
         leave("[Challenge] " + id + ": the challenge could not start: back to the challenges");
 }
@@ -107,32 +109,32 @@ void ChallengeMode::playerHurt(const PlayerHurt&) {
 
 void ChallengeMode::levelStopped(const LevelStopped&) {
     if (!player_ || player_->health <= 0 || stageClear_ || scoreTable_) return;
-    stageClear_ = StageClear::create(
-        {.text = tessomar::translate("cleared"),
-         .levelType = "arcade",
-         .delay = 1.5,
-         .onStageClearEnd = callback<ChallengeMode>([](ChallengeMode& m) { m.showResults(); })});
+    own(stageClear_, StageClear::create({.text = tessomar::translate("cleared"),
+                                         .levelType = "arcade",
+                                         .delay = 1.5,
+                                         .onStageClearEnd = callback<ChallengeMode>(
+                                             [](ChallengeMode& m) { m.showResults(); })}));
 }
 
 void ChallengeMode::showResults() {
     const long score = level_ ? level_->score : 0;
     const double time = level_ ? level_->time : 0;
-    scoreTable_ = ChallengeScoreTable::create(
-        {.id = id,
-         .score =
-             isScoreChallenge ? std::optional<double>(static_cast<double>(score)) : std::nullopt,
-         .time = time,
-         .onHide = callback<ChallengeMode>([](ChallengeMode& m) {
-             if (m.stageClear_) StageClear::fadeOut(std::move(m.stageClear_));
-         }),
-         .onWindowOut = callback<ChallengeMode>([](ChallengeMode& m) { m.resultsOut(); }),
-         .challenges = challenges_});
+    own(scoreTable_,
+        ChallengeScoreTable::create(
+            {.id = id,
+             .score = isScoreChallenge ? std::optional<double>(static_cast<double>(score))
+                                       : std::nullopt,
+             .time = time,
+             .onHide = callback<ChallengeMode>([](ChallengeMode& m) {
+                 if (m.stageClear_) StageClear::fadeOut(m.stageClear_.release());
+             }),
+             .onWindowOut = callback<ChallengeMode>([](ChallengeMode& m) { m.resultsOut(); }),
+             .challenges = challenges_}));
 }
 
 void ChallengeMode::resultsOut() {
     saveBadgesThen(gotoChallenges);
-    if (scoreTable_ && scoreTable_->alive()) scoreTable_->destroy();
-    scoreTable_.reset();
+    scoreTable_.clear();
 }
 
 void ChallengeMode::playerDied(const PlayerDied&) {
@@ -140,12 +142,13 @@ void ChallengeMode::playerDied(const PlayerDied&) {
     auto& bus = tessomar::ctx().bus;
     bus.send(GameOver{});
     bus.send(tessomar::LogEvent{.id = "challengeFailed", .parameters = {{"id", id}}});
-    gameOverAnimation_ =
+    // The spent animation stays in its slot: the run dies once.
+    own(gameOverAnimation_,
         GameOverAnimation::create({.onAnimationEnd = callback<ChallengeMode>([](ChallengeMode& m) {
-                                       if (m.gameOverAnimation_ && m.gameOverAnimation_->alive())
+                                       if (m.gameOverAnimation_->alive())
                                            m.gameOverAnimation_->destroy();
                                        gotoChallenges();
-                                   })});
+                                   })}));
     if (level_ && level_->alive()) level_->stopLevel(LevelStatus::GameOver);
 }
 
@@ -162,14 +165,13 @@ bool ChallengeMode::back() {
 }
 
 void ChallengeMode::onDestroy() {
-    listeners_.clear();
-    if (gameOverAnimation_ && gameOverAnimation_->alive()) gameOverAnimation_->destroy();
-    if (stageClear_ && stageClear_->alive()) stageClear_->destroy();
-    if (scoreTable_ && scoreTable_->alive()) scoreTable_->destroy();
-    if (level_ && level_->alive()) level_->destroy();
-    if (environment_ && environment_->alive()) environment_->destroy();
-    if (hud_ && hud_->alive()) hud_->destroy();
-    if (player_ && player_->alive()) player_->destroy();
+    gameOverAnimation_.clear();
+    stageClear_.clear();
+    scoreTable_.clear();
+    level_.clear();
+    environment_.clear();
+    hud_.clear();
+    player_.clear();
     if (definition_) {
         tessomar::Sprite::unloadSheets(definition_->unload.sheets);
         tessomar::Sound::unloadSounds(definition_->unload.sounds);

@@ -57,6 +57,7 @@ public:
     GameOverAnimation* gameOverAnimation() const { return gameOverAnimation_.get(); }
 
 protected:
+    // By hand: its sheets and sounds are unloaded once everything that shows them went.
     void onDestroy() override;
 
 private:
@@ -74,14 +75,13 @@ private:
     const ChallengesConfig* challenges_ = nullptr;
     const ChallengeKinds* kinds_ = nullptr;
     bool leaving_ = false;
-    std::shared_ptr<Player> player_;
-    std::shared_ptr<Hud> hud_;
-    std::shared_ptr<Environment> environment_;
-    std::shared_ptr<Level> level_;
-    std::shared_ptr<StageClear> stageClear_;
-    std::shared_ptr<ChallengeScoreTable> scoreTable_;
-    std::shared_ptr<GameOverAnimation> gameOverAnimation_;
-    std::vector<platform::Token> listeners_;
+    tessomar::Slot<Player> player_;
+    tessomar::Slot<Hud> hud_;
+    tessomar::Slot<Environment> environment_;
+    tessomar::Slot<Level> level_;
+    tessomar::Slot<StageClear> stageClear_;
+    tessomar::Slot<ChallengeScoreTable> scoreTable_;
+    tessomar::Slot<GameOverAnimation> gameOverAnimation_;
 };
 
 }  // namespace pb

@@ -94,14 +94,14 @@ void SpeedrunMode::build() {
     auto& fw = tessomar::ctx();
     tessomar::Sprite::loadSheets(sheets());
     tessomar::Sound::loadSounds(sounds());
-    fader_ = Fader::create({.faded = true});
-    player_ = Player::create({.mode = GameModeId::Speedrun});
-    hud_ = Hud::create({.player = player_,
-                        .mode = "speedrun",
-                        .time = true,
-                        .count = true,
-                        .speed = true,
-                        .visible = false});
+    own(fader_, Fader::create({.faded = true}));
+    own(player_, Player::create({.mode = GameModeId::Speedrun}));
+    own(hud_, Hud::create({.player = player_,
+                           .mode = "speedrun",
+                           .time = true,
+                           .count = true,
+                           .speed = true,
+                           .visible = false}));
     auto& bus = fw.bus;
     bus.send(SetHudVisible{.visible = false});
     const double best = SavedHighscores(SaveData(app().data()).highscores()).speedrun();
@@ -113,9 +113,9 @@ void SpeedrunMode::build() {
                           else
                               m.playWalk();
                       })));
-    listeners_.push_back(
-        bus.on<LevelTransitionEnded>(callback(&SpeedrunMode::levelTransitionEnded)));
-    listeners_.push_back(bus.on<LevelStopped>(callback(&SpeedrunMode::levelStopped)));
+    // Deaf before the teardown: the level it destroys still reports its stop.
+    ownFirst(bus.on<LevelTransitionEnded>(callback(&SpeedrunMode::levelTransitionEnded)));
+    ownFirst(bus.on<LevelStopped>(callback(&SpeedrunMode::levelStopped)));
 }
 
 Environment* SpeedrunMode::transition() const {
@@ -123,10 +123,10 @@ Environment* SpeedrunMode::transition() const {
 }
 
 void SpeedrunMode::playWalk() {
-    transition_ = LevelTransition::create({.id = "transitionEarlySpring",
-                                           .dovuFace = "neutral",
-                                           .killable = {.porcupines = false},
-                                           .muteMusic = false});
+    own(transition_, LevelTransition::create({.id = "transitionEarlySpring",
+                                              .dovuFace = "neutral",
+                                              .killable = {.porcupines = false},
+                                              .muteMusic = false}));
     fader_->fadeIn();
 }
 
@@ -139,40 +139,39 @@ void SpeedrunMode::levelTransitionEnded(const LevelTransitionEnded&) {
 }
 
 void SpeedrunMode::startLevel() {
-    if (transition_ && transition_->alive()) transition_->destroy();
-    transition_.reset();
+    transition_.clear();
     tessomar::ctx().bus.send(SetHudVisible{.visible = true});
-    environment_ = Environment::create({.id = "stageSpeedrun"});
-    level_ = SpeedrunLevel::create({.player = player_,
-                                    .definition = {{"name", "Speedrun"}},
-                                    .modifiers = modifiers(),
-                                    .environment = environment_});
+    own(environment_, Environment::create({.id = "stageSpeedrun"}));
+    own(level_, SpeedrunLevel::create({.player = player_,
+                                       .definition = {{"name", "Speedrun"}},
+                                       .modifiers = modifiers(),
+                                       .environment = environment_.shared()}));
     fader_->fadeIn();
 }
 
 void SpeedrunMode::levelStopped(const LevelStopped&) {
     // The speedrun level stops only when it is won.
     if (stageClear_ || scoreTable_) return;
-    stageClear_ = StageClear::create(
-        {.text = tessomar::translate("speedrunCleared"),
-         .levelType = "boss",
-         .delay = 5,
-         .onStageClearEnd = callback<SpeedrunMode>([](SpeedrunMode& m) { m.showResults(); })});
+    own(stageClear_, StageClear::create({.text = tessomar::translate("speedrunCleared"),
+                                         .levelType = "boss",
+                                         .delay = 5,
+                                         .onStageClearEnd = callback<SpeedrunMode>(
+                                             [](SpeedrunMode& m) { m.showResults(); })}));
 }
 
 void SpeedrunMode::showResults() {
     if (!level_ || !level_->alive()) return;
-    scoreTable_ = level_->showScoreWindow(
-        {.onHide = callback<SpeedrunMode>([](SpeedrunMode& m) {
-             if (m.stageClear_) StageClear::fadeOut(std::move(m.stageClear_));
-         }),
-         .onWindowOut = callback<SpeedrunMode>([](SpeedrunMode& m) { m.resultsOut(); })});
+    own(scoreTable_, level_->showScoreWindow({.onHide = callback<SpeedrunMode>([](SpeedrunMode& m) {
+                                                  if (m.stageClear_)
+                                                      StageClear::fadeOut(m.stageClear_.release());
+                                              }),
+                                              .onWindowOut = callback<SpeedrunMode>(
+                                                  [](SpeedrunMode& m) { m.resultsOut(); })}));
 }
 
 void SpeedrunMode::resultsOut() {
     saveBadgesThen([] { SceneSwitcher::gotoScene(SpeedrunOptions{}); });
-    if (scoreTable_ && scoreTable_->alive()) scoreTable_->destroy();
-    scoreTable_.reset();
+    scoreTable_.clear();
 }
 
 void SpeedrunMode::enterFrame(const Frame& frame) {
@@ -188,15 +187,14 @@ bool SpeedrunMode::back() {
 }
 
 void SpeedrunMode::onDestroy() {
-    listeners_.clear();
-    if (transition_ && transition_->alive()) transition_->destroy();
-    if (stageClear_ && stageClear_->alive()) stageClear_->destroy();
-    if (scoreTable_ && scoreTable_->alive()) scoreTable_->destroy();
-    if (level_ && level_->alive()) level_->destroy();
-    if (environment_ && environment_->alive()) environment_->destroy();
-    if (hud_ && hud_->alive()) hud_->destroy();
-    if (player_ && player_->alive()) player_->destroy();
-    if (fader_ && fader_->alive()) fader_->destroy();
+    transition_.clear();
+    stageClear_.clear();
+    scoreTable_.clear();
+    level_.clear();
+    environment_.clear();
+    hud_.clear();
+    player_.clear();
+    fader_.clear();
     tessomar::Sound::unloadSounds(sounds());
     tessomar::Sprite::unloadSheets(sheets());
     GameMode::onDestroy();

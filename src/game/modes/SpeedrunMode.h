@@ -48,6 +48,7 @@ public:
     Fader* fader() const { return fader_.get(); }
 
 protected:
+    // By hand: its sheets and sounds are unloaded once everything that shows them went.
     void onDestroy() override;
 
 private:
@@ -60,15 +61,14 @@ private:
     void levelTransitionEnded(const LevelTransitionEnded& event);
     void levelStopped(const LevelStopped& event);
 
-    std::shared_ptr<Fader> fader_;
-    std::shared_ptr<Player> player_;
-    std::shared_ptr<Hud> hud_;
-    std::shared_ptr<LevelTransition> transition_;
-    std::shared_ptr<Environment> environment_;
-    std::shared_ptr<SpeedrunLevel> level_;
-    std::shared_ptr<StageClear> stageClear_;
-    std::shared_ptr<SpeedrunScoreTable> scoreTable_;
-    std::vector<platform::Token> listeners_;
+    tessomar::Slot<Fader> fader_;
+    tessomar::Slot<Player> player_;
+    tessomar::Slot<Hud> hud_;
+    tessomar::Slot<LevelTransition> transition_;
+    tessomar::Slot<Environment> environment_;
+    tessomar::Slot<SpeedrunLevel> level_;
+    tessomar::Slot<StageClear> stageClear_;
+    tessomar::Slot<SpeedrunScoreTable> scoreTable_;
 };
 
 }  // namespace pb

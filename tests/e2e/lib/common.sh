@@ -24,10 +24,11 @@ fail() {
 }
 
 # Starts a private X server and exports DISPLAY. The server picks a free
-# display itself, so window tests can run side by side.
+# display itself, so window tests can run side by side. Arguments after the
+# screen size go to Xvfb.
 start_xvfb() {
   local n=""
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x800x24}" -nolisten tcp 3>"$e2e_tmp/display" >"$e2e_tmp/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x800x24}" "${@:2}" -nolisten tcp 3>"$e2e_tmp/display" >"$e2e_tmp/xvfb.log" 2>&1 &
   e2e_pids+=($!)
   for _ in $(seq 1 200); do
     n=$(head -n 1 "$e2e_tmp/display" 2>/dev/null || true)

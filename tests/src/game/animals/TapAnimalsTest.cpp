@@ -131,7 +131,8 @@ TEST(Wolf, CoversAndUncoversOnItsOwnCycle) {
     for (int frame = 1; frame <= 60 * 9; ++frame) {
         const double idleBefore = wolf->idleTime;
         h.frames(1);
-        const std::string state = wolf->protectionPhase + (wolf->isProtected ? " covered" : "");
+        const std::string state = std::string(platform::nameOf(wolf->protectionPhase)) +
+                                  (wolf->isProtected ? " covered" : "");
         if (state != last) {
             changes.push_back({frame / 60.0, state});
             if (state == "protecting" && idleAtCover < 0) {
@@ -164,7 +165,7 @@ TEST(Wolf, ItsClocksStandStillFromCoveringToTheEndOfTheWait) {
     AnimalStage h;
     auto wolf = asWolf(h.add({{"type", "wolf"}, {"doNotHide", true}}));
     h.seconds(2.1);
-    ASSERT_EQ(wolf->protectionPhase, "protecting");
+    ASSERT_EQ(wolf->protectionPhase, pb::WolfGuard::Protecting);
     const double idle = wolf->idleTime, time = wolf->time;
     h.seconds(1.5);
     EXPECT_TRUE(wolf->blockTime);
@@ -176,17 +177,17 @@ TEST(Wolf, ATapWhileItCoversStillHurtsIt) {
     AnimalStage h;
     auto wolf = asWolf(h.add({{"type", "wolf"}, {"health", 2}, {"doNotHide", true}}));
     h.seconds(2);
-    while (wolf->protectionPhase != "protecting") h.frames(1);
+    while (wolf->protectionPhase != pb::WolfGuard::Protecting) h.frames(1);
     h.tap(wolf->getPosition());
     EXPECT_EQ(wolf->hp, 1);
     EXPECT_FALSE(wolf->isProtected);
-    EXPECT_EQ(wolf->protectionPhase, "idle");
+    EXPECT_EQ(wolf->protectionPhase, pb::WolfGuard::Idle);
     EXPECT_FALSE(wolf->blockTime);
     EXPECT_EQ(wolf->animalSprite->timescale, 1);
     EXPECT_EQ(h.events(), Trace{});
     // Alive, it covers again 0.25 s after its hit animation.
     h.seconds(0.5 + 0.2);
-    EXPECT_EQ(wolf->protectionPhase, "protecting");
+    EXPECT_EQ(wolf->protectionPhase, pb::WolfGuard::Protecting);
 }
 
 TEST(Wolf, UnderAChallengeItStaysCoveredUntilUncoveredAndNeverCoversAgain) {
@@ -209,7 +210,7 @@ TEST(Wolf, UnderAChallengeItStaysCoveredUntilUncoveredAndNeverCoversAgain) {
     EXPECT_FALSE(wolf->isProtected);  // taps count from now on
     h.seconds(6);
     EXPECT_FALSE(wolf->isProtected);
-    EXPECT_EQ(wolf->protectionPhase, "wait");
+    EXPECT_EQ(wolf->protectionPhase, pb::WolfGuard::Wait);
     h.tap(wolf->getPosition());
     EXPECT_EQ(h.events(), (Trace{"dead wolf"}));
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "App.h"
 #include "BossStage.h"
 #include "config/Debug.h"
+#include "config/Levels.h"
 #include "game/GameEvents.h"
 #include "game/animals/AnimalEvents.h"
 #include "game/animals/Bear.h"
@@ -125,6 +128,33 @@ TEST(BearLevel, SwipedHivesBeatTheBearWaveAfterWaveAndRainOnItAfterItsStomp) {
     EXPECT_EQ(mistakesEnabled, (std::vector<bool>{false}))
         << "from the start of the finishing wave, and at nothing else";
     EXPECT_FALSE(level.gestureMistakesEnabled);
+}
+
+// Each wave of the shipped bear level drops a hive for each health of its
+// bears: with fewer, the bear hides before it can be beaten and the wave costs
+// a heart whatever the player does.
+TEST(BearLevel, EveryShippedWaveListsAHiveForEachHealthOfItsBears) {
+    BearStage stage;
+    const auto& list = pb::app().config.modes.arcade;
+    int waves = 0;
+    for (int id = 1; id <= list.size(); ++id) {
+        const auto* level = list.level(id);
+        if (level->type != pb::LevelType::Bear) continue;
+        for (const auto d :
+             {pb::Difficulty::Easy, pb::Difficulty::Hard, pb::Difficulty::Nightmare}) {
+            const auto* boss = level->boss.find(d);
+            ASSERT_NE(boss, nullptr) << level->name;
+            int bears = 0;
+            for (const auto& [kind, n] : boss->bosses) bears += n;
+            for (std::size_t w = 0; w < boss->waves.size(); ++w, ++waves) {
+                const auto& wave = boss->waves[w];
+                EXPECT_GE(static_cast<double>(wave.hives.size()),
+                          std::ceil(wave.health.value_or(1)) * bears)
+                    << level->name << " " << pb::difficultyName(d) << " wave " << w + 1;
+            }
+        }
+    }
+    EXPECT_GT(waves, 0);
 }
 
 TEST(BearLevel, TheTypeIsRegistered) {
