@@ -193,7 +193,7 @@ struct Audio::Impl {
     std::vector<float> mixBuffer;
     std::vector<short> decodeBuffer;
     std::vector<std::weak_ptr<const AudioClip>> clips;
-    std::vector<std::pair<AudioCompletionHandler, AudioCompletion>> notices;
+    std::vector<std::pair<AudioCompletionHandler, AudioCompletion>> notices, spareNotices;
 
     Impl(Console& c, const Settings& s) : console(c), settings(s) {}
 
@@ -730,9 +730,13 @@ struct Audio::Impl {
     }
 
     void deliver() {
-        auto due = std::move(notices);
+        if (notices.empty()) return;
+        // The two lists take turns, so neither gives up its room; a handler may queue more.
+        auto due = std::exchange(notices, std::move(spareNotices));
         notices.clear();
         for (auto& [handler, notice] : due) handler(notice);
+        due.clear();
+        spareNotices = std::move(due);
     }
 };
 

@@ -7,6 +7,7 @@ namespace platform {
 
 namespace detail {
 struct TweenState {
+    Tweens* owner = nullptr;  // its state goes with them, so never dangling
     TweenTarget target;
     TweenParams params;
     double startMs = 0;
@@ -25,13 +26,34 @@ void TweenHandle::cancel() {
     with([](detail::TweenState& s) { s.ended = true; });
 }
 
+namespace {
+double sane(double ms) {
+    return std::isfinite(ms) ? std::max(0.0, ms) : 0.0;
+}
+}  // namespace
+
+bool TweenHandle::restart(const std::vector<TweenProperty>& properties, double timeMs,
+                          double delayMs) {
+    return withState([&](detail::TweenState& s) {
+        if (s.target.expired() || !s.owner->requeue(s)) return false;
+        // Assigned in place: the names and the list keep their room.
+        s.params.properties = properties;
+        s.params.time = sane(timeMs);
+        s.params.delay = sane(delayMs);
+        s.startMs = s.owner->platform_.millis();
+        s.begun = false;
+        s.ended = false;
+        return true;
+    });
+}
+
 Tweens::Tweens(Platform& platform)
     : platform_(platform),
       hook_(platform.addFrameHook(FramePhase::Tweens, [this](double nowMs) { update(nowMs); })) {}
 
 TweenHandle Tweens::start(TweenTarget target, TweenParams params) {
     auto state = std::make_shared<detail::TweenState>();
-    const auto sane = [](double ms) { return std::isfinite(ms) ? std::max(0.0, ms) : 0.0; };
+    state->owner = this;
     params.time = sane(params.time);
     params.delay = sane(params.delay);
     if (!params.transition) params.transition = easing::linear;
@@ -42,13 +64,24 @@ TweenHandle Tweens::start(TweenTarget target, TweenParams params) {
     return TweenHandle(state);
 }
 
+bool Tweens::requeue(detail::TweenState& tween) {
+    const auto at = std::find_if(tweens_.begin(), tweens_.end(),
+                                 [&](const auto& t) { return t.get() == &tween; });
+    if (at == tweens_.end()) return false;
+    // The empty place keeps the others where they are while a frame walks them.
+    auto moved = std::move(*at);
+    tweens_.push_back(std::move(moved));
+    return true;
+}
+
 void Tweens::cancelAll() {
-    for (auto& t : tweens_) t->ended = true;
+    for (auto& t : tweens_)
+        if (t) t->ended = true;
 }
 
 std::size_t Tweens::running() const {
-    return static_cast<std::size_t>(
-        std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->over(); }));
+    return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(),
+                                                  [](const auto& t) { return t && !t->over(); }));
 }
 
 namespace {
@@ -80,10 +113,11 @@ void apply(detail::TweenState& tween, double share) {
 }  // namespace
 
 void Tweens::update(double nowMs) {
-    // Tweens started by a completion begin moving in the next frame.
+    // Tweens started (or restarted) by a completion begin moving in the next frame.
     const std::size_t n = tweens_.size();
     for (std::size_t i = 0; i < n; ++i) {
         const auto tween = tweens_[i];
+        if (!tween) continue;  // restarted: it waits further on
         if (tween->over()) {
             tween->ended = true;
             continue;
@@ -98,7 +132,7 @@ void Tweens::update(double nowMs) {
         tween->ended = true;
         if (tween->params.onComplete) tween->params.onComplete();
     }
-    std::erase_if(tweens_, [](const auto& t) { return t->ended; });
+    std::erase_if(tweens_, [](const auto& t) { return !t || t->ended; });
 }
 
 }  // namespace platform

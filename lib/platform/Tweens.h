@@ -43,6 +43,16 @@ public:
 
     // Stops where it is; the completion never runs.
     void cancel();
+
+    // Runs the tween again from now towards `properties` (end values, or
+    // offsets with `delta`), over `timeMs` after `delayMs`, keeping its target,
+    // easing and completion: as `Tweens::start` would, in the same order among
+    // the others, but on the same record, so that a tween that goes on leg
+    // after leg (from its own completion) allocates nothing. Works while the
+    // tween is under way, and after it completed or was cancelled until its
+    // frame's tween phase lets go of it (its completion is still in that
+    // phase); false, and nothing changes, once it is gone or its target is.
+    bool restart(const std::vector<TweenProperty>& properties, double timeMs, double delayMs);
 };
 
 // The platform's property tweens, advanced in the frame's tween phase in the
@@ -60,9 +70,13 @@ public:
     std::size_t running() const;
 
 private:
+    friend class TweenHandle;
+    // Moves a restarted tween behind the others, where a new one would go.
+    bool requeue(detail::TweenState& tween);
     void update(double nowMs);
 
     Platform& platform_;
+    // In starting order; a restarted tween leaves an empty place behind.
     std::vector<std::shared_ptr<detail::TweenState>> tweens_;
     // Its frame hook captures `this`: the platform owns the tweens, and the
     // token goes with them, so the hook never outlives them.

@@ -30,6 +30,10 @@ TntTransition::TntTransition(Token, platform::TweenTarget target, TransitionPara
         if (current) snapshot_.push_back({p.name, *current});
         params_.properties.push_back(std::move(p));
     }
+    if (!backAndForth_) return;
+    for (const auto& back : params.backTo)
+        for (auto& snap : snapshot_)
+            if (snap.name == back.name) snap.value = back.value;
 }
 
 void TntTransition::begin() {
@@ -41,10 +45,14 @@ void TntTransition::begin() {
 }
 
 void TntTransition::startTween() {
-    std::weak_ptr<TntTransition> self = weak_from_this();
-    params_.onComplete = [self] {
-        if (const auto t = self.lock()) t->onCycleEnd();
-    };
+    if (!params_.onComplete) {
+        std::weak_ptr<TntTransition> self = weak_from_this();
+        params_.onComplete = [self] {
+            if (const auto t = self.lock()) t->onCycleEnd();
+        };
+    }
+    // The next cycle, from the last one's end, runs on the same platform tween.
+    if (tween_.restart(params_.properties, params_.time, params_.delay)) return;
     tween_ = detail::platform().tweens().start(target_, params_);
 }
 

@@ -32,11 +32,16 @@ struct TransitionParams {
     TransitionCallback onEnd;       // after the last cycle
     int cycle = 1;                  // 0: endless
     bool backAndForth = false;
+    // With `backAndForth`: where the way back ends, property by property (a
+    // value, also with `delta`), in place of the value it started from; for a
+    // swing between two ends that starts somewhere else.
+    std::vector<platform::TweenProperty> backTo;
 };
 
 // A pausable tween of a display object or a Tweenable record. Made by
 // `tnt::newTransition`; it stays in the library's registry until a global
-// walk drops it after it ended.
+// walk drops it after it ended. Its cycles run on one platform tween, started
+// again at each cycle's end, so an endless transition allocates nothing.
 class TntTransition : public std::enable_shared_from_this<TntTransition> {
     // Only the library makes them.
     struct Token {};

@@ -60,36 +60,37 @@ DebugConfig loadDebug(const nlohmann::json& table, const std::string& file, bool
 std::optional<DebugConfig::TitleJump> DebugConfig::takeTitleJump() {
     struct Jump {
         bool DebugConfig::*flag;
-        const char* name;
+        TitleJumpId id;
         const char* logLine;
         const char* scene;
         // A run replaces its menu's jump.
         bool DebugConfig::*alsoOff = nullptr;
     };
+    using enum TitleJumpId;
     static constexpr Jump kJumps[] = {
-        {&DebugConfig::showSandbox, "showSandbox", "[Title] Auto-go to Sandbox", "Sandbox"},
-        {&DebugConfig::showCredits, "showCredits", "[Title] Auto-go to Credits", "Credits"},
-        {&DebugConfig::testAnimals, "testAnimals", "[Title] Auto-go to Animal testing lab", "Game"},
-        {&DebugConfig::playArcade, "playArcade", "[Title] Auto-Play Arcade ", "Game",
+        {&DebugConfig::showSandbox, ShowSandbox, "[Title] Auto-go to Sandbox", "Sandbox"},
+        {&DebugConfig::showCredits, ShowCredits, "[Title] Auto-go to Credits", "Credits"},
+        {&DebugConfig::testAnimals, TestAnimals, "[Title] Auto-go to Animal testing lab", "Game"},
+        {&DebugConfig::playArcade, PlayArcade, "[Title] Auto-Play Arcade ", "Game",
          &DebugConfig::showArcade},
-        {&DebugConfig::playSpeedrun, "playSpeedrun", "[Title] Auto-Play Speedrun", "Game"},
-        {&DebugConfig::playChallenge, "playChallenge", "[Title] Auto-Play Challenge ", "Game",
+        {&DebugConfig::playSpeedrun, PlaySpeedrun, "[Title] Auto-Play Speedrun", "Game"},
+        {&DebugConfig::playChallenge, PlayChallenge, "[Title] Auto-Play Challenge ", "Game",
          &DebugConfig::showChallenges},
-        {&DebugConfig::showArcade, "showArcade", "[Title] Auto-go to Arcade", "Arcade"},
-        {&DebugConfig::showSpeedrun, "showSpeedrun", "[Title] Auto-go to Speedrun", "Speedrun"},
-        {&DebugConfig::showChallenges, "showChallenges", "[Title] Auto-go to Challenge",
+        {&DebugConfig::showArcade, ShowArcade, "[Title] Auto-go to Arcade", "Arcade"},
+        {&DebugConfig::showSpeedrun, ShowSpeedrun, "[Title] Auto-go to Speedrun", "Speedrun"},
+        {&DebugConfig::showChallenges, ShowChallenges, "[Title] Auto-go to Challenge",
          "Challenges"},
-        {&DebugConfig::showBadges, "showBadges", "[Title] Auto-go to Badges", "Badges"},
-        {&DebugConfig::showOptions, "showOptions", "[Title] Auto-go to Options", "Options"},
+        {&DebugConfig::showBadges, ShowBadges, "[Title] Auto-go to Badges", "Badges"},
+        {&DebugConfig::showOptions, ShowOptions, "[Title] Auto-go to Options", "Options"},
     };
     for (const auto& jump : kJumps) {
         if (!(this->*jump.flag)) continue;
         this->*jump.flag = false;
         if (jump.alsoOff) this->*jump.alsoOff = false;
-        TitleJump out{jump.name, jump.logLine, jump.scene};
-        if (jump.flag == &DebugConfig::playArcade) {
+        TitleJump out{jump.id, jump.logLine, jump.scene};
+        if (jump.id == PlayArcade) {
             out.logLine += defaultDifficulty;
-        } else if (jump.flag == &DebugConfig::playChallenge) {
+        } else if (jump.id == PlayChallenge) {
             out.logLine += defaultChallenge;
             out.instantFadeOut = false;
         }

@@ -1,12 +1,44 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "config/DataFile.h"
 #include "config/Field.h"
+#include "platform/Names.h"
+
+namespace pb {
+
+// The title screen's one-shot jumps, in the order they are taken; each is
+// named after its switch.
+enum class TitleJumpId {
+    ShowSandbox,
+    ShowCredits,
+    TestAnimals,
+    PlayArcade,
+    PlaySpeedrun,
+    PlayChallenge,
+    ShowArcade,
+    ShowSpeedrun,
+    ShowChallenges,
+    ShowBadges,
+    ShowOptions,
+};
+
+}  // namespace pb
+
+template <>
+struct platform::EnumNames<pb::TitleJumpId> {
+    static constexpr std::string_view what = "title jump";
+    static constexpr std::array<std::string_view, 11> names = {
+        "showSandbox",    "showCredits",   "testAnimals", "playArcade",
+        "playSpeedrun",   "playChallenge", "showArcade",  "showSpeedrun",
+        "showChallenges", "showBadges",    "showOptions"};
+};
 
 namespace pb {
 
@@ -151,7 +183,7 @@ struct DebugConfig {
     // switched off (so it happens once), with its log line and the scene it
     // goes to. Nothing when no jump switch is on.
     struct TitleJump {
-        std::string name;  // the switch
+        TitleJumpId id;
         std::string logLine;
         std::string scene;
         // Every jump but the challenge's leaves the title at once.

@@ -59,37 +59,39 @@ std::shared_ptr<Dovu> Dovu::create(const Options& o) {
     self->groupScale = o.scale * (o.ground ? kGroundScale : 1);
 
     auto& group = self->group_;
-    group = platform::Group::create();
+    group = self->own(platform::Group::create());
     group->rotation = o.rotation;
     if (o.group) o.group->insert(group);
     if (o.ground) {
         // Drawn at its own size whatever the figure's scale.
-        self->ground = tessomar::Sprite::create({.spriteSet = "dovu_ground",
-                                                 .animation = *o.ground,
-                                                 .display = {.group = group.get(),
-                                                             .position = groundPosition(*o.ground),
-                                                             .scale = 1 / self->groupScale}});
+        self->ground =
+            self->own(tessomar::Sprite::create({.spriteSet = "dovu_ground",
+                                                .animation = *o.ground,
+                                                .display = {.group = group.get(),
+                                                            .position = groundPosition(*o.ground),
+                                                            .scale = 1 / self->groupScale}}));
     }
     group->xScale = group->yScale = self->groupScale;
     if (o.reverse) group->xScale = -group->xScale;
 
     if (o.body)
-        self->body =
+        self->body = self->own(
             tessomar::Sprite::create({.spriteSet = "dovu_body",
                                       .animation = *o.body,
-                                      .display = {.group = group.get(), .position = kBody}});
-    self->tail = tessomar::Sprite::create({.spriteSet = "dovu_tail",
-                                           .animation = "left",
-                                           .display = {.group = group.get(), .position = kTail}});
+                                      .display = {.group = group.get(), .position = kBody}}));
+    self->tail =
+        self->own(tessomar::Sprite::create({.spriteSet = "dovu_tail",
+                                            .animation = "left",
+                                            .display = {.group = group.get(), .position = kTail}}));
     tessomar::Sprite::Options head{.spriteSet = "dovu_head",
                                    .display = {.group = group.get(), .position = kHead}};
     if (o.head) head.animation = *o.head;
-    self->head = tessomar::Sprite::create(head);
+    self->head = self->own(tessomar::Sprite::create(head));
     if (o.hasPlan)
-        self->plan =
+        self->plan = self->own(
             tessomar::Sprite::create({.spriteSet = "dovu_plan",
                                       .animation = "idle",
-                                      .display = {.group = group.get(), .position = kPlan}});
+                                      .display = {.group = group.get(), .position = kPlan}}));
 
     // The saved look is read once: a later change of avatar or medal is not seen.
     self->zidid = o.zidid.value_or(savedZidid());
@@ -98,16 +100,17 @@ std::shared_ptr<Dovu> Dovu::create(const Options& o) {
         if (o.hasBadges) self->body->attach("badges");
         if (const auto medal = savedMedal()) self->body->attach(*medal);
     }
-    if (o.glitch) self->glitch = Glitch::create({.group = group.get(), .position = kGlitch});
+    if (o.glitch)
+        self->glitch = self->own(Glitch::create({.group = group.get(), .position = kGlitch}));
 
     if (o.position) self->setPosition(*o.position);
     group->isVisible = o.visible;
 
-    self->timeline_ = tessomar::TimelinePlayer::create({.timeline = idleTimeline(),
-                                                        .target = self,
-                                                        .loop = true,
-                                                        .duration = 1,
-                                                        .start = o.animationOffset});
+    self->timeline_ = self->own(tessomar::TimelinePlayer::create({.timeline = idleTimeline(),
+                                                                  .target = self,
+                                                                  .loop = true,
+                                                                  .duration = 1,
+                                                                  .start = o.animationOffset}));
     self->timeline_->play();
     self->own(self->everyFrame(&Dovu::enterFrame));
     return self;
@@ -169,15 +172,6 @@ void Dovu::headDown(const tessomar::TimelineCall& call) {
 
 void Dovu::enterFrame(const tessomar::EnterFrame& frame) {
     timeline_->enterFrame(frame.dt * speed);
-}
-
-void Dovu::onDestroy() {
-    if (timeline_ && timeline_->alive()) timeline_->destroy();
-    if (glitch && glitch->alive()) glitch->destroy();
-    for (auto* part : {&ground, &plan, &head, &tail, &body})
-        if (*part && (*part)->alive()) (*part)->destroy();
-    group_->removeSelf();
-    Object::onDestroy();
 }
 
 }  // namespace pb

@@ -52,15 +52,16 @@ std::shared_ptr<FlyingDovu> FlyingDovu::create(const Options& o) {
     self->reverse = o.endX > o.startX;
     self->bloodGroup = o.bloodGroup ? o.bloodGroup : &app().groups[Layer::Splatter];
 
-    self->shadow = tessomar::Sprite::create({.spriteSet = "shadow",
-                                             .animation = "black",
-                                             .display = {.group = o.group,
-                                                         .position = {o.startX, o.floorY + 5},
-                                                         .scale = 0.65,
-                                                         .opacity = 0.5,
-                                                         .visible = false}});
+    self->shadow =
+        self->own(tessomar::Sprite::create({.spriteSet = "shadow",
+                                            .animation = "black",
+                                            .display = {.group = o.group,
+                                                        .position = {o.startX, o.floorY + 5},
+                                                        .scale = 0.65,
+                                                        .opacity = 0.5,
+                                                        .visible = false}}));
     auto& group = self->group_;
-    group = platform::Group::create();
+    group = self->own(platform::Group::create());
     if (o.group) o.group->insert(group);
     group->isVisible = false;
     group->x = o.startX;
@@ -68,17 +69,18 @@ std::shared_ptr<FlyingDovu> FlyingDovu::create(const Options& o) {
     // The pose faces left.
     if (self->reverse) group->xScale = -1;
 
-    self->body = tessomar::Sprite::create(
-        {.spriteSet = "dovu_body", .animation = "fly", .display = {.group = group.get()}});
-    self->tail = tessomar::Sprite::create(
+    self->body = self->own(tessomar::Sprite::create(
+        {.spriteSet = "dovu_body", .animation = "fly", .display = {.group = group.get()}}));
+    self->tail = self->own(tessomar::Sprite::create(
         {.spriteSet = "dovu_tail",
          .animation = "right",
-         .display = {.group = group.get(), .position = {13, -37}, .rotation = kTailRotation}});
-    self->head = tessomar::Sprite::create(
+         .display = {.group = group.get(), .position = {13, -37}, .rotation = kTailRotation}}));
+    self->head = self->own(tessomar::Sprite::create(
         {.spriteSet = "dovu_head",
          .animation = "fly",
-         .display = {.group = group.get(), .position = {-15, -22}, .rotation = kHeadRotation}});
-    if (o.glitch) self->glitch = Glitch::create({.group = group.get(), .position = {-7, -10}});
+         .display = {.group = group.get(), .position = {-15, -22}, .rotation = kHeadRotation}}));
+    if (o.glitch)
+        self->glitch = self->own(Glitch::create({.group = group.get(), .position = {-7, -10}}));
     if (o.zidid.value_or(Dovu::savedZidid())) {
         self->hair = self->head->attach("zidid");
         if (self->hair) {
@@ -88,7 +90,7 @@ std::shared_ptr<FlyingDovu> FlyingDovu::create(const Options& o) {
     }
 
     self->timeline_ =
-        tessomar::TimelinePlayer::create({.timeline = flightTimeline(), .target = self});
+        self->own(tessomar::TimelinePlayer::create({.timeline = flightTimeline(), .target = self}));
     self->own(self->everyFrame(&FlyingDovu::enterFrame));
     return self;
 }
@@ -149,16 +151,6 @@ void FlyingDovu::rotateHead(const tessomar::TimelineCall& call) {
 
 void FlyingDovu::enterFrame(const tessomar::EnterFrame& frame) {
     timeline_->enterFrame(frame.dt);
-}
-
-void FlyingDovu::onDestroy() {
-    if (glitch && glitch->alive()) glitch->destroy();
-    if (timeline_ && timeline_->alive()) timeline_->destroy();
-    for (auto* part : {&head, &tail, &body, &shadow})
-        if (*part && (*part)->alive()) (*part)->destroy();
-    hair.reset();
-    group_->removeSelf();
-    Object::onDestroy();
 }
 
 }  // namespace pb

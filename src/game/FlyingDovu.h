@@ -51,7 +51,6 @@ public:
 
 protected:
     const tessomar::ActionTable& actions() const override;
-    void onDestroy() override;
 
 private:
     std::shared_ptr<platform::Group> group_;

@@ -43,12 +43,11 @@ void FramerateRegulator::countFrame(double dt) {
 
 void FramerateRegulator::setFpsVisible(bool status) {
     if (status && !meter_) {
-        meter_ =
+        own(meter_,
             tessomar::PerformanceWidget::create({.group = &app().groups[pb::Layer::Debug],
-                                                 .position = {0, platform::kContentHeight - 15}});
+                                                 .position = {0, platform::kContentHeight - 15}}));
     } else if (!status && meter_) {
-        meter_->destroy();
-        meter_.reset();
+        meter_.clear();
     }
 }
 
@@ -87,12 +86,6 @@ void FramerateRegulator::stopProfiling() {
     u.print("Std dev  = " + num(std::sqrt(variance)));
     profile_.clear();
     profileDuration_ = 0;
-}
-
-void FramerateRegulator::onDestroy() {
-    if (meter_ && meter_->alive()) meter_->destroy();
-    meter_.reset();
-    Object::onDestroy();
 }
 
 }  // namespace pb

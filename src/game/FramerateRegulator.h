@@ -31,15 +31,13 @@ public:
     void countFrame(double dt);
 
 protected:
-    void onDestroy() override;
-
 private:
     void setFpsVisible(bool status);
 
     int frameCount_ = 0;
     double frameTimer_ = 0;
     double quantity_ = 1;
-    std::shared_ptr<tessomar::PerformanceWidget> meter_;
+    tessomar::Slot<tessomar::PerformanceWidget> meter_;
     bool profiling_ = false;
     double profileDuration_ = 0;
     std::vector<double> profile_;

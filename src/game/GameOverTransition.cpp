@@ -21,14 +21,15 @@ std::shared_ptr<GameOverTransition> GameOverTransition::create(const Options& o)
     self->super({.id = o.id, .skippable = true, .layouts = o.layouts});
 
     // The same animals as the walk, even for a run without them on its walks.
-    self->spawner = CutSceneAnimals::spawner({.stage = self->sharedSelf<Environment>(),
-                                              .glitch = o.glitch,
-                                              .secondAnimal = o.secondAnimal,
-                                              .base =
-                                                  [](const std::string&) {
-                                                      return nlohmann::json{{"noAutoHit", true}};
-                                                  },
-                                              .kinds = o.kinds});
+    self->own(self->spawner,
+              CutSceneAnimals::spawner({.stage = self->sharedSelf<Environment>(),
+                                        .glitch = o.glitch,
+                                        .secondAnimal = o.secondAnimal,
+                                        .base =
+                                            [](const std::string&) {
+                                                return nlohmann::json{{"noAutoHit", true}};
+                                            },
+                                        .kinds = o.kinds}));
     auto& bus = tessomar::ctx().bus;
     bus.send(SetPauseVisible{.visible = false});
     bus.send(SetHudVisible{.visible = false});
@@ -36,20 +37,20 @@ std::shared_ptr<GameOverTransition> GameOverTransition::create(const Options& o)
 }
 
 void GameOverTransition::loadAvatar(const ContentEntry&) {
-    if (dovu && dovu->alive()) dovu->destroy();
+    dovu.clear();
     // The kick ignores where the layout puts the avatar.
-    dovu = FlyingDovu::create({.group = &layer(),
-                               .startX = 400,
-                               .endX = app().config.hud.screen.isPhone ? 125.0 : 155.0,
-                               .floorY = 160,
-                               .ceilY = 100,
-                               .glitch = options.glitch});
+    own(dovu, FlyingDovu::create({.group = &layer(),
+                                  .startX = 400,
+                                  .endX = app().config.hud.screen.isPhone ? 125.0 : 155.0,
+                                  .floorY = 160,
+                                  .ceilY = 100,
+                                  .glitch = options.glitch}));
     dovu->start();
 }
 
 void GameOverTransition::enterFrame(const Frame& frame) {
     const auto keep = sharedSelf<GameOverTransition>();
-    if (auto s = spawner) s->enterFrame(frame);
+    if (auto s = spawner.shared()) s->enterFrame(frame);
     if (!alive()) return;
     if (!animationEnded) {
         time += frame.dt;
@@ -75,23 +76,20 @@ void GameOverTransition::skip() {
 
 void GameOverTransition::openWindow() {
     if (window) return;
-    window = GameOverWindow::create({.type = GameOverWindowType::GameOver,
-                                     .score = options.score,
-                                     .scores = options.scores,
-                                     .difficulty = options.difficulty,
-                                     .stats = options.stats,
-                                     .level = options.level,
-                                     .continues = options.continues,
-                                     .recordRun = options.recordRun});
+    own(window, GameOverWindow::create({.type = GameOverWindowType::GameOver,
+                                        .score = options.score,
+                                        .scores = options.scores,
+                                        .difficulty = options.difficulty,
+                                        .stats = options.stats,
+                                        .level = options.level,
+                                        .continues = options.continues,
+                                        .recordRun = options.recordRun}));
 }
 
 void GameOverTransition::onDestroy() {
-    if (window && window->alive()) window->destroy();
-    window.reset();
-    if (spawner && spawner->alive()) spawner->destroy();
-    spawner.reset();
-    if (dovu && dovu->alive()) dovu->destroy();
-    dovu.reset();
+    window.clear();
+    spawner.clear();
+    dovu.clear();
     Environment::onDestroy();
 }
 

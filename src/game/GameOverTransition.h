@@ -50,11 +50,12 @@ public:
     double time = 0;  // seconds played
     bool animationEnded = false;
     Options options;
-    std::shared_ptr<Spawner> spawner;
-    std::shared_ptr<FlyingDovu> dovu;
-    std::shared_ptr<GameOverWindow> window;  // once open
+    tessomar::Slot<Spawner> spawner;
+    tessomar::Slot<FlyingDovu> dovu;
+    tessomar::Slot<GameOverWindow> window;  // once open
 
 protected:
+    // By hand: the window and the walk's parts go before the stage's teardown unloads its sheet.
     void onDestroy() override;
 
 private:

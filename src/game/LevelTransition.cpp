@@ -64,27 +64,29 @@ std::shared_ptr<LevelTransition> LevelTransition::create(const Options& o) {
 
     const bool porcupinesDie = o.killable.porcupines;
     const AnimalKinds* kinds = o.kinds ? o.kinds : &AnimalKinds::game();
-    self->spawner = CutSceneAnimals::spawner(
-        {.stage = self->sharedSelf<Environment>(),
-         .glitch = o.glitch,
-         .secondAnimal = o.secondAnimal,
-         .noAnimals = o.noAnimals,
-         .base =
-             [porcupinesDie, kinds](const std::string& kind) {
-                 const bool canDie = kinds->traits(kind).target || porcupinesDie;
-                 return nlohmann::json{
-                     {"canDie", canDie}, {"doNotSendMistake", true}, {"noAutoHit", true}};
-             },
-         .kinds = o.kinds});
+    self->own(self->spawner,
+              CutSceneAnimals::spawner({.stage = self->sharedSelf<Environment>(),
+                                        .glitch = o.glitch,
+                                        .secondAnimal = o.secondAnimal,
+                                        .noAnimals = o.noAnimals,
+                                        .base =
+                                            [porcupinesDie, kinds](const std::string& kind) {
+                                                const bool canDie =
+                                                    kinds->traits(kind).target || porcupinesDie;
+                                                return nlohmann::json{{"canDie", canDie},
+                                                                      {"doNotSendMistake", true},
+                                                                      {"noAutoHit", true}};
+                                            },
+                                        .kinds = o.kinds}));
     if (!self->definition->timeline.empty() &&
         !(self->id == "transitionEarlyFall" && (o.secondAnimal || o.noAnimals))) {
         // The face turns sick on that screen only because of the skunk.
-        self->timeline =
-            tessomar::TimelinePlayer::create({.timeline = layoutTimeline(*self->definition),
-                                              .target = self->sharedSelf<LevelTransition>()});
+        self->own(self->timeline, tessomar::TimelinePlayer::create(
+                                      {.timeline = layoutTimeline(*self->definition),
+                                       .target = self->sharedSelf<LevelTransition>()}));
         self->timeline->play();
     }
-    self->gestureDetector = GestureDetector::create();
+    self->own(self->gestureDetector, GestureDetector::create());
     if (!o.muteMusic) MusicPlayer::play("music_arcade_transition");
     auto& bus = tessomar::ctx().bus;
     bus.send(SetPauseVisible{.visible = false});
@@ -93,19 +95,19 @@ std::shared_ptr<LevelTransition> LevelTransition::create(const Options& o) {
 }
 
 void LevelTransition::loadAvatar(const ContentEntry& entry) {
-    if (dovu && dovu->alive()) dovu->destroy();
+    dovu.clear();
     auto position = entry.avatarPosition.value_or(Vec2(10, 177));
     auto* group = &layer();
     if (oob) {
         position = position + tessomar::vec2(0, -kOobRise);
         group = &app().groups[Layer::Foreground];
     }
-    dovu = Dovu::create({.position = position,
-                         .group = group,
-                         .reverse = warp,
-                         .body = "walking",
-                         .head = dovuFace,
-                         .glitch = glitch});
+    own(dovu, Dovu::create({.position = position,
+                            .group = group,
+                            .reverse = warp,
+                            .body = "walking",
+                            .head = dovuFace,
+                            .glitch = glitch}));
 }
 
 const tessomar::ActionTable& LevelTransition::actions() const {
@@ -120,9 +122,9 @@ void LevelTransition::setHead(const tessomar::TimelineCall& call) {
 
 void LevelTransition::enterFrame(const Frame& frame) {
     const auto keep = sharedSelf<LevelTransition>();
-    if (auto s = spawner) s->enterFrame(frame);
-    if (auto t = timeline) t->enterFrame(frame.dt);
-    if (auto d = gestureDetector) d->enterFrame(frame);
+    if (auto s = spawner.shared()) s->enterFrame(frame);
+    if (auto t = timeline.shared()) t->enterFrame(frame.dt);
+    if (auto d = gestureDetector.shared()) d->enterFrame(frame);
     if (!alive()) return;
     if (dovu) dovu->setPosition(dovu->position + tessomar::vec2(kWalkSpeed * frame.dt, 0));
     if (!ended_ && dovu &&
@@ -138,8 +140,8 @@ void LevelTransition::skip() {
     if (ended_) return;
     ended_ = true;
     skipped = true;
-    retiredDetector_ = std::move(gestureDetector);
-    gestureDetector.reset();
+    // Not now: this is often reached from inside one of its gestures.
+    own(retiredDetector_, gestureDetector.release());
     if (retiredDetector_)
         own(tnt::newTimer(1, callback<LevelTransition>(
                                  [](LevelTransition& t, const auto&) { t.dropDetector(); })));
@@ -147,22 +149,16 @@ void LevelTransition::skip() {
 }
 
 void LevelTransition::dropDetector() {
-    if (retiredDetector_ && retiredDetector_->alive()) retiredDetector_->destroy();
-    retiredDetector_.reset();
+    retiredDetector_.clear();
 }
 
 void LevelTransition::onDestroy() {
     MusicPlayer::stop();
-    for (auto* detector : {&gestureDetector, &retiredDetector_}) {
-        if (*detector && (*detector)->alive()) (*detector)->destroy();
-        detector->reset();
-    }
-    if (timeline && timeline->alive()) timeline->destroy();
-    timeline.reset();
-    if (spawner && spawner->alive()) spawner->destroy();
-    spawner.reset();
-    if (dovu && dovu->alive()) dovu->destroy();
-    dovu.reset();
+    gestureDetector.clear();
+    retiredDetector_.clear();
+    timeline.clear();
+    spawner.clear();
+    dovu.clear();
     Environment::onDestroy();
 }
 

@@ -55,14 +55,15 @@ public:
 
     std::string dovuFace;
     bool glitch = false, oob = false, warp = false;
-    std::shared_ptr<Spawner> spawner;
-    std::shared_ptr<GestureDetector> gestureDetector;  // none once the walk has ended
-    std::shared_ptr<tessomar::TimelinePlayer> timeline;
-    std::shared_ptr<Dovu> dovu;
+    tessomar::Slot<Spawner> spawner;
+    tessomar::Slot<GestureDetector> gestureDetector;  // none once the walk has ended
+    tessomar::Slot<tessomar::TimelinePlayer> timeline;
+    tessomar::Slot<Dovu> dovu;
     bool ended() const { return ended_; }
 
 protected:
     const tessomar::ActionTable& actions() const override;
+    // By hand: the walk's parts go before the stage's teardown unloads its sheet.
     void onDestroy() override;
 
 private:
@@ -72,7 +73,7 @@ private:
     bool ended_ = false;
     // The detector of an ended walk, destroyed on the next frame: the end can
     // come while it handles a touch.
-    std::shared_ptr<GestureDetector> retiredDetector_;
+    tessomar::Slot<GestureDetector> retiredDetector_;
 };
 
 }  // namespace pb

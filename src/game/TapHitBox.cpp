@@ -17,14 +17,14 @@ std::shared_ptr<TapHitBox> TapHitBox::create(const Options& options) {
                                   options.height * options.hitBoxSize, options.rotation);
     if (app().config.debug.drawBounds) self->hitBox_.draw();
 
-    std::weak_ptr<TapHitBox> weak = self;
-    self->taps_ = tessomar::ctx().bus.on<TapDetected>([weak](const TapDetected& e) {
-        if (auto box = weak.lock(); box && box->alive() && e.gesture) box->tapDetected(*e.gesture);
-    });
+    self->own(tessomar::ctx().bus.on<TapDetected>(
+        self->callback<TapHitBox>([](TapHitBox& box, const TapDetected& e) {
+            if (e.gesture) box.tapDetected(*e.gesture);
+        })));
     self->registerAsRogue();
-    self->timer_ = tnt::newTimer(options.duration * 1000, [weak](const tnt::TimerEvent&) {
-        if (auto box = weak.lock(); box && box->alive()) box->destroy();
-    });
+    self->own(tnt::newTimer(
+        options.duration * 1000,
+        self->callback<TapHitBox>([](TapHitBox& box, const tnt::TimerEvent&) { box.destroy(); })));
     return self;
 }
 
@@ -38,9 +38,6 @@ void TapHitBox::hit(Gesture& gesture) {
 }
 
 void TapHitBox::onDestroy() {
-    if (timer_) timer_->cancel();
-    timer_.reset();
-    taps_.reset();
     withdrawAsRogue();
     hitBox_.destroy();
     RogueElement::onDestroy();

@@ -42,6 +42,7 @@ public:
     void hit(Gesture& gesture) override;
 
 protected:
+    // Not a release: it leaves the tracker, and its outline goes.
     void onDestroy() override;
 
 private:
@@ -49,8 +50,6 @@ private:
 
     ClaimPriority priority_;
     tessomar::obb hitBox_;
-    std::shared_ptr<tnt::TntTimer> timer_;
-    tessomar::Subscription taps_;
 };
 
 }  // namespace pb

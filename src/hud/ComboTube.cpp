@@ -24,6 +24,7 @@ constexpr double kEmptyY = 48;
 constexpr double kFullRise = 91;
 constexpr double kSway = 9;
 constexpr double kComboLabelRoom = 12.5;
+constexpr double kStarSwing = 15;  // degrees either way
 
 tessomar::vec2 labelPosition(int m) {
     switch (m) {
@@ -129,16 +130,13 @@ void ComboTube::updateMultiplicator(int m) {
 }
 
 void ComboTube::animateStar() {
-    swing_ = own(tnt::newTransition(
-        star->getDisplayObject(),
-        {.time = 250,
-         .properties = {{"rotation", starGoingRight ? -15.0 : 15.0}},
-         .transition = platform::easing::inOutQuad,
-         .onComplete = callback<ComboTube>(
-             [](ComboTube& self, const platform::TweenTarget&, const tnt::TransitionInfo&) {
-                 self.starGoingRight = !self.starGoingRight;
-                 self.animateStar();
-             })}));
+    swing_ =
+        own(tnt::newTransition(star->getDisplayObject(), {.time = 250,
+                                                          .properties = {{"rotation", -kStarSwing}},
+                                                          .transition = platform::easing::inOutQuad,
+                                                          .cycle = 0,
+                                                          .backAndForth = true,
+                                                          .backTo = {{"rotation", kStarSwing}}}));
 }
 
 void ComboTube::slide(const tessomar::vec2& to, platform::Easing easing) {

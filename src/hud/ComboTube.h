@@ -40,14 +40,13 @@ public:
     void show();
     void hide();
     void setComboTubeVisible(const SetComboTubeVisible& event);
-    // One swing of the star; the next starts when it ends.
+    // The star swings from upright to one side, then from side to side for good.
     void animateStar();
 
     double value = 0, target = 0;
     double x = 0;  // the liquid's sway
     int currentMultiplicator = 1;
     bool visible = false;
-    bool starGoingRight = true;
 
     platform::Group& group() { return *group_; }
     std::shared_ptr<tessomar::Sprite> background, blood, foreground, star;

@@ -45,14 +45,14 @@ std::shared_ptr<Thermometer> Thermometer::create(const Options& o) {
         {.spriteSet = "thermometer",
          .animation = "warning",
          .display = {.group = g,
-                     .position = o.size == "small" ? vec2{15, 10} : vec2{-25, 10},
+                     .position = o.size == ThermometerSize::Small ? vec2{15, 10} : vec2{-25, 10},
                      .visible = false}}));
     self->vignette = self->own(Vignette::create(
         {.width = 10, .outColor = {240, 16, 16, 255}, .inColor = {0, 0, 0, 0}, .opacity = 0}));
     self->setPosition(o.position);
     self->setOpacity(o.opacity);
     self->overheat(0);
-    if (o.size == "small") {
+    if (o.size == ThermometerSize::Small) {
         self->background->setScale(0.5);
         self->foreground->setScale(0.5);
     }

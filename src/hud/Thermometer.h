@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/Display.h"
+#include "platform/Names.h"
 #include "tessomar/Object.h"
 #include "tessomar/Sprite.h"
 #include "tessomar/math/vec2.h"
@@ -11,6 +14,19 @@
 namespace tnt {
 class TntTransition;
 }
+
+namespace pb {
+
+// A thermometer's look: the boss fight's, or the lesson's at half size.
+enum class ThermometerSize { Big, Small };
+
+}  // namespace pb
+
+template <>
+struct platform::EnumNames<pb::ThermometerSize> {
+    static constexpr std::string_view what = "thermometer size";
+    static constexpr std::array<std::string_view, 2> names = {"big", "small"};
+};
 
 namespace pb {
 
@@ -23,7 +39,8 @@ class Vignette;
 class Thermometer : public tessomar::Object {
 public:
     struct Options {
-        std::string size = "big";           // "small": tubes at half size, the sign at its own
+        ThermometerSize size =
+            ThermometerSize::Big;           // small: tubes at half size, the sign at its own
         platform::Group* group = nullptr;   // default: the layer "hud"
         tessomar::vec2 position{275, -30};  // out of view
         double rotation = 0;

@@ -18,6 +18,7 @@ public:
     int pendingFrames() const { return delay_; }
 
 protected:
+    // Ends the frame subscription it keeps as a member: it comes and goes.
     void onDestroy() override;
 
 private:

@@ -11,16 +11,23 @@ namespace pb {
 
 namespace {
 
+// Where a named anchor sits, as fractions of the width and height; none for no anchor.
+std::optional<tessomar::vec2> fractionsOf(const std::optional<std::string>& anchor) {
+    return anchor ? tessomar::Anchor::byName(*anchor) : std::nullopt;
+}
 bool isTop(const std::optional<std::string>& a) {
-    return a == "tl" || a == "tc" || a == "tr";
+    const auto f = fractionsOf(a);
+    return f && f->y == 0;
 }
 bool isBottom(const std::optional<std::string>& a) {
-    return a == "bl" || a == "bc" || a == "br";
+    const auto f = fractionsOf(a);
+    return f && f->y == 1;
 }
 
 platform::TextAlign alignFor(const std::optional<std::string>& anchor) {
-    if (anchor == "tl" || anchor == "cl" || anchor == "bl") return platform::TextAlign::Left;
-    if (anchor == "tr" || anchor == "cr" || anchor == "br") return platform::TextAlign::Right;
+    const auto f = fractionsOf(anchor);
+    if (f && f->x == 0) return platform::TextAlign::Left;
+    if (f && f->x == 1) return platform::TextAlign::Right;
     return platform::TextAlign::Center;
 }
 

@@ -51,8 +51,8 @@ std::shared_ptr<Scene> Arcade::create(const ArcadeOptions&) {
 
 bool Arcade::rowLocked(const std::string& difficulty, const nlohmann::json& badges,
                        bool unlockModes) {
-    return difficulty == "nightmare" && !SavedBadges(badges).unlocked("arcade_hard_continue") &&
-           !unlockModes;
+    return difficultyFromName(difficulty) == Difficulty::Nightmare &&
+           !SavedBadges(badges).unlocked("arcade_hard_continue") && !unlockModes;
 }
 
 nlohmann::json Arcade::startParameters(const std::string& difficulty, long bestScore,
@@ -94,28 +94,28 @@ void Arcade::build() {
     badgesRecord_ = copyOf(save.badges());
     muteNarrator_ = SavedBadges(badgesRecord_).inEquippedList("week");
 
-    background_ = tessomar::Sprite::create(
+    background_ = own(tessomar::Sprite::create(
         {.spriteSet = "background",
          .animation = "page",
-         .display = {.group = &game.groups[Layer::Background], .anchor = "tl"}});
+         .display = {.group = &game.groups[Layer::Background], .anchor = "tl"}}));
     // Phones have no room for the logo: it stands above the screen.
-    logo_ = tessomar::Sprite::create({.spriteSet = "logo",
-                                      .animation = "medium",
-                                      .display = {.group = &game.groups[Layer::Menu],
-                                                  .anchor = "tc",
-                                                  .position = {160, phone_ ? -80.0 : 0.0}}});
-    title_ = WoodText::create({.style = "orangeRed",
-                               .text = tessomar::translate("arcade"),
-                               .group = &game.groups[Layer::Menu],
-                               .position = vec2(160, phone_ ? 30 : 70),
-                               .size = 20,
-                               .fixSize = true});
+    logo_ = own(tessomar::Sprite::create({.spriteSet = "logo",
+                                          .animation = "medium",
+                                          .display = {.group = &game.groups[Layer::Menu],
+                                                      .anchor = "tc",
+                                                      .position = {160, phone_ ? -80.0 : 0.0}}}));
+    title_ = own(WoodText::create({.style = "orangeRed",
+                                   .text = tessomar::translate("arcade"),
+                                   .group = &game.groups[Layer::Menu],
+                                   .position = vec2(160, phone_ ? 30 : 70),
+                                   .size = 20,
+                                   .fixSize = true}));
 
     for (int i = 0; i < 3; ++i) createRow(kDifficulties[i], i);
 
     const double bottom = phone_ ? 172 : 182;
     const double smallScale = phone_ ? 1 : game.config.hud.buttons.tabletScale;
-    leaderboards_ = SmallButton::create(
+    leaderboards_ = own(SmallButton::create(
         {.position = {phone_ ? 130.0 : 143.0, bottom},
          .animation = game.config.game.isAndroid ? "leaderboards_android" : "leaderboards",
          .scale = smallScale,
@@ -123,31 +123,31 @@ void Arcade::build() {
          .actionPerformed = [] {
              tessomar::ctx().utils.print("[Arcade] Show Leaderboards");
              app().gameNetwork().showLeaderboards();
-         }});
-    badges_ =
-        SmallButton::create({.position = {phone_ ? 190.0 : 177.0, bottom},
-                             .animation = "badges",
-                             .scale = smallScale,
-                             .hasNew = SavedBadges(badgesRecord_).anyNew(),
-                             .groupId = groupId_,
-                             .actionPerformed = [] {
-                                 tessomar::ctx().utils.print("[Arcade] View badges");
-                                 SceneSwitcher::gotoScene(BadgesOptions{.target = SceneId::Arcade});
-                             }});
-    back_ =
-        SmallButton::create({.position = {22, 22},
-                             .animation = "back",
-                             .groupId = groupId_,
-                             .disableOtherButtonsOnClick = groupId_,
-                             .actionPerformed = [] {
-                                 tessomar::ctx().utils.print("[Arcade] Return to title");
-                                 SceneSwitcher::gotoScene(TitleOptions{.showSecondButtons = true});
-                             }});
+         }}));
+    badges_ = own(SmallButton::create({.position = {phone_ ? 190.0 : 177.0, bottom},
+                                       .animation = "badges",
+                                       .scale = smallScale,
+                                       .hasNew = SavedBadges(badgesRecord_).anyNew(),
+                                       .groupId = groupId_,
+                                       .actionPerformed = [] {
+                                           tessomar::ctx().utils.print("[Arcade] View badges");
+                                           SceneSwitcher::gotoScene(
+                                               BadgesOptions{.target = SceneId::Arcade});
+                                       }}));
+    back_ = own(SmallButton::create({.position = {22, 22},
+                                     .animation = "back",
+                                     .groupId = groupId_,
+                                     .disableOtherButtonsOnClick = groupId_,
+                                     .actionPerformed = [] {
+                                         tessomar::ctx().utils.print("[Arcade] Return to title");
+                                         SceneSwitcher::gotoScene(
+                                             TitleOptions{.showSecondButtons = true});
+                                     }}));
 
     if (save.hasSavedRun()) {
         fw.utils.print("[Save] Saved game found");
-        window_ = ResumeSavedGameWindow::create(
-            {.onClose = callback<Arcade>([](Arcade& a) { a.window_.reset(); })});
+        window_ = own(ResumeSavedGameWindow::create(
+            {.onClose = callback<Arcade>([](Arcade& a) { a.window_.reset(); })}));
     }
     key_ = fw.platform.input().addKeyListener(callback(&Arcade::key));
     synchronized_ = fw.bus.on<HighscoresSynchronized>(callback<Arcade>(
@@ -167,7 +167,7 @@ void Arcade::createRow(const std::string& difficulty, int index) {
     const vec2 buttonAt = phone_ ? vec2(215, y) : vec2(120, y);
     const vec2 laurelsAt = phone_ ? vec2(100, y) : vec2(208, y);
     const vec2 scoreAt = phone_ ? vec2(77, y) : vec2(231, y);
-    rows_[difficulty] = Button::create(
+    rows_[difficulty] = own(Button::create(
         {.group = &menu,
          .position = buttonAt,
          .text = tessomar::translate(difficulty),
@@ -178,29 +178,29 @@ void Arcade::createRow(const std::string& difficulty, int index) {
          .groupId = groupId_,
          .disableOtherButtonsOnClick = groupId_,
          .actionPerformed = callback<Arcade>(
-             [difficulty, locked](Arcade& a, Button&) { a.tapRow(difficulty, locked); })});
+             [difficulty, locked](Arcade& a, Button&) { a.tapRow(difficulty, locked); })}));
     laurels_[difficulty] =
-        tessomar::Sprite::create({.spriteSet = "icon",
-                                  .animation = "laurels",
-                                  .display = {.group = &menu, .position = laurelsAt}});
-    scores_[difficulty] = WoodText::create({.style = "orangeRed",
-                                            .text = best,
-                                            .group = &menu,
-                                            .position = scoreAt,
-                                            .size = 14,
-                                            .anchor = phone_ ? "cr" : "cl",
-                                            .numeric = true});
+        own(tessomar::Sprite::create({.spriteSet = "icon",
+                                      .animation = "laurels",
+                                      .display = {.group = &menu, .position = laurelsAt}}));
+    scores_[difficulty] = own(WoodText::create({.style = "orangeRed",
+                                                .text = best,
+                                                .group = &menu,
+                                                .position = scoreAt,
+                                                .size = 14,
+                                                .anchor = phone_ ? "cr" : "cl",
+                                                .numeric = true}));
 }
 
 void Arcade::tapRow(const std::string& difficulty, bool locked) {
     auto& fw = tessomar::ctx();
     if (locked) {
         if (tutorial_) return;
-        tutorial_ = UnlockTutorial::create(
+        tutorial_ = own(UnlockTutorial::create(
             {.title = tessomar::translate("arcade"),
              .requirement = tessomar::translate("hard"),
              .locked = tessomar::translate("nightmare"),
-             .onWindowOut = callback<Arcade>([](Arcade& a) { a.closeTutorial(); })});
+             .onWindowOut = callback<Arcade>([](Arcade& a) { a.closeTutorial(); })}));
         return;
     }
     MusicPlayer::stop();
@@ -222,8 +222,9 @@ void Arcade::closeTutorial() {
 void Arcade::highscoresSynchronized() {
     closeTutorial();
     if (message_ && message_->alive()) message_->destroy();
-    message_ = MessageWindow::create({.text = tessomar::translate("highscoresSynchronizedMessage"),
-                                      .onHide = [] { SceneSwitcher::gotoScene(ArcadeOptions{}); }});
+    message_ =
+        own(MessageWindow::create({.text = tessomar::translate("highscoresSynchronizedMessage"),
+                                   .onHide = [] { SceneSwitcher::gotoScene(ArcadeOptions{}); }}));
 }
 
 bool Arcade::key(platform::KeyEvent& key) {
@@ -251,20 +252,6 @@ void Arcade::unbindEvents() {
 
 void Arcade::onDestroy() {
     unbindEvents();
-    for (auto& [d, text] : scores_)
-        if (text->alive()) text->destroy();
-    for (auto& [d, sprite] : laurels_)
-        if (sprite->alive()) sprite->destroy();
-    for (auto& [d, button] : rows_)
-        if (button->alive()) button->destroy();
-    for (auto* button : {leaderboards_.get(), badges_.get(), back_.get()})
-        if (button && button->alive()) button->destroy();
-    if (tutorial_ && tutorial_->alive()) tutorial_->destroy();
-    if (message_ && message_->alive()) message_->destroy();
-    if (window_ && window_->alive()) window_->destroy();
-    if (title_ && title_->alive()) title_->destroy();
-    for (auto* sprite : {logo_.get(), background_.get()})
-        if (sprite && sprite->alive()) sprite->destroy();
     Scene::onDestroy();
 }
 

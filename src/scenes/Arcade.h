@@ -57,6 +57,7 @@ public:
     MessageWindow* messageWindow() const { return message_.get(); }
 
 protected:
+    // Unbinds first, as the scene switcher does: nothing may reach the menu as it goes.
     void onDestroy() override;
 
 private:

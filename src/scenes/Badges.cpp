@@ -434,8 +434,8 @@ void Badges::showTutorial() {
     tessomar::ctx().utils.print("[Badges] Help");
     if (tutorial_ && tutorial_->alive()) tutorial_->destroy();
     auto lesson = BadgeTutorial::create({.onWindowOut = callback(&Badges::tutorialOut)});
-    closeTutorial_ = [weak = std::weak_ptr<BadgeTutorial>(lesson)] {
-        if (auto l = weak.lock(); l && l->alive()) l->actionPerformed();
+    closeTutorial_ = [lesson] {
+        if (lesson->alive()) lesson->actionPerformed();
     };
     tutorial_ = lesson;
 }
@@ -477,8 +477,8 @@ void Badges::badgesSynchronized(const BadgesSynchronized&) {
                                    b.unbindEvents();
                                    SceneSwitcher::gotoScene(BadgesOptions{.target = b.target_});
                                })});
-    closeTutorial_ = [weak = std::weak_ptr<MessageWindow>(message)] {
-        if (auto m = weak.lock(); m && m->alive()) m->hide();
+    closeTutorial_ = [message] {
+        if (message->alive()) message->hide();
     };
     tutorial_ = message;
 }

@@ -83,6 +83,7 @@ public:
     nlohmann::json& badgesData() const { return *badgesData_; }
 
 protected:
+    // Saves the equipped badges, and the badge sprites go before their sheet.
     void onDestroy() override;
 
 private:

@@ -192,12 +192,12 @@ void ChallengesScene::movePanel(int direction) {
     auto& incoming = page(next);
     incoming.x = direction * kPageSlide;
     groupTransitions_[static_cast<std::size_t>(next - 1)] =
-        tnt::newTransition(incoming, {.time = kPageFadeMs,
-                                      .properties = {{"x", 0.0}, {"alpha", 1.0}},
-                                      .delay = kIncomingDelayMs});
-    groupTransitions_[static_cast<std::size_t>(previous - 1)] = tnt::newTransition(
+        own(tnt::newTransition(incoming, {.time = kPageFadeMs,
+                                          .properties = {{"x", 0.0}, {"alpha", 1.0}},
+                                          .delay = kIncomingDelayMs}));
+    groupTransitions_[static_cast<std::size_t>(previous - 1)] = own(tnt::newTransition(
         page(previous),
-        {.time = kPageFadeMs, .properties = {{"x", -direction * kPageSlide}, {"alpha", 0.0}}});
+        {.time = kPageFadeMs, .properties = {{"x", -direction * kPageSlide}, {"alpha", 0.0}}}));
     tessomar::Sound::create("score_row");
     rememberPage(next);
 }
@@ -218,8 +218,6 @@ void ChallengesScene::unbindEvents() {
 }
 
 void ChallengesScene::onDestroy() {
-    for (auto& tween : groupTransitions_)
-        if (tween) tween->cancel();
     // The sheet is the scene's own: it goes with the scene.
     tessomar::Sprite::unloadSheet("challenges");
     Scene::onDestroy();

@@ -74,6 +74,7 @@ public:
     platform::Group& page(int page) const { return *groups_[static_cast<std::size_t>(page - 1)]; }
 
 protected:
+    // Unloads the scene's own sheet.
     void onDestroy() override;
 
 private:

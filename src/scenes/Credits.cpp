@@ -129,7 +129,7 @@ void Credits::build(const CreditsOptions& o) {
 }
 
 void Credits::begin(std::shared_ptr<Environment> next) {
-    transition = std::move(next);
+    transition = own(std::move(next));
     fader->fadeIn({.duration = kFade});
 }
 
@@ -215,8 +215,6 @@ void Credits::unbindEvents() {
 
 void Credits::onDestroy() {
     unbindEvents();
-    if (transition && transition->alive()) transition->destroy();
-    transition.reset();
     Scene::onDestroy();
 }
 

@@ -54,6 +54,7 @@ public:
     std::shared_ptr<tessomar::Sound> slugWalkSound;
 
 protected:
+    // Unbinds first, as the scene switcher does: nothing may reach the cut-scene as it goes.
     void onDestroy() override;
 
 private:

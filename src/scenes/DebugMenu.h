@@ -41,6 +41,7 @@ public:
     static void resetAll();
 
 protected:
+    // Closes the toolkit's windows it opened.
     void onDestroy() override;
 
 private:

@@ -34,6 +34,7 @@ public:
     PauseMenu* pauseMenu() const { return pauseMenu_.get(); }
 
 protected:
+    // Unbinds, stops the audio and lifts the pause before the mode goes.
     void onDestroy() override;
 
 public:

@@ -33,6 +33,7 @@ public:
     void choose(const std::string& code);
 
 protected:
+    // Unloads the scene's own sheet.
     void onDestroy() override;
 
 private:

@@ -33,6 +33,7 @@ public:
     LogoAnimation* logo() const { return logo_.get(); }
 
 protected:
+    // The logo goes before its sheet; then the app-wide borders and vignette stand.
     void onDestroy() override;
 
 private:

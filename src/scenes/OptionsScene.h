@@ -38,6 +38,7 @@ public:
     void toggleVibrations();
 
 protected:
+    // Unloads the scene's own sheet.
     void onDestroy() override;
 
 private:

@@ -57,6 +57,7 @@ public:
     }
 
 protected:
+    // The chainsaws stop before the purge takes the rogue elements; the drawings go by hand.
     void onDestroy() override;
 
 private:

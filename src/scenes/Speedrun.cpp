@@ -48,33 +48,33 @@ void Speedrun::build() {
     const bool phone = game.config.hud.screen.isPhone;
     auto& menu = game.groups[Layer::Menu];
 
-    background_ = tessomar::Sprite::create(
+    background_ = own(tessomar::Sprite::create(
         {.spriteSet = "background",
          .animation = "page",
-         .display = {.group = &game.groups[Layer::Background], .anchor = "tl"}});
+         .display = {.group = &game.groups[Layer::Background], .anchor = "tl"}}));
     // Phones have no room for the logo: it stands above the screen.
-    logo_ = tessomar::Sprite::create(
+    logo_ = own(tessomar::Sprite::create(
         {.spriteSet = "logo",
          .animation = "medium",
-         .display = {.group = &menu, .anchor = "tc", .position = {160, phone ? -80.0 : 0.0}}});
-    title_ = WoodText::create({.style = "orangeRed",
-                               .text = tessomar::translate("speedrun"),
-                               .group = &menu,
-                               .position = vec2(160, phone ? 30 : 70),
-                               .size = 20,
-                               .fixSize = true});
-    text_ = WoodText::create({.style = "light",
-                              .text = tessomar::translate("speedrunText"),
-                              .group = &menu,
-                              .position = vec2(160, phone ? 50 : 88),
-                              .size = phone ? 14.0 : 11.0,
-                              .anchor = "tc",
-                              .align = platform::TextAlign::Center,
-                              .width = kTextWidth,
-                              .height = kTextHeight});
+         .display = {.group = &menu, .anchor = "tc", .position = {160, phone ? -80.0 : 0.0}}}));
+    title_ = own(WoodText::create({.style = "orangeRed",
+                                   .text = tessomar::translate("speedrun"),
+                                   .group = &menu,
+                                   .position = vec2(160, phone ? 30 : 70),
+                                   .size = 20,
+                                   .fixSize = true}));
+    text_ = own(WoodText::create({.style = "light",
+                                  .text = tessomar::translate("speedrunText"),
+                                  .group = &menu,
+                                  .position = vec2(160, phone ? 50 : 88),
+                                  .size = phone ? 14.0 : 11.0,
+                                  .anchor = "tc",
+                                  .align = platform::TextAlign::Center,
+                                  .width = kTextWidth,
+                                  .height = kTextHeight}));
 
     const double rowY = phone ? 112 : 130;
-    play_ = Button::create(
+    play_ = own(Button::create(
         {.group = &menu,
          .position = phone ? vec2(215, rowY) : vec2(120, rowY),
          .text = tessomar::translate("play"),
@@ -82,21 +82,21 @@ void Speedrun::build() {
          .medal = medal > 0 ? medal : 0,
          .groupId = groupId_,
          .disableOtherButtonsOnClick = groupId_,
-         .actionPerformed = callback<Speedrun>([](Speedrun& s, Button&) { s.play(); })});
-    laurels_ = tessomar::Sprite::create(
+         .actionPerformed = callback<Speedrun>([](Speedrun& s, Button&) { s.play(); })}));
+    laurels_ = own(tessomar::Sprite::create(
         {.spriteSet = "icon",
          .animation = "laurels",
-         .display = {.group = &menu, .position = phone ? vec2(100, rowY) : vec2(208, rowY)}});
-    bestTime_ = WoodText::create(
+         .display = {.group = &menu, .position = phone ? vec2(100, rowY) : vec2(208, rowY)}}));
+    bestTime_ = own(WoodText::create(
         {.style = "orangeRed",
          .text = best > 0 ? tessomar::Utils::toReadableTime(best, true) : std::string("-"),
          .group = &menu,
          .position = phone ? vec2(77, rowY) : vec2(231, rowY),
          .size = 14,
-         .anchor = phone ? "cr" : "cl"});
+         .anchor = phone ? "cr" : "cl"}));
 
     const double smallScale = phone ? 1 : game.config.hud.buttons.tabletScale;
-    leaderboards_ = SmallButton::create(
+    leaderboards_ = own(SmallButton::create(
         {.position = {160, phone ? 172.0 : 182.0},
          .animation = game.config.game.isAndroid ? "leaderboards_android" : "leaderboards",
          .scale = smallScale,
@@ -104,16 +104,16 @@ void Speedrun::build() {
          .actionPerformed = [] {
              tessomar::ctx().utils.print("[Speedrun] Show Leaderboards");
              app().gameNetwork().showLeaderboards();
-         }});
-    back_ =
-        SmallButton::create({.position = {22, 22},
-                             .animation = "back",
-                             .groupId = groupId_,
-                             .disableOtherButtonsOnClick = groupId_,
-                             .actionPerformed = [] {
-                                 tessomar::ctx().utils.print("[Speedrun] Return to title");
-                                 SceneSwitcher::gotoScene(TitleOptions{.showSecondButtons = true});
-                             }});
+         }}));
+    back_ = own(SmallButton::create({.position = {22, 22},
+                                     .animation = "back",
+                                     .groupId = groupId_,
+                                     .disableOtherButtonsOnClick = groupId_,
+                                     .actionPerformed = [] {
+                                         tessomar::ctx().utils.print("[Speedrun] Return to title");
+                                         SceneSwitcher::gotoScene(
+                                             TitleOptions{.showSecondButtons = true});
+                                     }}));
 
     key_ = fw.platform.input().addKeyListener(callback(&Speedrun::key));
     synchronized_ = fw.bus.on<HighscoresSynchronized>(callback<Speedrun>(
@@ -130,8 +130,8 @@ void Speedrun::play() {
 void Speedrun::highscoresSynchronized() {
     if (message_ && message_->alive()) message_->destroy();
     message_ =
-        MessageWindow::create({.text = tessomar::translate("highscoresSynchronizedMessage"),
-                               .onHide = [] { SceneSwitcher::gotoScene(SpeedrunOptions{}); }});
+        own(MessageWindow::create({.text = tessomar::translate("highscoresSynchronizedMessage"),
+                                   .onHide = [] { SceneSwitcher::gotoScene(SpeedrunOptions{}); }}));
 }
 
 bool Speedrun::key(platform::KeyEvent& key) {
@@ -156,14 +156,6 @@ void Speedrun::unbindEvents() {
 
 void Speedrun::onDestroy() {
     unbindEvents();
-    for (auto* button : {leaderboards_.get(), back_.get()})
-        if (button && button->alive()) button->destroy();
-    if (play_ && play_->alive()) play_->destroy();
-    for (auto* text : {title_.get(), text_.get(), bestTime_.get()})
-        if (text && text->alive()) text->destroy();
-    if (message_ && message_->alive()) message_->destroy();
-    for (auto* sprite : {laurels_.get(), logo_.get(), background_.get()})
-        if (sprite && sprite->alive()) sprite->destroy();
     Scene::onDestroy();
 }
 

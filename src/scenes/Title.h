@@ -1,12 +1,14 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "platform/Display.h"
 #include "platform/Input.h"
+#include "platform/Names.h"
 #include "scenes/Scene.h"
 #include "scenes/SecretCode.h"
 #include "scenes/TitleProgress.h"
@@ -18,6 +20,27 @@
 namespace tessomar {
 class Sprite;
 }
+
+namespace pb {
+
+// The title menu's small buttons.
+enum class TitleSmallButton { Leaderboards, Badges, Rate, Options, Close, Back, Debug };
+// The answers to the rating prompt, as the log and the analytics spell them.
+enum class RateAnswer { Yes, No, Later };
+
+}  // namespace pb
+
+template <>
+struct platform::EnumNames<pb::TitleSmallButton> {
+    static constexpr std::string_view what = "title button";
+    static constexpr std::array<std::string_view, 7> names = {
+        "leaderboards", "badges", "rate", "options", "close", "back", "debug"};
+};
+template <>
+struct platform::EnumNames<pb::RateAnswer> {
+    static constexpr std::string_view what = "rating answer";
+    static constexpr std::array<std::string_view, 3> names = {"Yes", "No", "Later"};
+};
 
 namespace pb {
 
@@ -39,7 +62,10 @@ class WoodText;
 // Speedrun). It keeps the modes locked until the arcade runs that open them
 // are completed, announces unlocked challenges, asks for a rating, confirms
 // before quitting, and reveals the developer button after a hidden touch code
-// on the logo. Its background animals cannot be hit.
+// on the logo. Its background animals cannot be hit. The scene's parts live
+// in files of their own: the logo and the scenery (TitleIntro.cpp), the menu
+// (TitleMenu.cpp), the prompts and the quit confirmation (TitlePrompts.cpp)
+// and the developer jumps (TitleJumps.h).
 class Title : public Scene, public tessomar::Actionable {
 public:
     static std::shared_ptr<Scene> create(const TitleOptions& options);
@@ -79,7 +105,7 @@ public:
     Button* arcadeButton() const { return arcade_.get(); }
     Button* speedrunButton() const { return speedrun_.get(); }
     Button* challengesButton() const { return challenges_.get(); }
-    SmallButton* smallButton(const std::string& name) const;
+    SmallButton* smallButton(TitleSmallButton which) const;
     ModalWindow* challengesPrompt() const { return challengesPrompt_.get(); }
     ModalWindow* ratePrompt() const { return ratePrompt_.get(); }
     UnlockTutorial* unlockWindow() const { return unlockWindow_.get(); }
@@ -98,23 +124,27 @@ public:
 
 protected:
     const tessomar::ActionTable& actions() const override;
+    // Unbinds first, as the scene switcher does: nothing may reach the menu as it goes.
     void onDestroy() override;
 
 private:
     void build(const TitleOptions& options);
+    void createScenery();
+    void createIntro();
     void createMenu();
     void createButtons();
+    void createModeButtons();
+    void keepSmallButton(TitleSmallButton which, std::shared_ptr<SmallButton> button);
     void openPrompts();
     void openChallengesPrompt();
     void openRatePrompt();
-    void answerRate(const std::string& answer, bool store);
+    void answerRate(RateAnswer answer);
     void showFirstButtons();
     void showSecondButtons();
     void openUnlockWindow(const std::string& requirement, const std::string& locked);
     void leaderboards();
     void signedIn(bool logged, const std::string& error);
     void enterFrame(const tessomar::EnterFrame& frame);
-    void runDeveloperJumps();
     bool touch(const platform::DisplayEvent& event);
     void countCode(const tessomar::vec2& point);
     bool key(platform::KeyEvent& key);
@@ -146,13 +176,13 @@ private:
     std::shared_ptr<tessomar::TimelinePlayer> intro_, topCloudLoop_, bottomCloudLoop_, animalLoop_,
         phoneTimeline_;
 
-    std::vector<std::shared_ptr<tessomar::Object>> buttons_;  // in creation order
     std::shared_ptr<Button> play_, arcade_, speedrun_, challenges_;
-    std::shared_ptr<SmallButton> leaderboards_, badges_, rate_, options_, close_, back_, debug_;
+    std::array<std::shared_ptr<SmallButton>, platform::EnumNames<TitleSmallButton>::names.size()>
+        smallButtons_;
 
     std::shared_ptr<ModalWindow> challengesPrompt_, ratePrompt_;
     std::shared_ptr<UnlockTutorial> unlockWindow_;
-    std::weak_ptr<ConfirmWindow> quitWindow_;
+    std::shared_ptr<ConfirmWindow> quitWindow_;
     std::shared_ptr<MessageWindow> messageWindow_;
 
     platform::InputHandle touch_, key_;

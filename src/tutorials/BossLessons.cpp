@@ -371,7 +371,7 @@ std::shared_ptr<ArmadilloOverheatTutorial> ArmadilloOverheatTutorial::create(con
     self->isBoss = true;
     self->super(o);
     self->chainsaw_ = self->own(ChainsawHit::create({.animalType = "armadillo"}));
-    self->thermometer_ = self->own(Thermometer::create({.size = "small",
+    self->thermometer_ = self->own(Thermometer::create({.size = ThermometerSize::Small,
                                                         .group = self->group.get(),
                                                         .position = {215, 80},
                                                         .rotation = 20,

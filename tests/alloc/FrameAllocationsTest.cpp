@@ -16,6 +16,7 @@
 #include "tessomar/Rectangle.h"
 #include "tessomar/Sprite.h"
 #include "tessomar/Text.h"
+#include "tnt/Tnt.h"
 
 namespace {
 constinit thread_local bool tCounting = false;
@@ -113,6 +114,77 @@ TEST(FrameAllocations, SteadyFramesOfASmallSceneAllocateNothing) {
     leaves->destroy();
     bar->destroy();
     label->destroy();
+}
+
+// What keeps moving on a stage while nobody plays: a sprite whose animation
+// notices reach a listener, decor that swings for good (an endless
+// back-and-forth transition with a completion, as a flower's, and one that
+// starts off its ends, as the combo star's), a platform tween that goes on
+// leg after leg from its own completion. Steady, none of it allocates.
+TEST(FrameAllocations, SpriteNoticesAndEndlessSwingsAllocateNothing) {
+    pbtest::TestRuntime rt;
+    auto& platform = rt.platform();
+    pbtest::loadGeneratedSheet("misc");
+    auto layer = platform::Group::create();
+    platform.stage().insert(layer);
+
+    auto fox = tessomar::Sprite::create(
+        {.spriteSet = "fox", .animation = "idle", .display = {.group = layer.get()}});
+    auto heard = std::make_shared<int>(0);
+    // A capture too big to sit inside the function: copying it would allocate.
+    fox->addEventListener("tessomarSprite", [weak = std::weak_ptr<int>(heard)](auto&) {
+        if (const auto n = weak.lock()) ++*n;
+        return false;
+    });
+    int swings = 0;
+    auto flower = tnt::newTransition(
+        fox->getDisplayObject(), {.time = 500,
+                                  .properties = {{"rotation", 7.5}},
+                                  .transition = platform::easing::inOutQuad,
+                                  .onComplete =
+                                      [&swings, weak = std::weak_ptr<int>(heard)](auto&, auto&) {
+                                          if (!weak.expired()) ++swings;
+                                      },
+                                  .cycle = 0,
+                                  .backAndForth = true});
+    auto star = platform::Group::create();
+    layer->insert(star);
+    auto starSwing = tnt::newTransition(star, {.time = 250,
+                                               .properties = {{"rotation", -15}},
+                                               .cycle = 0,
+                                               .backAndForth = true,
+                                               .backTo = {{"rotation", 15}}});
+    auto gauge = platform::Group::create();
+    layer->insert(gauge);
+    const std::vector<platform::TweenProperty> ends[2] = {{{"x", 100}}, {{"x", 0}}};
+    int legs = 0;
+    platform::TweenHandle leg;
+    leg = platform.tweens().start(gauge, {.properties = ends[0], .time = 300, .onComplete = [&] {
+                                              ++legs;
+                                              leg.restart(ends[legs % 2], 300, 20);
+                                          }});
+
+    platform::RecordingRenderer renderer;
+    const auto frame = [&] {
+        platform.step();
+        platform::drawStage(platform.stage(), renderer);
+    };
+    for (int i = 0; i < 120; ++i) frame();
+    const int heardBefore = *heard, swingsBefore = swings, legsBefore = legs;
+
+    tAllocations = 0;
+    tCounting = true;
+    for (int i = 0; i < 240; ++i) frame();
+    tCounting = false;
+    EXPECT_EQ(tAllocations, 0u) << "heap allocations in 240 steady frames";
+    EXPECT_GT(*heard, heardBefore + 4) << "the listener heard the notices";
+    EXPECT_GE(swings, swingsBefore + 7);
+    EXPECT_GE(legs, legsBefore + 11);
+
+    flower->cancel();
+    starSwing->cancel();
+    leg.cancel();
+    fox->destroy();
 }
 
 }  // namespace

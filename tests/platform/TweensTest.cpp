@@ -141,6 +141,79 @@ TEST_F(TweensTest, ATargetThatGoesAwayEndsItsTweenHarmlessly) {
     EXPECT_EQ(tweens.running(), 0u);
 }
 
+// A tween that goes on leg after leg from its own completion: restarted on
+// its record it moves frame by frame as a new tween started there would,
+// delays included, keeps its handle, and a cancel mid-leg stops it for good.
+TEST_F(TweensTest, RestartedFromItsCompletionItRunsAsANewTweenWouldUntilCancelled) {
+    const auto fresh = platform::Group::create(), reused = platform::Group::create();
+    const auto end = [](int leg) { return leg % 2 ? -20.0 : 100.0; };
+    int freshLegs = 0, reusedLegs = 0;
+    std::function<void()> nextFresh = [&] {
+        ++freshLegs;
+        tweens.start(fresh, {.properties = {{"x", end(freshLegs)}},
+                             .time = 250,
+                             .delay = 40,
+                             .transition = platform::easing::inOutQuad,
+                             .onComplete = nextFresh});
+    };
+    tweens.start(fresh, {.properties = {{"x", end(0)}},
+                         .time = 250,
+                         .transition = platform::easing::inOutQuad,
+                         .onComplete = nextFresh});
+    platform::TweenHandle handle;
+    handle =
+        tweens.start(reused, {.properties = {{"x", end(0)}},
+                              .time = 250,
+                              .transition = platform::easing::inOutQuad,
+                              .onComplete = [&] {
+                                  ++reusedLegs;
+                                  EXPECT_TRUE(handle.restart({{"x", end(reusedLegs)}}, 250, 40));
+                              }});
+    for (int f = 0; f < 200; ++f) {
+        rt.frames(1);
+        ASSERT_EQ(reused->x, fresh->x) << "frame " << f;
+    }
+    EXPECT_EQ(reusedLegs, freshLegs);
+    EXPECT_GE(reusedLegs, 10);
+    EXPECT_TRUE(handle.active());
+    EXPECT_EQ(tweens.running(), 2u);
+
+    while (reused->x == end(reusedLegs - 1)) rt.frames(1);  // into the next leg
+    rt.frames(3);
+    handle.cancel();
+    const double x = reused->x;
+    const int legs = reusedLegs;
+    rt.frames(60);
+    EXPECT_EQ(reused->x, x);
+    EXPECT_EQ(reusedLegs, legs);
+    EXPECT_FALSE(handle.active());
+    EXPECT_FALSE(handle.restart({{"x", 0}}, 100, 0)) << "gone once its frame let go of it";
+    EXPECT_EQ(reused->x, x);
+}
+
+// Restarted, a tween goes behind the ones started before, where a new one
+// would stand: on a property two tweens move, the later one has the last word.
+TEST_F(TweensTest, ARestartedTweenMovesBehindTheOthersLikeANewOne) {
+    platform::TweenHandle shortLeg;
+    shortLeg = tweens.start(node, {.properties = {{"x", 50}}, .time = 100, .onComplete = [&] {
+                                       shortLeg.restart({{"x", 80}}, 100, 0);
+                                   }});
+    tweens.start(node, {.properties = {{"x", 1000}}, .time = 1000});
+    p.step(50);
+    // The long one starts from where the short one has just put it, and has the last word.
+    EXPECT_DOUBLE_EQ(node->x, 25 + (1000 - 25) * 0.05);
+    p.step(100);
+    p.step(150);
+    // Restarted at 100 ms, now the short one comes last.
+    const double longOne = 25 + (1000 - 25) * 0.15;
+    EXPECT_DOUBLE_EQ(node->x, longOne + (80 - longOne) * 0.5);
+
+    auto gauge = std::make_shared<Gauge>();
+    auto onGauge = tweens.start(gauge, {.properties = {{"value", 1}}, .time = 100});
+    gauge.reset();
+    EXPECT_FALSE(onGauge.restart({{"value", 2}}, 100, 0)) << "its target is gone";
+}
+
 TEST_F(TweensTest, ZeroTimeTweenCompletesInTheNextTweenPhase) {
     tweens.start(node, {.properties = {{"alpha", 0}}, .time = 0, .onComplete = count});
     EXPECT_EQ(node->alpha, 1);

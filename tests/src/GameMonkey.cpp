@@ -300,8 +300,11 @@ private:
             for (auto* b : {title->playButton(), title->arcadeButton(), title->speedrunButton(),
                             title->challengesButton()})
                 if (b) at.push_back(b->displayGroup().localToContent({0, 0}));
-            for (const char* name : {"leaderboards", "badges", "rate", "options", "close", "back"})
-                if (auto* b = title->smallButton(name))
+            using pb::TitleSmallButton;
+            for (const auto which :
+                 {TitleSmallButton::Leaderboards, TitleSmallButton::Badges, TitleSmallButton::Rate,
+                  TitleSmallButton::Options, TitleSmallButton::Close, TitleSmallButton::Back})
+                if (auto* b = title->smallButton(which))
                     at.push_back(b->displayGroup().localToContent({0, 0}));
             if (!at.empty()) {
                 tapAt(at[static_cast<std::size_t>(uniform(0, double(at.size()) - 0.001))]);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +109,55 @@ TEST_F(TntTransitionTest, RelativeValuesBecomeEndValuesAtTheStart) {
     p.step(2300);
     EXPECT_EQ(node->x, 10);  // and back to the true start
     EXPECT_EQ(ends, 1);
+}
+
+// A swing between two ends that starts off them (upright, then side to side):
+// one endless back-and-forth transition moves frame by frame as the same legs
+// chained from each completion did, through a pause, and a cancel mid-leg
+// stops it for good.
+TEST_F(TntTransitionTest, AnEndlessSwingMovesAsChainedLegsDidUntilCancelled) {
+    const auto chained = platform::Group::create();
+    int legs = 0, swings = 0;
+    std::function<void(double)> leg = [&](double to) {
+        tnt::newTransition(chained, {.time = 250,
+                                     .properties = {{"rotation", to}},
+                                     .transition = platform::easing::inOutQuad,
+                                     .onComplete = [&, to](auto&, auto&) {
+                                         ++legs;
+                                         leg(-to);
+                                     }});
+    };
+    leg(-15);
+    auto swing = tnt::newTransition(node, {.time = 250,
+                                           .properties = {{"rotation", -15}},
+                                           .transition = platform::easing::inOutQuad,
+                                           .onComplete = [&](auto&, auto&) { ++swings; },
+                                           .cycle = 0,
+                                           .backAndForth = true,
+                                           .backTo = {{"rotation", 15}}});
+    const auto play = [&](int frames) {
+        for (int f = 0; f < frames; ++f) {
+            rt.frames(1);
+            ASSERT_EQ(node->rotation, chained->rotation) << "at " << p.millis() << " ms";
+        }
+    };
+    play(130);
+    tnt::pauseAllTransitions();
+    rt.frames(20);
+    tnt::resumeAllTransitions();
+    play(130);
+    EXPECT_EQ(swings, legs);
+    EXPECT_GE(swings, 15);
+
+    do rt.frames(1);
+    while (std::abs(node->rotation) > 10);  // mid-leg
+    swing->cancel();
+    const double stopped = node->rotation;
+    const int swung = swings;
+    rt.frames(60);
+    EXPECT_EQ(node->rotation, stopped);
+    EXPECT_EQ(swings, swung);
+    EXPECT_GT(legs, swung + 2);
 }
 
 TEST_F(TntTransitionTest, ADisplayObjectHandedOutByReferenceIsTweenedToo) {

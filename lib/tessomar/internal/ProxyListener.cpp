@@ -16,9 +16,20 @@ std::shared_ptr<ProxyListener> ProxyListener::create(const Options& options) {
 bool ProxyListener::dispatch(DisplayEvent& event) {
     if (!alive() || !listener) return false;
     event.target = target;
-    // A copy: the listener may remove itself, which destroys this relay.
-    auto fn = listener;
-    return fn(event);
+    // The listener may remove itself, which destroys this relay: the relay is
+    // held and its listener kept until the call returns (never copied, which
+    // would allocate at every sprite notice).
+    const auto keep = sharedSelf<ProxyListener>();
+    struct Call {
+        ProxyListener& relay;
+        explicit Call(ProxyListener& r) : relay(r) { ++relay.calling_; }
+        ~Call() {
+            if (--relay.calling_ == 0 && !relay.alive()) relay.listener = nullptr;
+        }
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+    } call(*this);
+    return listener(event);
 }
 
 namespace {
@@ -49,7 +60,7 @@ bool ProxyListener::relay(platform::DisplayEvent& e) {
 }
 
 void ProxyListener::onDestroy() {
-    listener = nullptr;
+    if (calling_ == 0) listener = nullptr;
     target = nullptr;
     Object::onDestroy();
 }

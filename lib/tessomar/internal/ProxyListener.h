@@ -57,6 +57,9 @@ public:
 
 protected:
     void onDestroy() override;
+
+private:
+    int calling_ = 0;  // listener calls under way: a destroy then keeps the listener until they end
 };
 
 }  // namespace tessomar

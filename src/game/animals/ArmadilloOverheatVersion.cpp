@@ -44,7 +44,7 @@ void ArmadilloOverheatVersion::init(const AnimalOptions& options) {
     Tortoise::init(options);
     own(tessomar::ctx().bus.on<GamePause>(callback<ArmadilloOverheatVersion>(
         [](ArmadilloOverheatVersion& a, const GamePause&) { a.stopLaugh(); })));
-    thermometer = own(Thermometer::create({.size = "big"}));
+    thermometer = own(Thermometer::create({.size = ThermometerSize::Big}));
 }
 
 // --- the hold ----------------------------------------------------------------------

@@ -60,10 +60,10 @@ std::shared_ptr<CreditsTransition> CreditsTransition::create(const Options& o) {
     self->super({.id = o.page.id, .skippable = o.skippable, .layouts = o.layouts});
     self->addTexts(o.page);
 
-    self->spawner = Spawner::create({.environment = self->sharedSelf<Environment>(),
-                                     .modifiers = RunModifiers{.glitch = o.glitch},
-                                     .quiet = true,
-                                     .kinds = o.kinds});
+    self->own(self->spawner, Spawner::create({.environment = self->sharedSelf<Environment>(),
+                                              .modifiers = RunModifiers{.glitch = o.glitch},
+                                              .quiet = true,
+                                              .kinds = o.kinds}));
     if (o.noAnimals) {
         if (self->dovu) self->dovu->setHead("alone");
     } else {
@@ -76,17 +76,17 @@ std::shared_ptr<CreditsTransition> CreditsTransition::create(const Options& o) {
             tessomar::Sound::create("dog_bark_" + std::to_string(bark));
         }));
     }
-    self->gestureDetector = GestureDetector::create();
+    self->own(self->gestureDetector, GestureDetector::create());
     return self;
 }
 
 void CreditsTransition::loadAvatar(const ContentEntry& entry) {
-    if (dovu && dovu->alive()) dovu->destroy();
-    if (animal && animal->alive()) animal->destroy();
+    dovu.clear();
+    animal.clear();
     const vec2 at(320, entry.avatarPosition.value_or(Vec2(0, 177)).y);
     auto pair = walkingLeft(layer(), at, glitch, animalType);
-    dovu = std::move(pair.dovu);
-    animal = std::move(pair.companion);
+    own(dovu, std::move(pair.dovu));
+    own(animal, std::move(pair.companion));
 }
 
 void CreditsTransition::addTexts(const CreditsPage& page) {
@@ -126,8 +126,8 @@ void CreditsTransition::queueAnimals(const CreditsPage& page) {
 
 void CreditsTransition::enterFrame(const Frame& frame) {
     const auto keep = sharedSelf<CreditsTransition>();
-    if (auto s = spawner) s->enterFrame(frame);
-    if (auto d = gestureDetector) d->enterFrame(frame);
+    if (auto s = spawner.shared()) s->enterFrame(frame);
+    if (auto d = gestureDetector.shared()) d->enterFrame(frame);
     if (!alive()) return;
     const vec2 step(-kWalkSpeed * frame.dt, 0);
     if (dovu) dovu->setPosition(dovu->position + step);
@@ -155,14 +155,10 @@ void CreditsTransition::endTransition(bool skipping) {
 }
 
 void CreditsTransition::onDestroy() {
-    if (animal && animal->alive()) animal->destroy();
-    animal.reset();
-    if (gestureDetector && gestureDetector->alive()) gestureDetector->destroy();
-    gestureDetector.reset();
-    if (spawner && spawner->alive()) spawner->destroy();
-    spawner.reset();
-    if (dovu && dovu->alive()) dovu->destroy();
-    dovu.reset();
+    animal.clear();
+    gestureDetector.clear();
+    spawner.clear();
+    dovu.clear();
     Environment::onDestroy();
 }
 

@@ -72,13 +72,14 @@ public:
     std::optional<CompanionKind> animalType;
     bool glitch = false;
     std::vector<std::shared_ptr<WoodText>> texts;
-    std::shared_ptr<Dovu> dovu;
-    std::shared_ptr<Companion> animal;
-    std::shared_ptr<Spawner> spawner;
-    std::shared_ptr<GestureDetector> gestureDetector;
+    tessomar::Slot<Dovu> dovu;
+    tessomar::Slot<Companion> animal;
+    tessomar::Slot<Spawner> spawner;
+    tessomar::Slot<GestureDetector> gestureDetector;
     bool ended() const { return ended_; }
 
 protected:
+    // By hand: the walkers go before the stage's teardown unloads its sheet.
     void onDestroy() override;
 
 private:

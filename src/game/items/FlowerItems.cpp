@@ -53,16 +53,20 @@ std::shared_ptr<Flower> Flower::create(const Options& o) {
     return self;
 }
 
+// From wherever it stands to one lean, then from lean to lean for good, on one
+// transition: only a tap makes a new one.
 void Flower::sway() {
-    own(tween_, tnt::newTransition(sprite_->getDisplayObject(),
-                                   {.time = legTime_ * 1000,
-                                    .properties = {{"rotation", right_ ? kLean : -kLean}},
-                                    .transition = platform::easing::inOutQuad,
-                                    .onComplete = callback<Flower>([](Flower& f, auto&, auto&) {
-                                        if (f.phase_ != Phase::Moving) return;
-                                        f.right_ = !f.right_;
-                                        f.sway();
-                                    })}));
+    const double lean = right_ ? kLean : -kLean;
+    own(tween_,
+        tnt::newTransition(
+            sprite_->getDisplayObject(),
+            {.time = legTime_ * 1000,
+             .properties = {{"rotation", lean}},
+             .transition = platform::easing::inOutQuad,
+             .onComplete = callback<Flower>([](Flower& f, auto&, auto&) { f.right_ = !f.right_; }),
+             .cycle = 0,
+             .backAndForth = true,
+             .backTo = {{"rotation", -lean}}}));
 }
 
 void Flower::hitDecor(Gesture&) {

@@ -55,10 +55,11 @@ void BossLevel::superBoss(const Options& options) {
         showTutorial(fields.tutorial);
         return;
     }
-    incomingAnimation = IncomingAnimation::create(
-        {.animal = *fields.tutorial, .onAnimationEnd = callback<BossLevel>([](BossLevel& level) {
-                                         level.showTutorial(level.fields.tutorial);
-                                     })});
+    own(incomingAnimation,
+        IncomingAnimation::create({.animal = *fields.tutorial,
+                                   .onAnimationEnd = callback<BossLevel>([](BossLevel& level) {
+                                       level.showTutorial(level.fields.tutorial);
+                                   })}));
 }
 
 // --- running ---------------------------------------------------------------------
@@ -67,8 +68,7 @@ void BossLevel::startLevel() {
     if (levelStarted) return;
     ArcadeLevel::startLevel();
     // Without a lesson window nothing else sends the intro away.
-    if (incomingAnimation && incomingAnimation->alive()) incomingAnimation->destroy();
-    incomingAnimation.reset();
+    incomingAnimation.clear();
     animalDead_ = tessomar::ctx().bus.on<AnimalDead>(callback(&BossLevel::animalDead));
     if (environment) deadBossGroup = environment->find<platform::Group>("deadBossGroup");
     for (const auto& [kind, count] : bossDefinition.bosses)
@@ -271,8 +271,7 @@ void BossLevel::bossHidden(const BossHidden& event) {
 void BossLevel::onDestroy() {
     if (levelStarted) stopLevel(LevelStatus::Destroy);
     animalDead_.reset();
-    if (incomingAnimation && incomingAnimation->alive()) incomingAnimation->destroy();
-    incomingAnimation.reset();
+    incomingAnimation.clear();
     if (scorer && scorer->alive()) scorer->destroy();
     auto living = std::move(bosses);
     bosses.clear();

@@ -59,11 +59,11 @@ void Level::super(const Options& options) {
         for (const auto& [kind, perDifficulty] : game.config.game.animals.limits)
             if (const int* n = perDifficulty.find(*difficulty)) limits[kind] = *n;
     }
-    spawner = Spawner::create({.environment = environment,
-                               .modifiers = modifiers,
-                               .limits = std::move(limits),
-                               .quiet = false,
-                               .kinds = options.kinds});
+    own(spawner, Spawner::create({.environment = environment,
+                                  .modifiers = modifiers,
+                                  .limits = std::move(limits),
+                                  .quiet = false,
+                                  .kinds = options.kinds}));
 
     screenHitBox =
         screenBox(tessomar::ctx().platform.stage().viewport, game.config.game.sideScreenTolerance);
@@ -90,20 +90,16 @@ void Level::showTutorial(const std::optional<std::string>& key,
     const bool switchedOff = app().config.debug.noTutorial;
     if (key && !switchedOff && tutorials_->has(*key)) {
         fw.utils.print("[Level] Show tutorial", *key);
-        tutorial = tutorials_->create(
-            *key, {.levelId = id,
-                   .glitch = modifiers.glitchActive(),
-                   .title = title,
-                   .onWindowIn = callback<Level>([](Level& level) {
-                       if (level.incomingAnimation && level.incomingAnimation->alive())
-                           level.incomingAnimation->destroy();
-                       level.incomingAnimation.reset();
-                   }),
-                   .onWindowOut = callback<Level>([](Level& level) {
-                       if (auto window = std::move(level.tutorial); window && window->alive())
-                           window->destroy();
-                       level.startLevel();
-                   })});
+        own(tutorial, tutorials_->create(*key, {.levelId = id,
+                                                .glitch = modifiers.glitchActive(),
+                                                .title = title,
+                                                .onWindowIn = callback<Level>([](Level& level) {
+                                                    level.incomingAnimation.clear();
+                                                }),
+                                                .onWindowOut = callback<Level>([](Level& level) {
+                                                    level.tutorial.clear();
+                                                    level.startLevel();
+                                                })}));
         if (tutorial) return;
     }
     if (key && !switchedOff) fw.utils.print("[Level] No tutorial for", *key);
@@ -135,9 +131,9 @@ void Level::startLevel() {
     mistakesEnabled_ =
         bus.on<SetGestureMistakesEnabled>(callback(&Level::setGestureMistakesEnabled));
     bus.send(SetPauseVisible{.visible = true});
-    if (gestureDetector && gestureDetector->alive()) gestureDetector->destroy();
+    gestureDetector.clear();
     fw.platform.input().startScreen();
-    gestureDetector = GestureDetector::create();
+    own(gestureDetector, GestureDetector::create());
     gestureMistakesEnabled = true;
     levelStarted = true;
     bus.send(LevelStarted{});
@@ -177,8 +173,7 @@ void Level::stopLevel(LevelStatus status) {
 }
 
 void Level::destroyDetector() {
-    if (gestureDetector && gestureDetector->alive()) gestureDetector->destroy();
-    gestureDetector.reset();
+    gestureDetector.clear();
 }
 
 void Level::startProfile() {
@@ -264,12 +259,7 @@ void Level::escaped(const std::shared_ptr<AnimalInterface>& animal,
 
 void Level::onDestroy() {
     if (levelStarted) stopLevel(LevelStatus::Destroy);
-    destroyDetector();
-    if (tutorial && tutorial->alive()) tutorial->destroy();
-    tutorial.reset();
     if (drawnBounds_) screenHitBox.destroy();
-    if (spawner && spawner->alive()) spawner->destroy();
-    spawner.reset();
     Object::onDestroy();
 }
 

@@ -76,10 +76,10 @@ public:
     bool vulnerable = true;
     bool gestureMistakesEnabled = true;
 
-    std::shared_ptr<Spawner> spawner;
-    std::shared_ptr<GestureDetector> gestureDetector;
-    std::shared_ptr<Tutorial> tutorial;
-    std::shared_ptr<tessomar::Object> incomingAnimation;  // boss levels
+    tessomar::Slot<Spawner> spawner;
+    tessomar::Slot<GestureDetector> gestureDetector;
+    tessomar::Slot<Tutorial> tutorial;
+    tessomar::Slot<tessomar::Object> incomingAnimation;  // boss levels
     std::shared_ptr<Scorer> scorer;
     tessomar::aabb screenHitBox;
 
@@ -120,6 +120,7 @@ public:
 
 protected:
     void super(const Options& options);
+    // Not a release: a running level is stopped first, so "levelStopped" finds it whole.
     void onDestroy() override;
 
     // An escape: the mistake and its marker.

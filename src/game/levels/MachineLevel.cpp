@@ -89,8 +89,9 @@ void MachineLevel::superMachine(const ArcadeOptions& o) {
                    staticInstructions.is_boolean() && staticInstructions.get<bool>(), difficulty);
     currentWave = std::clamp(currentWave, 1, std::max(1, static_cast<int>(waves.size())));
     const std::shared_ptr<MachineOwner> owner = sharedSelf<MachineLevel>();
-    machine = Machine::create(
-        {.level = owner, .waveCount = static_cast<int>(waves.size()), .timer = levelTime});
+    own(machine,
+        Machine::create(
+            {.level = owner, .waveCount = static_cast<int>(waves.size()), .timer = levelTime}));
     if (!noTutorial) showTutorial(fields.tutorial);
 }
 
@@ -262,8 +263,7 @@ void MachineLevel::spawnTick(const Frame& frame) {
 void MachineLevel::onDestroy() {
     // Stopped first, so "levelStopped" still carries a live scorer.
     if (levelStarted) stopLevel(LevelStatus::Destroy);
-    if (machine && machine->alive()) machine->destroy();
-    machine.reset();
+    machine.clear();
     if (arcadeScorer_ && arcadeScorer_->alive()) arcadeScorer_->destroy();
     arcadeScorer_.reset();
     ArcadeLevel::onDestroy();

@@ -45,7 +45,7 @@ public:
     bool isChallenge = false;
     nlohmann::json animalsDefinition;       // one weight table a wave, or null
     nlohmann::json startAnimalsDefinition;  // one preset -> count table a wave, or null
-    std::shared_ptr<Machine> machine;
+    tessomar::Slot<Machine> machine;
 
     void startLevel() override;
     void updateLevel(const Frame& frame) override;
@@ -55,6 +55,7 @@ public:
 
 protected:
     void superMachine(const ArcadeOptions& options);
+    // By hand: stopped first, so "levelStopped" still carries a live scorer.
     void onDestroy() override;
 
 private:

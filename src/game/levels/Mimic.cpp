@@ -48,16 +48,15 @@ void Mimic::createWave(int n) {
         animalTypes.push_back(kind);
     }
     bus.send(SetPauseVisible{.visible = false});
-    mimicWindow =
+    own(mimicWindow,
         MimicWindow::create({.title = title(),
                              .animals = animalTypes,
-                             .onWindowOut = callback<Mimic>([](Mimic& m) { m.windowOut(); })});
+                             .onWindowOut = callback<Mimic>([](Mimic& m) { m.windowOut(); })}));
 }
 
 void Mimic::windowOut() {
     if (!mimicWindow) return;
-    if (mimicWindow->alive()) mimicWindow->destroy();
-    mimicWindow.reset();
+    mimicWindow.clear();
     tessomar::ctx().bus.send(SetPauseVisible{.visible = true});
     if (waveId == 1) startLevel();
     animals.clear();
@@ -105,8 +104,7 @@ void Mimic::animalDead(const AnimalDead&) {
 }
 
 void Mimic::onDestroy() {
-    if (mimicWindow && mimicWindow->alive()) mimicWindow->destroy();
-    mimicWindow.reset();
+    mimicWindow.clear();
     animals.clear();
     ChallengeLevel::onDestroy();
 }

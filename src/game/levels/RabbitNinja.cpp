@@ -28,16 +28,15 @@ std::shared_ptr<RabbitNinja> RabbitNinja::create(const ChallengeOptions& o) {
     self->ninja_ = fieldsOf<RabbitNinjaFields>(o);
     self->superChallenge(o, 0);
     // The projectiles are the challenge's own: no spawner counts them.
-    if (self->spawner) self->spawner->destroy();
-    self->spawner.reset();
+    self->spawner.clear();
     auto& game = app();
-    self->flash = screenCover(tessomar::Colour{255, 255, 255, 255});
-    self->comboText = WoodText::create({.style = "light",
-                                        .text = "",
-                                        .group = &game.groups[Layer::Hud],
-                                        .position = vec2(160, 40),
-                                        .size = 24,
-                                        .visible = false});
+    self->flash = self->own(screenCover(tessomar::Colour{255, 255, 255, 255}));
+    self->comboText = self->own(WoodText::create({.style = "light",
+                                                  .text = "",
+                                                  .group = &game.groups[Layer::Hud],
+                                                  .position = vec2(160, 40),
+                                                  .size = 24,
+                                                  .visible = false}));
     self->sendScore();
     // Projectiles leave play after the stop too, and are counted then.
     self->destroyed_ = tessomar::ctx().bus.on<AnimalDestroyed>(self->callback<RabbitNinja>(
@@ -286,8 +285,6 @@ void RabbitNinja::onDestroy() {
     animals.clear();
     for (const auto& [id, animal] : rest)
         if (animal && animal->alive()) animal->destroy();
-    if (comboText && comboText->alive()) comboText->destroy();
-    if (flash && flash->alive()) flash->destroy();
     ChallengeLevel::onDestroy();
 }
 

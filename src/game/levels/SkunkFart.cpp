@@ -12,11 +12,11 @@ std::shared_ptr<SkunkFart> SkunkFart::create(const ChallengeOptions& options) {
 }
 
 void SkunkFart::beforeStart() {
-    clouds = FartClouds::create({.position = {90, 210},
-                                 .rotation = 30,
-                                 .parent = &app().groups[Layer::Level],
-                                 .insertAbove = true,
-                                 .speed = 0.5});
+    own(clouds, FartClouds::create({.position = {90, 210},
+                                    .rotation = 30,
+                                    .parent = &app().groups[Layer::Level],
+                                    .insertAbove = true,
+                                    .speed = 0.5}));
     Swarm::beforeStart();
 }
 
@@ -26,8 +26,7 @@ void SkunkFart::beforeStop() {
 }
 
 void SkunkFart::onDestroy() {
-    if (clouds && clouds->alive()) clouds->destroy();
-    clouds.reset();
+    clouds.clear();
     Swarm::onDestroy();
 }
 

@@ -12,11 +12,12 @@ class FartClouds;
 class SkunkFart : public Swarm {
 public:
     static std::shared_ptr<SkunkFart> create(const ChallengeOptions& options);
-    std::shared_ptr<FartClouds> clouds;
+    tessomar::Slot<FartClouds> clouds;
 
 protected:
     void beforeStart() override;
     void beforeStop() override;
+    // By hand: the clouds go before the level stops, so they are not stopped first.
     void onDestroy() override;
 };
 

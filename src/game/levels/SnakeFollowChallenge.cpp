@@ -20,7 +20,7 @@ std::shared_ptr<SnakeFollowChallenge> SnakeFollowChallenge::create(const Challen
     snake.health = fields.health;
     if (self->environment)
         snake.deadBossGroup = self->environment->find<platform::Group>("deadBossGroup");
-    self->snake = SnakeFollow::create(snake);
+    self->own(self->snake, SnakeFollow::create(snake));
     self->showChallengeTutorial();
     return self;
 }
@@ -45,8 +45,7 @@ void SnakeFollowChallenge::animalDead(const AnimalDead&) {
 }
 
 void SnakeFollowChallenge::onDestroy() {
-    if (snake && snake->alive()) snake->destroy();
-    snake.reset();
+    snake.clear();
     ChallengeLevel::onDestroy();
 }
 

@@ -18,13 +18,14 @@ public:
 
     static std::shared_ptr<SnakeFollowChallenge> create(const ChallengeOptions& options);
 
-    std::shared_ptr<SnakeFollow> snake;
+    tessomar::Slot<SnakeFollow> snake;
 
     void startLevel() override;
 
 protected:
     void updateChallenge(const Frame& frame) override;
     void animalDead(const AnimalDead& event) override;
+    // By hand: the snake goes before the level stops, so its end is not its death.
     void onDestroy() override;
 };
 

@@ -12,7 +12,7 @@ namespace pb {
 
 std::shared_ptr<Thunder> Thunder::create(const ChallengeOptions& options) {
     auto self = make<Thunder>();
-    self->night = screenCover(tessomar::Colour{0, 0, 0, 255});
+    self->own(self->night, screenCover(tessomar::Colour{0, 0, 0, 255}));
     self->superSwarm(options);
     // The cycle strikes them; their own timers would strike out of turn.
     if (self->environment)
@@ -51,12 +51,6 @@ void Thunder::updateChallenge(const Frame& frame) {
         night->setOpacity(1 - std::max(0.0, nightTimer) / kNightTime);
     }
     Swarm::updateChallenge(frame);
-}
-
-void Thunder::onDestroy() {
-    if (night && night->alive()) night->destroy();
-    night.reset();
-    Swarm::onDestroy();
 }
 
 }  // namespace pb

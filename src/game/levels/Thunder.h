@@ -24,12 +24,11 @@ public:
     int interval = 0;  // index of the running interval
     double strikeTimer = 0;
     double nightTimer = kNightTime;
-    std::shared_ptr<tessomar::Rectangle> night;
+    tessomar::Slot<tessomar::Rectangle> night;
 
 protected:
     void beforeStart() override;
     void updateChallenge(const Frame& frame) override;
-    void onDestroy() override;
 
 private:
     std::vector<std::shared_ptr<Lightning>> lightnings_;

@@ -195,7 +195,7 @@ TEST(Config, TitleJumpsHappenOnceEachInTheirOrder) {
 
     // So does the challenge run the challenges menu's.
     debug.playChallenge = debug.showSandbox = debug.showChallenges = true;
-    EXPECT_EQ(debug.takeTitleJump()->name, "showSandbox");
+    EXPECT_EQ(debug.takeTitleJump()->id, pb::TitleJumpId::ShowSandbox);
     const auto challenge = debug.takeTitleJump();
     EXPECT_EQ(challenge->logLine, "[Title] Auto-Play Challenge mimic");
     EXPECT_FALSE(challenge->instantFadeOut) << "the challenge jump fades out as usual";

@@ -174,7 +174,7 @@ TEST_F(TransitionsTest, TheEarlyFallFaceTurnsSickOnlyWhenTheSkunkComesOut) {
                        .dovuFace = "success",
                        .noAnimals = c.noAnimals,
                        .secondAnimal = c.secondAnimal});
-        EXPECT_EQ(t->timeline != nullptr, !c.secondAnimal && !c.noAnimals);
+        EXPECT_EQ(t->timeline.get() != nullptr, !c.secondAnimal && !c.noAnimals);
         seconds(2.4);
         EXPECT_EQ(t->dovu->head->animation, "success");
         seconds(0.2);
@@ -245,9 +245,9 @@ TEST_F(TransitionsTest, TheGameOverSceneAsksForTheBadgesOnceAndOpensTheWindowOnc
     EXPECT_FALSE(t->skipButtonShown());
     asked[0]();
     ASSERT_TRUE(t->window);
-    const auto window = t->window;
+    const auto window = t->window.shared();
     asked[0]();  // a second call opens nothing more
-    EXPECT_EQ(t->window, window);
+    EXPECT_EQ(t->window.shared(), window);
     backKey();
     backKey();
     seconds(3);

@@ -16,6 +16,7 @@
 #include "scenes/Loading.h"
 #include "support/GeneratedSheets.h"
 #include "support/TestRuntime.h"
+#include "support/Turns.h"
 #include "tessomar/ParticleEmitter.h"
 #include "tnt/Tnt.h"
 
@@ -132,6 +133,19 @@ TEST_F(HudFixture, HeartsWithoutAPlayerStartFullAndSitBesideTheClock) {
     EXPECT_DOUBLE_EQ(hud->hitPointsPanel->hearts[0]->position.x, 90);
     EXPECT_DOUBLE_EQ(hud->hitPointsPanel->hearts[1]->position.x, 107);
     EXPECT_DOUBLE_EQ(hud->timeText->getDisplayGroup().x, 60);
+}
+
+TEST_F(HudFixture, TheComboStarSwingsFromUprightToOneSideThenFromSideToSide) {
+    hud = Hud::create({.hearts = true, .comboTube = true});
+    const auto& star = hud->comboTube->star->getDisplayObject();
+    EXPECT_EQ(star.rotation, 0);
+    rt.frames(1);
+    EXPECT_LT(star.rotation, 0) << "to the left first";
+    const auto turns =
+        pbtest::turningPoints([&] { return star.rotation; }, [&] { rt.frames(1); }, 150);
+    ASSERT_GE(turns.size(), 8u);
+    for (std::size_t i = 0; i < turns.size(); ++i)
+        EXPECT_EQ(turns[i], i % 2 ? 15.0 : -15.0) << "turn " << i;
 }
 
 TEST_F(HudFixture, TheComboTubeSlidesFillsAndEmptiesAndLightsItsLabels) {

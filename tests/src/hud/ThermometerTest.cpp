@@ -110,8 +110,8 @@ TEST_F(ThermometerFixture, ItSlidesInOnceAndOutAgainDroppingTheWarning) {
 TEST_F(ThermometerFixture, TheLessonsSmallOneIsHalfSizedTurnedAndKeepsItsSignsSize) {
     const auto hud = rt.app().groups[pb::Layer::Hud].numChildren();
     const auto edges = rt.app().groups[pb::Layer::Vignette].numChildren();
-    gauge =
-        Thermometer::create({.size = "small", .position = {215, 80}, .rotation = 20, .opacity = 0});
+    gauge = Thermometer::create(
+        {.size = pb::ThermometerSize::Small, .position = {215, 80}, .rotation = 20, .opacity = 0});
     EXPECT_DOUBLE_EQ(gauge->group().x, 215);
     EXPECT_DOUBLE_EQ(gauge->group().alpha, 0);
     EXPECT_DOUBLE_EQ(gauge->background->scale.x, 0.5);

@@ -216,7 +216,7 @@ const std::vector<LayoutScreen>& layoutScreens() {
                  auto* title = openTitle(s, false);
                  ASSERT_NE(title, nullptr);
                  s.check("first buttons");
-                 s.run.press(*title->smallButton("close"));
+                 s.run.press(*title->smallButton(pb::TitleSmallButton::Close));
                  s.run.seconds(1);
                  s.check("quit confirmation");
              }},

@@ -403,7 +403,7 @@ void ScriptedPlayer::startMachineGesture() {
 
 void ScriptedPlayer::followSnake() {
     auto* challenge = dynamic_cast<pb::SnakeFollowChallenge*>(level());
-    const auto& snake = challenge ? challenge->snake : nullptr;
+    const auto snake = challenge ? challenge->snake.shared() : nullptr;
     const bool holds = !options_.letEscape && challenge && challenge->levelStarted && snake &&
                        snake->alive() && snake->hp > 0;
     if (!holds) {

@@ -11,6 +11,7 @@
 #include "platform/KeyValueStore.h"
 #include "scenes/SecretCode.h"
 #include "scenes/Title.h"
+#include "scenes/TitleJumps.h"
 #include "scenes/TitleProgress.h"
 #include "src/scenes/MenuRun.h"
 #include "tutorials/UnlockTutorial.h"
@@ -174,7 +175,7 @@ TEST(TitleScene, PlayBackAndTheBackKeyChain) {
     EXPECT_TRUE(title->secondButtonsShown());
     // Usable again as soon as the second group shows.
     EXPECT_TRUE(title->playButton()->enabled());
-    run.press(*title->smallButton("back"));
+    run.press(*title->smallButton(pb::TitleSmallButton::Back));
     EXPECT_TRUE(title->firstButtonsShown());
     run.press(*title->playButton());
     run.backKey();
@@ -276,7 +277,7 @@ TEST(TitleScene, TheHiddenCodeOnTheLogoShowsTheDeveloperButton) {
     run.seconds(0.6);
     auto* title = run.sceneAs<pb::Title>();
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->smallButton("debug"), nullptr);
+    EXPECT_EQ(title->smallButton(pb::TitleSmallButton::Debug), nullptr);
     const auto top = title->logoTopCentre();
     const double w = title->logoWidth(), h = title->logoHeight();
     const auto pointOf = [&](int region) {
@@ -300,7 +301,7 @@ TEST(TitleScene, TheHiddenCodeOnTheLogoShowsTheDeveloperButton) {
     };
     enter();
     EXPECT_EQ(run.count("-- Entered secret code DEBUG"), 1);
-    ASSERT_NE(title->smallButton("debug"), nullptr);
+    ASSERT_NE(title->smallButton(pb::TitleSmallButton::Debug), nullptr);
     EXPECT_TRUE(run.app().config.debug.activated);
     EXPECT_TRUE(run.app().config.debug.showDebugMenu);
     // Again: only the console lines.
@@ -324,7 +325,7 @@ TEST(TitleScene, TheHiddenCodeDoesNothingWhereTheDeveloperMenuIsOff) {
         run.tapAt(p.x, p.y);
     }
     EXPECT_EQ(run.count("-- Entered secret code DEBUG"), 1);
-    EXPECT_EQ(title->smallButton("debug"), nullptr);
+    EXPECT_EQ(title->smallButton(pb::TitleSmallButton::Debug), nullptr);
     EXPECT_FALSE(run.app().config.debug.showDebugMenu);
 }
 
@@ -337,9 +338,9 @@ TEST(TitleScene, ALateSignInAnswerFindsTheTitleGone) {
     run.seconds(0.6);
     auto* title = run.sceneAs<pb::Title>();
     ASSERT_NE(title, nullptr);
-    run.press(*title->smallButton("leaderboards"));
+    run.press(*title->smallButton(pb::TitleSmallButton::Leaderboards));
     EXPECT_TRUE(run.logged("[Title] G+ login"));
-    run.press(*title->smallButton("options"));
+    run.press(*title->smallButton(pb::TitleSmallButton::Options));
     ASSERT_TRUE(run.runTo(pb::SceneId::Options));
     run.seconds(6);  // the sign-in gives up after five seconds
     EXPECT_EQ(pb::SceneSwitcher::getSceneName(), pb::SceneId::Options);
@@ -358,7 +359,7 @@ TEST(TitleScene, EachGameInOneProcessAsksBeforeQuitting) {
         run.seconds(1);
         auto* title = run.sceneAs<pb::Title>();
         ASSERT_NE(title, nullptr);
-        run.press(*title->smallButton("close"));
+        run.press(*title->smallButton(pb::TitleSmallButton::Close));
         EXPECT_TRUE(run.logged("[Title] Quit application by menu"));
         EXPECT_TRUE(title->quitWindow());
     }
@@ -370,7 +371,7 @@ TEST(TitleScene, TheQuitConfirmationGoesWithTheTitle) {
     pb::SceneSwitcher::gotoScene(pb::TitleOptions{});
     run.seconds(0.6);
     auto* title = run.sceneAs<pb::Title>();
-    run.press(*title->smallButton("close"));
+    run.press(*title->smallButton(pb::TitleSmallButton::Close));
     const std::weak_ptr<pb::ConfirmWindow> quit = title->quitWindow();
     ASSERT_FALSE(quit.expired());
     pb::SceneSwitcher::gotoScene(pb::ArcadeOptions{});
@@ -392,6 +393,38 @@ TEST(TitleScene, AFirstFrameJumpGoesOnceToItsScene) {
     ASSERT_TRUE(run.runTo(pb::SceneId::Title));
     run.seconds(0.5);
     EXPECT_EQ(pb::SceneSwitcher::getSceneName(), pb::SceneId::Title);
+}
+
+TEST(TitleScene, EachJumpGoesToItsSceneAndOnlyTheChallengeRunFadesOut) {
+    MenuRun run;
+    pb::DebugConfig debug;
+    debug.defaultDifficulty = "nightmare";
+    debug.defaultChallenge = "mimic";
+    using pb::SceneId;
+    using enum pb::TitleJumpId;
+    const struct {
+        pb::TitleJumpId jump;
+        SceneId scene;
+    } cases[] = {{ShowSandbox, SceneId::Sandbox},       {ShowCredits, SceneId::Credits},
+                 {TestAnimals, SceneId::Game},          {PlayArcade, SceneId::Game},
+                 {PlaySpeedrun, SceneId::Game},         {PlayChallenge, SceneId::Game},
+                 {ShowArcade, SceneId::Arcade},         {ShowSpeedrun, SceneId::Speedrun},
+                 {ShowChallenges, SceneId::Challenges}, {ShowBadges, SceneId::Badges},
+                 {ShowOptions, SceneId::Options}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(platform::nameOf(c.jump)));
+        const bool challenge = c.jump == PlayChallenge;
+        const auto target = pb::titleJumpTarget(
+            {.id = c.jump, .logLine = "", .scene = "", .instantFadeOut = !challenge}, debug);
+        EXPECT_EQ(target.scene(), c.scene);
+        EXPECT_EQ(target.fades.fadeOut, challenge);
+        EXPECT_TRUE(target.fades.fadeIn);
+    }
+    const auto arcade = pb::titleJumpTarget({.id = PlayArcade}, debug);
+    EXPECT_EQ(std::get<pb::GameOptions>(arcade.options).difficulty, pb::Difficulty::Nightmare);
+    const auto challenge = pb::titleJumpTarget({.id = PlayChallenge}, debug);
+    EXPECT_EQ(std::get<pb::GameOptions>(challenge.options).mode, pb::GameModeId::Challenges);
+    EXPECT_EQ(std::get<pb::GameOptions>(challenge.options).id, "mimic");
 }
 
 // The first background animal: 0.5 s after a title without its intro, 2 s

@@ -95,7 +95,7 @@ TEST(TouchesAcrossScreens, TheModalOverlayTakesEveryTouchBeneathIt) {
     MenuRun run;
     auto* title = openTitleMenu(run);
     ASSERT_NE(title, nullptr);
-    auto* close = title->smallButton("close");
+    auto* close = title->smallButton(pb::TitleSmallButton::Close);
     ASSERT_NE(close, nullptr);
     run.press(*close);
     ASSERT_TRUE(title->quitWindow());
@@ -110,7 +110,7 @@ TEST(TouchesAcrossScreens, TheRateButtonTakesEveryPress) {
     MenuRun run;
     auto* title = openTitleMenu(run);
     ASSERT_NE(title, nullptr);
-    auto* rate = title->smallButton("rate");
+    auto* rate = title->smallButton(pb::TitleSmallButton::Rate);
     ASSERT_NE(rate, nullptr);
     for (int i = 0; i < 3; ++i) run.press(*rate);
     EXPECT_EQ(run.count("[Title] Rate game"), 3);

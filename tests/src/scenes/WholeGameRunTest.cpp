@@ -34,6 +34,7 @@
 #include "src/scenes/ScriptedPlayer.h"
 #include "tessomar/Text.h"
 #include "tutorials/Tutorial.h"
+#include "tutorials/UnlockTutorial.h"
 
 namespace {
 
@@ -193,6 +194,22 @@ void watchEnding(MenuRun& run, ScriptedPlayer& player, const Difficulty& d, long
         << d.name;
 }
 
+// Nightmare stays locked until a hard run is won: its row opens the window
+// that says so, and OK closes it on the arcade menu.
+void expectNightmareLocked(MenuRun& run) {
+    auto* arcade = run.sceneAs<pb::Arcade>();
+    ASSERT_NE(arcade, nullptr);
+    run.press(*arcade->row("nightmare"));
+    auto* lock = arcade->unlockWindow();
+    ASSERT_NE(lock, nullptr);
+    for (int f = 0; f < 60 * 5 && !lock->okButton().visible(); ++f) run.frames(1);
+    run.seconds(0.5);
+    run.press(lock->okButton());
+    run.seconds(1);
+    EXPECT_EQ(arcade->unlockWindow(), nullptr);
+    EXPECT_EQ(run.sceneAs<pb::Arcade>(), arcade);
+}
+
 // The badge screen from the arcade menu; its lesson, shown on the first
 // visit only, closed with OK.
 void openBadges(MenuRun& run, bool firstVisit, pb::Badges*& scene) {
@@ -279,6 +296,9 @@ TEST(WholeGame, AFirstStartThenARunWonOnEachDifficultyAndAnEarnedBadgeEquipped) 
               (std::vector<std::string>{"Loading", "Language", "Avatar", "Title", "Arcade"}));
     for (const auto& d : difficulties) {
         SCOPED_TRACE(d.name);
+        if (d.ending != Ending::Nightmare) {
+            ASSERT_NO_FATAL_FAILURE(expectNightmareLocked(run));
+        }
         const auto started = std::chrono::steady_clock::now();
         auto* arcade = run.sceneAs<pb::Arcade>();
         ASSERT_NE(arcade, nullptr);

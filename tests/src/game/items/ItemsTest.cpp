@@ -21,6 +21,7 @@
 #include "scenes/Loading.h"
 #include "src/game/animals/TestAnimals.h"
 #include "support/GeneratedSheets.h"
+#include "support/Turns.h"
 #include "tnt/Tnt.h"
 
 namespace {
@@ -368,6 +369,34 @@ TEST_F(ItemsTest, FlowerBurstsAtEachTapAndRegrowsAfterTheLast) {
     seconds(0.2);
     EXPECT_EQ(flower->phase(), pb::Flower::Phase::Moving);
     EXPECT_NEAR(flower->sprite().getDisplayObject().xScale, 1, 1e-9);
+}
+
+// A flower sways from lean to lean; tapped mid-way, it regrows and swings on
+// from where the tap left it to a lean, then from lean to lean again.
+TEST_F(ItemsTest, FlowerSwaysFromLeanToLeanAlsoAfterRegrowing) {
+    auto flower =
+        add(pb::Flower::create({.group = &layer(), .position = {80, 150}, .color = "orange"}));
+    const auto& node = flower->sprite().getDisplayObject();
+    const auto leanToLean = [&](const char* when) {
+        const auto turns =
+            pbtest::turningPoints([&] { return node.rotation; }, [&] { stage.frames(1); }, 180);
+        ASSERT_GE(turns.size(), 4u) << when;
+        for (std::size_t i = 0; i < turns.size(); ++i) {
+            EXPECT_EQ(std::abs(turns[i]), pb::Flower::kLean) << when << ", turn " << i;
+            if (i > 0) {
+                EXPECT_EQ(turns[i], -turns[i - 1]) << when << ", turn " << i;
+            }
+        }
+    };
+    leanToLean("from the start");
+    while (std::abs(node.rotation) > pb::Flower::kLean / 2) stage.frames(1);
+    tap(80, 150);
+    EXPECT_EQ(flower->phase(), pb::Flower::Phase::Moving) << "broken, not regrowing yet";
+    const double left = node.rotation;
+    EXPECT_LT(std::abs(left), pb::Flower::kLean);
+    seconds(0.3);
+    EXPECT_EQ(node.rotation, left) << "still while broken";
+    leanToLean("after regrowing");
 }
 
 TEST_F(ItemsTest, SquashedMushroomTakesANewLookAndSwingsOnAfterASecond) {

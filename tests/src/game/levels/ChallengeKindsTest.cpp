@@ -184,7 +184,7 @@ TEST(SwarmChallenge, TheHandheldLookSilencesTheNarratorUntilTheStop) {
 TEST(SwarmChallenge, TheDeathOfThePlayerStopsTheSkunkCloudsWithTheLevel) {
     ChallengeStage c;
     auto skunk = c.play<pb::SkunkFart>(swarmOf({{"fox", 1}}, 5, ChallengeType::SkunkFart));
-    ASSERT_NE(skunk->clouds, nullptr);
+    ASSERT_NE(skunk->clouds.get(), nullptr);
     EXPECT_TRUE(skunk->clouds->farting());
     // The mode stops a lost challenge.
     skunk->stopLevel(pb::LevelStatus::GameOver);
@@ -196,7 +196,7 @@ TEST(SwarmChallenge, TheDeathOfThePlayerStopsTheSkunkCloudsWithTheLevel) {
 TEST(SwarmChallenge, TheThunderNightDarkensWithinHalfASecondAfterEachStrike) {
     ChallengeStage c;
     auto thunder = c.play<pb::Thunder>(swarmOf({{"fox", 1}}, 5, ChallengeType::Thunder));
-    ASSERT_NE(thunder->night, nullptr);
+    ASSERT_NE(thunder->night.get(), nullptr);
     c.s.h.seconds(0.55);
     EXPECT_DOUBLE_EQ(thunder->night->opacity, 1);
     c.s.h.seconds(0.5);  // the first strike came at 1 s
@@ -299,7 +299,7 @@ TEST(MimicChallenge, TheRowGrowsByOneAWaveAndOnlyTheNextAnimalCanBeHit) {
     d.type = ChallengeType::Mimic;
     d.kind = pb::MimicFields{.animalSpeed = 3};
     auto mimic = c.play<pb::Mimic>(d);
-    ASSERT_NE(mimic->mimicWindow, nullptr);
+    ASSERT_NE(mimic->mimicWindow.get(), nullptr);
     EXPECT_FALSE(mimic->levelStarted);  // the first window comes before the clock
     ASSERT_EQ(mimic->animalTypes.size(), 3u);
     EXPECT_EQ(std::set<std::string>(mimic->animalTypes.begin(), mimic->animalTypes.end()).size(),
@@ -309,7 +309,7 @@ TEST(MimicChallenge, TheRowGrowsByOneAWaveAndOnlyTheNextAnimalCanBeHit) {
         c.s.h.seconds(1);
         mimic->mimicWindow->actionPerformed();
         c.s.h.seconds(1);
-        ASSERT_EQ(mimic->mimicWindow, nullptr) << wave;
+        ASSERT_EQ(mimic->mimicWindow.get(), nullptr) << wave;
         EXPECT_TRUE(mimic->levelStarted);
         const auto row = mimic->animalTypes;
         ASSERT_EQ(mimic->animals.size(), row.size());
@@ -358,7 +358,7 @@ TEST(SnakeFollowChallenge, NoMissCountsAndTheEndComesTwoSecondsAfterTheSnakesDea
     d.type = ChallengeType::SnakeFollow;
     d.kind = pb::SnakeFollowFields{.health = 3};
     auto follow = c.play<pb::SnakeFollowChallenge>(d);
-    ASSERT_NE(follow->snake, nullptr);
+    ASSERT_NE(follow->snake.get(), nullptr);
     EXPECT_EQ(c.counts.front(), 1);
     EXPECT_FALSE(follow->gestureMistakesEnabled);
     c.s.h.tap({20, 20});  // a touch that hits nothing

@@ -106,7 +106,7 @@ TEST(Level, WithoutALessonItStartsOnTheNextFrameAndStopsOnce) {
     EXPECT_EQ(s.stopped, std::vector<std::string>{"finish"});
     EXPECT_EQ(s.pauseButton, (std::vector<bool>{true, false}));
     // The detector goes on the next frame, not inside the stop.
-    auto detector = level->gestureDetector;
+    auto detector = level->gestureDetector.shared();
     ASSERT_TRUE(detector && detector->alive());
     s.h.frames(2);
     EXPECT_FALSE(detector->alive());
@@ -118,7 +118,7 @@ TEST(Level, ALevelDestroyedBeforeItsDetectorTimerIsNotDestroyedTwice) {
     auto level = s.make({.difficulty = Difficulty::Easy});
     s.h.frames(2);
     ASSERT_TRUE(level->levelStarted);
-    auto detector = level->gestureDetector;
+    auto detector = level->gestureDetector.shared();
     level->stopLevel(LevelStatus::Finish);
     // The mode destroys the level in the same frame; the timer must find it gone.
     level->destroy();
