@@ -306,9 +306,11 @@ void Sprite::super(const Options& o) {
     animationOptions_ = &set_->animationOptions;
 
     group = platform::Group::create();
+    group->name = kGroupName;
     if (o.display.group) o.display.group->insert(group);
 
     image_ = platform::SpriteObject::create(set_->imageSheet, set_->animations);
+    image_->name = spriteSet;  // what draw records and the layout check call it
     displayObject_ = image_;
     // With toBack the own group goes to the bottom of its parent, so back
     // attachments stay behind the image.

@@ -44,6 +44,9 @@ using SpriteSets = std::map<std::string, std::shared_ptr<const SpriteSetRecord>>
 // own listeners (the event's target is the sprite).
 class Sprite : public TessomarDisplayObject {
 public:
+    // The name of the group that holds a sprite's image and its attachments.
+    static constexpr const char* kGroupName = "sprite";
+
     struct Setup {
         std::string imagePath;  // folder of the sheet images, ending in "/"
         // Where the descriptors lie: a dotted prefix ("runtimedata.graphics.sprites.")

@@ -65,13 +65,12 @@ std::shared_ptr<Button> Button::create(const Options& o) {
                          .scale = self->phone_ ? 1 : 0.8}}));
     }
     if (o.isNew)
-        self->newIcon_ = self->own(
-            tessomar::Sprite::create({.spriteSet = "icon",
-                                      .animation = "new",
-                                      .display = {.group = group,
-                                                  .position = self->phone_ ? tessomar::vec2(55, -10)
-                                                                           : tessomar::vec2(45, -7),
-                                                  .scale = self->phone_ ? 1 : 0.8}}));
+        self->newIcon_ = self->own(tessomar::Sprite::create(
+            {.spriteSet = "icon",
+             .animation = "new",
+             .display = {.group = group,
+                         .position = self->phone_ ? tessomar::vec2(55, -7) : tessomar::vec2(45, -4),
+                         .scale = self->phone_ ? 1 : 0.8}}));
     if (const auto medal = GameUtils::getMedalName(o.medal); o.medal > 0 && medal)
         self->medal_ = self->own(tessomar::Sprite::create(
             {.spriteSet = "medal",

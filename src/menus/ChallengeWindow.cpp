@@ -50,20 +50,22 @@ std::shared_ptr<ChallengeWindow> ChallengeWindow::create(const Options& o) {
     };
     self->frame_ = sprite("challenge", "background", {48, 38});
     self->picture_ = sprite("challenge", o.id, {48, 38});
-    self->wreath_ = sprite("icon", "laurels", {105, 25}, 0.6);
+    // The record and its laurels keep to the room right of the picture's frame.
+    self->wreath_ = sprite("icon", "laurels", {116, 25}, 0.6);
     self->best_ = self->own(WoodText::create({.style = "orange",
                                               .text = resultText(def, best),
                                               .group = group,
-                                              .position = vec2(105, 45),
-                                              .size = 18}));
+                                              .position = vec2(116, 45),
+                                              .size = 18,
+                                              .fitWidth = 60}));
     const double thresholds[] = {def.medals.gold, def.medals.silver, def.medals.bronze};
     for (std::size_t i = 0; i < 3; ++i) {
-        const vec2 at(52, 74 + static_cast<double>(i) * 21);
+        const vec2 at(52, 73 + static_cast<double>(i) * 20);
         self->medals_[i] = sprite("medal", kMedalNames[i], at);
         self->thresholds_[i] = self->own(WoodText::create({.style = "light",
                                                            .text = resultText(def, thresholds[i]),
                                                            .group = group,
-                                                           .position = at + vec2(28, -2),
+                                                           .position = at + vec2(34, -2),
                                                            .size = 15,
                                                            .anchor = "cl"}));
     }

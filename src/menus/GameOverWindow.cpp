@@ -76,7 +76,7 @@ std::shared_ptr<GameOverWindow> GameOverWindow::create(const Options& o) {
     if (gameOver)
         // Smaller and further out than the rows: the fallen figure leans on
         // the frame's corner instead of lying over the first label.
-        self->figure_ = self->own(Dovu::create({.position = tessomar::vec2(24, 50),
+        self->figure_ = self->own(Dovu::create({.position = tessomar::vec2(21, 45),
                                                 .group = g,
                                                 .scale = kFigureScale,
                                                 .rotation = -10,
@@ -85,7 +85,7 @@ std::shared_ptr<GameOverWindow> GameOverWindow::create(const Options& o) {
                                                 .head = "fail"}));
     else
         self->figure_ = self->own(
-            Dovu::create({.position = tessomar::vec2(22, 20),
+            Dovu::create({.position = tessomar::vec2(16, 11),
                           .group = g,
                           .scale = kFigureScale,
                           .rotation = -15,

@@ -19,10 +19,12 @@ std::shared_ptr<BadgeTutorial> BadgeTutorial::create(const BadgeOptions& o) {
     self->fadeOpacity = 0.5;
     self->super({.onWindowOut = o.onWindowOut});
     auto* g = self->group.get();
+    // The badge screen's top plank, narrowed to lie across the panel.
     self->top_ = self->own(tessomar::Sprite::create(
         {.spriteSet = "badge",
          .animation = "background_top",
-         .display = {.group = g, .anchor = "tc", .position = {140, 8}},
+         .display =
+             {.group = g, .anchor = "tc", .position = {123, 8}, .scale = tessomar::vec2(0.73, 1)},
          .mask = tessomar::Sprite::Mask{.image = effects::maskFile("badgeForegroundTop"),
                                         .position = {0, -24.5}}}));
     for (std::size_t i = 0; i < self->slots_.size(); ++i)
@@ -38,6 +40,7 @@ std::shared_ptr<BadgeTutorial> BadgeTutorial::create(const BadgeOptions& o) {
                                       .display = {.group = g, .position = kSlots[i + 3]}}));
     self->dragged_ = self->own(tessomar::Sprite::create(
         {.spriteSet = "badge", .animation = "flower", .display = {.group = g, .visible = false}}));
+    // A long translation shrinks to the room left of the panel's right edge.
     const auto text = [&self, g](const char* style, std::string line, vec2 at, double size) {
         return self->own(WoodText::create({.style = style,
                                            .text = std::move(line),
@@ -45,7 +48,8 @@ std::shared_ptr<BadgeTutorial> BadgeTutorial::create(const BadgeOptions& o) {
                                            .position = at,
                                            .size = size,
                                            .anchor = "tl",
-                                           .visible = false}));
+                                           .visible = false,
+                                           .fitWidth = 178}));
     };
     self->title_ = text("orange", tessomar::translate("badgeTutorialTitle"), {57, 105}, 12);
     self->requirement_ =

@@ -43,7 +43,7 @@ std::shared_ptr<UnlockChallengeTutorial> UnlockChallengeTutorial::create(const O
                                             .animation = "unlock",
                                             .display = {.group = group, .position = {75, 91}}}));
     self->okButton_ =
-        self->own(SmallButton::create({.position = {75, 133},
+        self->own(SmallButton::create({.position = {75, 138},
                                        .group = group,
                                        .spriteSet = "button",
                                        .animation = "ok",

@@ -25,15 +25,15 @@ std::shared_ptr<UnlockTutorial> UnlockTutorial::create(const Options& o) {
                                                          .text = o.requirement,
                                                          .forceSmall = true,
                                                          .disabled = true}));
-    self->clearedIcon_ =
-        self->own(tessomar::Sprite::create({.spriteSet = "check",
-                                            .animation = "success",
-                                            .display = {.group = group, .position = {117, 40}}}));
+    self->clearedIcon_ = self->own(tessomar::Sprite::create(
+        {.spriteSet = "check",
+         .animation = "success",
+         .display = {.group = group, .position = {128, 46}, .scale = 0.8}}));
     // Stamped across the button's lower edge, below its label.
     self->clearedText_ = self->own(WoodText::create({.style = "orangeRed",
                                                      .text = tessomar::translate("cleared"),
                                                      .group = group,
-                                                     .position = tessomar::vec2(116, 68),
+                                                     .position = tessomar::vec2(116, 70),
                                                      .size = 12,
                                                      .rotation = -15,
                                                      .fixSize = true,
@@ -50,7 +50,7 @@ std::shared_ptr<UnlockTutorial> UnlockTutorial::create(const Options& o) {
                                                     .disabled = true,
                                                     .unlocked = true}));
     self->okButton_ = self->own(SmallButton::create(
-        {.position = {75, 133},
+        {.position = {75, 138},
          .group = group,
          .spriteSet = "button",
          .animation = "ok",

@@ -69,7 +69,7 @@ void WeaponTutorial::super(const Options& o) {
     check_ = own(
         tessomar::Sprite::create({.spriteSet = "check",
                                   .animation = "success",
-                                  .display = {.group = g, .position = {105, 60}, .opacity = 0}}));
+                                  .display = {.group = g, .position = {105, 62}, .opacity = 0}}));
     levelIdText_ = own(WoodText::create({.style = "orange",
                                          .text = titleText(title, o),
                                          .group = g,

@@ -38,7 +38,8 @@ public:
     WoodText& levelIdText() { return *levelIdText_; }
     ZoomingSprite& weapon() { return *weapon_; }
 
-    static constexpr tessomar::vec2 kWeaponPanel{244, 46};
+    // Inside the panel's top right corner.
+    static constexpr tessomar::vec2 kWeaponPanel{212, 46};
 
     // The gesture of a cut through `at` along the hand's stroke: the stroke
     // centred on the point, its angle turned from the vectors' convention

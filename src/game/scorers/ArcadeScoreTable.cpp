@@ -71,9 +71,9 @@ void ArcadeScoreTable::build() {
     const auto& scoring = app().config.game.scoring;
 
     // Small, on the panel's upper left corner, its rainbow above the rows.
-    dovu_ = own(Dovu::create({.position = tessomar::vec2(18, 24),
+    dovu_ = own(Dovu::create({.position = tessomar::vec2(14, 17),
                               .group = g,
-                              .scale = 0.6,
+                              .scale = 0.55,
                               .rotation = -15,
                               .ground = "rainbow",
                               .body = "weapons",

@@ -18,10 +18,10 @@ constexpr double kValueX = 104;
 constexpr double kSuffixX = 107;
 constexpr double kSuffixWidth = 29;
 constexpr double kTotalX = 186;
-constexpr double kHeartX = 198;
+constexpr double kHeartX = 196;
 constexpr double kRatioX = 206;
-constexpr double kSlashX = 219;
-constexpr double kSlashGap = 3.5;
+constexpr double kSlashX = 226;
+constexpr double kSlashGap = 3;
 
 }  // namespace
 

@@ -47,7 +47,8 @@ void TimeTrialScoreTable::super(const Options& o) {
                                                 "victory_nightmare"};
     if (newMedal >= 1 && newMedal <= 3) Narrator::say(kVictoryLines[newMedal - 1]);
 
-    figure_ = own(Dovu::create({.position = tessomar::vec2(36, 30),
+    // On the frame's corner, its rainbow above the first row.
+    figure_ = own(Dovu::create({.position = tessomar::vec2(32, 25),
                                 .group = g,
                                 .scale = 0.7,
                                 .rotation = -15,

@@ -347,14 +347,14 @@ TEST_F(PhoneButtonsTest, TheMenuIconsGrowOnAPhoneUnlessKeptSmall) {
         Button::create({.group = &rt.app().groups[pb::Layer::Menu], .text = "Go", .isNew = true});
     EXPECT_EQ(wide->background().animation, "big");
     EXPECT_DOUBLE_EQ(wide->label().size(), 21);
-    EXPECT_EQ(wide->newIcon()->position, tessomar::vec2(55, -10));
+    EXPECT_EQ(wide->newIcon()->position, tessomar::vec2(55, -7));
     auto small = Button::create({.group = &rt.app().groups[pb::Layer::Menu],
                                  .text = "Go",
                                  .forceSmall = true,
                                  .isNew = true});
     EXPECT_EQ(small->background().animation, "normal");
     EXPECT_DOUBLE_EQ(small->label().size(), 14);
-    EXPECT_EQ(small->newIcon()->position, tessomar::vec2(45, -7));
+    EXPECT_EQ(small->newIcon()->position, tessomar::vec2(45, -4));
     wide->destroy();
     small->destroy();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// Reads a screen off the display tree and says where its words collide: a
-// text whose drawn lines overlap another text or a button's face, or leave the
+// Reads a screen off the display tree and says where its words and pictures
+// collide: a text whose drawn lines overlap another text or a button's face, a
+// picture whose ink overlaps a text or another button, and either leaving the
 // panel of their window or the screen.
 
 #include <string>
@@ -20,10 +21,21 @@ struct DrawnText {
     std::string role;                               // what the label is made for ("stamp")
 };
 
+// An image or a sprite frame as drawn: the box of its ink (what is not
+// transparent) in content units.
+struct DrawnPicture {
+    std::string name;  // the image file, or the sprite's set
+    platform::Bounds box;
+    const platform::DisplayObject* node = nullptr;
+    const platform::Group* button = nullptr;  // the button it is part of
+    int order = 0;
+};
+
 struct DrawnButton {
     platform::Bounds face;
     const platform::Group* group = nullptr;
     int order = 0;
+    std::string name;  // its face's picture, as a picture is named
 };
 
 struct DrawnPanel {
@@ -34,6 +46,7 @@ struct DrawnPanel {
 
 struct DrawnScreen {
     std::vector<DrawnText> texts;
+    std::vector<DrawnPicture> pictures;
     std::vector<DrawnButton> buttons;
     std::vector<DrawnPanel> panels;
     platform::Bounds screen;
@@ -43,9 +56,12 @@ struct DrawnScreen {
 // window's panel covers).
 DrawnScreen readScreen(const platform::Stage& stage);
 
-// Texts made to overlap: a pair matches when each text holds its part, or
-// has the role "role:NAME"; "button" stands for any button's face and an
-// empty part for anything.
+// Things made to overlap: a pair matches when each holds its part. A text
+// holds the words it shows, or "role:NAME" for its role; a picture holds
+// "picture:NAME" when its name contains NAME ("picture" for any). "button"
+// stands for any button's face ("button:NAME" for one whose face is such a
+// picture), "panel" and "screen" for the edges a picture or a button may
+// overhang, and an empty part for anything.
 struct AllowedOverlap {
     std::string first, second;
     std::string why;

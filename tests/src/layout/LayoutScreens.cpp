@@ -7,6 +7,8 @@
 
 #include "config/Challenges.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/LessonsFixture.h"
+#include "fixtures/ResultsFixture.h"
 #include "game/Frame.h"
 #include "game/ending/CreditsTransition.h"
 #include "game/ending/EndTransition.h"
@@ -153,7 +155,9 @@ void LayoutSession::check(const std::string& state) {
                                        std::filesystem::copy_options::overwrite_existing);
     }
     const auto drawn = readScreen(run.rt->platform().stage());
-    for (const auto& f : layoutFaults(drawn, allowedOverlaps()))
+    auto all = allowedOverlaps();
+    all.insert(all.end(), allowed.begin(), allowed.end());
+    for (const auto& f : layoutFaults(drawn, all))
         faults.push_back(where_ + " " + state + ": " + f);
 }
 
@@ -170,6 +174,36 @@ const std::vector<std::string>& layoutLanguages() {
 const std::vector<AllowedOverlap>& allowedOverlaps() {
     static const std::vector<AllowedOverlap> all = {
         {"role:stamp", "button", "a stamp is printed across the button it marks"},
+        // Backdrops: what every other part of the screen lies on.
+        {"picture:menus/background.page", "", "the menus' backdrop"},
+        {"picture:stageTitle/", "", "the title's stage behind its menus"},
+        {"picture:/transition.", "", "a walk's scenery behind its texts"},
+        // Art that drifts or walks across the screen, and in from beyond it.
+        {"picture:misc/sun.", "", "the sky's sun behind the menus and the credits"},
+        {"picture:misc/cloud.", "", "the credits' drifting clouds"},
+        {"picture:misc/wave.", "", "the credits' rain"},
+        {"picture:misc/butterfly.", "", "the credits' butterflies"},
+        {"picture:misc/star.", "", "the ending's falling stars"},
+        {"picture:team/", "", "the credits' companions walk in from beyond the screen"},
+        {"picture:misc/shadow.", "", "a walker's shadow walks with it"},
+        {"picture:misc/mushroom", "screen", "the credits' mushrooms grow at the screen's edge"},
+        {"picture:animals/", "", "the menus' animals peek from behind the scenery"},
+        // Drawn onto each other.
+        {"picture:misc/tube.", "",
+         "the combo tube's labels are printed on it; it leans on the edge"},
+        {"picture:misc/hand.", "", "the lessons' hand points at what it explains"},
+        {"picture:misc/check.", "button", "the check mark is stamped on the requirement it marks"},
+        {"picture:misc/new_record.", "role:stamp", "the record stamp carries its own word"},
+        {"picture:misc/dovu_", "screen",
+         "the avatar stands on the screen's foot, leans on its side"},
+        // Set on a corner of their window, half over its frame.
+        {"button:menus/button.square", "panel", "a square button sits on its panel's corner"},
+        {"picture:menus/button.", "panel", "a square button's icon sits on its panel's corner"},
+        {"picture:misc/dovu_", "panel", "the avatar sits on its window's top left corner"},
+        {"picture:misc/new_record.", "panel", "the record stamp sits on its window's corner"},
+        {"role:stamp", "panel", "a stamp's word lies across its window's corner"},
+        {"picture:boss2/hive.", "screen", "the bear lesson's hive hangs from the top"},
+        {"picture:misc/bee.", "screen", "the bees fly in and out of their hive"},
     };
     return all;
 }
@@ -343,7 +377,9 @@ const std::vector<LayoutScreen>& layoutScreens() {
                  scene->onBadgeSelect(*scene->badge("week"));
                  s.run.seconds(0.2);
                  s.check("last page");
-             }},
+             },
+         .allowed = {{"picture:badges/badge.background_", "",
+                      "the screen's planks hold its parts"}}},
         {.name = "badgesLesson",
          .visit =
              [](LayoutSession& s) {
@@ -368,6 +404,41 @@ const std::vector<LayoutScreen>& layoutScreens() {
                      s.run.frames(1);
                  }
                  tessomar::WindowManager::removeAllWindows();
+             }},
+        // Each walk between the levels, as it starts and halfway.
+        {.name = "walks",
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 s.clearScene();
+                 auto fixture = std::dynamic_pointer_cast<pb::ResultsFixture>(
+                     pb::showFixture("results", s.run.app().groups[pb::Layer::Debug]));
+                 ASSERT_NE(fixture, nullptr);
+                 for (std::size_t walk = 1; walk <= pb::ResultsFixture::walkCount(); ++walk) {
+                     fixture->show(pb::ResultsFixture::Screen::Walk);
+                     s.run.seconds(1);
+                     s.check("walk " + std::to_string(walk) + " starts");
+                     s.run.seconds(2);
+                     s.check("walk " + std::to_string(walk) + " halfway");
+                 }
+                 fixture->destroy();
+             }},
+        // Every lesson window and the badge screen's help, once its pass has played.
+        {.name = "lessons",
+         .visit =
+             [](LayoutSession& s) {
+                 ASSERT_TRUE(s.run.runTo(pb::SceneId::Title));
+                 s.clearScene();
+                 auto fixture = std::dynamic_pointer_cast<pb::LessonsFixture>(
+                     pb::showFixture("lessons", s.run.app().groups[pb::Layer::Debug]));
+                 ASSERT_NE(fixture, nullptr);
+                 const auto keys = pb::LessonsFixture::keys();
+                 for (std::size_t i = 0; i < keys.size(); ++i) {
+                     fixture->open(i);
+                     s.run.seconds(1.5);
+                     s.check("lesson " + keys[i]);
+                 }
+                 fixture->destroy();
              }},
         {.name = "hud",
          .visit =
@@ -487,7 +558,8 @@ const std::vector<LayoutScreen>& layoutScreens() {
                  waitFor([&] { return end->window != nullptr; });
                  s.run.seconds(6);
                  s.check("victory window");
-             }},
+             },
+         .allowed = {{"picture:misc/dovu_", "", "the avatar walks through the credits"}}},
     };
     return all;
 }

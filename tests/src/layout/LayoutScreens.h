@@ -29,6 +29,8 @@ public:
 
     std::vector<std::string> faults;
     int checked = 0;
+    // Made to overlap on this screen alone, beside allowedOverlaps().
+    std::vector<AllowedOverlap> allowed;
 
 private:
     std::string where_;
@@ -38,6 +40,7 @@ struct LayoutScreen {
     std::string name;
     std::vector<std::pair<std::string, nlohmann::json>> records;  // stored before the start
     std::function<void(LayoutSession&)> visit;
+    std::vector<AllowedOverlap> allowed;  // made to overlap here alone
 };
 
 const std::vector<LayoutScreen>& layoutScreens();
