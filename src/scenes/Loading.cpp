@@ -21,6 +21,7 @@
 #include "hud/Vignette.h"
 #include "menus/LogoAnimation.h"
 #include "platform/Assets.h"
+#include "platform/Dialogs.h"
 #include "platform/JsonLimits.h"
 #include "platform/KeyValueStore.h"
 #include "scenes/SceneSwitcher.h"

@@ -11,7 +11,7 @@ e2e_pids+=($game)
 window=$(wait_for_window "^Pounceberry$")
 wait_for_line "Show scene Loading" "$e2e_tmp/out.txt" || true
 sleep 0.3
-"$X11_CLOSE_WINDOW" "$window"
+close_window "$window"
 wait_exit "$game" 20
 [ "$exit_code" = 0 ] || fail "exit code $exit_code without an audio device"
 

@@ -69,9 +69,21 @@ start_game_window() {
   window=$(wait_for_window "^Pounceberry$")
 }
 
+# Asks the window to close, as its user would. SDL can make its window anew
+# when it makes the renderer, so an id found early may be gone: look again.
+close_window() {
+  local id="$1"
+  for _ in $(seq 1 10); do
+    "$X11_CLOSE_WINDOW" "$id" 2>/dev/null && return 0
+    sleep 0.2
+    id=$(xdotool search --name "^Pounceberry$" 2>/dev/null | tail -n 1 || true)
+  done
+  fail "the window could not be asked to close"
+}
+
 # Closes the game's window as its user would; the game must exit cleanly.
 close_game_window() {
-  "$X11_CLOSE_WINDOW" "$window"
+  close_window "$window"
   wait_exit "$game" 20
   [ "$exit_code" = 0 ] || fail "exit code $exit_code after closing the window"
 }
