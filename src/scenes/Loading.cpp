@@ -252,9 +252,8 @@ void Loading::cannotStart(const std::string& reason) {
     phase_ = kFailed;
     auto& fw = tessomar::ctx();
     fw.utils.print("[Loading] The game cannot start: " + reason);
-    fw.platform.dialogs().showAlert({.title = "Pounceberry",
-                                     .message = "The game cannot start: " + reason,
-                                     .buttons = {"OK"}});
+    fw.platform.dialogs().showAlert(
+        {.title = "Pounceberry", .message = "The game cannot start: " + reason, .buttons = {"OK"}});
     fw.platform.requestExit(1);
 }
 
