@@ -38,7 +38,8 @@ LevelFields LevelFields::fromRecord(const nlohmann::json& record) {
     const DataSource source{.file = "a level record"};
     Record r(Node(&record, source, ""));
     const auto type = record.find("type");
-    if (type != record.end() && *type == "machine")
+    if (type != record.end() && type->is_string() &&
+        platform::fromName<LevelType>(type->get<std::string>()) == LevelType::Machine)
         readTable(r, out, LevelFields::commonFields());
     else
         readFields(r, out);
@@ -61,20 +62,6 @@ int levelsPlayed(Difficulty difficulty, int listSize) {
     return difficulty == Difficulty::Easy ? std::max(1, listSize - 1) : listSize;
 }
 
-std::string_view levelTypeName(LevelType type) {
-    switch (type) {
-        case LevelType::Arcade:
-            return "arcade";
-        case LevelType::Boss:
-            return "boss";
-        case LevelType::Bear:
-            return "bear";
-        case LevelType::Machine:
-            return "machine";
-    }
-    return "arcade";
-}
-
 const LevelDefinition* LevelList::level(int id) const {
     if (id < 1 || id > size()) return nullptr;
     return &levels[static_cast<std::size_t>(id - 1)];
@@ -84,12 +71,10 @@ const LevelDefinition* LevelList::level(int id) const {
 static void read(const Node& node, LevelType& out) {
     std::string name;
     pb::read(node, name);
-    for (const auto type :
-         {LevelType::Arcade, LevelType::Boss, LevelType::Bear, LevelType::Machine})
-        if (levelTypeName(type) == name) {
-            out = type;
-            return;
-        }
+    if (const auto type = platform::fromName<LevelType>(name)) {
+        out = *type;
+        return;
+    }
     node.fail("\"arcade\", \"boss\", \"bear\" or \"machine\"");
 }
 

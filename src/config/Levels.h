@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,7 +28,18 @@ void read(const Node& node, BossWaveType& out);
 
 // The class a level definition asks for.
 enum class LevelType { Arcade, Boss, Bear, Machine };
-std::string_view levelTypeName(LevelType type);
+}  // namespace pb
+
+template <>
+struct platform::EnumNames<pb::LevelType> {
+    static constexpr std::string_view what = "level type";
+    static constexpr std::array<std::string_view, 4> names = {"arcade", "boss", "bear", "machine"};
+};
+
+namespace pb {
+inline std::string_view levelTypeName(LevelType type) {
+    return platform::nameOf(type);
+}
 
 // Sheets and sounds loaded before a level, or unloaded when the next one loads.
 struct LevelLoads {
