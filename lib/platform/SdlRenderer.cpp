@@ -25,12 +25,11 @@ namespace platform {
 namespace {
 
 constexpr int kCornerSegments = 8;
-// Images covering this much of the screen are drawn by cells of this many
-// texels, so clear ones cost nothing and solid ones no blending. A pixel
+// Images covering this much of the screen are drawn by cells (kBandCell
+// texels), so clear ones cost nothing and solid ones no blending. A pixel
 // drawn for a cell has its centre inside the cell, and the filter reaches one
 // texel from there: the margin is that, and a texel more.
 constexpr double kBandMinScreen = 1.0 / 24;
-constexpr int kBandCell = 32;
 constexpr int kBandMargin = 2;
 
 constexpr std::uint64_t kHashSeed = 0x9e3779b97f4a7c15ULL;
@@ -202,6 +201,7 @@ void SdlRenderer::begin(const Viewport& viewport, Rgba background, const Bounds&
     if (w != outputWidth_ || h != outputHeight_) {
         layers_.clear();
         stills_.clear();
+        flat_ = {};
         outputWidth_ = w;
         outputHeight_ = h;
     }
@@ -340,6 +340,7 @@ void SdlRenderer::keepStillLayer(bool on, bool skipUnchanged) {
     keepStill_ = on;
     skipUnchanged_ = skipUnchanged;
     stills_.clear();
+    flat_ = {};
     lastSignatures_.clear();
     ages_.clear();
 }

@@ -101,17 +101,20 @@ private:
     // Plays the recorded steps, the unchanged runs from their still layers.
     void playSteps();
     std::uint64_t signatureOf(Op op, const DrawCommand* command) const;
+    // What a cell of a frame or a still layer holds, by texel or pixel alpha.
+    enum class Cell : std::uint8_t { Clear, Mixed, Solid };
     // A still layer: the pixels of a run of steps, drawn once.
     struct StillLayer {
         SdlTexture texture;  // none: not worth its copy, its steps are drawn
         std::uint64_t frameKey = 0;
         std::vector<std::uint64_t> signatures;  // of the steps it holds
         bool base = false;  // holds the frame's first pixels: opaque, at the bottom
-        // Its cells that hold pixels, as quads: opaque ones, and the rest.
-        Mesh solid, mixed;
-        double solidPixels = 0, mixedPixels = 0;
+        std::vector<Cell> cells;
         long lastUsed = 0;
     };
+    // Which cells a copy takes: all, those something else reaches this
+    // frame, or the others.
+    enum class Cells : std::uint8_t { All, Reached, Unreached };
     // Which of the frame's steps come from which layer.
     struct Piece {
         std::size_t from = 0, to = 0;
@@ -124,7 +127,15 @@ private:
     void coverRun(std::size_t from, std::size_t to);
     StillLayer* layerAt(std::size_t at, std::size_t limit);
     StillLayer* makeLayer(std::size_t from, std::size_t to);
-    void copyLayer(const StillLayer& layer);
+    void copyLayer(SDL_Texture* texture, const std::vector<Cell>& cells, Cells which);
+    // The flat layer: every settled step a still layer holds, drawn as the
+    // window would; copied wherever nothing else reaches. False when it
+    // would not serve this frame.
+    bool planFlat();
+    // Marks the cells that pixels (within `within`, when given) fall in as reached.
+    void reach(const SDL_Rect& pixels, const SDL_Rect* within);
+    void reachStep(const Step& step, const SDL_Rect* within);
+    void reachUnit(std::size_t at);
     // What drawing steps from..to costs, in pixels weighed by their kind.
     double drawWeight(std::size_t from, std::size_t to) const;
     // The pixels a step can touch, or the whole output when that is not known.
@@ -140,8 +151,8 @@ private:
     void drawParticles(const DrawCommand& c);
     void texturedQuad(const DrawCommand& c, SDL_Texture* texture, float u0, float v0, float u1,
                       float v1);
-    // What a frame's cells hold, by texel alpha (the filter's reach included).
-    enum class Cell : std::uint8_t { Clear, Mixed, Solid };
+    // What a frame's cells of this many texels hold (the filter's reach included).
+    static constexpr int kBandCell = 32;
     struct FrameBands {
         std::weak_ptr<const Bitmap> bitmap;         // the entry goes once it expires
         int x0 = 0, y0 = 0, width = 0, height = 0;  // the frame in texels
@@ -252,6 +263,15 @@ private:
     std::vector<std::size_t> unitEnd_, openAt_;
     std::vector<std::unique_ptr<StillLayer>> stills_;
     std::vector<Piece> pieces_;
+    struct FlatLayer {
+        SdlTexture texture;
+        std::uint64_t key = 0;  // of the steps it holds
+    } flat_;
+    int columns_ = 0, rows_ = 0;          // the output in cells
+    std::vector<std::uint8_t> reached_;   // by cell: reached by a step not in the flat layer
+    std::vector<std::uint8_t> flatStep_;  // by step: drawn into the flat layer
+    std::vector<Cell> solidCells_;        // every cell opaque, for the base and flat layers
+    Mesh solidCopy_, mixedCopy_;
 };
 
 // A hidden window and renderer for screenshots without a visible window:

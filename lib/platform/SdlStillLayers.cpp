@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Particles.h"
 #include "platform/SdlRenderer.h"
+#include "platform/SpriteObject.h"
 
 namespace platform {
 
@@ -14,6 +16,8 @@ constexpr int kStillFrames = 10;
 // ...and two layers side by side are drawn again as one once they have been
 // neighbours this long: whatever stood between them is gone for good.
 constexpr int kJoinFrames = 120;
+// Steps are drawn into the flat layer once unchanged this long.
+constexpr int kSettleFrames = 60;
 // Layers unused this long are given back, and no more than this many kept.
 constexpr long kIdleFrames = 30;
 constexpr std::size_t kMostLayers = 16;
@@ -239,85 +243,32 @@ SdlRenderer::StillLayer* SdlRenderer::makeLayer(std::size_t from, std::size_t to
     layer->signatures.reserve(to - from);
     for (std::size_t i = from; i < to; ++i) layer->signatures.push_back(steps_[i].signature);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    const int w = outputWidth_, h = outputHeight_;
-    const auto quad = [&](Mesh& mesh, int x0, int y0, int x1, int y1) {
-        // The layer is mirrored: window row y is its row h - 1 - y.
-        const float u0 = static_cast<float>(x0) / static_cast<float>(w);
-        const float u1 = static_cast<float>(x1) / static_cast<float>(w);
-        const float v0 = static_cast<float>(h - y0) / static_cast<float>(h);
-        const float v1 = static_cast<float>(h - y1) / static_cast<float>(h);
-        const auto fx0 = static_cast<float>(x0), fx1 = static_cast<float>(x1);
-        const auto fy0 = static_cast<float>(y0), fy1 = static_cast<float>(y1);
-        const SDL_Color white{255, 255, 255, 255};
-        const int at = static_cast<int>(mesh.vertices.size());
-        mesh.vertices.push_back({{fx0, fy0}, white, {u0, v0}});
-        mesh.vertices.push_back({{fx1, fy0}, white, {u1, v0}});
-        mesh.vertices.push_back({{fx1, fy1}, white, {u1, v1}});
-        mesh.vertices.push_back({{fx0, fy1}, white, {u0, v1}});
-        mesh.indices.insert(mesh.indices.end(), {at, at + 1, at + 2, at, at + 2, at + 3});
-    };
-    if (base) {
-        // Opaque all over: one copy without blending.
-        quad(layer->solid, 0, 0, w, h);
-        layer->solidPixels = screen;
-    } else if (!pixels) {
-        quad(layer->mixed, 0, 0, w, h);
-        layer->mixedPixels = screen;
+    if (base || !pixels) {
+        layer->cells.assign(solidCells_.size(), base ? Cell::Solid : Cell::Mixed);
     } else {
-        const int columns = (w + kCell - 1) / kCell, rows = (h + kCell - 1) / kCell;
-        std::vector<Cell> cells(static_cast<std::size_t>(columns * rows), Cell::Clear);
-        std::vector<std::uint8_t> lit(cells.size(), 0), solid(cells.size(), 1);
+        // Read back in the layer's own rows, which are the window's mirrored.
+        const int w = outputWidth_, h = outputHeight_;
+        std::vector<std::uint8_t> lit(solidCells_.size(), 0), solid(solidCells_.size(), 1);
         for (int y = 0; y < h; ++y) {
-            // Read back in the layer's own rows, which are the window's mirrored.
             const std::uint8_t* row = pixels->rgba.data() + static_cast<std::size_t>(h - 1 - y) *
                                                                 static_cast<std::size_t>(w) * 4;
             for (int x = 0; x < w; ++x) {
                 const std::uint8_t a = row[static_cast<std::size_t>(x) * 4 + 3];
-                const auto k = static_cast<std::size_t>((y / kCell) * columns + x / kCell);
+                const auto k = static_cast<std::size_t>((y / kCell) * columns_ + x / kCell);
                 lit[k] |= a != 0;
                 solid[k] &= a == 255;
             }
         }
-        for (std::size_t k = 0; k < cells.size(); ++k)
-            cells[k] = solid[k] ? Cell::Solid : lit[k] ? Cell::Mixed : Cell::Clear;
-        const auto cellAt = [&](int col, int row) {
-            return cells[static_cast<std::size_t>(row * columns + col)];
-        };
-        const auto sameRow = [&](int first, int second) {
-            for (int col = 0; col < columns; ++col)
-                if (cellAt(col, first) != cellAt(col, second)) return false;
-            return true;
-        };
-        // Runs of like cells along each row, rows of the same runs merged.
-        for (int row = 0; row < rows;) {
-            int last = row + 1;
-            while (last < rows && sameRow(row, last)) ++last;
-            for (int col = 0; col < columns;) {
-                const Cell cell = cellAt(col, row);
-                int end = col + 1;
-                while (end < columns && cellAt(end, row) == cell) ++end;
-                if (cell != Cell::Clear) {
-                    const int x0 = col * kCell, x1 = std::min(w, end * kCell);
-                    const int y0 = row * kCell, y1 = std::min(h, last * kCell);
-                    const double area = static_cast<double>(x1 - x0) * (y1 - y0);
-                    if (cell == Cell::Solid) {
-                        quad(layer->solid, x0, y0, x1, y1);
-                        layer->solidPixels += area;
-                    } else {
-                        quad(layer->mixed, x0, y0, x1, y1);
-                        layer->mixedPixels += area;
-                    }
-                }
-                col = end;
-            }
-            row = last;
+        layer->cells.resize(solidCells_.size());
+        double copy = 0;
+        for (std::size_t k = 0; k < solidCells_.size(); ++k) {
+            layer->cells[k] = solid[k] ? Cell::Solid : lit[k] ? Cell::Mixed : Cell::Clear;
+            copy += solid[k] ? kSolidCopyCost : lit[k] ? kCopyCost : 0;
         }
-        const double copy = kSolidCopyCost * layer->solidPixels + kCopyCost * layer->mixedPixels;
-        if (weight < kWorth * copy) {
+        if (weight < kWorth * copy * kCell * kCell) {
             // Kept, so the run is not drawn into a layer again while it stands.
             layer->texture.reset();
-            layer->solid.clear();
-            layer->mixed.clear();
+            layer->cells.clear();
         }
     }
     layer->lastUsed = frame_;
@@ -368,9 +319,50 @@ void SdlRenderer::planPieces() {
     }
 }
 
-void SdlRenderer::copyLayer(const StillLayer& layer) {
+// Copies the cells of a layer that hold pixels 1:1, opaque ones without
+// blending, the rest laid over what lies below.
+void SdlRenderer::copyLayer(SDL_Texture* texture, const std::vector<Cell>& cells, Cells which) {
     flushBatch();
-    SDL_Texture* texture = layer.texture.get();
+    solidCopy_.clear();
+    mixedCopy_.clear();
+    const int w = outputWidth_, h = outputHeight_;
+    double solidPixels = 0, mixedPixels = 0;
+    const auto quad = [&](Mesh& mesh, int x0, int y0, int x1, int y1) {
+        // The layer is mirrored: window row y is its row h - 1 - y.
+        const float u0 = static_cast<float>(x0) / static_cast<float>(w);
+        const float u1 = static_cast<float>(x1) / static_cast<float>(w);
+        const float v0 = static_cast<float>(h - y0) / static_cast<float>(h);
+        const float v1 = static_cast<float>(h - y1) / static_cast<float>(h);
+        const auto fx0 = static_cast<float>(x0), fx1 = static_cast<float>(x1);
+        const auto fy0 = static_cast<float>(y0), fy1 = static_cast<float>(y1);
+        const SDL_Color white{255, 255, 255, 255};
+        const int at = static_cast<int>(mesh.vertices.size());
+        mesh.vertices.push_back({{fx0, fy0}, white, {u0, v0}});
+        mesh.vertices.push_back({{fx1, fy0}, white, {u1, v0}});
+        mesh.vertices.push_back({{fx1, fy1}, white, {u1, v1}});
+        mesh.vertices.push_back({{fx0, fy1}, white, {u0, v1}});
+        mesh.indices.insert(mesh.indices.end(), {at, at + 1, at + 2, at, at + 2, at + 3});
+        return static_cast<double>(x1 - x0) * (y1 - y0);
+    };
+    const auto kindAt = [&](int col, int row) {
+        const auto k = static_cast<std::size_t>(row * columns_ + col);
+        const bool wanted = which == Cells::All || (reached_[k] != 0) == (which == Cells::Reached);
+        return wanted ? cells[k] : Cell::Clear;
+    };
+    // Runs of like cells along each row.
+    for (int row = 0; row < rows_; ++row)
+        for (int col = 0; col < columns_;) {
+            const Cell cell = kindAt(col, row);
+            int end = col + 1;
+            while (end < columns_ && kindAt(end, row) == cell) ++end;
+            const int x0 = col * kCell, x1 = std::min(w, end * kCell);
+            const int y0 = row * kCell, y1 = std::min(h, (row + 1) * kCell);
+            if (cell == Cell::Solid)
+                solidPixels += quad(solidCopy_, x0, y0, x1, y1);
+            else if (cell == Cell::Mixed)
+                mixedPixels += quad(mixedCopy_, x0, y0, x1, y1);
+            col = end;
+        }
     SDL_RenderSetClipRect(renderer_, nullptr);
     const auto copy = [&](const Mesh& mesh, SDL_BlendMode mode, double pixels) {
         if (mesh.vertices.empty()) return;
@@ -383,9 +375,144 @@ void SdlRenderer::copyLayer(const StillLayer& layer) {
             cost_.pixels[DrawCost::Still] += pixels;
         }
     };
-    copy(layer.solid, SDL_BLENDMODE_NONE, layer.solidPixels);
-    copy(layer.mixed, premultipliedOver_, layer.mixedPixels);
+    copy(solidCopy_, SDL_BLENDMODE_NONE, solidPixels);
+    copy(mixedCopy_, premultipliedOver_, mixedPixels);
     applyClip();
+}
+
+void SdlRenderer::reach(const SDL_Rect& r, const SDL_Rect* within) {
+    SDL_Rect in = r;
+    if (within && !SDL_IntersectRect(&r, within, &in)) return;
+    const int x0 = std::max(0, in.x), y0 = std::max(0, in.y);
+    const int x1 = std::min(outputWidth_, in.x + in.w), y1 = std::min(outputHeight_, in.y + in.h);
+    if (x0 >= x1 || y0 >= y1) return;
+    for (int row = y0 / kCell; row <= (y1 - 1) / kCell; ++row)
+        for (int col = x0 / kCell; col <= (x1 - 1) / kCell; ++col)
+            reached_[static_cast<std::size_t>(row * columns_ + col)] = 1;
+}
+
+void SdlRenderer::reachStep(const Step& step, const SDL_Rect* within) {
+    if (step.op != Op::Draw) return;
+    const DrawCommand& c = step.command;
+    if (c.kind == NodeKind::Sprite && c.node) {
+        // Only the cells of its frame that hold pixels, each as far as the
+        // filter and the quad's edge pixels go.
+        const auto* sprite = static_cast<const SpriteObject*>(c.node);
+        const FrameBands* bands = bandsOf(sprite->sheet(), sprite->sheetFrame());
+        if (bands && bands->width > 0 && bands->height > 0) {
+            const Bounds& b = c.box;
+            const double sx = b.width() / bands->width, sy = b.height() / bands->height;
+            for (int row = 0; row < bands->rows; ++row)
+                for (int col = 0; col < bands->columns; ++col) {
+                    if (bands->cells[static_cast<std::size_t>(row * bands->columns + col)] ==
+                        Cell::Clear)
+                        continue;
+                    const double x0 = b.xMin + sx * col * kBandCell;
+                    const double y0 = b.yMin + sy * row * kBandCell;
+                    const double x1 = b.xMin + sx * std::min(bands->width, (col + 1) * kBandCell);
+                    const double y1 = b.yMin + sy * std::min(bands->height, (row + 1) * kBandCell);
+                    Bounds px;
+                    for (Point p : {Point{x0, y0}, Point{x1, y0}, Point{x0, y1}, Point{x1, y1}})
+                        px.add(viewport_.toPixels(c.transform.apply(p)));
+                    const int left = static_cast<int>(std::floor(px.xMin)) - 2;
+                    const int top = static_cast<int>(std::floor(px.yMin)) - 2;
+                    reach(SDL_Rect{left, top, static_cast<int>(std::ceil(px.xMax)) + 2 - left,
+                                   static_cast<int>(std::ceil(px.yMax)) + 2 - top},
+                          within);
+                }
+            return;
+        }
+    }
+    if (c.kind != NodeKind::Particles || !c.node) {
+        reach(reachOf(step), within);
+        return;
+    }
+    // Each particle where it is, as far as its turned quad can reach.
+    const auto& batch = static_cast<const ParticleBatch&>(*c.node);
+    const Affine toPixels =
+        Affine{viewport_.scale, 0, 0, viewport_.scale, viewport_.offsetX, viewport_.offsetY} *
+        c.transform;
+    const double stretch =
+        std::max(std::hypot(toPixels.a, toPixels.b), std::hypot(toPixels.c, toPixels.d));
+    for (const Particle& p : batch.particles()) {
+        const FrameRect& f = p.type->image.sheet->frame(p.type->image.frames[p.frame]);
+        const double radius = std::hypot(f.width, f.height) * 0.5 * std::abs(p.scale) * stretch + 2;
+        const Point at = toPixels.apply({p.x, p.y});
+        const int side = static_cast<int>(std::ceil(2 * radius)) + 1;
+        reach(SDL_Rect{static_cast<int>(std::floor(at.x - radius)),
+                       static_cast<int>(std::floor(at.y - radius)), side, side},
+              within);
+    }
+}
+
+void SdlRenderer::reachUnit(std::size_t at) {
+    const Step& step = steps_[at];
+    if (step.op != Op::PushMask) {
+        for (std::size_t i = at; i < unitEnd_[at]; ++i) reachStep(steps_[i], nullptr);
+        return;
+    }
+    // Nothing of a masked node shows outside where its mask is light.
+    if (maskShowsNothing(at)) return;
+    const bool masked = step.command.node && step.command.node->mask && masksWork();
+    const SDL_Rect area = masked ? maskArea(step.command) : SDL_Rect{};
+    for (std::size_t i = at; i < unitEnd_[at]; ++i) reachStep(steps_[i], masked ? &area : nullptr);
+}
+
+bool SdlRenderer::planFlat() {
+    const std::size_t n = steps_.size();
+    if (pieces_.empty() || pieces_[0].from != 0 || !pieces_[0].layer || !pieces_[0].layer->texture)
+        return false;  // it lies where the lowest layer does
+    flatStep_.assign(n, 0);
+    std::fill(reached_.begin(), reached_.end(), 0);
+    std::uint64_t key = frameKey_;
+    std::size_t flat = 0, next = 0;
+    for (std::size_t at = 0; at < n;) {
+        while (next < pieces_.size() && pieces_[next].to <= at) ++next;
+        const Piece* piece =
+            next < pieces_.size() && pieces_[next].from <= at ? &pieces_[next] : nullptr;
+        const bool layered = piece && piece->layer && piece->layer->texture;
+        const std::size_t end = unitEnd_[at];
+        bool settled = layered;
+        for (std::size_t i = at; i < end && settled; ++i) settled = stepAge_[i] >= kSettleFrames;
+        if (settled) {
+            for (std::size_t i = at; i < end; ++i) {
+                flatStep_[i] = 1;
+                key = pairKey(key, steps_[i].signature);
+            }
+            flat += end - at;
+        } else if (layered) {
+            // New in its layer: wherever the layer holds pixels is reached.
+            const auto& cells = piece->layer->cells;
+            for (std::size_t k = 0; k < cells.size(); ++k) reached_[k] |= cells[k] != Cell::Clear;
+        } else {
+            reachUnit(at);
+        }
+        at = end;
+    }
+    if (flat == 0 ||
+        std::all_of(reached_.begin(), reached_.end(), [](std::uint8_t r) { return r != 0; }))
+        return false;
+    if (flat_.texture && flat_.key == key) return true;
+    if (!flat_.texture)
+        flat_.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
+                                              SDL_TEXTUREACCESS_TARGET, outputWidth_,
+                                              outputHeight_));
+    if (!flat_.texture) return false;
+    SDL_SetTextureScaleMode(flat_.texture.get(), SDL_ScaleModeNearest);
+    SDL_SetRenderTarget(renderer_, flat_.texture.get());
+    outputTarget_ = flat_.texture.get();
+    flipY_ = true;
+    clearFrame();
+    for (std::size_t i = 0; i < n; ++i)
+        if (flatStep_[i]) run(steps_[i]);
+    flushBatch();
+    while (!masks_.empty()) runPopMask();
+    flipY_ = false;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    outputTarget_ = nullptr;
+    applyClip();
+    flat_.key = key;
+    return true;
 }
 
 void SdlRenderer::playSteps() {
@@ -405,10 +532,23 @@ void SdlRenderer::playSteps() {
         unchanged_ = true;  // the window shows this very picture already
         return;
     }
+    const int columns = (outputWidth_ + kCell - 1) / kCell;
+    const int rows = (outputHeight_ + kCell - 1) / kCell;
+    if (columns != columns_ || rows != rows_) {
+        columns_ = columns;
+        rows_ = rows;
+        solidCells_.assign(static_cast<std::size_t>(columns * rows), Cell::Solid);
+        reached_.assign(solidCells_.size(), 0);
+    }
     planPieces();
+    // Where no step outside the flat layer reaches, the flat layer is the
+    // frame; elsewhere the frame is drawn from its layers and steps.
+    const bool flat = planFlat();
+    const Cells where = flat ? Cells::Reached : Cells::All;
+    if (flat) copyLayer(flat_.texture.get(), solidCells_, Cells::Unreached);
     std::size_t at = 0, next = 0;
     if (!pieces_.empty() && pieces_[0].from == 0 && pieces_[0].layer && pieces_[0].layer->texture) {
-        copyLayer(*pieces_[0].layer);
+        copyLayer(pieces_[0].layer->texture.get(), solidCells_, where);
         pieces_[0].layer->lastUsed = frame_;
         at = pieces_[0].to;
         next = 1;
@@ -420,7 +560,7 @@ void SdlRenderer::playSteps() {
             const Piece& piece = pieces_[next++];
             if (piece.layer) piece.layer->lastUsed = frame_;
             if (piece.layer && piece.layer->texture) {
-                copyLayer(*piece.layer);
+                copyLayer(piece.layer->texture.get(), piece.layer->cells, where);
                 at = piece.to;
                 continue;
             }
