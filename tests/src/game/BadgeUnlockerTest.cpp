@@ -26,10 +26,11 @@ namespace {
 
 using pb::BadgeUnlocker;
 
-// Only its type matters to the unlocker.
+// Only its type, and whether it is a hammer kind, matter to the unlocker.
 class DeadAnimal : public pb::AnimalInterface {
 public:
-    explicit DeadAnimal(std::string kind) { type = std::move(kind); }
+    DeadAnimal(std::string kind, bool hammer) : hammer_(hammer) { type = std::move(kind); }
+    bool hammerKind() const override { return hammer_; }
     void show(const pb::AnimalShowOptions&) override {}
     void hide(bool) override {}
     void die(const pb::AnimalDieOptions&) override {}
@@ -37,6 +38,9 @@ public:
     tessomar::obb hitArea() const override { return {}; }
     void enterFrame(const pb::Frame&) override {}
     tessomar::vec2 getPosition() const override { return {}; }
+
+private:
+    bool hammer_;
 };
 
 // The local time of a POSIX zone with daylight saving (last Sundays of March
@@ -94,9 +98,9 @@ protected:
     void send(const E& e) {
         rt.fw().bus.send(e);
     }
-    void kill(const std::string& type, int n = 1) {
+    void kill(const std::string& type, int n = 1, bool hammer = false) {
         for (int i = 0; i < n; ++i)
-            send(pb::AnimalDead{.animal = std::make_shared<DeadAnimal>(type)});
+            send(pb::AnimalDead{.animal = std::make_shared<DeadAnimal>(type, hammer)});
     }
     void level(const std::function<void()>& during,
                pb::LevelStatus status = pb::LevelStatus::Finish) {
@@ -207,7 +211,7 @@ TEST_F(BadgeUnlockerTest, AutoHammerNeedsEightFoxOrWolfKillsWithinOneSecondOfOne
                 kill("rabbit");
                 for (int i = 0; i < 8; ++i) {
                     appTime = 100 + spread * i / 7;
-                    kill(i % 2 ? "wolf" : "fox");
+                    kill(i % 2 ? "wolf" : "fox", 1, true);
                     kill("rabbit");
                 }
             },
@@ -218,11 +222,11 @@ TEST_F(BadgeUnlockerTest, AutoHammerNeedsEightFoxOrWolfKillsWithinOneSecondOfOne
     // Four in one level and four in the next never combine.
     level([&] {
         appTime = 200;
-        kill("fox", 4);
+        kill("fox", 4, true);
     });
     level([&] {
         appTime = 200.1;
-        kill("fox", 4);
+        kill("fox", 4, true);
     });
     EXPECT_FALSE(isUnlocked("auto_hammer"));
     run(1.0, pb::LevelStatus::Destroy);  // judged only at "finish" or "gameOver"
