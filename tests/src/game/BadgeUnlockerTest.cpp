@@ -21,23 +21,17 @@
 #include "platform/KeyValueStore.h"
 #include "src/hud/ToolkitFixture.h"
 #include "support/FakeGameServices.h"
+#include "support/StandInAnimal.h"
 
 namespace {
 
 using pb::BadgeUnlocker;
 
 // Only its type, and whether it is a hammer kind, matter to the unlocker.
-class DeadAnimal : public pb::AnimalInterface {
+class DeadAnimal : public pbtest::StandInAnimal {
 public:
-    DeadAnimal(std::string kind, bool hammer) : hammer_(hammer) { type = std::move(kind); }
+    DeadAnimal(std::string kind, bool hammer) : StandInAnimal(std::move(kind)), hammer_(hammer) {}
     bool hammerKind() const override { return hammer_; }
-    void show(const pb::AnimalShowOptions&) override {}
-    void hide(bool) override {}
-    void die(const pb::AnimalDieOptions&) override {}
-    bool collide(const tessomar::vec2&) const override { return false; }
-    tessomar::obb hitArea() const override { return {}; }
-    void enterFrame(const pb::Frame&) override {}
-    tessomar::vec2 getPosition() const override { return {}; }
 
 private:
     bool hammer_;
