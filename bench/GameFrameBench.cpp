@@ -19,6 +19,7 @@
 //
 //   bench_game_frame [--frames N] [--runs R] [--no-window] [--no-testsprite]
 //                    [--trace-allocs[=recording|sdl]]
+// POUNCEBERRY_BENCH_FRAMES=folder keeps a picture of the last SDL frame.
 // --trace-allocs prints a stack trace for every allocation of a few measured
 // frames of the run with a changing score (what is left to remove).
 #include <dlfcn.h>
@@ -392,6 +393,10 @@ std::optional<Figures> runOnce(const Settings& s, Drawer drawer, bool changingSc
             f.screens = cost->screens();
             f.cost = *cost;
         }
+        // To look at: POUNCEBERRY_BENCH_FRAMES names a folder for the last frame.
+        if (const char* folder = std::getenv("POUNCEBERRY_BENCH_FRAMES"))
+            if (!scene.platform->saveScreenshot(fs::path(folder) / "game-frame.png", error))
+                std::fprintf(stderr, "bench_game_frame: %s\n", error.c_str());
     }
     platform::drawStage(scene.platform->stage(), recorder);
     f.quads = scene.quads(recorder);

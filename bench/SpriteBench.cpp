@@ -19,7 +19,7 @@
 // scaled runs and the fox's first frame beside the texel runs. Ours and
 // theirs take turns, three pairs (--pairs=N), and every pair's ratio of frame
 // rates is printed with the machine's load, read-back and present-only apart.
-// --counts=100,1000 compares those counts only.
+// --counts=100,1000 compares those counts only, --texels-only the texel runs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -310,11 +310,16 @@ int main(int argc, char** argv) {
     bool filtered = false;
     int pairs = 3;
     std::vector<long> counts(std::begin(kCounts), std::end(kCounts));
+    std::vector<Kind> kinds = {Kind::Scaled, Kind::TexelForTexel};
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--pairs=", 0) == 0) {
             pairs = std::max(1, std::atoi(a.c_str() + 8));
+            continue;
+        }
+        if (a == "--texels-only") {
+            kinds = {Kind::TexelForTexel};
             continue;
         }
         if (a.rfind("--counts=", 0) == 0) {
@@ -350,7 +355,7 @@ int main(int argc, char** argv) {
     }
     std::map<Setting, std::vector<Pair>> results;
     for (int round = 0; round < pairs; ++round)
-        for (Kind kind : {Kind::Scaled, Kind::TexelForTexel})
+        for (Kind kind : kinds)
             for (bool readBack : {true, false})
                 for (long n : counts) {
                     const Setting setting{n, readBack, kind};
@@ -373,7 +378,7 @@ int main(int argc, char** argv) {
         "\nrasteriser threads: %s; the ratio sets the best of our runs against the best "
         "of theirs\n",
         threads.c_str());
-    for (Kind kind : {Kind::Scaled, Kind::TexelForTexel})
+    for (Kind kind : kinds)
         for (bool readBack : {true, false}) printPairs(results, kind, readBack);
     return 0;
 }
