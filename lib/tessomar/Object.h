@@ -216,19 +216,21 @@ public:
     requires detail::Ownable<std::shared_ptr<T>> &&
         std::convertible_to<std::shared_ptr<U>, std::shared_ptr<T>>
     const std::shared_ptr<T>& own(Slot<T>& slot, std::shared_ptr<U> next) {
-        // The old holder goes while still in its slot, as a hand-written
-        // destroy before the assignment would have it.
-        if (slot.p_ && slot.p_ != next) detail::release(slot.p_);
-        slot.p_ = std::move(next);
-        forget(&slot);
-        keep(std::make_unique<HeldSlot<T>>(slot));
-        return slot.p_;
+        return fill(slot, std::move(next), false);
     }
     template <class T, class Make>
     requires std::invocable<Make&>
     const std::shared_ptr<T>& own(Slot<T>& slot, Make&& make) {
         slot.clear();
         return own(slot, std::shared_ptr<T>(make()));
+    }
+    // The same, released before `onDestroy` runs, at the place of its latest
+    // `ownFirst`: a holder that must go before the teardown unloads what it uses.
+    template <class T, class U>
+    requires detail::Ownable<std::shared_ptr<T>> &&
+        std::convertible_to<std::shared_ptr<U>, std::shared_ptr<T>>
+    const std::shared_ptr<T>& ownFirst(Slot<T>& slot, std::shared_ptr<U> next) {
+        return fill(slot, std::move(next), true);
     }
 
     // Resources still held (those that ended by themselves are let go along the way).
@@ -309,12 +311,29 @@ private:
 
     using HeldList = std::vector<std::unique_ptr<detail::Held>>;
 
+    template <class T>
+    const std::shared_ptr<T>& fill(Slot<T>& slot, std::type_identity_t<std::shared_ptr<T>> next,
+                                   bool first) {
+        // The old holder goes while still in its slot, as a hand-written
+        // destroy before the assignment would have it.
+        if (slot.p_ && slot.p_ != next) detail::release(slot.p_);
+        slot.p_ = std::move(next);
+        forget(&slot);
+        auto held = std::make_unique<HeldSlot<T>>(slot);
+        if (first)
+            keepFirst(std::move(held));
+        else
+            keep(std::move(held));
+        return slot.p_;
+    }
+
     static std::uint64_t nextId();
     void keep(std::unique_ptr<detail::Held> held);
     void keepFirst(std::unique_ptr<detail::Held> held);
     void keepIn(HeldList& list, std::size_t& pruneAt, std::unique_ptr<detail::Held> held);
     static void releaseAll(HeldList& list);
-    // Drops the entry a slot had, so its holder is released where it was owned last.
+    // Drops the entry a slot had in either list, so its holder is released
+    // where it was owned last.
     void forget(const void* slot);
 
     std::uint64_t id_ = 0;

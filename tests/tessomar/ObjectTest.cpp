@@ -345,6 +345,27 @@ TEST(ObjectModel, ASlotGoesWithItsOwnerWhereItWasOwnedLast) {
     EXPECT_EQ(keeper->ownedCount(), 0u);
 }
 
+// A slot owned first goes before the owner's teardown; its latest own decides
+// which list it goes with.
+TEST(ObjectModel, ASlotOwnedFirstGoesBeforeTheTeardownUntilOwnedTheCommonWay) {
+    pbtest::TestRuntime rt;
+    for (const bool thenCommon : {false, true}) {
+        std::vector<std::string> log;
+        auto keeper = Keeper::create(&log, true);
+        keeper->own(keeper->level, Named::create("level 1", &log));
+        keeper->ownFirst(keeper->level, Named::create("level 2", &log));
+        keeper->own(Named::create("child", &log));
+        if (thenCommon) keeper->own(keeper->level, Named::create("level 3", &log));
+        keeper->destroy();
+        const std::vector<std::string> expected =
+            thenCommon
+                ? std::vector<std::string>{"level 1", "level 2", "keeper", "level 3", "child"}
+                : std::vector<std::string>{"level 1", "level 2", "keeper", "child"};
+        EXPECT_EQ(log, expected) << (thenCommon ? "then owned" : "owned first");
+        EXPECT_EQ(keeper->ownedCount(), 0u);
+    }
+}
+
 TEST(ObjectModel, ASlotFilledAfterDestroyIsEmptiedAtOnce) {
     pbtest::TestRuntime rt;
     std::vector<std::string> log;
