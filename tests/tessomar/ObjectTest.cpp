@@ -345,36 +345,33 @@ TEST(ObjectModel, ASlotGoesWithItsOwnerWhereItWasOwnedLast) {
     EXPECT_EQ(keeper->ownedCount(), 0u);
 }
 
-// A slot owned first goes before the owner's teardown; its latest own decides
-// which list it goes with.
 TEST(ObjectModel, ASlotOwnedFirstGoesBeforeTheTeardownUntilOwnedTheCommonWay) {
     pbtest::TestRuntime rt;
-    for (const bool thenCommon : {false, true}) {
-        std::vector<std::string> log;
-        auto keeper = Keeper::create(&log, true);
-        keeper->own(keeper->level, Named::create("level 1", &log));
-        keeper->ownFirst(keeper->level, Named::create("level 2", &log));
-        keeper->own(Named::create("child", &log));
-        if (thenCommon) keeper->own(keeper->level, Named::create("level 3", &log));
-        keeper->destroy();
-        const std::vector<std::string> expected =
-            thenCommon
-                ? std::vector<std::string>{"level 1", "level 2", "keeper", "level 3", "child"}
-                : std::vector<std::string>{"level 1", "level 2", "keeper", "child"};
-        EXPECT_EQ(log, expected) << (thenCommon ? "then owned" : "owned first");
-        EXPECT_EQ(keeper->ownedCount(), 0u);
-    }
+    std::vector<std::string> log;
+    auto keeper = Keeper::create(&log, true);
+    keeper->ownFirst(keeper->level, Named::create("level 1", &log));
+    keeper->ownFirst(keeper->level, Named::create("level 2", &log));
+    keeper->ownFirst(keeper->banner, Named::create("banner 1", &log));
+    keeper->own(keeper->banner, Named::create("banner 2", &log));
+    EXPECT_EQ(log, (std::vector<std::string>{"level 1", "banner 1"}));
+    log.clear();
+    keeper->destroy();
+    // The level was owned first to the end, the banner the common way last.
+    EXPECT_EQ(log, (std::vector<std::string>{"level 2", "keeper", "banner 2"}));
+    EXPECT_EQ(keeper->ownedCount(), 0u);
 }
 
 TEST(ObjectModel, ASlotFilledAfterDestroyIsEmptiedAtOnce) {
     pbtest::TestRuntime rt;
-    std::vector<std::string> log;
-    auto keeper = Keeper::create(&log, true);
-    keeper->destroy();
-    auto late = Named::create("late", &log);
-    keeper->own(keeper->level, late);
-    EXPECT_FALSE(late->alive());
-    EXPECT_FALSE(keeper->level);
+    for (const bool first : {false, true}) {
+        std::vector<std::string> log;
+        auto keeper = Keeper::create(&log, true);
+        keeper->destroy();
+        auto late = Named::create("late", &log);
+        first ? keeper->ownFirst(keeper->level, late) : keeper->own(keeper->level, late);
+        EXPECT_FALSE(late->alive()) << (first ? "owned first" : "owned");
+        EXPECT_FALSE(keeper->level);
+    }
 }
 
 // A frame-driven object: its own frame member, subscribed through the one helper.
