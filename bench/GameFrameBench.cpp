@@ -8,11 +8,14 @@
 //  - engine CPU (this thread's CPU time), median and p99;
 //  - heap allocations and bytes made on this thread, counted here by a
 //    counting allocator (malloc itself, so C libraries count too);
-//  - for the SDL runs, the frame rate and the screens of pixels drawn, set
+//  - for the SDL runs, the frame rate and the screens of pixels drawn (by
+//    what drew them, counted in untimed frames after the timed ones), set
 //    against SDL's testsprite2 (Debian's libsdl2-tests) drawing the same number
-//    of quads: once with one pixel read back per frame (both pay the whole
-//    fill, as in a window) and once present-only (the off-screen driver then
-//    skips most of the fill, so that ratio compares submission alone).
+//    of quads with the same rasteriser threads (LP_NUM_THREADS, one unless
+//    set): once with one pixel read back per frame (both pay the whole fill,
+//    as in a window) and once present-only (the off-screen driver then skips
+//    most of the fill, so that ratio compares submission alone). Ours and
+//    theirs take turns, R pairs, each printed with the machine's load.
 //
 //   bench_game_frame [--frames N] [--runs R] [--no-window] [--no-testsprite]
 //                    [--trace-allocs[=recording|sdl]]
@@ -314,6 +317,7 @@ struct Figures {
     std::optional<double> sortedAllocations, driverAllocations;
     std::size_t quads = 0, particles = 0;
     std::optional<double> screens;  // SDL runs: pixels drawn per frame over the screen's area
+    std::optional<platform::DrawCost> cost;  // SDL runs: the last counted frame's
     bool readBack = false;
 };
 
@@ -335,6 +339,8 @@ std::optional<Figures> runOnce(const Settings& s, Drawer drawer, bool changingSc
     if (sdl && (scene.platform->backendName() != "window" ||
                 !scene.platform->backend().measureDrawing(drawer == Drawer::Sdl, error)))
         return std::nullopt;
+    // testsprite2 counts no pixels: the timed frames do not either.
+    if (sdl) scene.platform->backend().countPixels(false);
     platform::RecordingRenderer recorder;
     auto frame = [&] {
         scene.play(changingScore);
@@ -372,17 +378,20 @@ std::optional<Figures> runOnce(const Settings& s, Drawer drawer, bool changingSc
     f.fps = frames / wallS;
     f.allocations = static_cast<double>(allocations) / frames;
     f.bytes = static_cast<double>(bytes) / frames;
-    if (const auto* cost = scene.platform->backend().drawCost(); cost && sdl)
-        f.screens = cost->screens();
     if (sdl && !trace) {
-        // Untimed: which of the allocations are the GL driver's own.
+        // Untimed: which of the allocations are the GL driver's own, and the pixels.
         constexpr int kSorted = 20;
+        scene.platform->backend().countPixels(true);
         tAllocations = tDriverAllocations = 0;
         tCounting = tSorting = true;
         for (int i = 0; i < kSorted; ++i) frame();
         tCounting = tSorting = false;
         f.sortedAllocations = static_cast<double>(tAllocations) / kSorted;
         f.driverAllocations = static_cast<double>(tDriverAllocations) / kSorted;
+        if (const auto* cost = scene.platform->backend().drawCost()) {
+            f.screens = cost->screens();
+            f.cost = *cost;
+        }
     }
     platform::drawStage(scene.platform->stage(), recorder);
     f.quads = scene.quads(recorder);
@@ -414,6 +423,14 @@ void printFigures(const Figures& f) {
     std::printf("%-30s %10.4f %10.4f %10.1f %10.2f %10.0f %7zu %9zu\n", f.what.c_str(), f.medianMs,
                 f.p99Ms, f.fps, f.allocations, f.bytes, f.quads, f.particles);
     if (f.screens) std::printf("%-30s %.2f screens of pixels per frame\n", "", *f.screens);
+    if (f.cost) {
+        std::printf("%-30s", "  by what drew them");
+        for (int k = 0; k < platform::DrawCost::kSources; ++k)
+            if (f.cost->pixels[k] > 0)
+                std::printf(" %s %.2f", platform::DrawCost::kNames[k],
+                            f.cost->pixels[k] / f.cost->screenPixels);
+        std::printf("; %ld calls\n", f.cost->calls);
+    }
     if (f.driverAllocations)
         std::printf("%-30s %10s %10s %10s %10.2f   (of %.2f; the rest is the GL driver's)\n",
                     "  outside the GL driver", "", "", "",
@@ -453,49 +470,75 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    const std::string threads = pbbench::pairRasteriserThreads();
     std::vector<Figures> results;
     bool ok = true;
     results.push_back(best(s, Drawer::Recording, false, ok));
     results.push_back(best(s, Drawer::Recording, true, ok));
-    std::vector<Figures> sdl;
+    // The SDL runs take turns with testsprite2 drawing as many quads.
+    const auto program = s.testsprite ? pbbench::findTestsprite2() : std::nullopt;
+    struct Pair {
+        double ours = 0, theirs = 0, load = 0;
+    };
+    std::vector<std::pair<Figures, std::vector<Pair>>> sdl;
     if (s.window) {
         for (Drawer d : {Drawer::Sdl, Drawer::SdlPresentOnly}) {
-            auto f = best(s, d, true, ok);
-            if (!ok) {
+            std::optional<Figures> kept;
+            std::vector<Pair> pairs;
+            for (int r = 0; r < s.runs; ++r) {
+                Pair pair{.load = pbbench::loadAverage()};
+                auto f = runOnce(s, d, true);
+                if (!f) break;
+                f->readBack = d == Drawer::Sdl;
+                pair.ours = f->fps;
+                if (program)
+                    pair.theirs = pbbench::testsprite2Fps(
+                                      *program, static_cast<long long>(f->quads), f->readBack)
+                                      .value_or(0);
+                std::printf("  pair %d %-27s median %.4f ms  %.1f fps; testsprite2 %.1f fps; "
+                            "load %.1f\n",
+                            r + 1, f->what.c_str(), f->medianMs, f->fps, pair.theirs, pair.load);
+                std::fflush(stdout);
+                pairs.push_back(pair);
+                if (!kept || f->medianMs < kept->medianMs) kept = f;
+            }
+            if (!kept) {
                 std::printf("no off-screen window: the SDL run is left out\n");
                 break;
             }
-            f.readBack = d == Drawer::Sdl;
-            sdl.push_back(f);
+            sdl.emplace_back(*kept, pairs);
         }
     }
-    results.insert(results.end(), sdl.begin(), sdl.end());
+    for (const auto& [f, pairs] : sdl) results.push_back(f);
 
-    std::printf("\nbest of %d runs, %d frames each (engine CPU: this thread's CPU time)\n", s.runs,
-                s.frames);
+    std::printf("\nbest of %d runs, %d frames each (engine CPU: this thread's CPU time); "
+                "rasteriser threads: %s\n",
+                s.runs, s.frames, threads.c_str());
     std::printf("%-30s %10s %10s %10s %10s %10s %7s %9s\n", "frame", "median ms", "p99 ms", "fps",
                 "allocs/f", "bytes/f", "quads", "particles");
     for (const auto& f : results) printFigures(f);
 
     if (!sdl.empty() && s.testsprite) {
-        const auto program = pbbench::findTestsprite2();
         if (!program) {
             std::printf("testsprite2 not found (Debian package libsdl2-tests): no comparison\n");
             return 0;
         }
-        for (const auto& f : sdl) {
-            // The better of two testsprite2 runs, as ours is the best of several.
-            double theirs = 0;
-            for (int r = 0; r < 2; ++r)
-                if (const auto t = pbbench::testsprite2Fps(
-                        *program, static_cast<long long>(f.quads), f.readBack))
-                    theirs = std::max(theirs, *t);
-            const char* how = f.readBack ? "read-back" : "present-only";
+        for (const auto& [f, pairs] : sdl) {
+            double ours = 0, theirs = 0;
+            std::printf("\n%s, against testsprite2 with %zu sprites, each pair (ours/theirs fps, "
+                        "load):",
+                        f.readBack ? "read-back" : "present-only", f.quads);
+            for (const auto& p : pairs) {
+                std::printf(" %.1f/%.1f (%.1f)", p.ours, p.theirs, p.load);
+                ours = std::max(ours, p.ours);
+                theirs = std::max(theirs, p.theirs);
+            }
             if (theirs > 0)
-                std::printf("\n%s: testsprite2 with %zu sprites: %.1f fps; ours %.1f fps: ratio %.2f\n",
-                            how, f.quads, theirs, f.fps, f.fps / theirs);
+                std::printf("\n  best against best: ours %.1f fps, testsprite2 %.1f fps: ratio "
+                            "%.2f\n",
+                            ours, theirs, ours / theirs);
             else
-                std::printf("\n%s: testsprite2 gave no frame rate\n", how);
+                std::printf("\n  testsprite2 gave no frame rate\n");
         }
     }
     return 0;

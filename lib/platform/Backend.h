@@ -49,6 +49,10 @@ public:
         return false;
     }
     virtual const DrawCost* drawCost() const { return nullptr; }
+    // Benchmarks: whether those frames count their pixels for `drawCost`
+    // (on from `measureDrawing`; it costs a little CPU per triangle, which
+    // timed frames leave out).
+    virtual void countPixels(bool on) { (void)on; }
     // Tests: the stage drawn as the hidden window's next frame, read back
     // whole; with `stillLayer` false the frame keeps nothing of the ones
     // before it (as every frame was drawn before the still layer).
@@ -56,6 +60,15 @@ public:
                                               std::string& error) {
         (void)stage;
         (void)stillLayer;
+        error = "the " + name() + " backend has no hidden window";
+        return std::nullopt;
+    }
+    // Tests: the stage drawn with every sprite filtered linearly, even where
+    // its texels lie one to one on whole pixels (where the renderer takes
+    // nearest), as a window frame (`window`) or a capture.
+    virtual std::optional<Pixels> linearFrame(const Stage& stage, bool window, std::string& error) {
+        (void)stage;
+        (void)window;
         error = "the " + name() + " backend has no hidden window";
         return std::nullopt;
     }

@@ -29,15 +29,18 @@ public:
     void present(const Stage& stage) override {
         if (!drawing_) return;
         std::string error;
+        canvas_->countPixels(counting_);
         drawing_ = canvas_->present(stage, readBack_, error);
         lastCost_ = nullptr;
     }
     bool measureDrawing(bool readBack, std::string& error) override {
         readBack_ = readBack;
         if (!canvas_) canvas_ = std::make_unique<OffscreenCanvas>();
+        counting_ = true;
         drawing_ = canvas_->open(error);
         return drawing_;
     }
+    void countPixels(bool on) override { counting_ = on; }
     const DrawCost* drawCost() const override {
         return lastCost_ ? lastCost_ : drawing_ ? canvas_->drawCost() : nullptr;
     }
@@ -51,6 +54,18 @@ public:
         Pixels frame;
         if (!canvas->present(stage, false, error, &frame)) return std::nullopt;
         lastCost_ = canvas->drawCost();
+        return frame;
+    }
+    std::optional<Pixels> linearFrame(const Stage& stage, bool window,
+                                      std::string& error) override {
+        if (!linearCanvas_) {
+            linearCanvas_ = std::make_unique<OffscreenCanvas>();
+            linearCanvas_->keepStillLayer(false);
+            linearCanvas_->nearestOnPixels(false);
+        }
+        if (!window) return linearCanvas_->capture(stage, error);
+        Pixels frame;
+        if (!linearCanvas_->present(stage, false, error, &frame)) return std::nullopt;
         return frame;
     }
     std::optional<Pixels> capture(const Stage& stage, std::string& error,
@@ -72,6 +87,9 @@ private:
     bool readBack_ = true;
     // Tests: frames drawn whole, to set beside the window's.
     std::unique_ptr<OffscreenCanvas> plainCanvas_;
+    // Tests: pictures with every sprite filtered linearly.
+    std::unique_ptr<OffscreenCanvas> linearCanvas_;
+    bool counting_ = true;
     const DrawCost* lastCost_ = nullptr;  // of the last windowFrame
 };
 

@@ -311,6 +311,7 @@ void SdlRenderer::flipVertices(SDL_Vertex* vertices, std::size_t n) const {
 void SdlRenderer::flushBatch() {
     count(batchSource_, batch_.vertices, batch_.indices);
     flipVertices(batch_.vertices.data(), batch_.vertices.size());
+    if (!batch_.vertices.empty()) useFilter(batchTexture_, batchFilter_);
     if (!batch_.vertices.empty())
         SDL_RenderGeometry(renderer_, batchTexture_, batch_.vertices.data(),
                            static_cast<int>(batch_.vertices.size()), batch_.indices.data(),
@@ -729,7 +730,10 @@ void SdlRenderer::drawImage(const DrawCommand& c) {
         u1 = static_cast<float>(img->source->x + img->source->w) / static_cast<float>(tw);
         v1 = static_cast<float>(img->source->y + img->source->h) / static_cast<float>(th);
     }
-    texturedQuad(c, texture, u0, v0, u1, v1);
+    // An image keeps the filter its texture was made with.
+    SDL_ScaleMode filter = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(texture, &filter);
+    texturedQuad(c, texture, u0, v0, u1, v1, filter);
 }
 
 void SdlRenderer::drawSprite(const DrawCommand& c) {
@@ -744,8 +748,64 @@ void SdlRenderer::drawSprite(const DrawCommand& c) {
     const float u0 = static_cast<float>(r.x) * d / bw, v0 = static_cast<float>(r.y) * d / bh;
     const float u1 = static_cast<float>(r.x + r.width) * d / bw;
     const float v1 = static_cast<float>(r.y + r.height) * d / bh;
-    if (drawInBands(c, sheet, sprite->sheetFrame(), texture, u0, v0, u1, v1)) return;
-    texturedQuad(c, texture, u0, v0, u1, v1);
+    const auto onPixels = texelsOnPixels(c, sheet, r);
+    const SDL_ScaleMode filter = onPixels ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    if (drawInBands(c, sheet, sprite->sheetFrame(), texture, u0, v0, u1, v1, filter)) return;
+    if (onPixels)
+        drawShownTexels(c, sheet, sprite->sheetFrame(), texture, *onPixels);
+    else
+        texturedQuad(c, texture, u0, v0, u1, v1, filter);
+}
+
+namespace {
+bool whole(double v) {
+    return std::floor(v) == v;
+}
+}  // namespace
+
+std::optional<SdlRenderer::OnPixels> SdlRenderer::texelsOnPixels(const DrawCommand& c,
+                                                                 const ImageSheet& sheet,
+                                                                 const FrameRect& frame) const {
+    const Affine& t = c.transform;
+    if (!nearestOnPixels_ || t.b != 0 || t.c != 0 || !c.node) return std::nullopt;
+    const double d = sheet.density();
+    const double texelsWide = frame.width * d, texelsHigh = frame.height * d;
+    if (!whole(frame.x * d) || !whole(frame.y * d) || !whole(texelsWide) || !whole(texelsHigh))
+        return std::nullopt;
+    // The very corners `vertex` sends.
+    const Bounds& b = c.box;
+    const Point p0 = viewport_.toPixels(t.apply({b.xMin, b.yMin}));
+    const Point p1 = viewport_.toPixels(t.apply({b.xMax, b.yMax}));
+    const OnPixels at{static_cast<float>(p0.x), static_cast<float>(p0.y), static_cast<float>(p1.x),
+                      static_cast<float>(p1.y)};
+    if (!whole(at.x0) || !whole(at.y0) || !whole(at.x1) || !whole(at.y1)) return std::nullopt;
+    if (std::abs(at.x1 - at.x0) != texelsWide || std::abs(at.y1 - at.y0) != texelsHigh)
+        return std::nullopt;
+    return at;
+}
+
+// Nearest filtering reads each pixel's own texel here, so a quad over the
+// shown texels alone draws their pixels exactly as the whole frame's quad,
+// and the clear rest (which blending would leave as it was) is not drawn.
+void SdlRenderer::drawShownTexels(const DrawCommand& c, const ImageSheet& sheet, int frame,
+                                  SDL_Texture* texture, const OnPixels& at) {
+    const FrameBands* bands = bandsOf(sheet, frame);
+    if (!bands) return;
+    if (bands->shownX1 <= bands->shownX0 || bands->shownY1 <= bands->shownY0) return;
+    const float sx = at.x1 >= at.x0 ? 1.0f : -1.0f, sy = at.y1 >= at.y0 ? 1.0f : -1.0f;
+    const auto bw = static_cast<float>(sheet.bitmap().width());
+    const auto bh = static_cast<float>(sheet.bitmap().height());
+    const auto x = [&](int k) { return at.x0 + sx * static_cast<float>(k); };
+    const auto y = [&](int k) { return at.y0 + sy * static_cast<float>(k); };
+    const auto u = [&](int k) { return static_cast<float>(bands->x0 + k) / bw; };
+    const auto v = [&](int k) { return static_cast<float>(bands->y0 + k) / bh; };
+    const SDL_Color colour = toColour(c.node->fill.colour, c.alpha);
+    const int a0 = bands->shownX0, a1 = bands->shownX1, b0 = bands->shownY0, b1 = bands->shownY1;
+    const SDL_Vertex corners[4] = {{{x(a0), y(b0)}, colour, {u(a0), v(b0)}},
+                                   {{x(a1), y(b0)}, colour, {u(a1), v(b0)}},
+                                   {{x(a1), y(b1)}, colour, {u(a1), v(b1)}},
+                                   {{x(a0), y(b1)}, colour, {u(a0), v(b1)}}};
+    batchQuad(texture, SDL_ScaleModeNearest, corners);
 }
 
 const SdlRenderer::FrameBands* SdlRenderer::bandsOf(const ImageSheet& sheet, int frame) {
@@ -790,6 +850,21 @@ const SdlRenderer::FrameBands* SdlRenderer::bandsOf(const ImageSheet& sheet, int
                                                                            : solid ? Cell::Solid
                                                                                    : Cell::Mixed;
         }
+    out.shownX0 = out.width;
+    out.shownY0 = out.height;
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const auto at =
+                static_cast<std::size_t>(out.y0 + y) * static_cast<std::size_t>(bitmap.width()) +
+                static_cast<std::size_t>(out.x0 + x);
+            if (out.x0 + x >= bitmap.width() || out.y0 + y >= bitmap.height() ||
+                rgba[at * 4 + 3] == 0)
+                continue;
+            out.shownX0 = std::min(out.shownX0, x);
+            out.shownY0 = std::min(out.shownY0, y);
+            out.shownX1 = std::max(out.shownX1, x + 1);
+            out.shownY1 = std::max(out.shownY1, y + 1);
+        }
     return &bands_.emplace(key, std::move(out)).first->second;
 }
 
@@ -798,7 +873,8 @@ const SdlRenderer::FrameBands* SdlRenderer::bandsOf(const ImageSheet& sheet, int
 // usual. Every part sends the same quad, so each pixel it draws is the pixel
 // the whole quad would have drawn there.
 bool SdlRenderer::drawInBands(const DrawCommand& c, const ImageSheet& sheet, int frame,
-                              SDL_Texture* texture, float u0, float v0, float u1, float v1) {
+                              SDL_Texture* texture, float u0, float v0, float u1, float v1,
+                              SDL_ScaleMode filter) {
     const Affine& t = c.transform;
     if (t.b != 0 || t.c != 0 || !c.node) return false;
     const Bounds& b = c.box;
@@ -809,6 +885,7 @@ bool SdlRenderer::drawInBands(const DrawCommand& c, const ImageSheet& sheet, int
     const FrameBands* bands = bandsOf(sheet, frame);
     if (!bands || bands->columns <= 0 || bands->rows <= 0) return false;
     flushBatch();
+    useFilter(texture, filter);
     const Rgba tint = c.node->fill.colour;
     const bool solidTint = c.alpha >= 1 && tint.a >= 1;
     const SDL_Vertex quad[4] = {vertex({b.xMin, b.yMin}, t, tint, c.alpha, u0, v0),
@@ -887,22 +964,37 @@ bool SdlRenderer::drawInBands(const DrawCommand& c, const ImageSheet& sheet, int
 }
 
 void SdlRenderer::texturedQuad(const DrawCommand& c, SDL_Texture* texture, float u0, float v0,
-                               float u1, float v1) {
-    // Quads of one texture in a row go out in one call.
-    if (texture != batchTexture_ || source_ != batchSource_) {
+                               float u1, float v1, SDL_ScaleMode filter) {
+    const Bounds& b = c.box;
+    const Rgba tint = c.node->fill.colour;
+    const SDL_Vertex corners[4] = {vertex({b.xMin, b.yMin}, c.transform, tint, c.alpha, u0, v0),
+                                   vertex({b.xMax, b.yMin}, c.transform, tint, c.alpha, u1, v0),
+                                   vertex({b.xMax, b.yMax}, c.transform, tint, c.alpha, u1, v1),
+                                   vertex({b.xMin, b.yMax}, c.transform, tint, c.alpha, u0, v1)};
+    batchQuad(texture, filter, corners);
+}
+
+void SdlRenderer::batchQuad(SDL_Texture* texture, SDL_ScaleMode filter,
+                            const SDL_Vertex (&corners)[4]) {
+    // Quads of one texture and filter in a row go out in one call.
+    if (texture != batchTexture_ || source_ != batchSource_ || filter != batchFilter_) {
         flushBatch();
         batchTexture_ = texture;
         batchSource_ = source_;
+        batchFilter_ = filter;
     }
-    const Bounds& b = c.box;
-    const Rgba tint = c.node->fill.colour;
     const int base = static_cast<int>(batch_.vertices.size());
-    batch_.vertices.push_back(vertex({b.xMin, b.yMin}, c.transform, tint, c.alpha, u0, v0));
-    batch_.vertices.push_back(vertex({b.xMax, b.yMin}, c.transform, tint, c.alpha, u1, v0));
-    batch_.vertices.push_back(vertex({b.xMax, b.yMax}, c.transform, tint, c.alpha, u1, v1));
-    batch_.vertices.push_back(vertex({b.xMin, b.yMax}, c.transform, tint, c.alpha, u0, v1));
+    batch_.vertices.insert(batch_.vertices.end(), std::begin(corners), std::end(corners));
     batch_.indices.insert(batch_.indices.end(),
                           {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void SdlRenderer::useFilter(SDL_Texture* texture, SDL_ScaleMode mode) {
+    SDL_ScaleMode now = mode;
+    if (!texture || SDL_GetTextureScaleMode(texture, &now) != 0 || now == mode) return;
+    // Draws already queued with the texture keep the filter they were sent with.
+    SDL_RenderFlush(renderer_);
+    SDL_SetTextureScaleMode(texture, mode);
 }
 
 SDL_Texture* SdlRenderer::bitmapTexture(const std::shared_ptr<const Bitmap>& bitmap) {
@@ -1045,6 +1137,7 @@ void SdlRenderer::runPopMask() {
         mesh_.indices = {0, 1, 2, 0, 2, 3};
         clips_.push_back(area);  // counted as SDL clips it
         source_ = DrawCost::MaskPass;
+        useFilter(maskTexture, SDL_ScaleModeLinear);
         submit(maskTexture);
         clips_.pop_back();
         // What was drawn, times the mask.
@@ -1082,6 +1175,7 @@ void SdlRenderer::drawParticles(const DrawCommand& c) {
             type = p.type;
             sheet = type->image.sheet.get();
             texture = bitmapTexture(type->image.sheet->sharedBitmap());
+            useFilter(texture, SDL_ScaleModeLinear);
             const auto d = static_cast<float>(sheet->density());
             uScale = d / static_cast<float>(sheet->bitmap().width());
             vScale = d / static_cast<float>(sheet->bitmap().height());
@@ -1287,6 +1381,7 @@ bool OffscreenCanvas::open(std::string& error, int width, int height) {
     }
     drawer_ = std::make_unique<SdlRenderer>(renderer_);
     drawer_->keepStillLayer(keepStill_, true);
+    drawer_->nearestOnPixels(nearestOnPixels_);
     width_ = width;
     height_ = height;
     return true;
@@ -1295,6 +1390,11 @@ bool OffscreenCanvas::open(std::string& error, int width, int height) {
 void OffscreenCanvas::keepStillLayer(bool on) {
     keepStill_ = on;
     if (drawer_) drawer_->keepStillLayer(on, true);
+}
+
+void OffscreenCanvas::nearestOnPixels(bool on) {
+    nearestOnPixels_ = on;
+    if (drawer_) drawer_->nearestOnPixels(on);
 }
 
 void OffscreenCanvas::close() {
@@ -1318,7 +1418,7 @@ bool OffscreenCanvas::present(const Stage& stage, bool readBack, std::string& er
     // its renderer was made: a resized window would draw only a corner.
     if (renderer_ && (w != width_ || h != height_)) close();
     if (!open(error, w, h)) return false;
-    drawer_->countPixels(true);
+    drawer_->countPixels(counting_);
     SDL_SetRenderTarget(renderer_, nullptr);
     if (frame) drawer_->forgetLastFrame();
     drawVisible(stage, *drawer_);

@@ -77,6 +77,11 @@ public:
     bool frameUnchanged() const { return unchanged_; }
     // The window lost its picture (exposed, resized): the next frame is drawn.
     void forgetLastFrame() { redraw_ = true; }
+    // Sprites whose frame lies texel for texel on whole pixels are drawn with
+    // nearest filtering, which gives the picture linear filtering gives there
+    // for less, and only over their texels that show (on by default; tests
+    // switch it off to compare).
+    void nearestOnPixels(bool on) { nearestOnPixels_ = on; }
 
 private:
     enum class Op : std::uint8_t { Draw, PushClip, PopClip, PushMask, PopMask };
@@ -109,7 +114,18 @@ private:
     void drawText(const DrawCommand& c);
     void drawParticles(const DrawCommand& c);
     void texturedQuad(const DrawCommand& c, SDL_Texture* texture, float u0, float v0, float u1,
-                      float v1);
+                      float v1, SDL_ScaleMode filter);
+    // Four corners, clockwise from the top left, into the batch of their texture.
+    void batchQuad(SDL_Texture* texture, SDL_ScaleMode filter, const SDL_Vertex (&corners)[4]);
+    // Where a sprite's frame lies texel for texel on whole pixels: the pixel
+    // corners of its box (first: the frame's top left texel's corner).
+    struct OnPixels {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    std::optional<OnPixels> texelsOnPixels(const DrawCommand& c, const ImageSheet& sheet,
+                                           const FrameRect& frame) const;
+    // A texture's filter is its own state in SDL, not a draw's.
+    void useFilter(SDL_Texture* texture, SDL_ScaleMode mode);
     // What a frame's cells hold, by texel alpha (the filter's reach included).
     enum class Cell : std::uint8_t { Clear, Mixed, Solid };
     struct FrameBands {
@@ -117,10 +133,16 @@ private:
         int x0 = 0, y0 = 0, width = 0, height = 0;  // the frame in texels
         int columns = 0, rows = 0;
         std::vector<Cell> cells;  // by row
+        // The texels that are not clear, from the frame's corner; empty when
+        // none is (shownX1 <= shownX0).
+        int shownX0 = 0, shownY0 = 0, shownX1 = 0, shownY1 = 0;
     };
     const FrameBands* bandsOf(const ImageSheet& sheet, int frame);
     bool drawInBands(const DrawCommand& c, const ImageSheet& sheet, int frame, SDL_Texture* texture,
-                     float u0, float v0, float u1, float v1);
+                     float u0, float v0, float u1, float v1, SDL_ScaleMode filter);
+    // A frame that lies texel for texel on the pixels, drawn over its shown texels only.
+    void drawShownTexels(const DrawCommand& c, const ImageSheet& sheet, int frame,
+                         SDL_Texture* texture, const OnPixels& at);
     // The renderer's texture for a bitmap, made on first use.
     SDL_Texture* bitmapTexture(const std::shared_ptr<const Bitmap>& bitmap);
     // A render target of the output's size, transparent.
@@ -172,7 +194,9 @@ private:
     Mesh batch_;  // textured quads waiting for their one call
     std::vector<Point> outline_, innerOutline_;
     SDL_Texture* batchTexture_ = nullptr;
+    SDL_ScaleMode batchFilter_ = SDL_ScaleModeLinear;
     DrawCost::Source batchSource_ = DrawCost::Sprite;
+    bool nearestOnPixels_ = true;
     DrawCost::Source source_ = DrawCost::Shape;  // of the command being drawn
     bool counting_ = false;
     DrawCost cost_, lastCost_;
@@ -228,6 +252,10 @@ public:
     const DrawCost* drawCost() const { return drawer_ ? &drawer_->lastCost() : nullptr; }
     // As SdlRenderer::keepStillLayer, for every frame `present` draws (on by default).
     void keepStillLayer(bool on);
+    // As SdlRenderer::nearestOnPixels (on by default).
+    void nearestOnPixels(bool on);
+    // Whether `present` counts the pixels it draws (on by default).
+    void countPixels(bool on) { counting_ = on; }
     // Opens the hidden window and its renderer, once, at that size.
     bool open(std::string& error, int width = 64, int height = 64);
 
@@ -239,6 +267,8 @@ private:
     std::unique_ptr<SdlRenderer> drawer_;
     int width_ = 0, height_ = 0;  // the drawable's, fixed when the renderer is made
     bool keepStill_ = true;
+    bool nearestOnPixels_ = true;
+    bool counting_ = true;
     bool startedVideo_ = false;
 };
 

@@ -138,6 +138,7 @@ public:
         return true;
     }
     const DrawCost* drawCost() const override { return &drawer_->lastCost(); }
+    void countPixels(bool on) override { drawer_->countPixels(on); }
 
     std::optional<Pixels> capture(const Stage& stage, std::string& error,
                                   bool skipHidden) override {

@@ -12,6 +12,13 @@
 
 namespace pb {
 
+namespace {
+// A name from the data, quoted and kept short for a message.
+std::string named(const std::string& name) {
+    return "\"" + platform::JsonLimits::cut(name, 60) + "\"";
+}
+}  // namespace
+
 void read(const Node& node, BossWaveType& out) {
     std::string name;
     read(node, name);
@@ -20,29 +27,29 @@ void read(const Node& node, BossWaveType& out) {
     out = *type;
 }
 
-nlohmann::json LevelDefinition::attribute(const nlohmann::json& record, std::string_view field,
-                                          std::optional<Difficulty> difficulty) {
-    if (!record.is_object()) return nullptr;
-    const auto it = record.find(field);
-    if (it == record.end()) return nullptr;
-    if (difficulty && it->is_object()) {
-        const auto entry = it->find(difficultyName(*difficulty));
-        if (entry != it->end()) return *entry;
-    }
-    return *it;
+void read(const Node& node, ControlType& out) {
+    std::string name;
+    read(node, name);
+    const auto control = platform::fromName<ControlType>(name);
+    if (!control)
+        node.failWith("unknown control " + named(name) +
+                      " (expected lever, pump, valve, code, radio or bigButton)");
+    out = *control;
 }
 
-LevelFields LevelFields::fromRecord(const nlohmann::json& record) {
+LevelFields LevelFields::fromRecord(const nlohmann::json& record, std::optional<LevelType> type) {
     LevelFields out;
     if (!record.is_object()) return out;
     const DataSource source{.file = "a level record"};
     Record r(Node(&record, source, ""));
-    const auto type = record.find("type");
-    if (type != record.end() && type->is_string() &&
-        platform::fromName<LevelType>(type->get<std::string>()) == LevelType::Machine)
+    if (const auto own = record.find("type"); !type && own != record.end() && own->is_string())
+        type = platform::fromName<LevelType>(own->get<std::string>());
+    if (type == LevelType::Machine) {
         readTable(r, out, LevelFields::commonFields());
-    else
+        readTable(r, out, LevelFields::machineFields());
+    } else {
         readFields(r, out);
+    }
     return out;
 }
 
@@ -79,11 +86,6 @@ static void read(const Node& node, LevelType& out) {
 }
 
 namespace {
-
-// A name from the data, quoted and kept short for a message.
-std::string named(const std::string& name) {
-    return "\"" + platform::JsonLimits::cut(name, 60) + "\"";
-}
 
 // Checks what the level classes read of a definition.
 class Checker {
@@ -334,7 +336,7 @@ void Checker::machineFields(Record& r) const {
     std::size_t waveCount = 0;
     perDifficulty(
         r.takeRequired("instructions", "a list of instruction groups"), [&](const Node& n) {
-            std::vector<std::vector<std::vector<std::string>>> groups;
+            InstructionGroups groups;
             pb::read(n, groups);
             if (groups.empty()) n.fail("a list of instruction groups");
             waveCount = 0;
@@ -342,17 +344,8 @@ void Checker::machineFields(Record& r) const {
                 for (std::size_t w = 0; w < groups[g].size(); ++w) {
                     ++waveCount;
                     const Node waveNode = n.element(g).element(w);
-                    if (groups[g][w].empty()) waveNode.fail("a list of controls");
-                    std::vector<ControlType> controls;
-                    for (std::size_t c = 0; c < groups[g][w].size(); ++c) {
-                        const auto control = platform::fromName<ControlType>(groups[g][w][c]);
-                        if (!control)
-                            waveNode.element(c).failWith("unknown control " +
-                                                         named(groups[g][w][c]) +
-                                                         " (expected lever, pump, valve, code, "
-                                                         "radio or bigButton)");
-                        controls.push_back(*control);
-                    }
+                    const auto& controls = groups[g][w];
+                    if (controls.empty()) waveNode.fail("a list of controls");
                     // A shuffled wave puts neighbours on different parts of the machine.
                     if (!staticInstructions && !canAlternateParts(controls))
                         waveNode.failWith(
@@ -393,6 +386,9 @@ LevelDefinition Checker::level(const Node& node, const std::vector<Difficulty>& 
     } else if (def.type == LevelType::Boss || def.type == LevelType::Bear) {
         Record typed(node);
         readTable(typed, static_cast<LevelFields&>(def), LevelFields::bossFields());
+    } else if (def.type == LevelType::Machine) {
+        Record typed(node);
+        readTable(typed, static_cast<LevelFields&>(def), LevelFields::machineFields());
     }
     r.finish();
     def.record = node.json();

@@ -11,6 +11,7 @@
 
 #include "config/DataFile.h"
 #include "config/Field.h"
+#include "config/MachineInstructions.h"
 #include "platform/Names.h"
 
 namespace tessomar {
@@ -149,6 +150,12 @@ struct BossRecord {
     }
 };
 
+// A control named in a machine record; an unknown name is an error naming it.
+void read(const Node& node, ControlType& out);
+
+// A machine record's instructions: groups of waves of controls.
+using InstructionGroups = std::vector<std::vector<std::vector<ControlType>>>;
+
 // What the level classes read of a record, every value typed; any of them
 // may be given per difficulty, and `Level::readAttribute` picks the entry.
 struct LevelFields {
@@ -166,6 +173,15 @@ struct LevelFields {
     // The boss and bear types'.
     PerDifficulty<BossRecord> boss;
     PerDifficulty<double> endDelay;
+    // The machine type's: one speed each where the arcade type ramps, and one
+    // table a wave.
+    PerDifficulty<double> machineAnimalSpeed;                          // "animalSpeed"
+    PerDifficulty<double> machineSpawnSpeed;                           // "spawnSpeed"
+    PerDifficulty<std::vector<AnimalWeights>> waveAnimals;             // "animals"
+    PerDifficulty<std::vector<std::map<std::string, int>>> waveStart;  // "start"
+    PerDifficulty<double> animalsMultiplicator;
+    bool staticInstructions = false;  // the waves as listed, unshuffled
+    PerDifficulty<InstructionGroups> instructions;
 
     // The arcade type's keys. Which a type needs, and its values' ranges, the
     // list's loader checks; these tables only read.
@@ -190,16 +206,29 @@ struct LevelFields {
                           optionalField("endDelay", &LevelFields::endDelay),
                           optionalField("boss", &LevelFields::boss)};
     }
+    static constexpr auto machineFields() {
+        return std::tuple{optionalField("time", &LevelFields::time),
+                          optionalField("targets", &LevelFields::targets),
+                          optionalField("animalsMultiplicator", &LevelFields::animalsMultiplicator),
+                          optionalField("staticInstructions", &LevelFields::staticInstructions),
+                          optionalField("instructions", &LevelFields::instructions),
+                          optionalField("animals", &LevelFields::waveAnimals),
+                          optionalField("start", &LevelFields::waveStart),
+                          optionalField("animalSpeed", &LevelFields::machineAnimalSpeed),
+                          optionalField("spawnSpeed", &LevelFields::machineSpawnSpeed)};
+    }
     static constexpr auto fields() {
         return std::tuple_cat(commonFields(), arcadeFields(),
                               std::tuple{optionalField("endDelay", &LevelFields::endDelay),
                                          optionalField("boss", &LevelFields::boss)});
     }
 
-    // A record made in code (a test's, a bench's): the keys it has, read
-    // through the same tables (a machine record's own keys are its level's to
-    // read); a value of the wrong type is a DataError.
-    static LevelFields fromRecord(const nlohmann::json& record);
+    // A record made in code (a test's, a bench's, a challenge's): the keys it
+    // has, read through the same tables (a machine's through the machine's,
+    // for `type` or else the record's own type); a value of the wrong type is
+    // a DataError.
+    static LevelFields fromRecord(const nlohmann::json& record,
+                                  std::optional<LevelType> type = std::nullopt);
 };
 
 // One level of a list: what the mode reads itself, what the level classes
@@ -212,12 +241,6 @@ struct LevelDefinition : LevelFields {
     LevelLoads unload;
     bool scoringWindow = false;
     nlohmann::json record;
-
-    // The record's value of the field for a difficulty: the entry of the
-    // difficulty when the value is a record holding one, else the value;
-    // null when the record has no such field.
-    static nlohmann::json attribute(const nlohmann::json& record, std::string_view field,
-                                    std::optional<Difficulty> difficulty);
 
     // The keys every level type has; the rest are checked by type, and the
     // arcade type's read into LevelFields.

@@ -57,12 +57,14 @@ std::shared_ptr<Button> Button::create(const Options& o) {
     if (o.locked) {
         self->lock();
     } else if (o.unlocked) {
-        self->lockIcon_ = self->own(tessomar::Sprite::create(
-            {.spriteSet = "icon",
-             .animation = "unlock",
-             .display = {.group = group,
-                         .position = self->phone_ ? tessomar::vec2(55, -5) : tessomar::vec2(42, -2),
-                         .scale = self->phone_ ? 1 : 0.8}}));
+        self->own(
+            self->lockIcon_,
+            tessomar::Sprite::create({.spriteSet = "icon",
+                                      .animation = "unlock",
+                                      .display = {.group = group,
+                                                  .position = self->phone_ ? tessomar::vec2(55, -5)
+                                                                           : tessomar::vec2(42, -2),
+                                                  .scale = self->phone_ ? 1 : 0.8}}));
     }
     if (o.isNew)
         self->newIcon_ = self->own(tessomar::Sprite::create(
@@ -94,7 +96,7 @@ std::shared_ptr<Button> Button::create(const Options& o) {
         on ? b.enable() : b.disable();
     }));
     self->own(self->everyFrame<Button>([](Button& button, const tessomar::EnterFrame& e) {
-        if (auto press = button.pressPlayer_) press->enterFrame(e.dt);
+        if (auto press = button.pressPlayer_.shared()) press->enterFrame(e.dt);
     }));
     return self;
 }
@@ -127,10 +129,11 @@ void Button::press() {
     disable();
     if (disableOtherButtonsOnClick_) ButtonGroupListener::disableGroup(disableOtherButtonsOnClick_);
     if (destroyed()) return;
-    dropPress();
-    pressPlayer_ = own(tessomar::TimelinePlayer::create(
-        {.timeline = ButtonPress::timeline(), .target = sharedSelf<Button>()}));
-    pressPlayer_->play();
+    // The last press stops before the next one starts.
+    own(pressPlayer_, [&] {
+        return tessomar::TimelinePlayer::create(
+            {.timeline = ButtonPress::timeline(), .target = sharedSelf<Button>()});
+    })->play();
 }
 
 void Button::pressIn(const tessomar::TimelineCall& call) {
@@ -149,12 +152,13 @@ void Button::pressEnd(const tessomar::TimelineCall&) {
 
 void Button::lock() {
     if (!lockIcon_)
-        lockIcon_ = own(tessomar::Sprite::create(
-            {.spriteSet = "icon",
-             .animation = "lock",
-             .display = {.group = group_.get(),
-                         .position = phone_ ? tessomar::vec2(55, -5) : tessomar::vec2(42, -2),
-                         .scale = phone_ ? 1 : 0.8}}));
+        own(lockIcon_,
+            tessomar::Sprite::create(
+                {.spriteSet = "icon",
+                 .animation = "lock",
+                 .display = {.group = group_.get(),
+                             .position = phone_ ? tessomar::vec2(55, -5) : tessomar::vec2(42, -2),
+                             .scale = phone_ ? 1 : 0.8}}));
     fitLabel();
     locked_ = true;
     background_->setColor(kLockedTint);
@@ -176,8 +180,7 @@ void Button::fitLabel() {
 }
 
 void Button::unlock() {
-    if (lockIcon_ && lockIcon_->alive()) lockIcon_->destroy();
-    lockIcon_.reset();
+    lockIcon_.clear();
     fitLabel();
     locked_ = false;
     background_->setColor(kWhite);
@@ -200,28 +203,18 @@ void Button::setText(const std::string& text) {
 }
 
 void Button::fadeIn(double seconds) {
-    cancelFade();
     group_->alpha = 0;
     disabledDuringFade_ = false;
-    fade_ = own(tnt::newTransition(
-        group_, {.time = seconds * 1000,
-                 .properties = {{"alpha", 1}},
-                 .onEnd = callback<Button>(
-                     [](Button& button, const platform::TweenTarget&, const tnt::TransitionInfo&) {
-                         button.fade_.reset();
+    own(fade_,
+        tnt::newTransition(
+            group_, {.time = seconds * 1000,
+                     .properties = {{"alpha", 1}},
+                     .onEnd = callback<Button>([](Button& button, const platform::TweenTarget&,
+                                                  const tnt::TransitionInfo&) {
+                         button.fade_.clear();
                          // A group switched off while it faded in stays off.
                          if (!button.disabledDuringFade_) button.enable();
                      })}));
-}
-
-void Button::cancelFade() {
-    if (fade_) fade_->cancel();
-    fade_.reset();
-}
-
-void Button::dropPress() {
-    if (pressPlayer_ && pressPlayer_->alive()) pressPlayer_->destroy();
-    pressPlayer_.reset();
 }
 
 }  // namespace pb

@@ -84,8 +84,6 @@ private:
     void fitLabel();
     bool onTouch(const tessomar::DisplayEvent& event);
     void press();
-    void cancelFade();
-    void dropPress();
 
     bool phone_ = false;
     bool enabled_ = true;
@@ -98,10 +96,11 @@ private:
     ButtonTouches touches_;
 
     std::shared_ptr<platform::Group> group_;
-    std::shared_ptr<tessomar::Sprite> background_, lockIcon_, newIcon_, medal_;
+    std::shared_ptr<tessomar::Sprite> background_, newIcon_, medal_;
+    tessomar::Slot<tessomar::Sprite> lockIcon_;  // the lock, or the unlock mark
     std::shared_ptr<WoodText> label_;
-    std::shared_ptr<tessomar::TimelinePlayer> pressPlayer_;
-    std::shared_ptr<tnt::TntTransition> fade_;
+    tessomar::Slot<tessomar::TimelinePlayer> pressPlayer_;
+    tessomar::Slot<tnt::TntTransition> fade_;
 };
 
 }  // namespace pb

@@ -130,19 +130,18 @@ void ComboTube::updateMultiplicator(int m) {
 }
 
 void ComboTube::animateStar() {
-    swing_ =
-        own(tnt::newTransition(star->getDisplayObject(), {.time = 250,
-                                                          .properties = {{"rotation", -kStarSwing}},
-                                                          .transition = platform::easing::inOutQuad,
-                                                          .cycle = 0,
-                                                          .backAndForth = true,
-                                                          .backTo = {{"rotation", kStarSwing}}}));
+    own(tnt::newTransition(star->getDisplayObject(), {.time = 250,
+                                                      .properties = {{"rotation", -kStarSwing}},
+                                                      .transition = platform::easing::inOutQuad,
+                                                      .cycle = 0,
+                                                      .backAndForth = true,
+                                                      .backTo = {{"rotation", kStarSwing}}}));
 }
 
 void ComboTube::slide(const tessomar::vec2& to, platform::Easing easing) {
-    if (slide_) slide_->cancel();
-    slide_ = own(tnt::newTransition(
-        *group_, {.time = 500, .properties = {{"x", to.x}, {"y", to.y}}, .transition = easing}));
+    own(slide_, tnt::newTransition(
+                    *group_,
+                    {.time = 500, .properties = {{"x", to.x}, {"y", to.y}}, .transition = easing}));
 }
 
 void ComboTube::show() {

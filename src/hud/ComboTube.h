@@ -58,7 +58,7 @@ private:
     void slide(const tessomar::vec2& to, platform::Easing easing);
 
     std::shared_ptr<platform::Group> group_;
-    std::shared_ptr<tnt::TntTransition> slide_, swing_;
+    tessomar::Slot<tnt::TntTransition> slide_;
 };
 
 }  // namespace pb

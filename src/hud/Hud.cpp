@@ -95,13 +95,12 @@ void Hud::setHudVisible(const SetHudVisible& e) {
 
 void Hud::setPauseVisible(const SetPauseVisible& e) {
     isPauseVisible = e.visible;
-    if (pauseSlide_) pauseSlide_->cancel();
     pauseArea->getDisplayObject().isHitTestable = e.visible;
     const auto to = e.visible ? kPauseShown : kPauseHidden;
-    pauseSlide_ = own(tnt::newTransition(pauseButton->getDisplayObject(),
-                                         {.time = 250,
-                                          .properties = {{"x", to.x}, {"y", to.y}},
-                                          .transition = platform::easing::inQuad}));
+    own(pauseSlide_, tnt::newTransition(pauseButton->getDisplayObject(),
+                                        {.time = 250,
+                                         .properties = {{"x", to.x}, {"y", to.y}},
+                                         .transition = platform::easing::inQuad}));
 }
 
 bool Hud::touchPause(const tessomar::DisplayEvent& e) {

@@ -87,7 +87,7 @@ private:
     bool touchPause(const tessomar::DisplayEvent& event);
 
     std::shared_ptr<platform::Group> group_;
-    std::shared_ptr<tnt::TntTransition> pauseSlide_;
+    tessomar::Slot<tnt::TntTransition> pauseSlide_;
 };
 
 }  // namespace pb

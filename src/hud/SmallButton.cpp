@@ -141,16 +141,17 @@ void SmallButton::applyPressEffects() {
 }
 
 void SmallButton::startPress() {
-    dropPress();
-    pressPlayer_ = own(tessomar::TimelinePlayer::create(
-        {.timeline = ButtonPress::timeline(), .target = sharedSelf<SmallButton>()}));
-    pressPlayer_->play();
+    // The last press stops before the next one starts.
+    own(pressPlayer_, [&] {
+        return tessomar::TimelinePlayer::create(
+            {.timeline = ButtonPress::timeline(), .target = sharedSelf<SmallButton>()});
+    })->play();
 }
 
 void SmallButton::select() {
     if (destroyed()) return;
     applyPressEffects();
-    dropPress();
+    pressPlayer_.clear();
     group_->xScale = group_->yScale = scale_;
     pending_ = false;
     auto action = actionPerformed_;  // a copy: the action may destroy the button
@@ -162,11 +163,6 @@ void SmallButton::stopShake() {
     shakePlayer_->stop();
     shakePlayer_->pause();
     group_->rotation = 0;
-}
-
-void SmallButton::dropPress() {
-    if (pressPlayer_ && pressPlayer_->alive()) pressPlayer_->destroy();
-    pressPlayer_.reset();
 }
 
 void SmallButton::playSound(const tessomar::TimelineCall& call) {
@@ -197,7 +193,7 @@ void SmallButton::enterFrame(double dt) {
     // Copies: an action may destroy the button and its players.
     if (auto shake = shakePlayer_) shake->enterFrame(dt);
     if (destroyed()) return;
-    if (auto press = pressPlayer_) press->enterFrame(dt);
+    if (auto press = pressPlayer_.shared()) press->enterFrame(dt);
 }
 
 void SmallButton::show() {
@@ -217,26 +213,20 @@ void SmallButton::setVisible(bool visible) {
 }
 
 void SmallButton::fadeTo(double alpha, bool shown) {
-    cancelFade();
-    fade_ = own(tnt::newTransition(
-        group_,
-        {.time = kFadeMs,
-         .properties = {{"alpha", alpha}},
-         .onEnd = callback<SmallButton>([shown](SmallButton& button, const platform::TweenTarget&,
+    own(fade_,
+        tnt::newTransition(group_, {.time = kFadeMs,
+                                    .properties = {{"alpha", alpha}},
+                                    .onEnd = callback<SmallButton>(
+                                        [shown](SmallButton& button, const platform::TweenTarget&,
                                                 const tnt::TransitionInfo&) {
-             if (!button.shakePlayer_) return;
-             if (!shown) {
-                 button.stopShake();
-             } else if (!button.shakePlayer_->isPlaying()) {
-                 // Shown again, it wobbles and sounds at once.
-                 button.shakePlayer_->restart();
-             }
-         })}));
-}
-
-void SmallButton::cancelFade() {
-    if (fade_) fade_->cancel();
-    fade_.reset();
+                                            if (!button.shakePlayer_) return;
+                                            if (!shown) {
+                                                button.stopShake();
+                                            } else if (!button.shakePlayer_->isPlaying()) {
+                                                // Shown again, it wobbles and sounds at once.
+                                                button.shakePlayer_->restart();
+                                            }
+                                        })}));
 }
 
 void SmallButton::play(const std::string& animation) {

@@ -83,9 +83,7 @@ private:
     void applyPressEffects();
     void startPress();
     void stopShake();
-    void dropPress();
     void fadeTo(double alpha, bool shown);
-    void cancelFade();
     void enterFrame(double dt);
 
     std::optional<std::uint64_t> groupId_;
@@ -103,8 +101,9 @@ private:
     std::shared_ptr<platform::Group> group_;
     std::shared_ptr<tessomar::Sprite> background_, icon_, newIcon_;
     std::shared_ptr<WoodText> text_;
-    std::shared_ptr<tessomar::TimelinePlayer> shakePlayer_, pressPlayer_;
-    std::shared_ptr<tnt::TntTransition> fade_;
+    std::shared_ptr<tessomar::TimelinePlayer> shakePlayer_;
+    tessomar::Slot<tessomar::TimelinePlayer> pressPlayer_;
+    tessomar::Slot<tnt::TntTransition> fade_;
 };
 
 }  // namespace pb

@@ -62,11 +62,10 @@ std::shared_ptr<Thermometer> Thermometer::create(const Options& o) {
 void Thermometer::setVisibility(bool shown) {
     if (shown == visible) return;
     visible = shown;
-    if (slide_) slide_->cancel();
     const auto to = shown ? kShown : kHidden;
-    slide_ = own(tnt::newTransition(*group_, {.time = 250,
-                                              .properties = {{"x", to.x}, {"y", to.y}},
-                                              .transition = platform::easing::outQuad}));
+    own(slide_, tnt::newTransition(*group_, {.time = 250,
+                                             .properties = {{"x", to.x}, {"y", to.y}},
+                                             .transition = platform::easing::outQuad}));
     if (shown) {
         turn(0);
     } else {

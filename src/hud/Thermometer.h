@@ -75,7 +75,7 @@ private:
     void turn(double degrees);
 
     std::shared_ptr<platform::Group> group_;
-    std::shared_ptr<tnt::TntTransition> slide_;
+    tessomar::Slot<tnt::TntTransition> slide_;
 };
 
 }  // namespace pb

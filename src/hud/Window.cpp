@@ -89,21 +89,15 @@ void Window::hide() {
 }
 
 void Window::slideTo(double y, double ms, platform::Easing easing) {
-    cancelSlide();
-    slide_ = own(tnt::newTransition(
-        group, {.time = ms,
-                .properties = {{"y", y}},
-                .transition = easing,
-                .onEnd = callback<Window>(
-                    [](Window& self, const platform::TweenTarget&, const tnt::TransitionInfo&) {
-                        self.slide_.reset();
-                        self.transitionEnd();
-                    })}));
-}
-
-void Window::cancelSlide() {
-    if (slide_) slide_->cancel();
-    slide_.reset();
+    own(slide_, tnt::newTransition(
+                    group, {.time = ms,
+                            .properties = {{"y", y}},
+                            .transition = easing,
+                            .onEnd = callback<Window>([](Window& self, const platform::TweenTarget&,
+                                                         const tnt::TransitionInfo&) {
+                                self.slide_.clear();
+                                self.transitionEnd();
+                            })}));
 }
 
 void Window::transitionEnd() {

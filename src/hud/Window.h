@@ -74,14 +74,13 @@ protected:
 private:
     void transitionEnd();
     void slideTo(double y, double ms, platform::Easing easing);
-    void cancelSlide();
     double hiddenY() const;
 
     Phase phase_ = Phase::None;
     Options options_;
     std::shared_ptr<platform::Group> overlayGroup_;
     std::shared_ptr<Fader> fader_;
-    std::shared_ptr<tnt::TntTransition> slide_;
+    tessomar::Slot<tnt::TntTransition> slide_;
     // A window that destroys itself keeps itself alive until then.
     std::shared_ptr<Window> keepAlive_;
 };

@@ -139,10 +139,9 @@ void ModalWindow::disableButtons() {
 }
 
 void ModalWindow::show() {
-    if (slide_) slide_->cancel();
-    slide_ = own(tnt::newTransition(group_, {.time = 250,
-                                             .properties = {{"x", panelPosition_.x}},
-                                             .transition = platform::easing::outQuad}));
+    own(slide_, tnt::newTransition(group_, {.time = 250,
+                                            .properties = {{"x", panelPosition_.x}},
+                                            .transition = platform::easing::outQuad}));
 }
 
 bool ModalWindow::key(platform::KeyEvent& e) {

@@ -74,7 +74,7 @@ private:
     tessomar::vec2 panelPosition_{0, 0};
     bool phone_ = false;
     std::shared_ptr<tnt::TntTimer> delay_;
-    std::shared_ptr<tnt::TntTransition> slide_;
+    tessomar::Slot<tnt::TntTransition> slide_;
 };
 
 }  // namespace pb

@@ -162,7 +162,6 @@ void Badges::build(const BadgesOptions& options) {
         if (!equipped[s - 1].empty())
             equipped_[s - 1] = makeBadge(equipped[s - 1], root, kSlotPositions[s - 1], s);
 
-    transitions_.resize(kPages);
     for (int p = 0; p < kPages; ++p) {
         auto page = own(platform::Group::create());
         page->x = kPage.x;
@@ -406,11 +405,6 @@ void Badges::movePanel(int direction) {
     const int to = from + direction;
     if (to < 1 || to > kPages) return;
     currentGroup_ = to;
-    for (const int p : {from, to}) {
-        for (auto& t : transitions_[p - 1])
-            if (t) t->cancel();
-        transitions_[p - 1].clear();
-    }
     if (to == 1) left_->hide();
     if (to == 2 && from == 1) left_->show();
     if (to == kPages) right_->hide();
@@ -420,13 +414,16 @@ void Badges::movePanel(int direction) {
 
     auto& incoming = *pages_[to - 1];
     incoming.x = kPage.x + kPageSlide * direction;
-    transitions_[to - 1].push_back(own(tnt::newTransition(
-        incoming,
-        {.time = kPageTime, .properties = {{"x", kPage.x}, {"alpha", 1.0}}, .delay = kPageDelay})));
-    transitions_[from - 1].push_back(own(tnt::newTransition(
-        *pages_[from - 1],
-        {.time = kPageTime,
-         .properties = {{"x", kPage.x - kPageSlide * direction}, {"alpha", 0.0}}})));
+    // Each page's new slide stops the one it still had.
+    own(transitions_[to - 1],
+        tnt::newTransition(incoming, {.time = kPageTime,
+                                      .properties = {{"x", kPage.x}, {"alpha", 1.0}},
+                                      .delay = kPageDelay}));
+    own(transitions_[from - 1],
+        tnt::newTransition(
+            *pages_[from - 1],
+            {.time = kPageTime,
+             .properties = {{"x", kPage.x - kPageSlide * direction}, {"alpha", 0.0}}}));
     tessomar::Sound::create("score_row");
 }
 

@@ -109,7 +109,7 @@ private:
     std::array<std::shared_ptr<Badge>, kSlots> equipped_;
     std::map<std::string, std::shared_ptr<Badge>> badges_;
     std::vector<std::shared_ptr<platform::Group>> pages_;
-    std::vector<std::vector<std::shared_ptr<tnt::TntTransition>>> transitions_;
+    std::array<tessomar::Slot<tnt::TntTransition>, kPages> transitions_;  // each page's slide
     int currentGroup_ = 1;
     std::weak_ptr<Badge> selected_;
     std::shared_ptr<tessomar::Sprite> detailsSlot_, detailsBadge_;

@@ -182,8 +182,6 @@ void ChallengesScene::movePanel(int direction) {
     const int next = std::clamp(previous + direction, 1, kPages);
     if (next == previous) return;
     currentGroup_ = next;
-    for (const int p : {previous, next})
-        if (auto& tween = groupTransitions_[static_cast<std::size_t>(p - 1)]) tween->cancel();
     left_->setVisible(next > 1);
     right_->setVisible(next < kPages);
     pager(previous).play("off");
@@ -191,13 +189,15 @@ void ChallengesScene::movePanel(int direction) {
 
     auto& incoming = page(next);
     incoming.x = direction * kPageSlide;
-    groupTransitions_[static_cast<std::size_t>(next - 1)] =
-        own(tnt::newTransition(incoming, {.time = kPageFadeMs,
-                                          .properties = {{"x", 0.0}, {"alpha", 1.0}},
-                                          .delay = kIncomingDelayMs}));
-    groupTransitions_[static_cast<std::size_t>(previous - 1)] = own(tnt::newTransition(
-        page(previous),
-        {.time = kPageFadeMs, .properties = {{"x", -direction * kPageSlide}, {"alpha", 0.0}}}));
+    // Each page's new slide stops the one it still had.
+    own(groupTransitions_[static_cast<std::size_t>(next - 1)],
+        tnt::newTransition(incoming, {.time = kPageFadeMs,
+                                      .properties = {{"x", 0.0}, {"alpha", 1.0}},
+                                      .delay = kIncomingDelayMs}));
+    own(groupTransitions_[static_cast<std::size_t>(previous - 1)],
+        tnt::newTransition(
+            page(previous),
+            {.time = kPageFadeMs, .properties = {{"x", -direction * kPageSlide}, {"alpha", 0.0}}}));
     tessomar::Sound::create("score_row");
     rememberPage(next);
 }

@@ -87,7 +87,7 @@ private:
     std::map<std::string, std::shared_ptr<Challenge>> challenges_;
     std::array<std::shared_ptr<platform::Group>, kPages> groups_;
     std::array<std::shared_ptr<tessomar::Sprite>, kPages> pagers_;
-    std::array<std::shared_ptr<tnt::TntTransition>, kPages> groupTransitions_;
+    std::array<tessomar::Slot<tnt::TntTransition>, kPages> groupTransitions_;
     std::shared_ptr<tessomar::Sprite> background_;
     std::shared_ptr<WoodText> title_;
     platform::Token keyListener_;

@@ -29,8 +29,7 @@ void Glitch::start() {
 void Glitch::stop() {
     visible = false;
     if (sprite && sprite->alive()) sprite->hide();
-    if (timer_) timer_->cancel();
-    timer_.reset();
+    timer_.clear();
 }
 
 void Glitch::arm() {
@@ -38,12 +37,12 @@ void Glitch::arm() {
     const double low = visible ? kShownMin : kHiddenMin;
     const double high = visible ? kShownMax : kHiddenMax;
     const double wait = low + (high - low) * platform.random();
-    timer_ =
-        own(tnt::newTimer(wait * 1000, callback<Glitch>([](Glitch& self, const tnt::TimerEvent&) {
-                              self.visible = !self.visible;
-                              self.sprite->setVisible(self.visible);
-                              self.arm();
-                          })));
+    own(timer_,
+        tnt::newTimer(wait * 1000, callback<Glitch>([](Glitch& self, const tnt::TimerEvent&) {
+                          self.visible = !self.visible;
+                          self.sprite->setVisible(self.visible);
+                          self.arm();
+                      })));
 }
 
 }  // namespace pb

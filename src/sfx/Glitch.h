@@ -36,7 +36,7 @@ public:
 private:
     void arm();
 
-    std::shared_ptr<tnt::TntTimer> timer_;
+    tessomar::Slot<tnt::TntTimer> timer_;
 };
 
 }  // namespace pb

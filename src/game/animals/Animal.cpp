@@ -22,7 +22,7 @@ constexpr double kGhostOpacity = 0.5;
 }  // namespace
 
 void Animal::init(const AnimalOptions& o) {
-    group = platform::Group::create();
+    group = own(platform::Group::create());
     phase = AnimalPhase::Waiting;
     hp = maxHp = o.health;
     points = o.points.value_or(0);
@@ -50,11 +50,12 @@ void Animal::init(const AnimalOptions& o) {
         soundSet = "lcd_" + soundSet;
     }
 
-    animalSprite = tessomar::Sprite::create(
-        {.spriteSet = spriteSet,
-         .animation = idleAnimation,
-         .display = {.group = group.get(), .anchor = anchor, .visible = false}});
+    own(animalSprite, tessomar::Sprite::create(
+                          {.spriteSet = spriteSet,
+                           .animation = idleAnimation,
+                           .display = {.group = group.get(), .anchor = anchor, .visible = false}}));
     animalSprites::dress(*animalSprite, *group, o, attachment, glitch);
+    if (glitch) own(glitch);
     if (o.ghost) {
         opacity = kGhostOpacity;
         animalSprite->setOpacity(opacity);
@@ -201,17 +202,7 @@ void Animal::onDestroy() {
         point->free({.dead = false, .noCooldown = true});
     spawnPoint.reset();
     if (isRogue) withdrawAsRogue();
-    if (animalSprite && spriteListener_) {
-        if (animalSprite->alive())
-            animalSprite->removeEventListener("tessomarSprite", spriteListener_);
-        spriteListener_ = 0;
-    }
     if (beingHit) stopHit();
-    if (glitch && glitch->alive()) glitch->destroy();
-    glitch.reset();
-    if (animalSprite && animalSprite->alive()) animalSprite->destroy();
-    animalSprite.reset();
-    if (group) group->removeSelf();
     AnimalInterface::onDestroy();
 }
 

@@ -57,7 +57,7 @@ public:
     // --- display -------------------------------------------------------------
     std::shared_ptr<platform::Group> group;
     // Nothing once a kind has handed it to a cut effect.
-    std::shared_ptr<tessomar::Sprite> animalSprite;
+    tessomar::Slot<tessomar::Sprite> animalSprite;
     std::string spriteSet;  // empty: the type's
     std::string soundSet;   // empty: the type's
     std::string idleAnimation = "idle";
@@ -119,6 +119,8 @@ public:
 protected:
     // The shared initialiser: `type` set beforehand.
     void init(const AnimalOptions& options);
+    // Not a release: "animalDestroyed" goes first, then the point is freed, the
+    // tracker left and a hold ended, while the sprite still stands.
     void onDestroy() override;
     // The sound set's sound with that suffix ("_death"), panned where it is.
     void playPanned(const std::string& suffix) const;

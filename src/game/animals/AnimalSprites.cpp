@@ -31,10 +31,9 @@ void dropAttachment(tessomar::Sprite* sprite, std::optional<std::string>& attach
     attachment.reset();
 }
 
-std::shared_ptr<tessomar::Sprite> handOver(std::shared_ptr<tessomar::Sprite>& sprite,
+std::shared_ptr<tessomar::Sprite> handOver(tessomar::Slot<tessomar::Sprite>& sprite,
                                            tessomar::ListenerId& listener) {
-    auto out = std::move(sprite);
-    sprite.reset();
+    auto out = sprite.release();
     if (out && listener && out->alive()) out->removeEventListener("tessomarSprite", listener);
     listener = 0;
     return out;

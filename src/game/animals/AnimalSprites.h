@@ -25,7 +25,7 @@ void dropAttachment(tessomar::Sprite* sprite, std::optional<std::string>& attach
 
 // The sprite handed over (to a cut effect or a rope): its notices no longer
 // reach the animal, which forgets it.
-std::shared_ptr<tessomar::Sprite> handOver(std::shared_ptr<tessomar::Sprite>& sprite,
+std::shared_ptr<tessomar::Sprite> handOver(tessomar::Slot<tessomar::Sprite>& sprite,
                                            tessomar::ListenerId& listener);
 
 }  // namespace pb::animalSprites

@@ -48,7 +48,7 @@ std::shared_ptr<Armadillo> Armadillo::create(const AnimalOptions& options) {
 void Armadillo::init(const AnimalOptions& options) {
     BigGestureAnimal::init(options);
     hitBox.radius = tuning().hitBox.radius.value_or(0);
-    tears = ArmadilloTears::create({});
+    tears = own(ArmadilloTears::create({}));
     updateHitBox();
     own(tessomar::ctx().bus.on<GameOver>(
         callback<Armadillo>([](Armadillo& a, const GameOver&) { a.stopHit(); })));
@@ -233,9 +233,6 @@ void Armadillo::autoHit() {
 
 void Armadillo::onDestroy() {
     stopLaughSound();
-    if (beingHit) stopHit();
-    if (tears && tears->alive()) tears->destroy();
-    tears.reset();
     hitBox.destroy();
     Animal::onDestroy();
 }

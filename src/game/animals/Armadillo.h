@@ -53,6 +53,7 @@ public:
 
 protected:
     void init(const AnimalOptions& options);
+    // Not a release: its laugh is cut short; the hit circle's outline is no object.
     void onDestroy() override;
     TickleAttributes gestureAdded(Gesture&) override { return {}; }
     bool escapesWhenBack() const override { return hp > 0; }

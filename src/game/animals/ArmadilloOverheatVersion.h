@@ -40,6 +40,7 @@ public:
 
 protected:
     void init(const AnimalOptions& options);
+    // Not a release: its laugh is cut short.
     void onDestroy() override;
     void startHit() override;
     void takeDamage(double seconds) override;

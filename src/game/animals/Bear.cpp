@@ -74,7 +74,7 @@ void Bear::init(const AnimalOptions& options) {
     hitBoxOffset.height *= options.get("hitBoxSize", 1.0);
     hitBox = tessomar::obb(position, hitBoxOffset.width, hitBoxOffset.height);
     updateHitBox();
-    flight.makeShadow(deadBossGroup);
+    flight.makeShadow(*this, deadBossGroup);
     // A bear made with its helmet (the speedrun's shogun); levels set theirs per wave.
     if (const auto helmet = options.get<std::string>("helmet", ""); !helmet.empty())
         setHelmet(helmet);
@@ -101,13 +101,11 @@ void Bear::setHelmet(const std::string& name) {
 }
 
 void Bear::setBees(vec2 offset) {
-    dropBees();
-    bees = Bees::create({.group = group.get(), .offset = offset});
+    own(bees, [&] { return Bees::create({.group = group.get(), .offset = offset}); });
 }
 
 void Bear::dropBees() {
-    if (bees && bees->alive()) bees->destroy();
-    bees.reset();
+    bees.clear();
 }
 
 void Bear::show(const AnimalShowOptions& options) {
@@ -260,21 +258,21 @@ void Bear::explode() {
                                   {"organs", {.rate = 16, .duration = 0.25}}},
                     .oneShot = true});
     bearBloodGeyserEmitter =
-        tessomar::ParticleEmitter::create({.name = "bearBloodGeyser",
-                                           .position = head,
-                                           .rotation = rotation,
-                                           .particles = {{"bearBloodGeyser", {.rate = 150}}},
-                                           .group = &layers[Layer::Blood],
-                                           .autoStart = false});
+        own(tessomar::ParticleEmitter::create({.name = "bearBloodGeyser",
+                                               .position = head,
+                                               .rotation = rotation,
+                                               .particles = {{"bearBloodGeyser", {.rate = 150}}},
+                                               .group = &layers[Layer::Blood],
+                                               .autoStart = false}));
     bearSplatters =
-        tessomar::ParticleEmitter::create({.name = "bearSplatters",
-                                           .position = kSplattersAt,
-                                           .particles = {{"bearBloodSplatter", {.rate = 25}}},
-                                           .group = &layers[Layer::Splatter],
-                                           .autoStart = false});
+        own(tessomar::ParticleEmitter::create({.name = "bearSplatters",
+                                               .position = kSplattersAt,
+                                               .particles = {{"bearBloodSplatter", {.rate = 25}}},
+                                               .group = &layers[Layer::Splatter],
+                                               .autoStart = false}));
     if (flight.shadow) shadowFadeFrom_ = flight.shadow->opacity;
-    explosionTimeline = tessomar::TimelinePlayer::create(
-        {.timeline = deathTimeline(), .target = sharedSelf<Bear>()});
+    own(explosionTimeline, tessomar::TimelinePlayer::create(
+                               {.timeline = deathTimeline(), .target = sharedSelf<Bear>()}));
     explosionTimeline->play();
 }
 
@@ -319,18 +317,6 @@ void Bear::earlyFade(const tessomar::TimelineCall&) {
 
 void Bear::fade(const tessomar::TimelineCall&) {
     phase = AnimalPhase::Fading;
-}
-
-void Bear::onDestroy() {
-    flight.destroy();
-    dropBees();
-    if (explosionTimeline && explosionTimeline->alive()) explosionTimeline->destroy();
-    explosionTimeline.reset();
-    for (auto* emitter : {&bearBloodGeyserEmitter, &bearSplatters}) {
-        if (*emitter && (*emitter)->alive()) (*emitter)->destroy();
-        emitter->reset();
-    }
-    RectangleAnimal::onDestroy();
 }
 
 }  // namespace pb

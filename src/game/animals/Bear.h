@@ -32,10 +32,10 @@ public:
 
     std::string helmetName;  // "helmet_" and the helmet's name; empty without one
     std::shared_ptr<tessomar::Sprite> helmetAttachment;
-    std::shared_ptr<Bees> bees;
+    tessomar::Slot<Bees> bees;
     bool noFinish = false;
     BossFlight flight;
-    std::shared_ptr<tessomar::TimelinePlayer> explosionTimeline;
+    tessomar::Slot<tessomar::TimelinePlayer> explosionTimeline;
     std::shared_ptr<tessomar::ParticleEmitter> bearBloodGeyserEmitter, bearSplatters;
 
     Bear();
@@ -62,7 +62,6 @@ public:
 
 protected:
     void init(const AnimalOptions& options);
-    void onDestroy() override;
     const tessomar::ActionTable& actions() const override;
 
 private:

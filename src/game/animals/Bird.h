@@ -50,6 +50,7 @@ public:
 
 protected:
     void init(const AnimalOptions& options);
+    // Not a release: its hit sound is cut short.
     void onDestroy() override;
 
 private:

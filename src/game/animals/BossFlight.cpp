@@ -4,14 +4,15 @@
 
 namespace pb {
 
-void BossFlight::makeShadow(const std::weak_ptr<platform::Group>& deadBossGroup) {
+void BossFlight::makeShadow(tessomar::Object& boss,
+                            const std::weak_ptr<platform::Group>& deadBossGroup) {
     auto group = deadBossGroup.lock();
     if (!group) return;
-    shadow = tessomar::Sprite::create(
+    shadow = boss.own(tessomar::Sprite::create(
         {.spriteSet = "shadow",
          .animation = "black",
          .display = {
-             .group = group.get(), .position = path_.shadowPosition, .scale = 0.0, .opacity = 0}});
+             .group = group.get(), .position = path_.shadowPosition, .scale = 0.0, .opacity = 0}}));
 }
 
 void BossFlight::start(Animal& animal) {
@@ -56,11 +57,6 @@ bool BossFlight::step(Animal& animal, double dt) {
     }
     animal.updateGroup();
     return landed;
-}
-
-void BossFlight::destroy() {
-    if (shadow && shadow->alive()) shadow->destroy();
-    shadow.reset();
 }
 
 }  // namespace pb

@@ -31,16 +31,15 @@ public:
 
     explicit BossFlight(Path path) : path_(path) {}
 
-    // The shadow, unseen, in the dead-boss group; none without the group
-    // (a bear of the speedrun or a challenge never flies).
-    void makeShadow(const std::weak_ptr<platform::Group>& deadBossGroup);
+    // The shadow, unseen, in the dead-boss group, owned by the boss; none
+    // without the group (a bear of the speedrun or a challenge never flies).
+    void makeShadow(tessomar::Object& boss, const std::weak_ptr<platform::Group>& deadBossGroup);
     // "flying" from where it is on the screen, upright and untinted; its
     // group moves into the dead-boss group, above the scenery.
     void start(Animal& animal);
     // One frame of "flying" or "falling"; true on the frame it lands, set
     // upright on the landing point.
     bool step(Animal& animal, double dt);
-    void destroy();
 
     std::shared_ptr<tessomar::Sprite> shadow;
     tessomar::vec2 velocity;

@@ -51,6 +51,7 @@ public:
 protected:
     // `circleComplete` set beforehand; the circles come from the type's record.
     void init(const AnimalOptions& options);
+    // Not a release: the circles' outlines are no objects.
     void onDestroy() override;
     CircleAttributes gestureAdded(Gesture& gesture) override;
     virtual void startHit();

@@ -45,15 +45,16 @@ void FlyingAnimal::init(const AnimalOptions& o, const Flight& flight) {
                                             ": the option \"target\" is not a point [x, y]");
     }
     if (flight.kind) hitBoxOffset = flight.kind->hitBox;
-    group = platform::Group::create();
+    group = own(platform::Group::create());
     app().groups[Layer::Birds].insert(group);
     std::optional<tessomar::Anchor> anchor;
     if (flight.kind && flight.kind->anchor) anchor = flight.kind->anchor->display();
-    animalSprite = tessomar::Sprite::create(
-        {.spriteSet = type,
-         .animation = "idle",
-         .display = {.group = group.get(), .anchor = anchor, .visible = false}});
+    own(animalSprite, tessomar::Sprite::create(
+                          {.spriteSet = type,
+                           .animation = "idle",
+                           .display = {.group = group.get(), .anchor = anchor, .visible = false}}));
     animalSprites::dress(*animalSprite, *group, o, attachment, glitch);
+    if (glitch) own(glitch);
     if (o.shadow) {
         color = {0, 0, 0, 255};
         animalSprite->setColor(color);
@@ -201,15 +202,7 @@ void FlyingAnimal::tessomarSprite(const tessomar::DisplayEvent& e) {
 void FlyingAnimal::onDestroy() {
     const auto keep = sharedSelf<FlyingAnimal>();
     tessomar::ctx().bus.send(AnimalDestroyed{keep});
-    if (animalSprite && spriteListener_ && animalSprite->alive())
-        animalSprite->removeEventListener("tessomarSprite", spriteListener_);
-    spriteListener_ = 0;
-    if (animalSprite && animalSprite->alive()) animalSprite->destroy();
-    animalSprite.reset();
-    if (glitch && glitch->alive()) glitch->destroy();
-    glitch.reset();
     hitBox.destroy();
-    if (group) group->removeSelf();
     AnimalInterface::onDestroy();
 }
 

@@ -44,7 +44,7 @@ public:
     HitBox hitBoxOffset;
     tessomar::obb hitBox;
     std::shared_ptr<platform::Group> group;
-    std::shared_ptr<tessomar::Sprite> animalSprite;
+    tessomar::Slot<tessomar::Sprite> animalSprite;  // nothing once handed to a cut effect
     std::optional<std::string> attachment;
     std::shared_ptr<Glitch> glitch;
     tessomar::Colour color{255, 255, 255, 255};
@@ -74,6 +74,8 @@ protected:
     };
 
     void init(const AnimalOptions& options, const Flight& flight);
+    // Not a release: "animalDestroyed" goes first, while the sprite still stands;
+    // the hit box's outline is no object.
     void onDestroy() override;
 
     virtual void checkForRedirection(double dt) { (void)dt; }

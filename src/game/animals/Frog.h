@@ -47,6 +47,7 @@ public:
 
 protected:
     void init(const AnimalOptions& options);
+    // Not a release: the circle's outline is no object.
     void onDestroy() override;
 
 private:

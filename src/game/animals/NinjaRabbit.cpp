@@ -47,12 +47,12 @@ void NinjaRabbit::init(const Options& o) {
         if (kind->anchor) anchor = kind->anchor->display();
     }
     rotation = static_cast<double>(tessomar::ctx().platform.randomInt(0, 360));
-    sprite = tessomar::Sprite::create({.spriteSet = type,
-                                       .animation = "idle",
-                                       .display = {.group = &app().groups[Layer::Birds],
-                                                   .anchor = anchor,
-                                                   .position = position,
-                                                   .rotation = rotation}});
+    own(sprite, tessomar::Sprite::create({.spriteSet = type,
+                                          .animation = "idle",
+                                          .display = {.group = &app().groups[Layer::Birds],
+                                                      .anchor = anchor,
+                                                      .position = position,
+                                                      .rotation = rotation}}));
     hitBox = tessomar::obb(position, hitBoxOffset.width, hitBoxOffset.height);
     updateHitBox();
 }
@@ -92,10 +92,9 @@ void NinjaRabbit::hit(const Stroke& slice) {
                       .position = position,
                       .rotation = rotation,
                       .dead = true,
-                      .sprite = std::move(sprite),
+                      .sprite = sprite.release(),
                       .spriteSet = "rabbit",
                       .velocity = velocity});
-    sprite.reset();
     tessomar::ctx().bus.send(AnimalDead{keep});
     if (alive()) destroy();
 }
@@ -111,8 +110,6 @@ void NinjaPorcupine::hit(const Stroke&) {
 void NinjaRabbit::onDestroy() {
     const auto keep = sharedSelf<NinjaRabbit>();
     tessomar::ctx().bus.send(AnimalDestroyed{keep});
-    if (sprite && sprite->alive()) sprite->destroy();
-    sprite.reset();
     hitBox.destroy();
     AnimalInterface::onDestroy();
 }

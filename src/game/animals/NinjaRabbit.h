@@ -34,7 +34,7 @@ public:
     double delay = 0;
     HitBox hitBoxOffset;
     tessomar::obb hitBox;
-    std::shared_ptr<tessomar::Sprite> sprite;
+    tessomar::Slot<tessomar::Sprite> sprite;  // nothing once handed to the cut
 
     // Only while the game is not paused.
     void enterFrame(const Frame& frame) override;
@@ -54,6 +54,8 @@ public:
 
 protected:
     void init(const Options& options);
+    // Not a release: "animalDestroyed" goes first, while the sprite still stands;
+    // the hit box's outline is no object.
     void onDestroy() override;
 };
 

@@ -58,6 +58,7 @@ public:
 
 protected:
     void init(const AnimalOptions& options);
+    // Not a release: a winged one leaves the count of winged porcupines.
     void onDestroy() override;
     virtual void tapDetected(const TapDetected& event);
     virtual void swipeDetected(const SwipeDetected& event);

@@ -22,6 +22,7 @@ protected:
     // The animal's initialiser, then the box: from the record of `hitBoxName`,
     // else the sprite set's, else the type's.
     void init(const AnimalOptions& options);
+    // Not a release: the box's outline is no object.
     void onDestroy() override;
 };
 

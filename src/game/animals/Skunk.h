@@ -32,6 +32,7 @@ public:
 
 protected:
     void init(const AnimalOptions& options);
+    // Not a release: its clouds are stopped, and drift on without it.
     void onDestroy() override;
     void onHit(const tessomar::vec2& direction) override;
     void onCompleteCircle() override;

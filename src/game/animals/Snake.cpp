@@ -235,9 +235,4 @@ void Snake::tessomarSprite(const tessomar::DisplayEvent& event) {
     CircleAnimal::tessomarSprite(event);
 }
 
-void Snake::onDestroy() {
-    if (beingHit) stopHit();
-    CircleAnimal::onDestroy();
-}
-
 }  // namespace pb

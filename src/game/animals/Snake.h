@@ -44,7 +44,6 @@ public:
 
 protected:
     void init(const AnimalOptions& options);
-    void onDestroy() override;
     void startHit() override;
     void onHit(const tessomar::vec2& direction) override;
     void onCompleteCircle() override;

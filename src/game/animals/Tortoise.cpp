@@ -74,7 +74,7 @@ void Tortoise::runFx(double seconds) {
     if ((fxTime + kTimeSlack < kWarmUp && hp > 0) || fxStarted) return;
     fxStarted = true;
     if (animalSprite) animalSprite->play(hitAnimation);
-    chainsaw = ChainsawHit::create({.animalType = type, .lcdHandheld = lcdHandheld});
+    own(chainsaw, ChainsawHit::create({.animalType = type, .lcdHandheld = lcdHandheld}));
     chainsaw->start({.position = getPosition(), .rotation = group->rotation});
 }
 
@@ -99,8 +99,7 @@ void Tortoise::stopHit() {
     beingHit = false;
     autoChainsaw = false;
     if (chainsaw) {
-        if (chainsaw->alive()) chainsaw->destroy();
-        chainsaw.reset();
+        chainsaw.clear();
         if (phase != AnimalPhase::Dying && animalSprite) animalSprite->play(idleAnimation);
     }
 }
@@ -161,11 +160,6 @@ void Tortoise::enterFrame(const Frame& frame) {
     RectangleAnimal::enterFrame(frame);
     if (!alive() || frame.paused || !autoChainsaw) return;
     holdAt(position, frame.dt, nullptr);
-}
-
-void Tortoise::onDestroy() {
-    stopHit();
-    RectangleAnimal::onDestroy();
 }
 
 }  // namespace pb

@@ -31,7 +31,7 @@ public:
     double fxTime = 0;
     bool fxStarted = false;
     bool autoChainsaw = false;
-    std::shared_ptr<ChainsawHit> chainsaw;
+    tessomar::Slot<ChainsawHit> chainsaw;
 
     using AnimalInterface::hit;
     void hit(Gesture& gesture) override;
@@ -45,7 +45,6 @@ public:
 protected:
     // The tortoise's set-up after the box's: it hears new fingers and taps.
     void init(const AnimalOptions& options);
-    void onDestroy() override;
     virtual void startHit();
     virtual void takeDamage(double seconds);
     void runFx(double seconds);

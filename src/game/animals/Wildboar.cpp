@@ -44,7 +44,7 @@ std::shared_ptr<Wildboar> Wildboar::create(const AnimalOptions& options) {
 void Wildboar::init(const AnimalOptions& options) {
     RectangleAnimal::init(options);
     noFinish = options.get("noFinish", false);
-    flight.makeShadow(deadBossGroup);
+    flight.makeShadow(*this, deadBossGroup);
     auto& bus = tessomar::ctx().bus;
     own(bus.on<TapDetected>(callback(&Wildboar::tapDetected)));
     own(bus.on<GamePause>(callback(&Wildboar::gamePause)));
@@ -177,7 +177,6 @@ void Wildboar::gamePause(const GamePause&) {
 
 void Wildboar::onDestroy() {
     stopHitSound();
-    flight.destroy();
     RectangleAnimal::onDestroy();
 }
 

@@ -50,6 +50,7 @@ public:
 
 protected:
     void init(const AnimalOptions& options);
+    // Not a release: the hit sound is shared by every wild boar, stopped by hand.
     void onDestroy() override;
 
 private:

@@ -18,25 +18,19 @@ std::shared_ptr<RockingSprite> RockingSprite::create(const Options& o) {
 }
 
 void RockingSprite::swing() {
-    auto weak = weakSelf<RockingSprite>();
-    tween_ = tnt::newTransition(
+    // One endless swing from side to side: its legs run on one platform tween.
+    tween_ = own(tnt::newTransition(
         getDisplayObject(),
         {.time = period_ * 1000,
          .properties = {{"rotation", goingRight ? amplitude : -amplitude}},
          .transition = platform::easing::inOutQuad,
-         .onComplete = [weak](const platform::TweenTarget&, const tnt::TransitionInfo&) {
-             auto self = weak.lock();
-             if (!self || !self->alive()) return;
-             self->rotation_ = self->goingRight ? self->amplitude : -self->amplitude;
-             self->goingRight = !self->goingRight;
-             self->swing();
-         }});
-}
-
-void RockingSprite::onDestroy() {
-    if (tween_) tween_->cancel();
-    tween_.reset();
-    Sprite::onDestroy();
+         .onComplete = callback<RockingSprite>(
+             [](RockingSprite& self, const platform::TweenTarget&, const tnt::TransitionInfo&) {
+                 self.rotation_ = self.goingRight ? self.amplitude : -self.amplitude;
+                 self.goingRight = !self.goingRight;
+             }),
+         .cycle = 0,
+         .backAndForth = true}));
 }
 
 }  // namespace pb

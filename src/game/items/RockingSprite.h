@@ -26,9 +26,6 @@ public:
     double amplitude = 0;
     bool goingRight = true;
 
-protected:
-    void onDestroy() override;
-
 private:
     void swing();
 

@@ -16,7 +16,7 @@ ArcadeLevel::ArcadeOptions ArcadeChallenge<Underlying>::challengeOptions(
     challenge.id = o.id;
     this->noTutorial = true;
     this->ownModifiers = std::move(modifiers);
-    levelFields_ = LevelFields::fromRecord(challenge.record);
+    levelFields_ = LevelFields::fromRecord(challenge.record, this->recordType());
     levelFields_.name = o.id;
     return {.level = {.player = o.player,
                       .definition = challenge.record,

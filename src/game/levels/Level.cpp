@@ -49,8 +49,9 @@ void Level::super(const Options& options) {
     const bool ownDefinition = !levelDefinition.is_null();
     if (!ownDefinition) levelDefinition = options.definition;
     if (!levelDefinition.is_object()) levelDefinition = nlohmann::json::object();
-    fields = options.fields && !ownDefinition ? *options.fields
-                                              : LevelFields::fromRecord(levelDefinition);
+    fields = options.fields && !ownDefinition
+                 ? *options.fields
+                 : LevelFields::fromRecord(levelDefinition, recordType());
     modifiers = ownModifiers.value_or(RunModifiers{});
     if (options.modifiers) modifiers = modifiers.mergedWith(*options.modifiers);
 
@@ -76,10 +77,6 @@ void Level::super(const Options& options) {
 
 std::string Level::name() const {
     return fields.name;
-}
-
-nlohmann::json Level::readAttribute(std::string_view field) const {
-    return LevelDefinition::attribute(levelDefinition, field, difficulty);
 }
 
 // --- the lesson ------------------------------------------------------------------

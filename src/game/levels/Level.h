@@ -103,8 +103,14 @@ public:
     const T* readAttribute(const PerDifficulty<T, C>& field) const {
         return difficulty ? field.find(*difficulty) : field.plain();
     }
-    // The same rule over the record as written (null when absent).
-    nlohmann::json readAttribute(std::string_view field) const;
+    // The same, or `fallback` when nothing is given.
+    template <class T, bool C>
+    T readAttribute(const PerDifficulty<T, C>& field, T fallback) const {
+        const T* value = readAttribute(field);
+        return value ? *value : std::move(fallback);
+    }
+    // The type whose table reads a record made in code; none: the record's own.
+    virtual std::optional<LevelType> recordType() const { return std::nullopt; }
     // The back key: true when it sent the open lesson away.
     virtual bool back();
 

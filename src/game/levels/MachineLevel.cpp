@@ -41,10 +41,6 @@ T tuned(const PerDifficulty<T, true>& value, std::optional<Difficulty> difficult
     return fallback;
 }
 
-double numberOr(const nlohmann::json& j, double fallback) {
-    return j.is_number() ? j.get<double>() : fallback;
-}
-
 }  // namespace
 
 std::shared_ptr<MachineLevel> MachineLevel::create(const ArcadeOptions& options) {
@@ -56,16 +52,16 @@ std::shared_ptr<MachineLevel> MachineLevel::create(const ArcadeOptions& options)
 void MachineLevel::superMachine(const ArcadeOptions& o) {
     superArcade(o);
     currentWave = app().config.debug.firstWave;
-    spawnSpeed = numberOr(readAttribute("spawnSpeed"), 1);
-    animalSpeed = numberOr(readAttribute("animalSpeed"), 1);
-    animalsDefinition = readAttribute("animals");
-    startAnimalsDefinition = readAttribute("start");
-    levelTime = numberOr(readAttribute("time"), 0);
+    spawnSpeed = readAttribute(fields.machineSpawnSpeed, 1.0);
+    animalSpeed = readAttribute(fields.machineAnimalSpeed, 1.0);
+    animalsDefinition = readAttribute(fields.waveAnimals, {});
+    startAnimalsDefinition = readAttribute(fields.waveStart, {});
+    levelTime = readAttribute(fields.time, 0.0);
     if (isChallenge) {
         difficulty = Difficulty::Challenge;
     } else {
-        const nlohmann::json targets = readAttribute("targets");
-        const nlohmann::json multiplicator = readAttribute("animalsMultiplicator");
+        const LevelTargets* targets = readAttribute(fields.targets);
+        const double* multiplicator = readAttribute(fields.animalsMultiplicator);
         arcadeScorer_ = ArcadeScorer::create(
             {.boss = true,
              .lastLevel = o.lastLevel,
@@ -73,20 +69,14 @@ void MachineLevel::superMachine(const ArcadeOptions& o) {
              .player = o.level.player,
              .difficulty = difficulty,
              .modifiers = modifiers,
-             .animalsMultiplicator = multiplicator.is_number()
-                                         ? std::optional(multiplicator.get<double>())
-                                         : std::nullopt,
+             .animalsMultiplicator = multiplicator ? std::optional(*multiplicator) : std::nullopt,
              .penalties = o.penalties,
-             .targetsTime = targets.is_object() && targets.contains("time")
-                                ? std::optional(numberOr(targets["time"], 0))
-                                : std::nullopt,
+             .targetsTime = targets ? targets->time : std::nullopt,
              .time = levelTime});
         scorer = arcadeScorer_;
     }
-    const nlohmann::json staticInstructions = readAttribute("staticInstructions");
     waves =
-        buildWaves(readAttribute("instructions"),
-                   staticInstructions.is_boolean() && staticInstructions.get<bool>(), difficulty);
+        buildWaves(readAttribute(fields.instructions, {}), fields.staticInstructions, difficulty);
     currentWave = std::clamp(currentWave, 1, std::max(1, static_cast<int>(waves.size())));
     const std::shared_ptr<MachineOwner> owner = sharedSelf<MachineLevel>();
     own(machine,
@@ -124,7 +114,7 @@ std::vector<ControlType> MachineLevel::alternate(std::vector<ControlType> contro
     return order;
 }
 
-std::vector<InstructionWave> MachineLevel::buildWaves(const nlohmann::json& instructions,
+std::vector<InstructionWave> MachineLevel::buildWaves(const InstructionGroups& instructions,
                                                       bool staticInstructions,
                                                       std::optional<Difficulty> difficulty) {
     const auto& tuning = app().config.game.machine;
@@ -133,17 +123,9 @@ std::vector<InstructionWave> MachineLevel::buildWaves(const nlohmann::json& inst
     const bool shuffledLayout = tuned(tuning.code.shuffled, difficulty, false);
     std::optional<bool> leverUp;
     std::vector<InstructionWave> waves;
-    if (!instructions.is_array()) return waves;
-    for (const auto& group : instructions) {
-        if (!group.is_array()) continue;
-        std::vector<nlohmann::json> groupWaves(group.begin(), group.end());
+    for (auto groupWaves : instructions) {
         if (!staticInstructions) shuffle(groupWaves);
-        for (const auto& names : groupWaves) {
-            std::vector<ControlType> controls;
-            for (const auto& name : names)
-                if (name.is_string())
-                    if (auto c = platform::fromName<ControlType>(name.get<std::string>()))
-                        controls.push_back(*c);
+        for (auto controls : groupWaves) {
             if (!staticInstructions) controls = alternate(controls);
             InstructionWave wave;
             for (const ControlType type : controls) {
@@ -202,17 +184,13 @@ void MachineLevel::sendWave(int n) {
     }
     machine->setInstructions({.instructions = wave, .last = n == static_cast<int>(waves.size())});
     const auto index = static_cast<std::size_t>(n - 1);
-    if (!animalsDefinition.is_array() || index >= animalsDefinition.size()) return;
+    if (index >= animalsDefinition.size()) return;
     spawner->setAnimalsDefinition(
-        AnimalsDefinition::fromJson(animalsDefinition[index], "level " + name()));
+        AnimalsDefinition::fromJson(animalsDefinition[index].table, "level " + name()));
     spawning = true;
     spawnTime = 0;
-    if (startAnimalsDefinition.is_array() && index < startAnimalsDefinition.size()) {
-        std::map<std::string, int> start;
-        for (const auto& [preset, count] : startAnimalsDefinition[index].items())
-            if (count.is_number_integer()) start[preset] = count.get<int>();
-        sendStartAnimals(start, true);
-    }
+    if (index < startAnimalsDefinition.size())
+        sendStartAnimals(startAnimalsDefinition[index], true);
 }
 
 void MachineLevel::onWaveFinished() {

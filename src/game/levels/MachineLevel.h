@@ -1,10 +1,10 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "game/levels/ArcadeLevel.h"
 #include "game/machine/Machine.h"
@@ -30,7 +30,7 @@ public:
     // static, else each group's waves and each wave's controls shuffled, so
     // that no two neighbours use the same part of the machine; every wave ends
     // with one more big button. Lever records alternate across the level.
-    static std::vector<InstructionWave> buildWaves(const nlohmann::json& instructions,
+    static std::vector<InstructionWave> buildWaves(const InstructionGroups& instructions,
                                                    bool staticInstructions,
                                                    std::optional<Difficulty> difficulty);
     // The controls in a random order with no two neighbours on one part; the
@@ -43,12 +43,13 @@ public:
     double spawnTime = 0;
     double levelTime = 0;  // the definition's time: the machine's countdown, steam included
     bool isChallenge = false;
-    nlohmann::json animalsDefinition;       // one weight table a wave, or null
-    nlohmann::json startAnimalsDefinition;  // one preset -> count table a wave, or null
+    std::vector<AnimalWeights> animalsDefinition;                    // one a wave
+    std::vector<std::map<std::string, int>> startAnimalsDefinition;  // one a wave
     tessomar::Slot<Machine> machine;
 
     void startLevel() override;
     void updateLevel(const Frame& frame) override;
+    std::optional<LevelType> recordType() const override { return LevelType::Machine; }
     void sendWave(int n);
     void onWaveFinished() override;
     void onPanicFinished() override;

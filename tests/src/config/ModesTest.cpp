@@ -229,6 +229,29 @@ TEST(Modes, BadFieldsNameTheListTheLevelAndTheField) {
          "arcade level 16 \"Machine\".instructions[1][0]: these controls cannot be shuffled"},
         {"no waves", [&](json& t) { arcade(t, 8)["boss"]["hard"]["waves"] = json::array(); },
          "arcade level 8 \"Armadillo\".boss.hard.waves: expected a list of waves"},
+        // The machine's record, typed the same way.
+        {"misspelt machine key", [&](json& t) { arcade(t, 16)["staticInstruction"] = true; },
+         "arcade level 16 \"Machine\".staticInstruction: unknown key"},
+        {"machine speed as a ramp",
+         [&](json& t) {
+             arcade(t, 16)["spawnSpeed"] = {{"min", 1}, {"max", 2}};
+         },
+         "arcade level 16 \"Machine\".spawnSpeed: expected a number, found a record"},
+        {"machine flag of the wrong type",
+         [&](json& t) { arcade(t, 16)["staticInstructions"] = "no"; },
+         "arcade level 16 \"Machine\".staticInstructions: expected"},
+        {"machine speed missing one difficulty",
+         [&](json& t) {
+             arcade(t, 16)["animalSpeed"] = {{"hard", 1.2}};
+         },
+         "arcade level 16 \"Machine\".animalSpeed: no value for nightmare (the level is played "
+         "on hard and nightmare)"},
+        {"machine start count of the wrong type",
+         [&](json& t) { arcade(t, 16)["start"][2]["wolf"] = "one"; },
+         "arcade level 16 \"Machine\".start[2].wolf: expected"},
+        {"machine animals not one table a wave",
+         [&](json& t) { arcade(t, 16)["animals"].erase(0); },
+         "arcade level 16 \"Machine\".animals: expected a list of 6 tables, one a wave"},
         {"unknown lesson", [&](json& t) { t["test"]["levels"][0]["tutorial"] = "dragon"; },
          "test level 1 \"Test fox\".tutorial: unknown lesson key \"dragon\""},
         {"unnamed level", [&](json& t) { arcade(t, 3).erase("name"); },
@@ -288,6 +311,43 @@ TEST(Modes, BadFieldsNameTheListTheLevelAndTheField) {
     }
 }
 
+// The machine's typed fields against its record, on the difficulties that
+// play it.
+void machineFieldsHoldTheRecord(const pb::LevelDefinition& level) {
+    const auto number = [](const double* v) { return v ? json(*v) : json(); };
+    for (const auto d : {Difficulty::Hard, Difficulty::Nightmare}) {
+        const std::string name(pb::difficultyName(d));
+        const auto at = [&](const char* field) { return resolve(level.record, field, name); };
+        const std::string where = level.name + " " + name;
+        EXPECT_EQ(number(level.time.find(d)), at("time")) << where;
+        EXPECT_EQ(number(level.machineAnimalSpeed.find(d)), at("animalSpeed")) << where;
+        EXPECT_EQ(number(level.machineSpawnSpeed.find(d)), at("spawnSpeed")) << where;
+        EXPECT_EQ(number(level.animalsMultiplicator.find(d)), at("animalsMultiplicator")) << where;
+        ASSERT_TRUE(level.targets.find(d)) << where;
+        const auto& targetTime = level.targets.find(d)->time;
+        EXPECT_EQ(targetTime ? json(*targetTime) : json(), at("targets")["time"]) << where;
+        EXPECT_EQ(json(level.staticInstructions), level.record["staticInstructions"]) << where;
+        ASSERT_TRUE(level.instructions.find(d)) << where;
+        json names = json::array();
+        for (const auto& group : *level.instructions.find(d)) {
+            json g = json::array();
+            for (const auto& wave : group) {
+                json w = json::array();
+                for (const auto control : wave) w.push_back(platform::nameOf(control));
+                g.push_back(w);
+            }
+            names.push_back(g);
+        }
+        EXPECT_EQ(names, at("instructions")) << where;
+        ASSERT_TRUE(level.waveAnimals.find(d)) << where;
+        json animals = json::array();
+        for (const auto& table : *level.waveAnimals.find(d)) animals.push_back(table.table);
+        EXPECT_EQ(animals, at("animals")) << where;
+        ASSERT_TRUE(level.waveStart.find(d)) << where;
+        EXPECT_EQ(json(*level.waveStart.find(d)), at("start")) << where;
+    }
+}
+
 // What the level classes read is the record's value for each difficulty.
 TEST(Modes, TheTypedFieldsHoldWhatTheRecordSays) {
     pbtest::TestRuntime rt;
@@ -295,10 +355,16 @@ TEST(Modes, TheTypedFieldsHoldWhatTheRecordSays) {
     const auto number = [](const double* v) { return v ? json(*v) : json(); };
     for (const auto* list : {&modes.arcade, &modes.test}) {
         for (const auto& level : list->levels) {
+            if (level.type == LevelType::Machine) {
+                machineFieldsHoldTheRecord(level);
+                continue;
+            }
             if (level.type != LevelType::Arcade) continue;
             for (const auto d : {Difficulty::Easy, Difficulty::Hard, Difficulty::Nightmare}) {
                 const auto at = [&](const char* field) {
-                    return pb::LevelDefinition::attribute(level.record, field, d);
+                    return level.record.contains(field)
+                               ? resolve(level.record, field, std::string(pb::difficultyName(d)))
+                               : json();
                 };
                 const std::string where = level.name + " " + std::string(pb::difficultyName(d));
                 EXPECT_EQ(number(level.time.find(d)), at("time")) << where;

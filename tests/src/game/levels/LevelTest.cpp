@@ -181,43 +181,9 @@ TEST(Level, TimeRunsOnlyWhileRunningUnpausedAndUnblocked) {
     EXPECT_EQ(level->updates, 120);
 }
 
-TEST(Level, ReadAttributeResolvesOnlyTheRunsDifficulty) {
-    struct Case {
-        std::optional<Difficulty> difficulty;
-        const char* field;
-        json expected;
-    };
-    const json definition = {
-        {"name", "Fox"},
-        {"time", {{"easy", 13}, {"hard", 13}, {"nightmare", 32}}},
-        {"music", "music_arcade_spring"},
-        {"animalSpeed", {{"easy", {{"min", 0.5}, {"max", 1}}}, {"nightmare", {{"min", 2}}}}},
-        {"targets", {{"time", 20}}},
-    };
-    const Case cases[] = {
-        {Difficulty::Easy, "time", 13},
-        {Difficulty::Nightmare, "time", 32},
-        {Difficulty::Hard, "music", "music_arcade_spring"},
-        {Difficulty::Easy, "animalSpeed", {{"min", 0.5}, {"max", 1}}},
-        // A table without the run's difficulty is used whole.
-        {Difficulty::Hard, "animalSpeed", definition["animalSpeed"]},
-        {Difficulty::Hard, "targets", {{"time", 20}}},
-        // With no difficulty, always as stored.
-        {std::nullopt, "time", definition["time"]},
-        {Difficulty::Easy, "missing", nullptr},
-    };
-    CountingStage s;
-    for (const auto& c : cases) {
-        auto level = s.make({.options = {.definition = definition},
-                             .difficulty = c.difficulty,
-                             .showTutorial = false});
-        EXPECT_EQ(level->readAttribute(c.field), c.expected) << c.field;
-        level->destroy();
-    }
-}
-
-// The level classes read the typed fields by the same rule; a value of the
-// wrong type in a record made in code is an error naming the key.
+// The level classes read a field's entry for the run's difficulty, else the
+// value for all; a value of the wrong type in a record made in code is an
+// error naming the key.
 TEST(Level, TypedFieldsFollowTheSameDifficultyRule) {
     const json definition = {
         {"name", "Fox"},
@@ -259,11 +225,20 @@ TEST(Level, TypedFieldsFollowTheSameDifficultyRule) {
         EXPECT_EQ(level->name(), "Fox");
         level->destroy();
     }
-    try {
-        pb::LevelFields::fromRecord({{"name", "Fox"}, {"time", "long"}});
-        ADD_FAILURE() << "a time that is a text was taken";
-    } catch (const pb::DataError& e) {
-        EXPECT_EQ(e.key(), "time");
+    const std::pair<json, const char*> wrong[] = {
+        {{{"name", "Fox"}, {"time", "long"}}, "time"},
+        // A machine's speed is one number (or one a difficulty), not the arcade type's ramp.
+        {{{"type", "machine"}, {"spawnSpeed", {{"min", 1}, {"max", 2}}}}, "spawnSpeed.max"},
+        {{{"type", "machine"}, {"instructions", json::parse(R"([[["lever", "crank"]]])")}},
+         "instructions[0][0][1]"},
+    };
+    for (const auto& [record, key] : wrong) {
+        try {
+            pb::LevelFields::fromRecord(record);
+            ADD_FAILURE() << key << ": the wrong value was taken";
+        } catch (const pb::DataError& e) {
+            EXPECT_EQ(e.key(), key);
+        }
     }
 }
 

@@ -30,18 +30,12 @@ std::vector<ControlType> types(const pb::InstructionWave& wave) {
     return t;
 }
 
-std::vector<ControlType> controls(const json& names) {
-    std::vector<ControlType> t;
-    for (const auto& n : names) t.push_back(*platform::fromName<ControlType>(n.get<std::string>()));
-    return t;
-}
-
 TEST(MachineWaves, StaticInstructionsComeAsListedEachClosedByABigButton) {
     pbtest::TestRuntime rt;
-    const json instructions = json::parse(
-        R"([[["lever", "pump"], ["valve", "bigButton"]], [["code", "code", "radio"]]])");
-    const auto waves = MachineLevel::buildWaves(instructions, true, Difficulty::Hard);
     using C = ControlType;
+    const pb::InstructionGroups instructions = {{{C::Lever, C::Pump}, {C::Valve, C::BigButton}},
+                                                {{C::Code, C::Code, C::Radio}}};
+    const auto waves = MachineLevel::buildWaves(instructions, true, Difficulty::Hard);
     const std::vector<std::vector<C>> expected = {{C::Lever, C::Pump, C::BigButton},
                                                   {C::Valve, C::BigButton, C::BigButton},
                                                   {C::Code, C::Code, C::Radio, C::BigButton}};
@@ -54,10 +48,11 @@ TEST(MachineWaves, StaticInstructionsComeAsListedEachClosedByABigButton) {
 // carry their difficulty's values.
 TEST(MachineWaves, ShuffledWavesAlternateBlocksAndFillTheirRecords) {
     pbtest::TestRuntime rt;
-    const json level = rt.app().config.modes.arcade.level(16)->record;
+    const auto& level = *rt.app().config.modes.arcade.level(16);
     for (const Difficulty d : {Difficulty::Hard, Difficulty::Nightmare, Difficulty::Challenge}) {
         SCOPED_TRACE(std::string(pb::difficultyName(d)));
-        const json instructions = pb::LevelDefinition::attribute(level, "instructions", d);
+        ASSERT_TRUE(level.instructions.find(d));
+        const auto& instructions = *level.instructions.find(d);
         for (int round = 0; round < 100; ++round) {
             const auto waves = MachineLevel::buildWaves(instructions, false, d);
             std::size_t w = 0;
@@ -66,7 +61,7 @@ TEST(MachineWaves, ShuffledWavesAlternateBlocksAndFillTheirRecords) {
                 // The group's waves, in some order.
                 std::vector<std::vector<ControlType>> given, built;
                 for (const auto& wave : group) {
-                    auto c = controls(wave);
+                    auto c = wave;
                     std::sort(c.begin(), c.end());
                     given.push_back(c);
                     auto t = types(waves.at(w));
@@ -233,6 +228,12 @@ TEST_F(MachineLevelTest, TheArcadeRunReachesItAsLevelSixteen) {
     auto machine = std::dynamic_pointer_cast<MachineLevel>(level);
     ASSERT_TRUE(machine);
     EXPECT_EQ(machine->waves.size(), 6u);
+    // The nightmare entries of the record.
+    EXPECT_DOUBLE_EQ(machine->levelTime, 100);
+    EXPECT_DOUBLE_EQ(machine->animalSpeed, 1.8);
+    EXPECT_DOUBLE_EQ(machine->spawnSpeed, 0.9);
+    EXPECT_EQ(machine->animalsDefinition.size(), 6u);
+    EXPECT_EQ(machine->startAnimalsDefinition.at(5), (std::map<std::string, int>{{"bat", 1}}));
     EXPECT_DOUBLE_EQ(machine->machine->timer, machine->levelTime - 4 * 6);
     level->destroy();
 }
