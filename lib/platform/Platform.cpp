@@ -158,8 +158,7 @@ void Platform::openDataDir() {
         return;
     }
     // Before the probe: a folder in another game's use is not touched.
-    if (options_.lockDataDir &&
-        !(folderLock_ = DataFolderLock::take(dataDir_, folderLockError_)))
+    if (options_.lockDataDir && !(folderLock_ = DataFolderLock::take(dataDir_, folderLockError_)))
         return;
     const auto probe = dataDir_ / ".write-test";
     std::filesystem::remove(probe, ec);  // a leftover, or a link someone put there

@@ -247,8 +247,7 @@ class BoxReader {
 public:
     explicit BoxReader(const std::filesystem::path& file) {
         if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(db_, "SELECT key, value FROM kv;", -1, &rows_, nullptr) !=
-                SQLITE_OK)
+            sqlite3_prepare_v2(db_, "SELECT key, value FROM kv;", -1, &rows_, nullptr) != SQLITE_OK)
             finding("cannot read the saved box: " + std::string(sqlite3_errmsg(db_)));
     }
     ~BoxReader() {

@@ -86,8 +86,8 @@ TEST(DataFolderLock, AGameRefusedItsFolderMakesNoWindowAndTouchesNothing) {
         options.recordFile = recording;
         options.consoleStream = &console;
         platform::Platform second(options);
-        EXPECT_TRUE(contains(second.folderLockError(),
-                             "The data folder " + folder.string() + " is in use"))
+        EXPECT_TRUE(
+            contains(second.folderLockError(), "The data folder " + folder.string() + " is in use"))
             << second.folderLockError();
         EXPECT_TRUE(second.dataDirError().empty()) << second.dataDirError();
         EXPECT_EQ(second.backendName(), "headless");
