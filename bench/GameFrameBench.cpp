@@ -495,9 +495,10 @@ int main(int argc, char** argv) {
                     pair.theirs = pbbench::testsprite2Fps(
                                       *program, static_cast<long long>(f->quads), f->readBack)
                                       .value_or(0);
-                std::printf("  pair %d %-27s median %.4f ms  %.1f fps; testsprite2 %.1f fps; "
-                            "load %.1f\n",
-                            r + 1, f->what.c_str(), f->medianMs, f->fps, pair.theirs, pair.load);
+                std::printf(
+                    "  pair %d %-27s median %.4f ms  %.1f fps; testsprite2 %.1f fps; "
+                    "load %.1f\n",
+                    r + 1, f->what.c_str(), f->medianMs, f->fps, pair.theirs, pair.load);
                 std::fflush(stdout);
                 pairs.push_back(pair);
                 if (!kept || f->medianMs < kept->medianMs) kept = f;
@@ -511,9 +512,10 @@ int main(int argc, char** argv) {
     }
     for (const auto& [f, pairs] : sdl) results.push_back(f);
 
-    std::printf("\nbest of %d runs, %d frames each (engine CPU: this thread's CPU time); "
-                "rasteriser threads: %s\n",
-                s.runs, s.frames, threads.c_str());
+    std::printf(
+        "\nbest of %d runs, %d frames each (engine CPU: this thread's CPU time); "
+        "rasteriser threads: %s\n",
+        s.runs, s.frames, threads.c_str());
     std::printf("%-30s %10s %10s %10s %10s %10s %7s %9s\n", "frame", "median ms", "p99 ms", "fps",
                 "allocs/f", "bytes/f", "quads", "particles");
     for (const auto& f : results) printFigures(f);
@@ -525,18 +527,20 @@ int main(int argc, char** argv) {
         }
         for (const auto& [f, pairs] : sdl) {
             double ours = 0, theirs = 0;
-            std::printf("\n%s, against testsprite2 with %zu sprites, each pair (ours/theirs fps, "
-                        "load):",
-                        f.readBack ? "read-back" : "present-only", f.quads);
+            std::printf(
+                "\n%s, against testsprite2 with %zu sprites, each pair (ours/theirs fps, "
+                "load):",
+                f.readBack ? "read-back" : "present-only", f.quads);
             for (const auto& p : pairs) {
                 std::printf(" %.1f/%.1f (%.1f)", p.ours, p.theirs, p.load);
                 ours = std::max(ours, p.ours);
                 theirs = std::max(theirs, p.theirs);
             }
             if (theirs > 0)
-                std::printf("\n  best against best: ours %.1f fps, testsprite2 %.1f fps: ratio "
-                            "%.2f\n",
-                            ours, theirs, ours / theirs);
+                std::printf(
+                    "\n  best against best: ours %.1f fps, testsprite2 %.1f fps: ratio "
+                    "%.2f\n",
+                    ours, theirs, ours / theirs);
             else
                 std::printf("\n  testsprite2 gave no frame rate\n");
         }

@@ -14,11 +14,12 @@
 //  - heap allocations (operator new, any thread) and the frames' median.
 //
 //   bench_window_level [--frames N] [--from F] [--present-only] [--no-draw]
-//                      [--screenshot FILE] [--where] [--trace-allocs F] [--title]
+//                      [--screenshot FILE] [--where] [--trace-allocs F[:N]] [--title]
 //                      [game arguments...]
 // --title stays on the title screen instead;
 // --screenshot saves the last frame; --where lists its biggest draws;
-// --trace-allocs F prints a stack for every allocation of frames F to F + 2.
+// --trace-allocs F[:N] prints a stack for every allocation of N frames from F (3
+// when N is not given).
 // --present-only skips the read-back (what the driver does when nobody looks);
 // --no-draw draws nothing (the headless frame: engine and audio alone); the
 // game argument --mix-audio mixes the sounds as well, as the headless game did.
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
     bool draw = true, readBack = true;
     std::string screenshot;
     bool where = false;
-    int traceFrom = -1;
+    int traceFrom = -1, traceFrames = 3;
     std::string switchesText = R"({"playArcade": true, "firstLevel": 3,
         "defaultDifficulty": "nightmare", "noTimeLimit": true, "noDamage": true,
         "noTutorial": true, "forceLanguage": "en"})";
@@ -81,9 +82,12 @@ int main(int argc, char** argv) {
             readBack = false;
         else if (a == "--screenshot" && i + 1 < argc)
             screenshot = argv[++i];
-        else if (a == "--trace-allocs" && i + 1 < argc)
-            traceFrom = std::atoi(argv[++i]);
-        else if (a == "--title")
+        else if (a == "--trace-allocs" && i + 1 < argc) {
+            const std::string at = argv[++i];
+            traceFrom = std::atoi(at.c_str());
+            if (const auto colon = at.find(':'); colon != std::string::npos)
+                traceFrames = std::max(1, std::atoi(at.c_str() + colon + 1));
+        } else if (a == "--title")
             switchesText = R"({"forceLanguage": "en"})";
         else if (a == "--where")
             where = true;
@@ -130,7 +134,7 @@ int main(int argc, char** argv) {
         for (int f = 0; f < frames && !platform.exitRequested(); ++f) {
             const long news = pbbench::allocationsSoFar();
             const double p0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID), t0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
-            const bool trace = f >= traceFrom && f < traceFrom + 3 && traceFrom >= 0;
+            const bool trace = f >= traceFrom && f < traceFrom + traceFrames && traceFrom >= 0;
             if (trace) std::fprintf(stderr, "=== frame %d\n", f);
             pbbench::traceAllocations(trace);
             platform.step();

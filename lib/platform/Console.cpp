@@ -6,16 +6,34 @@ namespace platform {
 
 Console::Console(std::ostream* out) : out_(out) {}
 
-void Console::print(const std::vector<std::string>& args) {
+void Console::print(Args args) {
     if (out_) {
         for (std::size_t i = 0; i < args.size(); ++i) {
             if (i) *out_ << '\t';
-            *out_ << (args[i] == absentArg() ? std::string("nil") : args[i]);
+            if (args[i] == absentArg())
+                *out_ << "nil";
+            else
+                *out_ << args[i];
         }
         *out_ << '\n';
         out_->flush();
     }
     if (capture_) capture_(args);
+}
+
+void Console::print(std::string_view line) {
+    if (slotInUse_) {
+        const std::string own(line);
+        print(Args(&own, 1));
+        return;
+    }
+    slotInUse_ = true;
+    struct Release {
+        bool& inUse;
+        ~Release() { inUse = false; }
+    } release{slotInUse_};
+    slot_.assign(line);
+    print(Args(&slot_, 1));
 }
 
 Console::Capture Console::setCapture(Capture capture) {

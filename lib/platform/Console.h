@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <iosfwd>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -17,12 +19,16 @@ public:
         return marker;
     }
 
-    using Capture = std::function<void(const std::vector<std::string>& args)>;
+    using Args = std::span<const std::string>;
+    using Capture = std::function<void(Args args)>;
 
     explicit Console(std::ostream* out);
 
-    void print(const std::vector<std::string>& args);
-    void print(const std::string& line) { print(std::vector<std::string>{line}); }
+    void print(Args args);
+    void print(const std::vector<std::string>& args) { print(Args(args)); }
+    // One argument. It goes through a slot the console keeps, so a line costs
+    // no allocation once the slot has grown to it.
+    void print(std::string_view line);
 
     // Replaces the capture; returns the previous one so it can be put back.
     Capture setCapture(Capture capture);
@@ -33,6 +39,8 @@ public:
 private:
     std::ostream* out_;
     Capture capture_;
+    std::string slot_;
+    bool slotInUse_ = false;  // a line printed from inside a capture gets a text of its own
 };
 
 }  // namespace platform

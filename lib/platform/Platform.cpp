@@ -274,7 +274,7 @@ void Platform::removeHook(std::uint64_t id) {
 
 void Platform::vibrate() {
     ++vibrations_;
-    console_.print(std::string("[Device] Vibrate"));
+    console_.print("[Device] Vibrate");
 }
 
 void Platform::postSystemEvent(SystemEventType type) {

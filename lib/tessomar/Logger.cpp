@@ -32,47 +32,55 @@ std::shared_ptr<Logger> Logger::create(const Options& options) {
     self->errors_ = platform.addErrorListener([weak](const platform::UnhandledError& e) {
         if (auto logger = weak.lock(); logger && logger->alive()) logger->onUnhandledError(e);
     });
-    self->previousCapture_ =
-        platform.console().setCapture([weak](const std::vector<std::string>& args) {
-            if (auto logger = weak.lock()) logger->capture(args);
-        });
+    self->previousCapture_ = platform.console().setCapture([weak](platform::Console::Args args) {
+        if (auto logger = weak.lock()) logger->capture(args);
+    });
     return self;
 }
 
-std::string Logger::formatLine(const std::vector<std::string>& args) {
+std::string Logger::formatLine(platform::Console::Args args) {
     std::string line;
-    for (const auto& a : args) {
-        if (a == platform::Console::absentArg()) break;
-        line += ' ';
-        line += a;
-    }
+    appendLine(line, args);
     return line;
 }
 
-void Logger::capture(const std::vector<std::string>& args) {
-    lines_.push_back(formatLine(args));
+void Logger::appendLine(std::string& out, platform::Console::Args args) {
+    for (const auto& a : args) {
+        if (a == platform::Console::absentArg()) break;
+        out += ' ';
+        out += a;
+    }
+}
+
+void Logger::capture(platform::Console::Args args) {
+    appendLine(buffered_, args);
+    buffered_ += '\n';
     // Hours in the menus must not grow memory without end.
-    if (lines_.size() >= options_.maxBufferedLines) writeFile();
+    if (++lineCount_ >= options_.maxBufferedLines) writeFile();
 }
 
 void Logger::writeFile() {
     if (logPath_.empty()) {
         // Without a log file the buffer still stays bounded.
-        if (lines_.size() >= options_.maxBufferedLines) lines_.clear();
+        if (lineCount_ >= options_.maxBufferedLines) clearBuffer();
         return;
     }
-    std::string text;
-    for (const auto& l : lines_) text += l + '\n';
     if (replaceLog_) {
-        if (const auto error = platform::DataFolderFile::replace(logPath_, text); !error.empty())
+        if (const auto error = platform::DataFolderFile::replace(logPath_, buffered_);
+            !error.empty())
             reportWriteFailure(error);
         else
             replaceLog_ = false;
     } else {
         platform::DataFolderFile out(logPath_, platform::DataFolderFile::Mode::Append);
-        if (!out.write(text)) reportWriteFailure(out.error());
+        if (!out.write(buffered_)) reportWriteFailure(out.error());
     }
-    lines_.clear();
+    clearBuffer();
+}
+
+void Logger::clearBuffer() {
+    buffered_.clear();
+    lineCount_ = 0;
 }
 
 void Logger::takeScreenshot() {

@@ -51,26 +51,31 @@ public:
 
     const std::filesystem::path& logPath() const { return logPath_; }
     const std::filesystem::path& screenshotPath() const { return screenshotPath_; }
-    const std::vector<std::string>& bufferedLines() const { return lines_; }
+    std::size_t bufferedLineCount() const { return lineCount_; }
     const std::string& bugReportMail() const { return options_.bugReportMail; }
 
     // The log-file form of one console call: each argument after a blank,
     // up to the first absent one.
-    static std::string formatLine(const std::vector<std::string>& args);
+    static std::string formatLine(platform::Console::Args args);
+    static void appendLine(std::string& out, platform::Console::Args args);
 
 protected:
     void onDestroy() override;
 
 private:
-    void capture(const std::vector<std::string>& args);
+    void capture(platform::Console::Args args);
     void reportWriteFailure(const std::string& why);
+    void clearBuffer();
 
     Options options_;
     Texts texts_;
     std::filesystem::path logPath_;
     bool replaceLog_ = false;  // the first write of a session replaces the last one's log
     std::filesystem::path screenshotPath_;
-    std::vector<std::string> lines_;
+    // The buffered lines, each with its newline: one text whose room is kept, so
+    // a line costs no allocation once it has grown.
+    std::string buffered_;
+    std::size_t lineCount_ = 0;
     platform::Console::Capture previousCapture_;
     bool writeFailed_ = false;
     bool screenshotWaiting_ = false;

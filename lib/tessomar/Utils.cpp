@@ -205,11 +205,22 @@ std::string Utils::toReadableTime(double seconds, bool withHundredths) {
 }
 
 std::string Utils::numberText(double value) {
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14g", value);
-    return buf;
+    std::string text;
+    appendNumber(text, value);
+    return text;
+}
+
+void Utils::appendNumber(std::string& out, double value) {
+    if (std::isnan(value)) {
+        out += "nan";
+    } else if (std::isinf(value)) {
+        out += value > 0 ? "inf" : "-inf";
+    } else {
+        char buf[64];
+        const int n = std::snprintf(buf, sizeof buf, "%.14g", value);
+        out.append(buf,
+                   static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof buf) - 1)));
+    }
 }
 
 Colour Utils::interpolateLinearColor(const Colour& from, const Colour& to, double delta) {

@@ -53,12 +53,13 @@ public:
     std::uint64_t getUuid() { return ++uuid_; }
 
     // Console lines: each argument as text (numbers as up to 14 significant digits).
+    // The texts go through slots kept from line to line, so a line costs no
+    // allocation once they have grown to it.
     template <class... Args>
     void print(const Args&... args) const {
-        std::vector<std::string> parts;
-        bool stop = false;
-        (appendArg(parts, stop, args), ...);
-        console().print(parts);
+        Line line(*this);
+        (line.add(args), ...);
+        console().print(line.args());
     }
 
     // Screen.
@@ -94,6 +95,8 @@ public:
     static std::string panTime(long number);
     static std::string toReadableTime(double seconds, bool withHundredths = false);
     static std::string numberText(double value);
+    // The same text, appended in place.
+    static void appendNumber(std::string& out, double value);
     static bool stopBubbling() { return true; }
 
     template <class T>
@@ -140,27 +143,44 @@ public:
 private:
     platform::Console& console() const { return platform_.console(); }
 
-    static void appendArg(std::vector<std::string>& parts, bool& stop, const Absent&) {
-        stop = true;
-        parts.push_back(platform::Console::absentArg());
-    }
-    static void appendArg(std::vector<std::string>& parts, bool&, bool v) {
-        parts.emplace_back(v ? "true" : "false");
-    }
-    static void appendArg(std::vector<std::string>& parts, bool&, const char* v) {
-        parts.emplace_back(v ? v : "nil");
-    }
-    static void appendArg(std::vector<std::string>& parts, bool&, const std::string& v) {
-        parts.push_back(v);
-    }
-    static void appendArg(std::vector<std::string>& parts, bool&, std::string_view v) {
-        parts.emplace_back(v);
-    }
-    template <class T>
-    requires std::is_arithmetic_v<T>
-    static void appendArg(std::vector<std::string>& parts, bool&, T v) {
-        parts.push_back(numberText(static_cast<double>(v)));
-    }
+    // One line's arguments, in the kept slots; a line printed while another is
+    // under way (from a console capture) gets slots of its own.
+    class Line {
+    public:
+        explicit Line(const Utils& utils) : owner_(utils.slotsInUse_ ? nullptr : &utils) {
+            if (owner_) owner_->slotsInUse_ = true;
+        }
+        Line(const Line&) = delete;
+        Line& operator=(const Line&) = delete;
+        ~Line() {
+            if (owner_) owner_->slotsInUse_ = false;
+        }
+        void add(std::string_view text) { slot().assign(text); }
+        void add(const std::string& text) { add(std::string_view(text)); }
+        void add(const char* text) { add(std::string_view(text ? text : "nil")); }
+        void add(bool v) { add(std::string_view(v ? "true" : "false")); }
+        void add(const Absent&) { add(std::string_view(platform::Console::absentArg())); }
+        template <class T>
+        requires std::is_arithmetic_v<T>
+        void add(T v) {
+            auto& text = slot();
+            text.clear();
+            appendNumber(text, static_cast<double>(v));
+        }
+        platform::Console::Args args() const { return {slots().data(), count_}; }
+
+    private:
+        std::vector<std::string>& slots() const { return owner_ ? owner_->slots_ : own_; }
+        std::string& slot() {
+            auto& all = slots();
+            if (count_ == all.size()) all.emplace_back();
+            return all[count_++];
+        }
+
+        const Utils* owner_;
+        mutable std::vector<std::string> own_;
+        std::size_t count_ = 0;
+    };
 
     platform::Platform& platform_;
     EventBus& bus_;
@@ -169,6 +189,8 @@ private:
     std::optional<double> cdpi_;
     std::uint64_t uuid_ = 0;
     double lastTick_ = 0;
+    mutable std::vector<std::string> slots_;  // the console lines' arguments, reused
+    mutable bool slotsInUse_ = false;
     // Its frame hook captures `this`: the framework context owns the
     // utilities, and the token goes with them.
     platform::HookHandle frameHook_;

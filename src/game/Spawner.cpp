@@ -1,6 +1,8 @@
 #include "game/Spawner.h"
 
+#include <charconv>
 #include <cmath>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -22,43 +24,94 @@ namespace {
 constexpr int kMaxWaitingForRandom = 10;
 constexpr int kMaxDraws = 10;
 
+// For the warnings; the play-long lines put it together in place.
 std::string tag(const AnimalInterface& animal) {
     return animal.type + " #" + std::to_string(animal.id());
 }
 
+bool samePreset(const AnimalPreset& a, const AnimalPreset& b) {
+    return std::tie(a.type, a.health, a.points, a.attachment, a.fartPower) ==
+           std::tie(b.type, b.health, b.points, b.attachment, b.fartPower);
+}
+
 }  // namespace
+
+struct Spawner::PresetOptions {
+    struct Entry {
+        AnimalPreset preset;  // what it was read from: a preset changed in the table is read again
+        // As it is, and replaced by its modifier's kind; shared, so a spawn in
+        // progress keeps its options through a change of the layers.
+        std::shared_ptr<const AnimalOptions> options[2];
+    };
+    std::map<std::string, Entry, std::less<>> byName;
+};
+
+Spawner::Spawner() : presetOptions_(std::make_unique<PresetOptions>()) {}
+Spawner::~Spawner() = default;
 
 std::shared_ptr<Spawner> Spawner::create(const Options& options) {
     auto self = make<Spawner>();
     self->quiet = options.quiet;
     self->environment = options.environment;
-    self->modifiers = options.modifiers;
+    self->modifiers_ = options.modifiers;
     self->limits = options.limits;
     self->kinds_ = options.kinds ? options.kinds : &AnimalKinds::game();
     if (options.animalsDefinition) self->setAnimalsDefinition(options.animalsDefinition);
+    // Deaf before its teardown: the animals it destroys then are none of its counts' business.
     auto& bus = tessomar::ctx().bus;
-    auto& subs = self->subscriptions_;
-    subs.push_back(bus.on<AnimalHidden>(self->callback(&Spawner::animalHidden)));
-    subs.push_back(bus.on<BossHidden>(self->callback(&Spawner::bossHidden)));
-    subs.push_back(bus.on<AnimalDead>(self->callback(&Spawner::animalDead)));
-    subs.push_back(bus.on<AnimalDestroyed>(self->callback(&Spawner::animalDestroyed)));
+    self->ownFirst(bus.on<AnimalHidden>(self->callback(&Spawner::animalHidden)));
+    self->ownFirst(bus.on<BossHidden>(self->callback(&Spawner::bossHidden)));
+    self->ownFirst(bus.on<AnimalDead>(self->callback(&Spawner::animalDead)));
+    self->ownFirst(bus.on<AnimalDestroyed>(self->callback(&Spawner::animalDestroyed)));
     return self;
 }
 
-void Spawner::log(const std::string& line) const {
-    if (!quiet) tessomar::ctx().utils.print("[Spawner] " + line);
+// --- console lines ----------------------------------------------------------------
+// Put together in one reused text: spawns and escapes print them all play long.
+
+template <class... Parts>
+void Spawner::log(const Parts&... parts) const {
+    if (quiet) return;
+    line_.assign("[Spawner] ");
+    (append(parts), ...);
+    tessomar::ctx().utils.print(line_);
 }
 
-std::string Spawner::counts(bool withDead) const {
-    std::string s = ", #animals=" + std::to_string(animalCount) +
-                    ", #hittables=" + std::to_string(hittableAnimalCount) +
-                    ", #birds=" + std::to_string(birdCount);
-    if (withDead) s += ", #dead=" + std::to_string(deadAnimalCount);
-    return s;
+namespace {
+
+template <class Number>
+void appendDigits(std::string& line, Number number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    line.append(digits, end);
+}
+
+}  // namespace
+
+void Spawner::append(long long number) const {
+    appendDigits(line_, number);
+}
+
+void Spawner::append(const Tag& tag) const {
+    append(tag.animal.type);
+    append(" #");
+    appendDigits(line_, tag.animal.id());
+}
+
+void Spawner::append(const Counts& counts) const {
+    append(", #animals=");
+    append(animalCount);
+    append(", #hittables=");
+    append(hittableAnimalCount);
+    append(", #birds=");
+    append(birdCount);
+    if (!counts.withDead) return;
+    append(", #dead=");
+    append(deadAnimalCount);
 }
 
 const KindModifier* Spawner::modifierOf(const std::string& kind) const {
-    return modifiers ? modifiers->kind(kind) : nullptr;
+    return modifiers_ ? modifiers_->kind(kind) : nullptr;
 }
 
 const AnimalsEntry* Spawner::definitionOf(const std::string& kind) const {
@@ -69,17 +122,29 @@ const AnimalsEntry* Spawner::definitionOf(const std::string& kind) const {
 
 void Spawner::setAnimalsDefinition(std::optional<AnimalsDefinition> definition) {
     animalsDefinition = std::move(definition);
+    if (animalsDefinition)
+        for (const auto& e : animalsDefinition->entries) {
+            if (!e.record) continue;
+            if (e.attributes)
+                animalAttributes_[e.preset] = *e.attributes;
+            else
+                animalAttributes_.erase(e.preset);
+        }
+    weigh();
+}
+
+void Spawner::setModifiers(std::optional<RunModifiers> modifiers) {
+    modifiers_ = std::move(modifiers);
+    weigh();
+}
+
+void Spawner::weigh() {
+    presetOptions_->byName.clear();
     probabilities.clear();
     probaTotal = 0;
     if (!animalsDefinition) return;
     const auto& presets = app().config.game.animals.presets;
     for (const auto& e : animalsDefinition->entries) {
-        if (e.record) {
-            if (e.attributes)
-                animalAttributes[e.preset] = *e.attributes;
-            else
-                animalAttributes.erase(e.preset);
-        }
         const auto preset = presets.find(e.preset);
         if (preset == presets.end()) {
             tessomar::ctx().utils.softError("[Spawner] Unknown animal preset \"" + e.preset + "\"");
@@ -88,7 +153,7 @@ void Spawner::setAnimalsDefinition(std::optional<AnimalsDefinition> definition) 
         double weight = e.proba;
         if (const KindModifier* m = modifierOf(preset->second.type)) {
             if (m->ratio) weight *= *m->ratio;
-            if (const auto r = modifiers->flowerRatio) {
+            if (const auto r = modifiers_->flowerRatio) {
                 if (preset->second.attachment) weight *= *r;
                 if (animalsDefinition->find("flower" + e.preset)) weight *= 2 - *r;
             }
@@ -132,23 +197,42 @@ std::shared_ptr<AnimalInterface> Spawner::createRandomAnimal(const AnimalRequest
         if ((count == animalTypes.end() ? 0 : count->second) < limit->second) break;
         // The tenth draw is taken even at the limit.
     }
-    AnimalRequest r = request;
-    r.attributes = AnimalOptions::presetRecord(presets.at(*name));
-    return createAnimal(r);
+    const AnimalPreset& preset = presets.at(*name);
+    const auto options = presetOptions(*name, preset, drawReplacement(preset.type));
+    if (request.deadBossGroup.expired()) return made(*options, request);
+    AnimalOptions withGroup = *options;
+    withGroup.deadBossGroup = request.deadBossGroup;
+    return made(withGroup, request);
 }
 
 std::shared_ptr<AnimalInterface> Spawner::createAnimal(const AnimalRequest& request) {
     nlohmann::json record =
         request.attributes.is_object() ? request.attributes : nlohmann::json::object();
-    std::string kind = record.value("type", std::string());
-    if (const auto stored = animalAttributes.find(kind); stored != animalAttributes.end())
+    const auto type = record.find("type");
+    const bool replace = type != record.end() && type->is_string() &&
+                         drawReplacement(type->get_ref<const std::string&>());
+    AnimalOptions options = layered(std::move(record), replace);
+    options.deadBossGroup = request.deadBossGroup;
+    return made(options, request);
+}
+
+// The kind's modifier may swap it for another kind, drawn at each creation.
+bool Spawner::drawReplacement(const std::string& kind) const {
+    const KindModifier* m = modifierOf(kind);
+    return m && m->replaceBy && tessomar::ctx().platform.random() < m->replaceRatio;
+}
+
+AnimalOptions Spawner::layered(nlohmann::json record, bool replace) const {
+    const auto type = record.find("type");
+    std::string kind = type != record.end() && type->is_string() ? type->get<std::string>() : "";
+    if (const auto stored = animalAttributes_.find(kind); stored != animalAttributes_.end())
         AnimalOptions::layerOver(record, stored->second);
     if (const AnimalsEntry* entry = definitionOf(kind); entry && entry->record)
         AnimalOptions::layerOver(record, entry->parameters);
-    if (modifiers) {
-        if (modifiers->glitch) record["glitch"] = *modifiers->glitch;
+    if (modifiers_) {
+        if (modifiers_->glitch) record["glitch"] = *modifiers_->glitch;
         const KindModifier* m = modifierOf(kind);
-        if (m && m->replaceBy && tessomar::ctx().platform.random() < m->replaceRatio) {
+        if (m && m->replaceBy && replace) {
             // The drawn preset's points and health stay.
             kind = *m->replaceBy;
             record["type"] = kind;
@@ -163,8 +247,26 @@ std::shared_ptr<AnimalInterface> Spawner::createAnimal(const AnimalRequest& requ
             AnimalOptions::layerDefaults(record, m->defaults);
         }
     }
-    AnimalOptions options = AnimalOptions::fromRecord(record, "Spawner");
-    options.deadBossGroup = request.deadBossGroup;
+    return AnimalOptions::fromRecord(record, "Spawner");
+}
+
+std::shared_ptr<const AnimalOptions> Spawner::presetOptions(const std::string& name,
+                                                            const AnimalPreset& preset,
+                                                            bool replace) {
+    auto& byName = presetOptions_->byName;
+    auto it = byName.find(name);
+    if (it == byName.end()) it = byName.emplace(name, PresetOptions::Entry{.preset = preset}).first;
+    auto& entry = it->second;
+    if (!samePreset(entry.preset, preset)) entry = {.preset = preset};
+    auto& options = entry.options[replace ? 1 : 0];
+    if (!options)
+        options = std::make_shared<const AnimalOptions>(
+            layered(AnimalOptions::presetRecord(preset), replace));
+    return options;
+}
+
+std::shared_ptr<AnimalInterface> Spawner::made(const AnimalOptions& options,
+                                               const AnimalRequest& request) {
     auto animal = kinds_->create(options);
     if (animal && request.autoAdd) addAnimal(animal, request);
     return animal;
@@ -181,7 +283,7 @@ void Spawner::addAnimal(std::shared_ptr<AnimalInterface> animal, const Entry& en
     static_cast<Entry&>(waiting) = entry;
     if (!(waiting.speed > 0) || !std::isfinite(waiting.speed)) {
         // Slides last 1 / speed and idle times divide by it.
-        log("Warning: speed " + tessomar::Utils::numberText(waiting.speed) + " of " + tag(*animal) +
+        log("Warning: speed ", tessomar::Utils::numberText(waiting.speed), " of ", Tag{*animal},
             ", 1 used");
         waiting.speed = 1;
     }
@@ -200,8 +302,7 @@ void Spawner::addAnimal(std::shared_ptr<AnimalInterface> animal, const Entry& en
 }
 
 void Spawner::flush() {
-    log("Start flush animals, #waiting=" + std::to_string(waitingAnimalCount) +
-        ", #dead=" + std::to_string(deadAnimalCount));
+    log("Start flush animals, #waiting=", waitingAnimalCount, ", #dead=", deadAnimalCount);
     auto waiting = std::move(waitingAnimals);
     waitingAnimals.clear();
     waitingAnimalCount = 0;
@@ -212,8 +313,7 @@ void Spawner::flush() {
     }
     for (auto& [id, w] : waiting)
         if (w.animal->alive()) w.animal->destroy();  // its "animalDestroyed" takes it out again
-    log("End flush animals, #waiting=" + std::to_string(waitingAnimalCount) +
-        ", #dead=" + std::to_string(deadAnimalCount));
+    log("End flush animals, #waiting=", waitingAnimalCount, ", #dead=", deadAnimalCount);
 }
 
 void Spawner::hideAnimals() {
@@ -279,7 +379,7 @@ bool Spawner::showFlyer(Waiting& entry, double speed) {
     shown_[id] = {animal.type, animal.hittable(), true};
     birds[id] = entry.animal;
     ++birdCount;
-    log("Show " + tag(animal) + counts(false));
+    log("Show ", Tag{animal}, Counts{});
     animal.show({.position = position, .speed = speed});
     return true;
 }
@@ -306,7 +406,7 @@ bool Spawner::showOnGround(Waiting& entry, double speed) {
     ++animalCount;
     if (animal.hittable()) ++hittableAnimalCount;
     shown_[id] = {animal.type, animal.hittable(), false};
-    log("Show " + tag(animal) + counts(false));
+    log("Show ", Tag{animal}, Counts{});
     // The longest idle time follows the level's speed, not the modifier's.
     animal.show({.spawnPoint = point,
                  .speed = speed,
@@ -326,7 +426,7 @@ void Spawner::countGone(const AnimalInterface& animal, const Shown& shown) {
 void Spawner::animalHidden(const AnimalHidden& event) {
     if (!event.animal) return;
     if (event.spawnPoint) event.spawnPoint->free({.dead = false, .noCooldown = true});
-    log("Hidden " + tag(*event.animal));
+    log("Hidden ", Tag{*event.animal});
     animalDead(AnimalDead{event.animal});
 }
 
@@ -340,7 +440,7 @@ void Spawner::bossHidden(const BossHidden& event) {
         shown_.erase(it);
         retreatedBosses_.insert(id);
     }
-    log("Hidden boss " + tag(*event.animal));
+    log("Hidden boss ", Tag{*event.animal});
 }
 
 void Spawner::animalDead(const AnimalDead& event) {
@@ -358,7 +458,7 @@ void Spawner::animalDead(const AnimalDead& event) {
         --animalTypes[animal.type];
     }
     if (deadAnimals.emplace(id, event.animal).second) ++deadAnimalCount;
-    log("Dead " + tag(animal) + counts(true));
+    log("Dead ", Tag{animal}, Counts{.withDead = true});
 }
 
 void Spawner::animalDestroyed(const AnimalDestroyed& event) {
@@ -382,16 +482,15 @@ void Spawner::animalDestroyed(const AnimalDestroyed& event) {
     } else {
         known = false;
     }
-    log("Destroyed " + tag(animal) + ", #dead=" + std::to_string(deadAnimalCount));
+    log("Destroyed ", Tag{animal}, ", #dead=", deadAnimalCount);
     if (!known)
         tessomar::ctx().utils.softError(
             "Warning: animalDestroyed event received from a not-yet-dead " + tag(animal));
 }
 
 void Spawner::onDestroy() {
-    // Deaf first: the animals it destroys now are none of its counts' business.
-    subscriptions_.clear();
-    log("Destroy spawner, #waiting=" + std::to_string(waitingAnimalCount) + counts(true));
+    log("Destroy spawner, #waiting=", waitingAnimalCount, Counts{.withDead = true});
+    // The animals it holds come and go over its life: its lists, not `own`, know who is left.
     auto flyers = std::move(birds);
     auto waiting = std::move(waitingAnimals);
     birds.clear();
@@ -400,8 +499,6 @@ void Spawner::onDestroy() {
         if (bird->alive()) bird->destroy();
     for (auto& [id, w] : waiting)
         if (w.animal->alive()) w.animal->destroy();
-    shown_.clear();
-    environment.reset();
     Object::onDestroy();
 }
 

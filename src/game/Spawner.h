@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,8 @@ namespace pb {
 
 class AnimalInterface;
 class AnimalKinds;
+struct AnimalOptions;
+struct AnimalPreset;
 class Environment;
 struct AnimalDead;
 struct AnimalHidden;
@@ -60,7 +63,7 @@ public:
     struct AnimalRequest : Entry {
         // createAnimal: the animal options with `type`; createRandomAnimal
         // takes the drawn preset's instead.
-        nlohmann::json attributes = nlohmann::json::object();
+        nlohmann::json attributes;
         bool autoAdd = false;
         std::weak_ptr<platform::Group> deadBossGroup;
     };
@@ -69,18 +72,17 @@ public:
     };
 
     static std::shared_ptr<Spawner> create(const Options& options);
+    Spawner();
+    ~Spawner() override;
 
     bool quiet = false;
     std::shared_ptr<Environment> environment;
-    std::optional<RunModifiers> modifiers;
     std::map<std::string, int> limits;
     bool ignoreLimits = false;
     std::optional<AnimalsDefinition> animalsDefinition;
     // Preset -> adjusted weight, in the definition's order.
     std::vector<std::pair<std::string, double>> probabilities;
     double probaTotal = 0;
-    // Preset -> attributes of a record entry; outlives later definitions.
-    std::map<std::string, nlohmann::json> animalAttributes;
     std::map<std::uint64_t, Waiting> waitingAnimals;  // by animal id
     int waitingAnimalCount = 0;
     int animalCount = 0;
@@ -92,6 +94,9 @@ public:
     std::map<std::string, int> animalTypes;  // kind -> waiting or shown
 
     void setAnimalsDefinition(std::optional<AnimalsDefinition> definition);
+    // The weights and every animal made afterwards follow the new modifiers.
+    void setModifiers(std::optional<RunModifiers> modifiers);
+    const std::optional<RunModifiers>& modifiers() const { return modifiers_; }
     void ignoreAnimalLimits(bool flag) { ignoreLimits = flag; }
     // Nothing without weights or with 10 animals waiting.
     std::shared_ptr<AnimalInterface> createRandomAnimal(const AnimalRequest& request);
@@ -132,9 +137,30 @@ private:
         bool flying = false;
     };
 
-    void log(const std::string& line) const;
-    std::string counts(bool withDead) const;
+    // The animals it counts on a console line: how many, and of which kind.
+    struct Counts {
+        bool withDead = false;
+    };
+    struct Tag {
+        const AnimalInterface& animal;
+    };
+    template <class... Parts>
+    void log(const Parts&... parts) const;
+    void append(const Counts& counts) const;
+    void append(const Tag& tag) const;
+    void append(std::string_view text) const { line_ += text; }
+    void append(long long number) const;
+
+    void weigh();
     const std::string& drawPreset() const;
+    bool drawReplacement(const std::string& kind) const;
+    // The options of a record with every layer over it; `replace`: the kind's
+    // modifier swaps it for another.
+    AnimalOptions layered(nlohmann::json record, bool replace) const;
+    std::shared_ptr<const AnimalOptions> presetOptions(const std::string& name,
+                                                       const AnimalPreset& preset, bool replace);
+    std::shared_ptr<AnimalInterface> made(const AnimalOptions& options,
+                                          const AnimalRequest& request);
     const KindModifier* modifierOf(const std::string& kind) const;
     const AnimalsEntry* definitionOf(const std::string& kind) const;
     bool release(Waiting& entry);
@@ -143,10 +169,17 @@ private:
     void countGone(const AnimalInterface& animal, const Shown& shown);
 
     const AnimalKinds* kinds_ = nullptr;
+    std::optional<RunModifiers> modifiers_;
+    // Preset -> attributes of a record entry; outlives later definitions.
+    std::map<std::string, nlohmann::json> animalAttributes_;
+    // The drawn presets' options, each read once from its layers at its first
+    // draw; a change of the layers empties it.
+    struct PresetOptions;
+    std::unique_ptr<PresetOptions> presetOptions_;
+    mutable std::string line_;  // the console line being put together, reused
     std::map<std::uint64_t, Shown> shown_;
     // Bosses that retreated and are still counted in animalTypes.
     std::set<std::uint64_t> retreatedBosses_;
-    std::vector<tessomar::Subscription> subscriptions_;
     std::vector<std::uint64_t> releaseOrder_;  // reused each frame
 };
 

@@ -5,13 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <new>
+#include <streambuf>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "config/Particles.h"
+#include "game/Spawner.h"
+#include "game/animals/AnimalInterface.h"
+#include "game/animals/AnimalKinds.h"
+#include "game/animals/AnimalOptions.h"
 #include "support/GeneratedSheets.h"
+#include "support/StandInAnimal.h"
 #include "support/TestRuntime.h"
+#include "tessomar/Logger.h"
 #include "tessomar/ParticleEmitter.h"
 #include "tessomar/Rectangle.h"
 #include "tessomar/Sprite.h"
@@ -185,6 +195,96 @@ TEST(FrameAllocations, SpriteNoticesAndEndlessSwingsAllocateNothing) {
     starSwing->cancel();
     leg.cancel();
     fox->destroy();
+}
+
+// A console that keeps nothing: the lines still go through a stream.
+class Sink : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override { return c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+// A drawn animal's options are read from their layers (preset, stored
+// attributes, definition parameters, the run's modifiers) once: later draws
+// of the same presets build no record. The kinds here hand back one animal
+// made beforehand, so only the spawner's own work is counted.
+TEST(FrameAllocations, DrawingAnAnimalBuildsNoRecordOnceItsPresetWasRead) {
+    pbtest::TestRuntime rt;
+    const auto animal = tessomar::Object::make<pbtest::StandInAnimal>();
+    int made = 0;
+    pb::AnimalKinds kinds;
+    for (const char* kind : {"fox", "wolf", "rabbit", "skunk"})
+        kinds.add(kind, [&](const pb::AnimalOptions& o) {
+            made += o.health > 0;
+            return animal;
+        });
+    pb::RunModifiers modifiers;
+    modifiers.glitch = true;
+    modifiers.kinds["fox"] = {.hp = 2, .replaceBy = "wolf", .replaceRatio = 0.5};
+    modifiers.kinds["skunk"] = {.fartPower = 2, .defaults = {{"teamMember", 0.25}}};
+    auto spawner =
+        pb::Spawner::create({.modifiers = modifiers,
+                             .animalsDefinition = pb::AnimalsDefinition::fromJson(
+                                 {{"fox", 1},
+                                  {"flowerfox", 1},
+                                  {"rabbit", {{"proba", 1}, {"parameters", {{"doNotHide", true}}}}},
+                                  {"skunk", {{"proba", 1}, {"attributes", {{"health", 3}}}}}},
+                                 "test"),
+                             .kinds = &kinds});
+    for (int i = 0; i < 100; ++i) spawner->createRandomAnimal();
+
+    tAllocations = 0;
+    tCounting = true;
+    for (int i = 0; i < 200; ++i) spawner->createRandomAnimal();
+    tCounting = false;
+    EXPECT_EQ(tAllocations, 0u) << "heap allocations in 200 drawn animals";
+    EXPECT_EQ(made, 300);
+    spawner->destroy();
+}
+
+// What an escape and a spawn print: the game's own lines, the device's
+// vibration, a line put together in place. Once the slots and the log's
+// buffer have grown, printing them allocates nothing, and the log keeps them
+// as they were.
+TEST(FrameAllocations, ConsoleLinesOfSpawnsAndEscapesAllocateNothing) {
+    pbtest::TestRuntime rt;
+    auto& fw = rt.fw();
+    auto logger = tessomar::Logger::create({.maxBufferedLines = 100000});
+    Sink sink;
+    std::ostream quiet(&sink);
+    rt.platform().console().setStream(&quiet);
+    std::string line;
+    const auto escape = [&](int i) {
+        fw.utils.print("[Mistake] Animal hidden", "porcupine", 1000.0 + i);
+        rt.platform().vibrate();
+        line.assign("[Spawner] Dead fox #");
+        line += std::to_string(i % 10);
+        line += ", #animals=2, #hittables=1, #birds=0, #dead=1";
+        fw.utils.print(line);
+        fw.utils.print("[Game] Pause game event", true, tessomar::absent, "left out");
+    };
+    for (int i = 0; i < 200; ++i) escape(i);
+    logger->writeFile();  // the buffer keeps its room
+
+    tAllocations = 0;
+    tCounting = true;
+    for (int i = 0; i < 200; ++i) escape(i);
+    tCounting = false;
+    EXPECT_EQ(tAllocations, 0u) << "heap allocations in 800 console lines";
+
+    rt.platform().console().setStream(nullptr);
+    EXPECT_EQ(logger->bufferedLineCount(), 800u);
+    logger->writeFile();
+    std::ifstream log(logger->logPath());
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(log, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 1600u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+              (std::vector<std::string>{
+                  " [Mistake] Animal hidden porcupine 1199", " [Device] Vibrate",
+                  " [Spawner] Dead fox #9, #animals=2, #hittables=1, #birds=0, #dead=1",
+                  " [Game] Pause game event true"}));
+    logger->destroy();
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ TEST(Console, JoinsArgumentsWithTabsAndShowsTheCapture) {
     std::ostringstream out;
     platform::Console console(&out);
     std::vector<std::vector<std::string>> captured;
-    console.setCapture([&](const std::vector<std::string>& args) { captured.push_back(args); });
+    console.setCapture(
+        [&](platform::Console::Args args) { captured.emplace_back(args.begin(), args.end()); });
     console.print({"a", "b", platform::Console::absentArg()});
     console.print("one");
     EXPECT_EQ(out.str(), "a\tb\tnil\none\n");

@@ -35,8 +35,8 @@ NoiseSheet noiseSheet(int density) {
         for (int x = 0; x < w; ++x) {
             auto* p = &rgba[static_cast<std::size_t>((y * w + x) * 4)];
             const int fx = x % side;
-            const bool margins = fx < margin || fx >= side - margin / 2 || y < margin / 2 ||
-                                 y >= side - margin;
+            const bool margins =
+                fx < margin || fx >= side - margin / 2 || y < margin / 2 || y >= side - margin;
             for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(random());
             p[3] = margins ? 0 : (random() % 4 == 0 ? static_cast<std::uint8_t>(random()) : 255);
         }

@@ -27,10 +27,11 @@ std::vector<std::string> readLines(const std::filesystem::path& path) {
 
 TEST(Logger, KeepsEachArgumentAfterABlankUpToTheFirstAbsentOne) {
     using tessomar::Logger;
-    EXPECT_EQ(Logger::formatLine({"[Game] Pause game event", "true"}),
+    using Args = std::vector<std::string>;
+    EXPECT_EQ(Logger::formatLine(Args{"[Game] Pause game event", "true"}),
               " [Game] Pause game event true");
-    EXPECT_EQ(Logger::formatLine({"a", platform::Console::absentArg(), "b"}), " a");
-    EXPECT_EQ(Logger::formatLine({}), "");
+    EXPECT_EQ(Logger::formatLine(Args{"a", platform::Console::absentArg(), "b"}), " a");
+    EXPECT_EQ(Logger::formatLine(Args{}), "");
 }
 
 TEST(Logger, ReplacesTheLastLogAtItsFirstWriteAndAppendsAfter) {
@@ -45,7 +46,7 @@ TEST(Logger, ReplacesTheLastLogAtItsFirstWriteAndAppendsAfter) {
               (std::vector<std::string>{"[Game] Pause game event\ttrue", "x\tnil\thidden"}));
     logger->writeFile();
     EXPECT_EQ(readLines(path), (std::vector<std::string>{" [Game] Pause game event true", " x"}));
-    EXPECT_TRUE(logger->bufferedLines().empty());
+    EXPECT_EQ(logger->bufferedLineCount(), 0u);
     rt.fw().utils.print("later");
     logger->writeFile();
     EXPECT_EQ(readLines(path).back(), " later") << "later writes append";
@@ -100,7 +101,7 @@ TEST(Logger, BufferStaysBoundedWithoutLosingLines) {
     pbtest::TestRuntime rt;
     auto logger = tessomar::Logger::create({.maxBufferedLines = 10});
     for (int i = 0; i < 95; ++i) rt.fw().utils.print("line", i);
-    EXPECT_LT(logger->bufferedLines().size(), 10u);
+    EXPECT_LT(logger->bufferedLineCount(), 10u);
     logger->writeFile();
     const auto lines = readLines(rt.dataDir() / "log.txt");
     ASSERT_EQ(lines.size(), 95u);
@@ -114,7 +115,7 @@ TEST(Logger, DestroyGivesTheConsoleBack) {
     auto logger = tessomar::Logger::create({});
     logger->destroy();
     rt.fw().utils.print("after");
-    EXPECT_TRUE(logger->bufferedLines().empty());
+    EXPECT_EQ(logger->bufferedLineCount(), 0u);
     EXPECT_TRUE(readLines(rt.dataDir() / "log.txt").empty());
 }
 

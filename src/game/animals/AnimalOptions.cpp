@@ -128,9 +128,9 @@ nlohmann::json AnimalOptions::presetRecord(const AnimalPreset& preset) {
     return out;
 }
 
-void AnimalOptions::badExtra(const std::string& key, const char* expected,
+void AnimalOptions::badExtra(std::string_view key, const char* expected,
                              const nlohmann::json& value) const {
-    wrongType(type.empty() ? std::string("animal") : type, key, expected, value);
+    wrongType(type.empty() ? std::string("animal") : type, std::string(key), expected, value);
 }
 
 }  // namespace pb

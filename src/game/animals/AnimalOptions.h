@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include <nlohmann/json.hpp>
@@ -19,7 +20,8 @@ struct AnimalPreset;
 //   1. the preset's fields (type, health, points, attachment, fartPower),
 //   2. the animals definition's `attributes`, then its `parameters`,
 //   3. the run modifier of the kind, as defaults only (the record's own values win),
-// and then read once into this struct (fromRecord). The options every animal
+// and then read once into this struct (fromRecord); the spawner reads a drawn
+// preset's layers once and copies the struct for each animal. The options every animal
 // shares are typed members; what a kind alone reads (fartPower, teamMember,
 // costumes, target, doNotProtect, canDie, hatProbability, ...) stays in
 // `extra`, where the kind reads it with `get` under its own default. A new
@@ -46,14 +48,15 @@ struct AnimalOptions {
     // Not data: the stage group a boss leaves its body in (boss levels set it).
     std::weak_ptr<platform::Group> deadBossGroup;
 
-    // Every other option, as given.
-    nlohmann::json extra = nlohmann::json::object();
+    // Every other option, as given; null when there is none, so a copy per
+    // spawn costs nothing.
+    nlohmann::json extra;
 
-    bool has(const std::string& key) const { return extra.contains(key); }
+    bool has(std::string_view key) const { return extra.contains(key); }
     // A kind's own option; a value of another type is a soft error naming the
     // kind and the key, and the fallback stands.
     template <class T>
-    T get(const std::string& key, T fallback) const {
+    T get(std::string_view key, T fallback) const {
         const auto it = extra.find(key);
         if (it == extra.end() || it->is_null()) return fallback;
         try {
@@ -86,7 +89,7 @@ struct AnimalOptions {
     static nlohmann::json presetRecord(const AnimalPreset& preset);
 
 private:
-    void badExtra(const std::string& key, const char* expected, const nlohmann::json& value) const;
+    void badExtra(std::string_view key, const char* expected, const nlohmann::json& value) const;
 };
 
 }  // namespace pb

@@ -21,23 +21,14 @@
 #include "platform/KeyValueStore.h"
 #include "src/hud/ToolkitFixture.h"
 #include "support/FakeGameServices.h"
+#include "support/StandInAnimal.h"
 
 namespace {
 
 using pb::BadgeUnlocker;
 
 // Only its type matters to the unlocker.
-class DeadAnimal : public pb::AnimalInterface {
-public:
-    explicit DeadAnimal(std::string kind) { type = std::move(kind); }
-    void show(const pb::AnimalShowOptions&) override {}
-    void hide(bool) override {}
-    void die(const pb::AnimalDieOptions&) override {}
-    bool collide(const tessomar::vec2&) const override { return false; }
-    tessomar::obb hitArea() const override { return {}; }
-    void enterFrame(const pb::Frame&) override {}
-    tessomar::vec2 getPosition() const override { return {}; }
-};
+using DeadAnimal = pbtest::StandInAnimal;
 
 // The local time of a POSIX zone with daylight saving (last Sundays of March
 // and October), with no zone files needed.

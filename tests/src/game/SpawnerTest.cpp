@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "config/Debug.h"
+#include "config/Game.h"
 #include "game/SpawnPoint.h"
 #include "game/animals/AnimalEvents.h"
 #include "game/animals/AnimalInterface.h"
+#include "game/animals/AnimalKinds.h"
+#include "game/animals/AnimalOptions.h"
 #include "src/StageHarness.h"
+#include "support/StandInAnimal.h"
 #include "tessomar/Utils.h"
 
 namespace {
@@ -231,6 +238,95 @@ TEST(Spawner, CountsFollowTheAnimalEvents) {
     EXPECT_EQ(deadDuringFlush, 2);  // all three, less the one the spawner just heard go
     EXPECT_EQ(counts(s, "fox"), (Counts{0, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(s.isClear());
+}
+
+// A drawn preset is read from its layers once, then copied: every drawn animal
+// gets the options its layered record gives, and a change of any layer (the
+// definition, the modifiers, the preset in the table) shows in the next one.
+TEST(Spawner, ADrawnPresetGetsTheOptionsOfItsLayeredRecord) {
+    StageHarness h(5);
+    std::vector<json> made;
+    pb::AnimalKinds kinds;
+    const pb::AnimalKinds::Create record = [&](const pb::AnimalOptions& o) {
+        made.push_back(o.record());
+        return tessomar::Object::make<pbtest::StandInAnimal>();
+    };
+    for (const char* kind : {"fox", "wolf", "skunk"}) kinds.add(kind, record);
+    const auto layered = [](const std::string& preset) {
+        Spawner::AnimalRequest r;
+        r.attributes =
+            pb::AnimalOptions::presetRecord(pb::app().config.game.animals.presets.at(preset));
+        return r;
+    };
+    pb::RunModifiers plain;
+    pb::RunModifiers tuned;
+    tuned.glitch = true;
+    tuned.kinds["fox"] = {.hp = 2, .defaults = {{"doNotHide", true}, {"teamMember", 0.25}}};
+    tuned.kinds["skunk"] = {.hp = 3, .fartPower = 2, .defaults = {{"canDie", false}}};
+    pb::RunModifiers swapped;
+    swapped.kinds["fox"] = {.replaceBy = "wolf", .replaceRatio = 1};
+    swapped.kinds["wolf"] = {.hp = 0.5, .defaults = {{"autoHide", true}}};
+    const json stored = {
+        {"fox", {{"proba", 1}, {"attributes", {{"health", 4}}}, {"parameters", {{"points", 7}}}}},
+        {"skunk", 1}};
+    struct Case {
+        const char* name;
+        const pb::RunModifiers* modifiers;
+        json definition;
+        std::vector<std::string> presets;
+    };
+    const std::vector<Case> cases = {
+        {"no modifiers", nullptr, {{"fox", 1}, {"flowerfox", 1}}, {"fox", "flowerfox"}},
+        {"empty modifiers", &plain, {{"fox", 1}}, {"fox"}},
+        {"hp, fart power, defaults and glitch", &tuned, stored, {"fox", "skunk"}},
+        {"a replaced kind", &swapped, {{"fox", 1}, {"flowerfox", 1}}, {"fox", "flowerfox"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& s = *h.spawn({.modifiers = c.modifiers ? std::optional(*c.modifiers) : std::nullopt,
+                            .quiet = true,
+                            .animalsDefinition = definition(c.definition),
+                            .kinds = &kinds});
+        std::map<std::string, json> byRecord;
+        for (const auto& preset : c.presets) {
+            s.createAnimal(layered(preset));
+            byRecord[made.back().dump()] = made.back();
+        }
+        std::set<std::string> drawn;
+        for (int i = 0; i < 40; ++i) {
+            s.createRandomAnimal();
+            EXPECT_TRUE(byRecord.count(made.back().dump())) << made.back().dump();
+            drawn.insert(made.back().dump());
+        }
+        EXPECT_EQ(drawn.size(), c.presets.size()) << "every preset drawn";
+    }
+
+    // Each layer's change reaches the next drawn animal.
+    auto& s =
+        *h.spawn({.quiet = true, .animalsDefinition = definition({{"fox", 1}}), .kinds = &kinds});
+    s.createRandomAnimal();
+    EXPECT_EQ(made.back()["health"], 1);
+    s.setModifiers(tuned);
+    s.createRandomAnimal();
+    EXPECT_EQ(made.back()["health"], 2);
+    EXPECT_EQ(made.back()["glitch"], true);
+    s.setAnimalsDefinition(definition(stored));
+    s.createRandomAnimal();
+    EXPECT_EQ(made.back()["health"], 8) << "the stored attributes' 4, times 2";
+    EXPECT_EQ(made.back()["points"], 7);
+    s.setAnimalsDefinition(definition({{"fox", 1}}));
+    s.createRandomAnimal();
+    EXPECT_EQ(made.back()["health"], 8) << "the stored attributes outlive the definition";
+    EXPECT_EQ(made.back()["points"], 100);
+    s.setModifiers(std::nullopt);
+    s.createRandomAnimal();
+    EXPECT_EQ(made.back()["health"], 4);
+    auto& preset = pb::app().config.game.animals.presets.at("fox");
+    const auto kept = preset;
+    preset.points = 30;
+    s.createRandomAnimal();
+    EXPECT_EQ(made.back()["points"], 30) << "a preset changed in the table is read again";
+    preset = kept;
 }
 
 TEST(Spawner, ModifiersAndOptions) {

@@ -207,7 +207,7 @@ TEST_F(TransitionsTest, OobWalksHigherInTheForegroundAndWarpFacesBackwards) {
 
     auto glitched = walk({.id = "transitionEarlySpring", .glitch = true});
     EXPECT_TRUE(glitched->dovu->glitch);
-    ASSERT_TRUE(glitched->spawner->modifiers && glitched->spawner->modifiers->glitchActive());
+    ASSERT_TRUE(glitched->spawner->modifiers() && glitched->spawner->modifiers()->glitchActive());
     end(*glitched);
 }
 

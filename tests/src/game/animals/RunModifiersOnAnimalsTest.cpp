@@ -72,8 +72,8 @@ TEST(RunModifiersOnAnimals, EquippedBadgesChangeTheKindsTheSpawnerMakes) {
         pbtest::AnimalStage h;
         json record = json::object();
         for (const auto& key : c.equipped) record[key] = {{"equipped", true}};
-        h.spawner->modifiers = pb::BadgeModifiers::build(
-            {.badges = &record, .difficulty = pb::Difficulty::Hard, .quiet = true});
+        h.spawner->setModifiers(pb::BadgeModifiers::build(
+            {.badges = &record, .difficulty = pb::Difficulty::Hard, .quiet = true}));
         c.check(h);
     }
 }
