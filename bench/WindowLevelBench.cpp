@@ -14,10 +14,11 @@
 //  - heap allocations (operator new, any thread) and the frames' median.
 //
 //   bench_window_level [--frames N] [--from F] [--present-only] [--no-draw]
-//                      [--screenshot FILE] [--where] [--trace-allocs F[:N]] [--title]
-//                      [game arguments...]
+//                      [--screenshot FILE] [--where] [--order] [--trace-allocs F[:N]]
+//                      [--title] [game arguments...]
 // --title stays on the title screen instead;
-// --screenshot saves the last frame; --where lists its biggest draws;
+// --screenshot saves the last frame; --where lists its biggest draws, --order
+// all of its draws in drawing order;
 // --trace-allocs F[:N] prints a stack for every allocation of N frames from F (3
 // when N is not given).
 // --present-only skips the read-back (what the driver does when nobody looks);
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
     int frames = 2700, from = 900;
     bool draw = true, readBack = true;
     std::string screenshot;
-    bool where = false;
+    bool where = false, order = false;
     int traceFrom = -1, traceFrames = 3;
     std::string switchesText = R"({"playArcade": true, "firstLevel": 3,
         "defaultDifficulty": "nightmare", "noTimeLimit": true, "noDamage": true,
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
             switchesText = R"({"forceLanguage": "en"})";
         else if (a == "--where")
             where = true;
+        else if (a == "--order")
+            where = order = true;
         else if (a == "--no-draw")
             draw = false;
         else
@@ -171,8 +174,10 @@ int main(int argc, char** argv) {
                                             vp.screenOriginY() + vp.actualContentHeight());
                 big.emplace_back(w * h / (vp.actualContentWidth() * vp.actualContentHeight()), &r);
             }
-            std::sort(big.begin(), big.end(), [](auto& a, auto& b) { return a.first > b.first; });
-            for (std::size_t i = 0; i < std::min<std::size_t>(big.size(), 30); ++i)
+            if (!order)
+                std::sort(big.begin(), big.end(),
+                          [](auto& a, auto& b) { return a.first > b.first; });
+            for (std::size_t i = 0; i < std::min<std::size_t>(big.size(), order ? 10000 : 30); ++i)
                 std::printf("  %5.2f screens  %s kind %d alpha %.2f %s\n", big[i].first,
                             big[i].second->type == platform::RecordingRenderer::Record::Type::Draw
                                 ? "draw"

@@ -55,7 +55,7 @@ public:
     virtual void countPixels(bool on) { (void)on; }
     // Tests: the stage drawn as the hidden window's next frame, read back
     // whole; with `stillLayer` false the frame keeps nothing of the ones
-    // before it (as every frame was drawn before the still layer).
+    // before it (as every frame was drawn before the still layers).
     virtual std::optional<Pixels> windowFrame(const Stage& stage, bool stillLayer,
                                               std::string& error) {
         (void)stage;

@@ -25,18 +25,12 @@ namespace platform {
 namespace {
 
 constexpr int kCornerSegments = 8;
-// Images covering this much of the screen are drawn by cells of this many
-// texels, so clear ones cost nothing and solid ones no blending. A pixel
+// Images covering this much of the screen are drawn by cells (kBandCell
+// texels), so clear ones cost nothing and solid ones no blending. A pixel
 // drawn for a cell has its centre inside the cell, and the filter reaches one
 // texel from there: the margin is that, and a texel more.
 constexpr double kBandMinScreen = 1.0 / 24;
-constexpr int kBandCell = 32;
 constexpr int kBandMargin = 2;
-// Leading draws join the still layer once unchanged for this many frames...
-constexpr int kStillFrames = 10;
-// ...and when their images cover this much of the screen: the layer's copy
-// is a pass over every pixel, if a cheap one (no filtering, no blending).
-constexpr double kStillWorth = 0.75;
 
 constexpr std::uint64_t kHashSeed = 0x9e3779b97f4a7c15ULL;
 
@@ -206,7 +200,8 @@ void SdlRenderer::begin(const Viewport& viewport, Rgba background, const Bounds&
         SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (w != outputWidth_ || h != outputHeight_) {
         layers_.clear();
-        still_ = {};
+        stills_.clear();
+        flat_ = {};
         outputWidth_ = w;
         outputHeight_ = h;
     }
@@ -323,20 +318,32 @@ void SdlRenderer::submit(SDL_Texture* texture) {
     flushBatch();
     count(source_, mesh_.vertices, mesh_.indices);
     flipVertices(mesh_.vertices.data(), mesh_.vertices.size());
+    const bool opaque = !texture && opaqueMesh();
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     if (!mesh_.vertices.empty())
         SDL_RenderGeometry(renderer_, texture, mesh_.vertices.data(),
                            static_cast<int>(mesh_.vertices.size()),
                            mesh_.indices.empty() ? nullptr : mesh_.indices.data(),
                            static_cast<int>(mesh_.indices.size()));
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     mesh_.clear();
+}
+
+// Solid paint at full opacity writes its own colour whatever lies below, so
+// blending it is a pass over the target for nothing.
+bool SdlRenderer::opaqueMesh() const {
+    return !mesh_.vertices.empty() &&
+           std::all_of(mesh_.vertices.begin(), mesh_.vertices.end(),
+                       [](const SDL_Vertex& v) { return v.color.a == 255; });
 }
 
 void SdlRenderer::keepStillLayer(bool on, bool skipUnchanged) {
     keepStill_ = on;
     skipUnchanged_ = skipUnchanged;
-    still_ = {};
+    stills_.clear();
+    flat_ = {};
     lastSignatures_.clear();
-    unchangedFor_.clear();
+    ages_.clear();
 }
 
 void SdlRenderer::draw(const DrawCommand& c) {
@@ -465,118 +472,6 @@ std::uint64_t SdlRenderer::signatureOf(Op op, const DrawCommand* c) const {
             break;
     }
     return h;
-}
-
-std::size_t SdlRenderer::stillLead() const {
-    std::size_t lead = 0;
-    double area = 0, leadArea = 0;
-    int depth = 0;
-    const Bounds screen{0, 0, static_cast<double>(outputWidth_), static_cast<double>(outputHeight_),
-                        false};
-    for (std::size_t i = 0; i < steps_.size() && unchangedFor_[i] >= kStillFrames; ++i) {
-        const Step& step = steps_[i];
-        switch (step.op) {
-            case Op::PushClip:
-            case Op::PushMask:
-                ++depth;
-                break;
-            case Op::PopClip:
-            case Op::PopMask:
-                --depth;
-                break;
-            case Op::Draw: {
-                // Only images weigh: a plain fill costs the rasteriser less
-                // than the layer's copy of its pixels would.
-                const NodeKind kind = step.command.kind;
-                if (kind != NodeKind::Sprite && kind != NodeKind::Image && kind != NodeKind::Text)
-                    break;
-                Bounds px;
-                const Bounds& b = step.command.box;
-                if (b.empty) break;
-                for (Point p : {Point{b.xMin, b.yMin}, Point{b.xMax, b.yMin}, Point{b.xMin, b.yMax},
-                                Point{b.xMax, b.yMax}})
-                    px.add(viewport_.toPixels(step.command.transform.apply(p)));
-                const double w = std::min(px.xMax, screen.xMax) - std::max(px.xMin, screen.xMin);
-                const double h = std::min(px.yMax, screen.yMax) - std::max(px.yMin, screen.yMin);
-                if (w > 0 && h > 0) area += w * h;
-                break;
-            }
-        }
-        if (depth == 0) {
-            lead = i + 1;
-            leadArea = area;
-        }
-    }
-    return leadArea >= kStillWorth * screen.xMax * screen.yMax ? lead : 0;
-}
-
-void SdlRenderer::playSteps() {
-    recording_ = false;
-    const std::size_t n = steps_.size();
-    const bool sameKey = frameKey_ == lastFrameKey_ && !lastSignatures_.empty();
-    bool allSame = sameKey && n == lastSignatures_.size();
-    unchangedFor_.resize(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const bool same =
-            sameKey && i < lastSignatures_.size() && lastSignatures_[i] == steps_[i].signature;
-        unchangedFor_[i] = same ? unchangedFor_[i] + 1 : 0;
-        allSame = allSame && same;
-    }
-    lastSignatures_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) lastSignatures_[i] = steps_[i].signature;
-    lastFrameKey_ = frameKey_;
-    const bool redraw = redraw_;
-    redraw_ = false;
-    if (allSame && skipUnchanged_ && !redraw) {
-        unchanged_ = true;  // the window shows this very picture already
-        return;
-    }
-    // The still layer as it is, while its steps lead this frame too.
-    std::size_t held = 0;
-    if (still_.texture && still_.frameKey == frameKey_ && still_.signatures.size() <= n) {
-        held = still_.signatures.size();
-        for (std::size_t i = 0; i < held; ++i)
-            if (still_.signatures[i] != steps_[i].signature) {
-                held = 0;
-                break;
-            }
-    }
-    if (held == 0) still_.signatures.clear();
-    if (const std::size_t lead = stillLead(); lead > held) {
-        if (!still_.texture)
-            still_.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
-                                                   SDL_TEXTUREACCESS_TARGET, outputWidth_,
-                                                   outputHeight_));
-        if (still_.texture) {
-            // Drawn into the layer exactly as into the window, from where it stopped.
-            SDL_SetRenderTarget(renderer_, still_.texture.get());
-            outputTarget_ = still_.texture.get();
-            flipY_ = true;
-            if (held == 0) clearFrame();
-            for (std::size_t i = held; i < lead; ++i) run(steps_[i]);
-            flushBatch();
-            flipY_ = false;
-            SDL_SetRenderTarget(renderer_, nullptr);
-            outputTarget_ = nullptr;
-            still_.frameKey = frameKey_;
-            for (std::size_t i = held; i < lead; ++i)
-                still_.signatures.push_back(steps_[i].signature);
-            held = lead;
-        }
-    }
-    std::size_t from = 0;
-    if (held > 0) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetTextureBlendMode(still_.texture.get(), SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(still_.texture.get(), SDL_ScaleModeNearest);
-        SDL_RenderCopyEx(renderer_, still_.texture.get(), nullptr, nullptr, 0, nullptr,
-                         SDL_FLIP_VERTICAL);
-        countRect(DrawCost::Still, SDL_Rect{0, 0, outputWidth_, outputHeight_}, false);
-        from = held;
-    } else {
-        clearFrame();
-    }
-    for (std::size_t i = from; i < n; ++i) run(steps_[i]);
 }
 
 void SdlRenderer::runDraw(const DrawCommand& c) {
@@ -1049,12 +944,39 @@ bool SdlRenderer::masksWork() {
     return masksSupported_ == 1;
 }
 
-SDL_Rect SdlRenderer::maskArea(const DrawCommand& c) const {
+const SdlRenderer::LightBox& SdlRenderer::lightOf(const MaskImage& mask) {
+    const Bitmap& bitmap = mask.bitmap();
+    if (auto it = lights_.find(bitmap.id()); it != lights_.end()) return it->second;
+    LightBox box{mask.sharedBitmap(), bitmap.width(), bitmap.height(), 0, 0};
+    const std::uint8_t* rgba = bitmap.rgba();
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x)
+            if (rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width()) +
+                      static_cast<std::size_t>(x)) *
+                         4 +
+                     3] > 0) {
+                box.x0 = std::min(box.x0, x);
+                box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x + 1);
+                box.y1 = std::max(box.y1, y + 1);
+            }
+    return lights_.emplace(bitmap.id(), box).first->second;
+}
+
+SDL_Rect SdlRenderer::maskArea(const DrawCommand& c) {
     const MaskImage& mask = *c.node->mask;
+    const LightBox& light = lightOf(mask);
+    if (light.x0 >= light.x1 || light.y0 >= light.y1) return SDL_Rect{0, 0, 0, 0};
     const Affine t = c.transform * c.node->maskPlacement();
+    // Where the mask is light, and a texel more for the filter's reach: the
+    // mask is zero beyond, so nothing of the node shows there.
     const double hw = mask.width() / 2.0, hh = mask.height() / 2.0;
+    const double left = std::max(0, light.x0 - 1) - hw;
+    const double right = std::min(mask.width(), light.x1 + 1) - hw;
+    const double top = std::max(0, light.y0 - 1) - hh;
+    const double bottom = std::min(mask.height(), light.y1 + 1) - hh;
     Bounds px;
-    for (Point p : {Point{-hw, -hh}, Point{hw, -hh}, Point{hw, hh}, Point{-hw, hh}})
+    for (Point p : {Point{left, top}, Point{right, top}, Point{right, bottom}, Point{left, bottom}})
         px.add(viewport_.toPixels(t.apply(p)));
     // One pixel more each way: the mask's edge texels are filtered into them.
     const int x0 = static_cast<int>(std::floor(px.xMin)) - 1;
@@ -1305,6 +1227,7 @@ void SdlRenderer::end() {
     if (frame_ % kBitmapPruneFrames == 0) {
         std::erase_if(bitmaps_, [](const auto& e) { return e.second.bitmap.expired(); });
         std::erase_if(bands_, [](const auto& e) { return e.second.bitmap.expired(); });
+        std::erase_if(lights_, [](const auto& e) { return e.second.bitmap.expired(); });
     }
     std::erase_if(
         texts_, [this](const auto& e) { return frame_ - e.second.lastUsed > kTextTextureFrames; });

@@ -67,12 +67,15 @@ public:
     const DrawCost& lastCost() const { return lastCost_; }
 
     // Frames drawn into the window (no render target set) keep what they
-    // share with the frames before them: the leading draws that have not
-    // changed for a while (the scenery under everything that moves) are drawn
-    // once into a still layer, which later frames copy pixel for pixel before
-    // the rest. With `skipUnchanged`, a frame whose every draw is the last
-    // frame's draws nothing at all and `frameUnchanged` says so: the window
-    // still shows it. On by default.
+    // share with the frames before them: each run of draws that have not
+    // changed for a while (the scenery between the things that move) is drawn
+    // once into a still layer of its own, which later frames copy 1:1 in its
+    // place. The lowest layer is opaque and copied as it is; a layer above
+    // holds premultiplied colour and is laid over what lies below, which can
+    // round a channel one level from the draws themselves. With
+    // `skipUnchanged`, a frame whose every draw is the last frame's draws
+    // nothing at all and `frameUnchanged` says so: the window still shows it.
+    // On by default.
     void keepStillLayer(bool on, bool skipUnchanged);
     bool frameUnchanged() const { return unchanged_; }
     // The window lost its picture (exposed, resized): the next frame is drawn.
@@ -85,7 +88,7 @@ public:
 
 private:
     enum class Op : std::uint8_t { Draw, PushClip, PopClip, PushMask, PopMask };
-    // A call of the frame, kept until `end` when the still layer is in use.
+    // A call of the frame, kept until `end` when still layers are in use.
     struct Step {
         Op op = Op::Draw;
         DrawCommand command;
@@ -100,12 +103,50 @@ private:
     void runPopMask();
     // The frame's first pixels: the background, black bars around it.
     void clearFrame();
-    // Plays the recorded steps, the unchanged lead from the still layer.
+    // Plays the recorded steps, the unchanged runs from their still layers.
     void playSteps();
-    // How many leading steps the still layer should hold: unchanged long
-    // enough, ending outside every clip and mask, worth a copy of the screen.
-    std::size_t stillLead() const;
     std::uint64_t signatureOf(Op op, const DrawCommand* command) const;
+    // What a cell of a frame or a still layer holds, by texel or pixel alpha.
+    enum class Cell : std::uint8_t { Clear, Mixed, Solid };
+    // A still layer: the pixels of a run of steps, drawn once.
+    struct StillLayer {
+        SdlTexture texture;  // none: not worth its copy, its steps are drawn
+        std::uint64_t frameKey = 0;
+        std::vector<std::uint64_t> signatures;  // of the steps it holds
+        bool base = false;  // holds the frame's first pixels: opaque, at the bottom
+        std::vector<Cell> cells;
+        long lastUsed = 0;
+    };
+    // Which cells a copy takes: all, those something else reaches this
+    // frame, or the others.
+    enum class Cells : std::uint8_t { All, Reached, Unreached };
+    // Which of the frame's steps come from which layer.
+    struct Piece {
+        std::size_t from = 0, to = 0;
+        StillLayer* layer = nullptr;  // nullptr: drawn as they are
+    };
+    // How long each step (and each pair of neighbours) has stood unchanged,
+    // and where each step's unit (a draw, a clip or mask with all it holds) ends.
+    void ageSteps();
+    void planPieces();
+    void coverRun(std::size_t from, std::size_t to);
+    StillLayer* layerAt(std::size_t at, std::size_t limit);
+    StillLayer* makeLayer(std::size_t from, std::size_t to);
+    void copyLayer(SDL_Texture* texture, const std::vector<Cell>& cells, Cells which);
+    // The flat layer: every settled step a still layer holds, drawn as the
+    // window would; copied wherever nothing else reaches. False when it
+    // would not serve this frame.
+    bool planFlat();
+    // Marks the cells that pixels (within `within`, when given) fall in as reached.
+    void reach(const SDL_Rect& pixels, const SDL_Rect* within);
+    void reachStep(const Step& step, const SDL_Rect* within);
+    void reachUnit(std::size_t at);
+    // What drawing steps from..to costs, in pixels weighed by their kind.
+    double drawWeight(std::size_t from, std::size_t to) const;
+    // The pixels a step can touch, or the whole output when that is not known.
+    SDL_Rect reachOf(const Step& step) const;
+    // A mask whose light part misses everything it holds shows nothing.
+    bool maskShowsNothing(std::size_t at);
     void fillShape(const DrawCommand& c, double radius);
     void strokeShape(const DrawCommand& c, double radius);
     void drawLine(const DrawCommand& c);
@@ -126,8 +167,8 @@ private:
                                            const FrameRect& frame) const;
     // A texture's filter is its own state in SDL, not a draw's.
     void useFilter(SDL_Texture* texture, SDL_ScaleMode mode);
-    // What a frame's cells hold, by texel alpha (the filter's reach included).
-    enum class Cell : std::uint8_t { Clear, Mixed, Solid };
+    // What a frame's cells of this many texels hold (the filter's reach included).
+    static constexpr int kBandCell = 32;
     struct FrameBands {
         std::weak_ptr<const Bitmap> bitmap;         // the entry goes once it expires
         int x0 = 0, y0 = 0, width = 0, height = 0;  // the frame in texels
@@ -148,14 +189,23 @@ private:
     // A render target of the output's size, transparent.
     SDL_Texture* layerTexture(std::size_t depth);
     bool masksWork();
-    SDL_Rect maskArea(const DrawCommand& masked) const;
+    // Where a mask is light, in its texels; empty when nowhere.
+    struct LightBox {
+        std::weak_ptr<const Bitmap> bitmap;  // the entry goes once it expires
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    const LightBox& lightOf(const MaskImage& mask);
+    // The pixels a masked node can show in: where its mask is light, within the clip.
+    SDL_Rect maskArea(const DrawCommand& masked);
     // Makes the area of the current target transparent (the clip aside).
     void clearArea(const SDL_Rect& area);
     void submit(SDL_Texture* texture);
+    // Every vertex of the waiting shape is opaque: it is filled without blending.
+    bool opaqueMesh() const;
     void flushBatch();
     // A render target is drawn upside down from the window (SDL flips the
     // window's rows, not a texture's), which moves the rasteriser's ties at
-    // pixel centres: the still layer is therefore drawn mirrored, as the
+    // pixel centres: still layers are therefore drawn mirrored, as the
     // window is, and copied back mirrored. These mirror what goes to SDL then.
     SDL_Rect onTarget(SDL_Rect r) const;
     void flipVertices(SDL_Vertex* vertices, std::size_t n) const;
@@ -207,6 +257,7 @@ private:
     std::map<std::string, ImageTexture> images_;
     std::unordered_map<std::uint64_t, BitmapTexture> bitmaps_;
     std::unordered_map<std::uint64_t, FrameBands> bands_;
+    std::unordered_map<std::uint64_t, LightBox> lights_;
     std::vector<int> bandXs_, bandYs_;
     std::vector<SDL_Vertex> bandMesh_;
     std::vector<int> bandIndices_;
@@ -220,21 +271,31 @@ private:
     long frame_ = 0;
     Rgba background_;
     Bounds covered_;
-    // The still layer and what it takes to use it.
+    // The still layers and what it takes to use them.
     bool keepStill_ = true, skipUnchanged_ = true;
     bool recording_ = false;  // this frame's steps wait for `end`
     bool unchanged_ = false;
     bool redraw_ = false;
-    bool flipY_ = false;  // drawing into the still layer
+    bool flipY_ = false;  // drawing into a still layer
     std::vector<Step> steps_;
     std::vector<std::uint64_t> lastSignatures_;
-    std::vector<int> unchangedFor_;  // frames each step has kept its signature
     std::uint64_t frameKey_ = 0, lastFrameKey_ = 0;
-    struct StillLayer {
+    // Frames unchanged by signature, so a node inserted before a step does
+    // not make it new: this frame's by step, last frame's sorted for look-up.
+    std::vector<std::pair<std::uint64_t, int>> ages_, nextAges_;
+    std::vector<int> stepAge_, pairAge_;  // pairAge_[i]: steps i - 1 and i side by side
+    std::vector<std::size_t> unitEnd_, openAt_;
+    std::vector<std::unique_ptr<StillLayer>> stills_;
+    std::vector<Piece> pieces_;
+    struct FlatLayer {
         SdlTexture texture;
-        std::uint64_t frameKey = 0;
-        std::vector<std::uint64_t> signatures;  // of the steps it holds
-    } still_;
+        std::uint64_t key = 0;  // of the steps it holds
+    } flat_;
+    int columns_ = 0, rows_ = 0;          // the output in cells
+    std::vector<std::uint8_t> reached_;   // by cell: reached by a step not in the flat layer
+    std::vector<std::uint8_t> flatStep_;  // by step: drawn into the flat layer
+    std::vector<Cell> solidCells_;        // every cell opaque, for the base and flat layers
+    Mesh solidCopy_, mixedCopy_;
 };
 
 // A hidden window and renderer for screenshots without a visible window:

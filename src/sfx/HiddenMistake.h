@@ -9,7 +9,8 @@ namespace pb {
 
 // The mark of an animal that escaped: the "hidden" sign with an astonishment
 // mark standing on it, for a second of unpaused time, vibrating the device
-// once when the player allows it.
+// once when the player allows it. Under the game's rogue tracker the two
+// sprites of an ended mark wait off the stage for the next escape.
 class HiddenMistake : public Effect {
 public:
     // Start-up and the options screen copy the saved choice here.
@@ -26,8 +27,13 @@ public:
     tessomar::Sprite& hidden() { return *hidden_; }
     tessomar::Sprite& astonishment() { return *astonishment_; }
 
+protected:
+    // Not a release: the sprites go back to wait for the next escape.
+    void onDestroy() override;
+
 private:
     std::shared_ptr<tessomar::Sprite> hidden_, astonishment_;
+    bool lcdHandheld_ = false;
 };
 
 }  // namespace pb

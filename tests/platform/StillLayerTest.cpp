@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "platform/SpriteObject.h"
 #include "platform/Text.h"
+#include "support/Pictures.h"
 #include "support/TestRuntime.h"
 
 namespace {
@@ -142,33 +143,17 @@ struct Frames {
         std::string error;
         auto kept = platform.backend().windowFrame(platform.stage(), true, error);
         EXPECT_TRUE(kept) << error;
-        const double still = platform.backend().drawCost()->pixels[platform::DrawCost::Still];
-        lastUsedStill = still > 0;
+        const auto* cost = platform.backend().drawCost();
+        stillScreens = cost->pixels[platform::DrawCost::Still] / cost->screenPixels;
+        lastUsedStill = stillScreens > 0;
         auto whole = platform.backend().windowFrame(platform.stage(), false, error);
         EXPECT_TRUE(whole) << error;
         if (!kept || !whole) return {};
         return {std::move(*kept), std::move(*whole)};
     }
     bool lastUsedStill = false;
+    double stillScreens = 0;  // copied from still layers in the last frame
 };
-
-// The still layer is drawn into a texture, whose rows the rasteriser walks
-// mirrored from the window's (the layer is mirrored back, but the vertices'
-// rounding is not): a pixel centre exactly on an edge can come out one level
-// apart. Allowed: one level, on at most one channel value in 10,000.
-::testing::AssertionResult samePicture(const platform::Pixels& a, const platform::Pixels& b) {
-    if (a.width != b.width || a.height != b.height)
-        return ::testing::AssertionFailure() << "sizes differ";
-    std::size_t offByOne = 0, more = 0;
-    for (std::size_t i = 0; i < a.rgba.size(); ++i) {
-        const int d = std::abs(int{a.rgba[i]} - int{b.rgba[i]});
-        offByOne += d == 1;
-        more += d > 1;
-    }
-    if (more == 0 && offByOne * 10000 <= a.rgba.size()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << more << " channel values differ by more than one, " << offByOne << " by one";
-}
 
 TEST(StillLayer, KeepsThePictureWhileTheSceneryStaysAndWhenItChanges) {
     pbtest::TestRuntime rt({.withApp = false});
@@ -180,9 +165,10 @@ TEST(StillLayer, KeepsThePictureWhileTheSceneryStaysAndWhenItChanges) {
     // scenery comes from the still layer.
     for (int i = 0; i < 40; ++i) {
         const auto [kept, whole] = frames.next();
-        ASSERT_TRUE(samePicture(kept, whole)) << "frame " << i;
+        ASSERT_TRUE(pbtest::sameWindowFrame(kept, whole)) << "frame " << i;
     }
     ASSERT_TRUE(frames.lastUsedStill) << "the scenery has not changed for 40 frames";
+    EXPECT_GT(frames.stillScreens, 1) << "the scenery above the glider has a layer of its own";
 
     // Whatever changes under the moving rectangle shows at once.
     const std::vector<std::pair<std::string, std::function<void()>>> changes = {
@@ -210,11 +196,11 @@ TEST(StillLayer, KeepsThePictureWhileTheSceneryStaysAndWhenItChanges) {
         ASSERT_TRUE(frames.lastUsedStill);
         change();
         const auto [kept, whole] = frames.next();
-        EXPECT_TRUE(samePicture(kept, whole));
+        EXPECT_TRUE(pbtest::sameWindowFrame(kept, whole));
         // What stayed is kept again later.
         for (int i = 0; i < 200 && (i < 2 || !frames.lastUsedStill); ++i) {
             const auto [k, w] = frames.next();
-            ASSERT_TRUE(samePicture(k, w)) << "frame " << i << " after the change";
+            ASSERT_TRUE(pbtest::sameWindowFrame(k, w)) << "frame " << i << " after the change";
         }
         EXPECT_TRUE(frames.lastUsedStill);
     }
@@ -234,6 +220,43 @@ TEST(StillLayer, AFrameWithNothingChangedIsNotDrawnAgain) {
     scene.mover->x += 1;
     p.step();
     EXPECT_GT(p.backend().drawCost()->calls, 0) << "a moved node is drawn";
+}
+
+// A mask's passes keep to where it is light; where that misses all the node
+// draws, the window frame makes none, and the picture is the same.
+TEST(StillLayer, AMaskCostsPassesOnlyWhereItIsLightOverWhatItHolds) {
+    pbtest::TestRuntime rt({.withApp = false});
+    auto& stage = rt.platform().stage();
+    stage.viewport = platform::Viewport::letterbox(640, 400);  // 2 pixels a unit
+    auto masked = platform::SpriteObject::create(twoFrameSheet(), nullptr);
+    masked->x = 100;
+    masked->y = 100;
+    masked->xScale = masked->yScale = 2;  // 32 x 32 units
+    // 32 x 32 texels over 32 x 32 of its own units (16 x 16 is the sprite),
+    // light over the left half: at 4 pixels a texel, with the filter's texel.
+    masked->mask = halfMask();
+    stage.insert(masked);
+    const double lightPixels = (16 + 2) * (32 + 2) * 16.0;
+    for (const auto& [maskX, shows] : {std::pair{0.0, true}, std::pair{40.0, false},
+                                       std::pair{-24.0, false}, std::pair{12.0, true}}) {
+        SCOPED_TRACE(maskX);
+        masked->maskX = maskX;
+        std::string error;
+        const auto kept = rt.platform().backend().windowFrame(stage, true, error);
+        ASSERT_TRUE(kept) << error;
+        const double keptPasses =
+            rt.platform().backend().drawCost()->pixels[platform::DrawCost::MaskPass];
+        const auto whole = rt.platform().backend().windowFrame(stage, false, error);
+        ASSERT_TRUE(whole) << error;
+        const double wholePasses =
+            rt.platform().backend().drawCost()->pixels[platform::DrawCost::MaskPass];
+        EXPECT_TRUE(pbtest::sameWindowFrame(*kept, *whole, 0));
+        EXPECT_LE(wholePasses, 5 * lightPixels) << "five passes over the light part";
+        if (shows)
+            EXPECT_GT(keptPasses, 0);
+        else
+            EXPECT_EQ(keptPasses, 0) << "the light part lies beside the sprite";
+    }
 }
 
 // The hidden window's picture is as large as the stage's, at every size it takes.

@@ -16,6 +16,7 @@
 #include "platform/Backend.h"
 #include "platform/PixelCost.h"
 #include "scenes/Loading.h"
+#include "support/Pictures.h"
 #include "support/TestRuntime.h"
 #include "tessomar/ParticleEmitter.h"
 #include "tessomar/Sprite.h"
@@ -73,10 +74,8 @@ TEST(ShippedScreens, EveryScreenDraws) {
             const auto whole =
                 rt.platform().backend().windowFrame(rt.platform().stage(), false, error);
             ASSERT_TRUE(whole) << error;
-            std::size_t changed = 0;
-            for (std::size_t k = 0; k < kept->rgba.size(); ++k)
-                changed += kept->rgba[k] != whole->rgba[k];
-            EXPECT_EQ(changed, 0u) << "window frame " << i << " with the still layer";
+            EXPECT_TRUE(pbtest::sameWindowFrame(*kept, *whole))
+                << "window frame " << i << " with the still layers";
         }
         ++screens;
         if (keep)

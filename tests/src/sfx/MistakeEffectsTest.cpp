@@ -4,9 +4,14 @@
 
 #include <array>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "config/Hud.h"
 #include "config/Particles.h"
+#include "platform/Renderer.h"
+#include "platform/SpriteObject.h"
 #include "sfx/BadgeDropEffect.h"
 #include "sfx/DestroyedFlower.h"
 #include "sfx/GatlingHit.h"
@@ -166,6 +171,89 @@ TEST_F(MistakeMarks, AHiddenMistakeStandsASecondAndASceneChangeEndsEveryMarkAtOn
     EXPECT_TRUE(escaped.expired());
     EXPECT_EQ(childrenOf("mistakes"), 0u);
     EXPECT_EQ(tracker->size(), 0u);
+}
+
+// Under the game's tracker an ended mark's sprites wait off the stage and show
+// again for the next escape exactly as new ones would; a purge, the game's
+// pause and the tracker's end treat them as before.
+TEST_F(MistakeMarks, AnEndedMarksSpritesShowAgainForTheNextEscapeAsNewOnesWould) {
+    rt.app().rogueTracker = tracker;
+    // Every draw of the frame: the node, its box, its opacity, a sprite's frame.
+    const auto drawn = [&] {
+        platform::RecordingRenderer renderer;
+        platform::drawStage(rt.platform().stage(), renderer);
+        std::vector<std::string> out;
+        for (const auto& r : renderer.records()) {
+            if (!r.node) continue;
+            std::string line = r.node->name + " " + std::to_string(r.bounds.xMin) + "," +
+                               std::to_string(r.bounds.yMin) + "," + std::to_string(r.bounds.xMax) +
+                               "," + std::to_string(r.bounds.yMax) + " " + std::to_string(r.alpha);
+            if (r.kind == platform::NodeKind::Sprite)
+                line += " frame " +
+                        std::to_string(
+                            static_cast<const platform::SpriteObject*>(r.node)->sheetFrame());
+            out.push_back(line);
+        }
+        return out;
+    };
+    // What a new mark shows over its first frames.
+    const auto watch = [&](const pb::HiddenMistake::Options& o) {
+        auto mark = pb::HiddenMistake::create(o);
+        std::vector<std::vector<std::string>> seen;
+        for (int i = 0; i < 50; i += 7) {
+            seen.push_back(drawn());
+            frames(7);
+        }
+        auto& a = mark.lock()->astonishment();
+        seen.push_back({a.spriteSet, std::to_string(a.rotation), std::to_string(a.getFrame())});
+        return std::pair(mark, seen);
+    };
+    const pb::HiddenMistake::Options first{.position = {150, 120}, .rotation = 30};
+    const pb::HiddenMistake::Options second{.position = {60, 90}, .rotation = -20};
+    const pb::HiddenMistake::Options handheld{.position = {80, 50}, .lcdHandheld = true};
+
+    // Without the game's tracker: new sprites every time, as the reference.
+    rt.app().rogueTracker.reset();
+    std::vector<std::vector<std::vector<std::string>>> made;
+    for (const auto& o : {first, second, handheld}) {
+        made.push_back(watch(o).second);
+        seconds(1.1);
+    }
+    rt.app().rogueTracker = tracker;
+
+    auto [a, seenA] = watch(first);
+    EXPECT_EQ(seenA, made[0]);
+    const std::weak_ptr<tessomar::Object> hidden = a.lock()->hidden().shared_from_this();
+    seconds(1.1);
+    ASSERT_TRUE(a.expired());
+    ASSERT_FALSE(hidden.expired()) << "kept for the next escape";
+    EXPECT_EQ(childrenOf("mistakes"), 0u) << "off the stage while it waits";
+    // The game's pause and resume leave a waiting mark still.
+    pause(true);
+    frames(2);
+    pause(false);
+    frames(30);
+    auto [b, seenB] = watch(second);
+    EXPECT_EQ(&b.lock()->hidden(), hidden.lock().get()) << "the same sprite, shown again";
+    EXPECT_EQ(seenB, made[1]);
+    seconds(1.1);
+    auto [c, seenC] = watch(handheld);
+    EXPECT_NE(&c.lock()->hidden(), hidden.lock().get()) << "the handheld look has marks of its own";
+    EXPECT_EQ(seenC, made[2]);
+
+    // A purge ends every mark at once; the tracker's end takes the waiting ones.
+    auto e = pb::HiddenMistake::create(second);
+    purge();
+    EXPECT_TRUE(c.expired() && e.expired());
+    EXPECT_EQ(childrenOf("mistakes"), 0u);
+    EXPECT_EQ(tracker->size(), 0u);
+    auto d = pb::HiddenMistake::create(first);
+    const std::weak_ptr<tessomar::Object> waiting = d.lock()->hidden().shared_from_this();
+    purge();
+    ASSERT_FALSE(waiting.expired()) << "waiting for the next escape";
+    tracker->destroy();
+    const auto left = waiting.lock();
+    EXPECT_TRUE(!left || !left->alive()) << "destroyed with the tracker";
 }
 
 struct HitEffects : pbtest::EffectsWorld {};
