@@ -133,7 +133,8 @@ void ArcadeMode::build(const GameOptions& options) {
     tessomar::Sprite::loadSheets(modifiers.sheets);
 
     own(hud_,
-        Hud::create({.player = player_, .mode = "arcade", .hearts = true, .comboTube = true}));
+        Hud::create(
+            {.player = player_, .mode = GameModeId::Arcade, .hearts = true, .comboTube = true}));
     fw.bus.send(StartGame{.mode = GameModeId::Arcade, .restoreSave = options.restoreSave});
 
     const bool oob = modifiers.transitions.oob, warp = modifiers.transitions.warp;
@@ -296,9 +297,8 @@ void ArcadeMode::playLevel() {
 void ArcadeMode::levelStopped(const LevelStopped& event) {
     if (!playerAlive || ending_) return;
     auto scorer = std::dynamic_pointer_cast<ArcadeScorer>(event.scorer);
-    const std::string type(levelTypeName(definition_->type));
     own(stageClear_, StageClear::create({.text = tessomar::translate("stageCleared", levelId),
-                                         .levelType = type,
+                                         .levelType = definition_->type,
                                          .onStageClearEnd = callback<ArcadeMode>(
                                              [scorer](ArcadeMode& m) { m.showResults(scorer); })}));
 }

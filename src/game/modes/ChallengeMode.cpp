@@ -57,7 +57,7 @@ void ChallengeMode::build(const Options& options) {
     own(player_, Player::create({.mode = GameModeId::Challenges}));
     isScoreChallenge = definition_->score;
     own(hud_, Hud::create({.player = player_,
-                           .mode = "challenges",
+                           .mode = GameModeId::Challenges,
                            .hearts = true,
                            .time = !isScoreChallenge,
                            .score = isScoreChallenge,
@@ -110,7 +110,7 @@ void ChallengeMode::playerHurt(const PlayerHurt&) {
 void ChallengeMode::levelStopped(const LevelStopped&) {
     if (!player_ || player_->health <= 0 || stageClear_ || scoreTable_) return;
     own(stageClear_, StageClear::create({.text = tessomar::translate("cleared"),
-                                         .levelType = "arcade",
+                                         .levelType = LevelType::Arcade,
                                          .delay = 1.5,
                                          .onStageClearEnd = callback<ChallengeMode>(
                                              [](ChallengeMode& m) { m.showResults(); })}));

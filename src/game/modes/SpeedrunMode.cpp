@@ -97,7 +97,7 @@ void SpeedrunMode::build() {
     own(fader_, Fader::create({.faded = true}));
     own(player_, Player::create({.mode = GameModeId::Speedrun}));
     own(hud_, Hud::create({.player = player_,
-                           .mode = "speedrun",
+                           .mode = GameModeId::Speedrun,
                            .time = true,
                            .count = true,
                            .speed = true,
@@ -153,7 +153,7 @@ void SpeedrunMode::levelStopped(const LevelStopped&) {
     // The speedrun level stops only when it is won.
     if (stageClear_ || scoreTable_) return;
     own(stageClear_, StageClear::create({.text = tessomar::translate("speedrunCleared"),
-                                         .levelType = "boss",
+                                         .levelType = LevelType::Boss,
                                          .delay = 5,
                                          .onStageClearEnd = callback<SpeedrunMode>(
                                              [](SpeedrunMode& m) { m.showResults(); })}));
