@@ -19,6 +19,7 @@
 // scaled runs and the fox's first frame beside the texel runs. Ours and
 // theirs take turns, three pairs (--pairs=N), and every pair's ratio of frame
 // rates is printed with the machine's load, read-back and present-only apart.
+// --counts=100,1000 compares those counts only.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -308,11 +309,19 @@ void printPairs(const std::map<Setting, std::vector<Pair>>& pairs, Kind kind, bo
 int main(int argc, char** argv) {
     bool filtered = false;
     int pairs = 3;
+    std::vector<long> counts(std::begin(kCounts), std::end(kCounts));
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--pairs=", 0) == 0) {
             pairs = std::max(1, std::atoi(a.c_str() + 8));
+            continue;
+        }
+        if (a.rfind("--counts=", 0) == 0) {
+            counts.clear();
+            std::istringstream list(a.substr(9));
+            for (std::string n; std::getline(list, n, ',');)
+                if (std::atol(n.c_str()) > 0) counts.push_back(std::atol(n.c_str()));
             continue;
         }
         filtered = filtered || a.rfind("--benchmark_filter", 0) == 0;
@@ -343,7 +352,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < pairs; ++round)
         for (Kind kind : {Kind::Scaled, Kind::TexelForTexel})
             for (bool readBack : {true, false})
-                for (long n : kCounts) {
+                for (long n : counts) {
                     const Setting setting{n, readBack, kind};
                     Pair pair;
                     pair.load = pbbench::loadAverage();

@@ -1094,6 +1094,19 @@ void SdlRenderer::drawParticles(const DrawCommand& c) {
     SDL_Texture* pending = nullptr;
     float uScale = 0, vScale = 0;  // base pixels to texture coordinates
     submit(nullptr);               // whatever waits goes first
+    // Rain and the like fall far past the screen's edges: what covers no
+    // pixel centre there is not sent at all.
+    SDL_Rect visible{0, 0, outputWidth_, outputHeight_};
+    if (!clips_.empty() && !SDL_IntersectRect(&visible, &clips_.back(), &visible)) return;
+    const auto reaches = [](const SDL_Vertex(&q)[4], const SDL_Rect& r) {
+        float minX = q[0].position.x, maxX = minX, minY = q[0].position.y, maxY = minY;
+        for (const SDL_Vertex& v : q) {
+            minX = std::min(minX, v.position.x), maxX = std::max(maxX, v.position.x);
+            minY = std::min(minY, v.position.y), maxY = std::max(maxY, v.position.y);
+        }
+        return maxX > static_cast<float>(r.x) && minX < static_cast<float>(r.x + r.w) &&
+               maxY > static_cast<float>(r.y) && minY < static_cast<float>(r.y + r.h);
+    };
     for (const Particle& p : batch.particles()) {
         if (p.type != type) {
             type = p.type;
@@ -1119,17 +1132,18 @@ void SdlRenderer::drawParticles(const DrawCommand& c) {
         const double hw = f.width * 0.5 * p.scale, hh = f.height * 0.5 * p.scale;
         const Point ax{cs * hw, sn * hw}, ay{-sn * hh, cs * hh};
         const SDL_Color colour = toColour(tint, c.alpha * p.alpha);
+        // A clear particle leaves every pixel as it was.
+        if (colour.a == 0) continue;
         const auto corner = [&](double kx, double ky, float u, float v) {
             const Point px =
                 toPixels.apply({p.x + kx * ax.x + ky * ay.x, p.y + kx * ax.y + ky * ay.y});
-            mesh_.vertices.push_back(
-                SDL_Vertex{{static_cast<float>(px.x), static_cast<float>(px.y)}, colour, {u, v}});
+            return SDL_Vertex{{static_cast<float>(px.x), static_cast<float>(px.y)}, colour, {u, v}};
         };
+        const SDL_Vertex quad[4] = {corner(-1, -1, u0, v0), corner(1, -1, u1, v0),
+                                    corner(1, 1, u1, v1), corner(-1, 1, u0, v1)};
+        if (!reaches(quad, visible)) continue;
         const int base = static_cast<int>(mesh_.vertices.size());
-        corner(-1, -1, u0, v0);
-        corner(1, -1, u1, v0);
-        corner(1, 1, u1, v1);
-        corner(-1, 1, u0, v1);
+        mesh_.vertices.insert(mesh_.vertices.end(), std::begin(quad), std::end(quad));
         mesh_.indices.insert(mesh_.indices.end(),
                              {base, base + 1, base + 2, base, base + 2, base + 3});
     }

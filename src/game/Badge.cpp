@@ -36,10 +36,11 @@ std::shared_ptr<Badge> Badge::create(const Options& o) {
          .animation = look,
          .display = {.group = o.group, .position = o.position, .visible = o.draggable}}));
     if (o.isNew)
-        self->newIcon_ = self->own(tessomar::Sprite::create(
-            {.spriteSet = "icon",
-             .animation = "new",
-             .display = {.group = o.group, .position = o.position + kNewOffset}}));
+        self->own(self->newIcon_,
+                  tessomar::Sprite::create(
+                      {.spriteSet = "icon",
+                       .animation = "new",
+                       .display = {.group = o.group, .position = o.position + kNewOffset}}));
     // The slot lies under the badge: its listener gets the touches on the badge too.
     self->slot_->addEventListener(
         "touch",
@@ -69,8 +70,7 @@ void Badge::unequip() {
 
 void Badge::removeNew() {
     isNew = false;
-    if (newIcon_) newIcon_->destroy();
-    newIcon_.reset();
+    newIcon_.clear();
 }
 
 bool Badge::touch(const tessomar::DisplayEvent& e) {
@@ -84,11 +84,12 @@ bool Badge::touch(const tessomar::DisplayEvent& e) {
             slot_->setFocus(e.id);
             start_ = finger;
             dragging_ = false;
-            copy_ = tessomar::Sprite::create({.spriteSet = "badge",
-                                              .animation = id,
-                                              .display = {.group = &app().groups[Layer::Hud],
-                                                          .position = image_->getWorldCoordinates(),
-                                                          .visible = false}});
+            own(copy_,
+                tessomar::Sprite::create({.spriteSet = "badge",
+                                          .animation = id,
+                                          .display = {.group = &app().groups[Layer::Hud],
+                                                      .position = image_->getWorldCoordinates(),
+                                                      .visible = false}}));
             return true;
         }
         case platform::TouchPhase::Moved:
@@ -115,8 +116,7 @@ bool Badge::touch(const tessomar::DisplayEvent& e) {
 }
 
 void Badge::dropCopy() {
-    if (copy_ && copy_->alive()) copy_->destroy();
-    copy_.reset();
+    copy_.clear();
     dragging_ = false;
     // The drop may equip it, which hides it again.
     image_->show();
@@ -124,8 +124,6 @@ void Badge::dropCopy() {
 
 void Badge::onDestroy() {
     if (touchId_) slot_->releaseFocus(touchId_);
-    if (copy_ && copy_->alive()) copy_->destroy();
-    copy_.reset();
     Object::onDestroy();
 }
 

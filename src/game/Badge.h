@@ -62,6 +62,7 @@ public:
     tessomar::vec2 position;
 
 protected:
+    // Not a release: a finger that holds the slot lets go of it first.
     void onDestroy() override;
 
 private:
@@ -70,7 +71,8 @@ private:
 
     std::function<void(Badge&)> onBadgeSelect_;
     std::function<void(Badge&, const tessomar::vec2&)> onBadgeDrop_;
-    std::shared_ptr<tessomar::Sprite> slot_, shadow_, image_, newIcon_, copy_;
+    std::shared_ptr<tessomar::Sprite> slot_, shadow_, image_;
+    tessomar::Slot<tessomar::Sprite> newIcon_, copy_;
     std::uint64_t touchId_ = 0;
     tessomar::vec2 start_;
     bool dragging_ = false;

@@ -1,5 +1,6 @@
 #include "game/BadgeModifiers.h"
 
+#include <array>
 #include <functional>
 #include <map>
 
@@ -12,7 +13,22 @@
 #include "config/SaveData.h"
 #include "config/Sounds.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Names.h"
 #include "tessomar/Context.h"
+
+namespace pb {
+namespace {
+// The fields of a kind record that have a member of their own; the names are
+// the animal options' keys.
+enum class KindField { Ratio, Hp, Speed, FartPower };
+}  // namespace
+}  // namespace pb
+
+template <>
+struct platform::EnumNames<pb::KindField> {
+    static constexpr std::string_view what = "kind field";
+    static constexpr std::array<std::string_view, 4> names = {"ratio", "hp", "speed", "fartPower"};
+};
 
 namespace pb {
 
@@ -25,10 +41,18 @@ const std::vector<std::string> kSpeedKinds = {
 
 // The typed fields of a kind record; every other field is an option default.
 std::optional<double>* typedField(KindModifier& k, const std::string& field) {
-    if (field == "ratio") return &k.ratio;
-    if (field == "hp") return &k.hp;
-    if (field == "speed") return &k.speed;
-    if (field == "fartPower") return &k.fartPower;
+    const auto typed = platform::fromName<KindField>(field);
+    if (!typed) return nullptr;
+    switch (*typed) {
+        case KindField::Ratio:
+            return &k.ratio;
+        case KindField::Hp:
+            return &k.hp;
+        case KindField::Speed:
+            return &k.speed;
+        case KindField::FartPower:
+            return &k.fartPower;
+    }
     return nullptr;
 }
 

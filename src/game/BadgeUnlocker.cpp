@@ -138,7 +138,7 @@ void BadgeUnlocker::animalDead(const AnimalDead& e) {
         addProgress(type);
         if (mode_ == GameModeId::Arcade)
             for (const auto* key : kRunCounters) addProgress(key);
-        if ((type == "fox" || type == "wolf") && !unlocked("auto_hammer"))
+        if (e.animal && e.animal->hammerKind() && !unlocked("auto_hammer"))
             foxes_.push_back(clocks_.appSeconds());
     } else if (inCredits_) {
         addProgress("credits");
@@ -204,8 +204,12 @@ void BadgeUnlocker::arcadeStats(const ArcadeStats& e) {
                    : 0.0;
     };
     if (number("score") >= targetOf("arcade_score", 999999)) unlockBadge("arcade_score");
-    if (e.stats.is_object() && e.stats.value("difficulty", nlohmann::json()) == "hard" &&
-        number("kills") >= targetOf("arcade_leech", 1000))
+    const auto difficulty = [&]() -> std::optional<Difficulty> {
+        if (!e.stats.is_object() || !e.stats.contains("difficulty")) return std::nullopt;
+        const auto& d = e.stats["difficulty"];
+        return d.is_string() ? difficultyFromName(d.get_ref<const std::string&>()) : std::nullopt;
+    };
+    if (difficulty() == Difficulty::Hard && number("kills") >= targetOf("arcade_leech", 1000))
         unlockBadge("arcade_leech");
 }
 
@@ -266,13 +270,12 @@ void BadgeUnlocker::showNext() {
     // announcement cut short by a purge starts over at the next save.
     const auto key = queue_.at(shown_++);
     app().gameNetwork().unlockAchievement(key);
-    window_ = BadgeUnlockedWindow::create(
-        {.id = key, .onWindowOut = callback(&BadgeUnlocker::windowOut)});
+    own(window_, BadgeUnlockedWindow::create(
+                     {.id = key, .onWindowOut = callback(&BadgeUnlocker::windowOut)}));
 }
 
 void BadgeUnlocker::windowOut() {
-    if (window_ && window_->alive()) window_->destroy();
-    window_.reset();
+    window_.clear();
     if (shown_ < queue_.size()) {
         showNext();
         return;
@@ -295,8 +298,7 @@ void BadgeUnlocker::announced() {
 
 void BadgeUnlocker::purge() {
     if (!window_) return;
-    if (window_->alive()) window_->destroy();
-    window_.reset();
+    window_.clear();
     if (sheetLoaded_) {
         tessomar::Sprite::unloadSheet("badges");
         sheetLoaded_ = false;
@@ -345,8 +347,6 @@ void BadgeUnlocker::restoreSave() {
 }
 
 void BadgeUnlocker::onDestroy() {
-    if (window_ && window_->alive()) window_->destroy();
-    window_.reset();
     callback_ = nullptr;
     Object::onDestroy();
 }

@@ -103,7 +103,8 @@ private:
     bool noEscape_ = true;
     bool noPorcupines_ = true;
     bool sheetLoaded_ = false;
-    std::shared_ptr<BadgeUnlockedWindow> window_;
+    tessomar::Slot<BadgeUnlockedWindow> window_;
+    // The sender's, kept until the announcement ends; dropped at destroy with what it holds.
     std::function<void()> callback_;
     Clocks clocks_;
 };

@@ -64,17 +64,17 @@ void Environment::super(const Options& options) {
     }
 
     if (skippable) {
-        skipButton =
+        skipButton = own(
             SmallButton::create({.position = {295, 180},
                                  .group = &app().groups[Layer::Hud],
                                  .animation = "skip",
                                  .visible = false,
                                  .shake = true,
-                                 .actionPerformed = callback(&Environment::skipButtonPressed)});
-        touches_ = tessomar::ctx().platform.input().addRuntimeListener(
+                                 .actionPerformed = callback(&Environment::skipButtonPressed)}));
+        own(tessomar::ctx().platform.input().addRuntimeListener(
             "touch", callback<Environment>([](Environment& stage, platform::DisplayEvent& e) {
                 return stage.touch(e);
-            }));
+            })));
     }
 }
 
@@ -187,7 +187,6 @@ std::optional<int> Environment::flyingCapacity() const {
 }
 
 void Environment::zoomOnCavern(std::function<void()> onZoomEnd) {
-    if (zoom_) zoom_->cancel();
     tnt::TransitionParams params;
     params.time = 3500;
     params.transition = platform::easing::inOutQuad;
@@ -196,7 +195,8 @@ void Environment::zoomOnCavern(std::function<void()> onZoomEnd) {
                        const platform::TweenTarget&, const tnt::TransitionInfo&) {
         if (self.lock() && onZoomEnd) onZoomEnd();
     };
-    zoom_ = tnt::newTransition(*layer_, std::move(params));
+    // A zoom under way stops before the next starts from where it left the layer.
+    own(zoom_, [&] { return tnt::newTransition(*layer_, std::move(params)); });
 }
 
 bool Environment::back() {
@@ -261,11 +261,6 @@ void Environment::onDestroy() {
     auto& fw = tessomar::ctx();
     fw.platform.particles().clear();
     fw.bus.send(tessomar::PurgeRogueElements{});
-    touches_.reset();
-    if (skipButton && skipButton->alive()) skipButton->destroy();
-    skipButton.reset();
-    if (zoom_) zoom_->cancel();  // the layer keeps its transform until the next stage
-    zoom_.reset();
     for (const auto& image : images)
         if (image->alive()) image->destroy();
     for (const auto& item : items)

@@ -100,6 +100,8 @@ public:
     virtual void enterFrame(const Frame& frame);
 
 protected:
+    // Not a release: the stage's particles and rogue elements go first, and what
+    // the layout built goes before the layout's sheet is unloaded.
     void onDestroy() override;
     platform::Group& layer() const { return *layer_; }
 
@@ -113,8 +115,8 @@ private:
     platform::Group* layer_ = nullptr;
     const StageItems* itemTable_ = nullptr;
     bool skipButtonShown_ = false;
-    platform::InputHandle touches_;
-    std::shared_ptr<tnt::TntTransition> zoom_;
+    // Cancelled with the stage: the layer keeps its transform until the next stage.
+    tessomar::Slot<tnt::TntTransition> zoom_;
 };
 
 template <class T>

@@ -413,10 +413,6 @@ void Gesture::cancel() {
 
 void Gesture::onDestroy() {
     if (auto parent = parent_.lock()) parent->removeGesture(eventId_, this);
-    tapItems_.clear();
-    swipeItems_.clear();
-    potentialMistakes_.clear();
-    listeners_.clear();
     Object::onDestroy();
 }
 

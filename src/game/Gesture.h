@@ -128,6 +128,7 @@ public:
     int swipeSentCount() const { return swipeSentCount_; }
 
 protected:
+    // Not a release: the detector forgets it (it owns no gesture).
     void onDestroy() override;
 
 private:

@@ -45,6 +45,7 @@ public:
     std::shared_ptr<Gesture> gesture(std::uint64_t touchId) const;
 
 protected:
+    // Not a release: each open gesture is cancelled first, so its listeners hear it end.
     void onDestroy() override;
 
 private:

@@ -22,6 +22,8 @@ public:
     bool paused() const { return paused_; }
 
 protected:
+    // Not a release by `own`: the map is the record of what it owns, and an
+    // element leaves it (and is freed) as it ends; at destroy the rest go, in id order.
     void onDestroy() override;
 
 private:

@@ -32,11 +32,6 @@ void startEmitter(const std::shared_ptr<tessomar::ParticleEmitter>& emitter) {
     if (emitter && emitter->alive()) emitter->start();
 }
 
-void destroyEmitter(std::shared_ptr<tessomar::ParticleEmitter>& emitter) {
-    if (emitter && emitter->alive()) emitter->destroy();
-    emitter.reset();
-}
-
 }  // namespace
 
 std::shared_ptr<SpawnPoint> SpawnPoint::create(const Options& options) {
@@ -49,10 +44,10 @@ void SpawnPoint::build(const Options& options) {
     index = options.index;
     definition = options.record;
     platform::Group& layer = options.layer ? *options.layer : app().groups[Layer::Level];
-    group = platform::Group::create();
+    group = own(platform::Group::create());
     if (const auto& c = definition.container) {
         // The animal keeps stage coordinates and is clipped to the rectangle.
-        container = platform::Container::create(c->width, c->height);
+        container = own(platform::Container::create(c->width, c->height));
         container->anchorX = container->anchorY = 0;
         container->x = c->position.x;
         container->y = c->position.y;
@@ -61,7 +56,7 @@ void SpawnPoint::build(const Options& options) {
         group->y = -c->position.y;
         container->insert(group);
         safetyRectangle =
-            platform::RectShape::create(platform::kContentWidth, platform::kContentHeight);
+            own(platform::RectShape::create(platform::kContentWidth, platform::kContentHeight));
         safetyRectangle->anchorX = safetyRectangle->anchorY = 0;
         safetyRectangle->fill.colour =
             c->debug ? platform::Rgba{0, 1, 0, 128.0f / 255} : platform::Rgba{0, 0, 0, 1.0f / 255};
@@ -72,6 +67,8 @@ void SpawnPoint::build(const Options& options) {
     showEmitter = makeEmitter("showEmitter", definition.showEmitter, group.get());
     hideEmitter = makeEmitter("hideEmitter", definition.hideEmitter, group.get());
     killEmitter = makeEmitter("killEmitter", definition.killEmitter, group.get());
+    for (const auto* emitter : {&showEmitter, &hideEmitter, &killEmitter})
+        if (*emitter) own(*emitter);
 }
 
 void SpawnPoint::reserve(std::shared_ptr<AnimalInterface> newcomer) {
@@ -125,15 +122,6 @@ void SpawnPoint::enterFrame(const Frame& frame) {
 
 void SpawnPoint::onDestroy() {
     destroyAnimal();
-    destroyEmitter(showEmitter);
-    destroyEmitter(hideEmitter);
-    destroyEmitter(killEmitter);
-    if (safetyRectangle) safetyRectangle->removeSelf();
-    if (container) container->removeSelf();
-    if (group) group->removeSelf();
-    safetyRectangle.reset();
-    container.reset();
-    group.reset();
     Object::onDestroy();
 }
 

@@ -70,6 +70,8 @@ public:
     void enterFrame(const Frame& frame);
 
 protected:
+    // Not a release: the animal it holds goes first, freeing the point as it goes
+    // (it came from the spawner, and changes with every show).
     void onDestroy() override;
 
 private:

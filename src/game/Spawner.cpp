@@ -289,7 +289,7 @@ void Spawner::addAnimal(std::shared_ptr<AnimalInterface> animal, const Entry& en
     }
     waiting.animal = animal;
     const bool again = waitingAnimals.count(id) > 0;
-    waitingAnimals[id] = std::move(waiting);
+    waitingNodes_.at(waitingAnimals, id) = std::move(waiting);
     if (again) {
         tessomar::ctx().utils.softError(
             "[Spawner] Warning: Trying to add an animal that's already in the waiting list " +
@@ -307,7 +307,7 @@ void Spawner::flush() {
     waitingAnimals.clear();
     waitingAnimalCount = 0;
     for (auto& [id, w] : waiting) {
-        deadAnimals[id] = w.animal;
+        deadNodes_.at(deadAnimals, id) = w.animal;
         ++deadAnimalCount;
         --animalTypes[w.animal->type];
     }
@@ -372,12 +372,12 @@ bool Spawner::showFlyer(Waiting& entry, double speed) {
         position.y = start->y.low + (start->y.high - start->y.low) * platform.random();
     }
     const auto id = animal.id();
-    waitingAnimals.erase(id);
+    waitingNodes_.erase(waitingAnimals, id);
     --waitingAnimalCount;
     ++animalCount;
     if (animal.hittable()) ++hittableAnimalCount;
-    shown_[id] = {animal.type, animal.hittable(), true};
-    birds[id] = entry.animal;
+    shownNodes_.at(shown_, id) = {animal.type, animal.hittable(), true};
+    birdNodes_.at(birds, id) = entry.animal;
     ++birdCount;
     log("Show ", Tag{animal}, Counts{});
     animal.show({.position = position, .speed = speed});
@@ -401,11 +401,11 @@ bool Spawner::showOnGround(Waiting& entry, double speed) {
     }
     if (!point) return false;
     const auto id = animal.id();
-    waitingAnimals.erase(id);
+    waitingNodes_.erase(waitingAnimals, id);
     --waitingAnimalCount;
     ++animalCount;
     if (animal.hittable()) ++hittableAnimalCount;
-    shown_[id] = {animal.type, animal.hittable(), false};
+    shownNodes_.at(shown_, id) = {animal.type, animal.hittable(), false};
     log("Show ", Tag{animal}, Counts{});
     // The longest idle time follows the level's speed, not the modifier's.
     animal.show({.spawnPoint = point,
@@ -419,7 +419,7 @@ bool Spawner::showOnGround(Waiting& entry, double speed) {
 void Spawner::countGone(const AnimalInterface& animal, const Shown& shown) {
     --animalCount;
     if (shown.hittable) --hittableAnimalCount;
-    if (shown.flying && birds.erase(animal.id())) --birdCount;
+    if (shown.flying && birdNodes_.erase(birds, animal.id())) --birdCount;
     --animalTypes[shown.type];
 }
 
@@ -437,7 +437,7 @@ void Spawner::bossHidden(const BossHidden& event) {
     if (const auto it = shown_.find(id); it != shown_.end()) {
         --animalCount;
         if (it->second.hittable) --hittableAnimalCount;
-        shown_.erase(it);
+        shownNodes_.erase(shown_, it);
         retreatedBosses_.insert(id);
     }
     log("Hidden boss ", Tag{*event.animal});
@@ -449,15 +449,18 @@ void Spawner::animalDead(const AnimalDead& event) {
     const auto id = animal.id();
     if (const auto it = shown_.find(id); it != shown_.end()) {
         countGone(animal, it->second);
-        shown_.erase(it);
+        shownNodes_.erase(shown_, it);
     } else if (const auto w = waitingAnimals.find(id); w != waitingAnimals.end()) {
-        waitingAnimals.erase(w);
+        waitingNodes_.erase(waitingAnimals, w);
         --waitingAnimalCount;
         --animalTypes[animal.type];
     } else if (retreatedBosses_.erase(id)) {
         --animalTypes[animal.type];
     }
-    if (deadAnimals.emplace(id, event.animal).second) ++deadAnimalCount;
+    if (!deadAnimals.count(id)) {
+        deadNodes_.at(deadAnimals, id) = event.animal;
+        ++deadAnimalCount;
+    }
     log("Dead ", Tag{animal}, Counts{.withDead = true});
 }
 
@@ -466,17 +469,17 @@ void Spawner::animalDestroyed(const AnimalDestroyed& event) {
     const auto& animal = *event.animal;
     const auto id = animal.id();
     bool known = true;
-    if (deadAnimals.erase(id)) {
+    if (deadNodes_.erase(deadAnimals, id)) {
         --deadAnimalCount;
     } else if (const auto w = waitingAnimals.find(id); w != waitingAnimals.end()) {
         // Destroyed by someone else while it waited: no dangling entry.
-        waitingAnimals.erase(w);
+        waitingNodes_.erase(waitingAnimals, w);
         --waitingAnimalCount;
         --animalTypes[animal.type];
     } else if (const auto s = shown_.find(id); s != shown_.end()) {
         // Taken off the stage while shown (a flush, a stage torn down).
         countGone(animal, s->second);
-        shown_.erase(s);
+        shownNodes_.erase(shown_, s);
     } else if (retreatedBosses_.erase(id)) {
         --animalTypes[animal.type];
     } else {

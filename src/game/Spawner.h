@@ -168,6 +168,35 @@ private:
     bool showOnGround(Waiting& entry, double speed);
     void countGone(const AnimalInterface& animal, const Shown& shown);
 
+    // The nodes of a map's erased entries, kept for its next ones: animals come
+    // and go all play long, and their bookkeeping need not allocate.
+    template <class Map>
+    class KeptNodes {
+    public:
+        typename Map::mapped_type& at(Map& map, std::uint64_t id) {
+            if (const auto it = map.find(id); it != map.end()) return it->second;
+            if (spare_.empty()) return map[id];
+            auto node = std::move(spare_.back());
+            spare_.pop_back();
+            node.key() = id;
+            return map.insert(std::move(node)).position->second;
+        }
+        void erase(Map& map, typename Map::iterator it) {
+            auto node = map.extract(it);
+            node.mapped() = {};  // lets go of the animal
+            spare_.push_back(std::move(node));
+        }
+        bool erase(Map& map, std::uint64_t id) {
+            const auto it = map.find(id);
+            if (it == map.end()) return false;
+            erase(map, it);
+            return true;
+        }
+
+    private:
+        std::vector<typename Map::node_type> spare_;
+    };
+
     const AnimalKinds* kinds_ = nullptr;
     std::optional<RunModifiers> modifiers_;
     // Preset -> attributes of a record entry; outlives later definitions.
@@ -178,6 +207,10 @@ private:
     std::unique_ptr<PresetOptions> presetOptions_;
     mutable std::string line_;  // the console line being put together, reused
     std::map<std::uint64_t, Shown> shown_;
+    KeptNodes<decltype(waitingAnimals)> waitingNodes_;
+    KeptNodes<decltype(shown_)> shownNodes_;
+    KeptNodes<decltype(birds)> birdNodes_;
+    KeptNodes<decltype(deadAnimals)> deadNodes_;
     // Bosses that retreated and are still counted in animalTypes.
     std::set<std::uint64_t> retreatedBosses_;
     std::vector<std::uint64_t> releaseOrder_;  // reused each frame

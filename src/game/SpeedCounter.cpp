@@ -10,21 +10,22 @@ namespace pb {
 std::shared_ptr<SpeedCounter> SpeedCounter::create(const Options& o) {
     auto self = make<SpeedCounter>();
     self->finalPosition = o.position;
-    self->group_ = platform::Group::create();
+    self->group_ = self->own(platform::Group::create());
     (o.group ? *o.group : app().groups[pb::Layer::Hud]).insert(self->group_);
     const auto at = o.hidden ? o.position + tessomar::vec2{0, kDrop} : o.position;
     self->group_->x = at.x;
     self->group_->y = at.y;
     auto* g = self->group_.get();
-    self->counter = tessomar::Sprite::create({.spriteSet = "counter",
-                                              .animation = "background",
-                                              .display = {.group = g, .anchor = "bc"}});
-    self->arrow = tessomar::Sprite::create({.spriteSet = "counter",
+    self->counter = self->own(tessomar::Sprite::create({.spriteSet = "counter",
+                                                        .animation = "background",
+                                                        .display = {.group = g, .anchor = "bc"}}));
+    self->arrow =
+        self->own(tessomar::Sprite::create({.spriteSet = "counter",
                                             .animation = "arrow",
                                             .display = {.group = g,
                                                         .anchor = tessomar::vec2{0.4375, 0.87},
                                                         .position = {0, -9},
-                                                        .rotation = -90}});
+                                                        .rotation = -90}}));
     auto& bus = tessomar::ctx().bus;
     self->own(bus.on<SetCounterSpeedVisible>(self->callback<SpeedCounter>(
         [](SpeedCounter& s, const SetCounterSpeedVisible& e) { s.slide(e.visible); })));
@@ -48,21 +49,13 @@ void SpeedCounter::setVisible(bool visible) {
 }
 
 void SpeedCounter::slide(bool visible) {
-    if (slide_) slide_->cancel();
     const auto to = visible ? finalPosition : finalPosition + tessomar::vec2{0, kDrop};
-    slide_ = tnt::newTransition(*group_, {.time = 500,
-                                          .properties = {{"x", to.x}, {"y", to.y}},
-                                          .transition = platform::easing::outQuad});
-}
-
-void SpeedCounter::onDestroy() {
-    // A slide under way must not outlive the gauge.
-    if (slide_) slide_->cancel();
-    slide_.reset();
-    for (auto* s : {&arrow, &counter})
-        if (*s && (*s)->alive()) (*s)->destroy();
-    group_->removeSelf();
-    Object::onDestroy();
+    // The slide under way stops before the next starts from where it left the dial.
+    own(slide_, [&] {
+        return tnt::newTransition(*group_, {.time = 500,
+                                            .properties = {{"x", to.x}, {"y", to.y}},
+                                            .transition = platform::easing::outQuad});
+    });
 }
 
 }  // namespace pb

@@ -43,12 +43,9 @@ public:
     std::shared_ptr<tessomar::Sprite> counter, arrow;
     platform::Group& group() { return *group_; }
 
-protected:
-    void onDestroy() override;
-
 private:
     std::shared_ptr<platform::Group> group_;
-    std::shared_ptr<tnt::TntTransition> slide_;
+    tessomar::Slot<tnt::TntTransition> slide_;
 };
 
 }  // namespace pb

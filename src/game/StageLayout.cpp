@@ -84,15 +84,17 @@ namespace {
 ContentType contentType(const Node& node) {
     if (!node.present()) node.failWith("missing (expected the entry's type)");
     const auto& j = node.json();
-    if (j.is_string()) {
-        const auto& t = j.get_ref<const std::string&>();
-        if (t == "image") return ContentType::Image;
-        if (t == "spawnPoint") return ContentType::SpawnPoint;
-        if (t == "item") return ContentType::Item;
-        if (t == "group") return ContentType::Group;
-        if (t == "dovu") return ContentType::Avatar;
+    if (j.is_string())
+        if (const auto type = platform::fromName<ContentType>(j.get_ref<const std::string&>()))
+            return *type;
+    // The names of the table: "image", "spawnPoint", ... or "dovu".
+    const auto& names = platform::EnumNames<ContentType>::names;
+    std::string expected;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) expected += i + 1 == names.size() ? " or " : ", ";
+        expected += "\"" + std::string(names[i]) + "\"";
     }
-    node.fail("\"image\", \"spawnPoint\", \"item\", \"group\" or \"dovu\"");
+    node.fail(expected);
 }
 
 ContentEntry readEntry(const Node& node) {

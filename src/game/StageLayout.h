@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/DataFile.h"
+#include "platform/Names.h"
 #include "tessomar/Colour.h"
 #include "tessomar/ParticleEmitter.h"
 
@@ -90,7 +92,18 @@ struct ItemRecord {
     nlohmann::json parameters = nlohmann::json::object();
 };
 
+// An entry's "type"; the avatar's entry is "dovu".
 enum class ContentType { Image, SpawnPoint, Item, Group, Avatar };
+}  // namespace pb
+
+template <>
+struct platform::EnumNames<pb::ContentType> {
+    static constexpr std::string_view what = "content type";
+    static constexpr std::array<std::string_view, 5> names = {"image", "spawnPoint", "item",
+                                                              "group", "dovu"};
+};
+
+namespace pb {
 
 // One entry of `content`, in drawing order. Only the member of its type is set.
 struct ContentEntry {

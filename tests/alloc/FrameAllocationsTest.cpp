@@ -15,6 +15,7 @@
 
 #include "config/Particles.h"
 #include "game/Spawner.h"
+#include "game/animals/AnimalEvents.h"
 #include "game/animals/AnimalInterface.h"
 #include "game/animals/AnimalKinds.h"
 #include "game/animals/AnimalOptions.h"
@@ -285,6 +286,58 @@ TEST(FrameAllocations, ConsoleLinesOfSpawnsAndEscapesAllocateNothing) {
                   " [Spawner] Dead fox #9, #animals=2, #hittables=1, #birds=0, #dead=1",
                   " [Game] Pause game event true"}));
     logger->destroy();
+}
+
+// A flyer's whole passage through the spawner: drawn from its preset, waiting,
+// shown, escaped, counted dead and destroyed, with a console line at each
+// step. Once warm, the spawner's part allocates nothing (the kinds hand back
+// one animal made beforehand), and its lines read as they always did.
+TEST(FrameAllocations, AFlyersPassageThroughTheSpawnerAllocatesNothingOnceWarm) {
+    pbtest::TestRuntime rt;
+    auto& bus = rt.fw().bus;
+    Sink sink;
+    std::ostream quiet(&sink);
+    rt.platform().console().setStream(&quiet);
+    std::string lines;
+    lines.reserve(1 << 16);
+    rt.platform().console().setCapture([&lines](platform::Console::Args args) {
+        for (const auto& a : args) lines += a;
+        lines += '\n';
+    });
+    const auto animal = tessomar::Object::make<pbtest::StandInAnimal>("bird");
+    animal->flying = true;
+    pb::AnimalKinds kinds;
+    kinds.add("bird", [&](const pb::AnimalOptions&) { return animal; });
+    auto spawner = pb::Spawner::create(
+        {.animalsDefinition = pb::AnimalsDefinition::fromJson({{"bird", 1}}, "test"),
+         .kinds = &kinds});
+    pb::Spawner::AnimalRequest request;
+    request.autoAdd = true;
+    const auto passage = [&] {
+        spawner->createRandomAnimal(request);
+        spawner->enterFrame({.dt = 1.0 / 60});
+        bus.send(pb::AnimalHidden{.animal = animal});
+        bus.send(pb::AnimalDestroyed{.animal = animal});
+    };
+    for (int i = 0; i < 20; ++i) passage();
+    ASSERT_EQ(spawner->birdCount, 0);
+
+    lines.clear();
+    tAllocations = 0;
+    tCounting = true;
+    for (int i = 0; i < 100; ++i) passage();
+    tCounting = false;
+    EXPECT_EQ(tAllocations, 0u) << "heap allocations in 100 passages";
+
+    lines.clear();
+    passage();
+    const auto tag = "bird #" + std::to_string(animal->id());
+    EXPECT_EQ(lines, "[Spawner] Show " + tag + ", #animals=1, #hittables=1, #birds=1\n" +
+                         "[Spawner] Hidden " + tag + "\n" + "[Spawner] Dead " + tag +
+                         ", #animals=0, #hittables=0, #birds=0, #dead=1\n" +
+                         "[Spawner] Destroyed " + tag + ", #dead=0\n");
+    rt.platform().console().setCapture(nullptr);
+    spawner->destroy();
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "config/Particles.h"
+#include "platform/Backend.h"
 #include "platform/Particles.h"
 #include "platform/Platform.h"
 #include "platform/Renderer.h"
@@ -392,6 +396,59 @@ TEST_F(ParticlesTest, EachEmitterIsDrawnAsOneBatchAtItsPlaceInTheTree) {
     ASSERT_EQ(rec.records().size(), 4u);
     EXPECT_EQ(rec.records()[1].type, T::PushMask);
     EXPECT_EQ(rec.records()[2].type, T::PopMask);
+}
+
+// Particles reaching past the screen's or a clip's edge are drawn for the
+// part that lies inside; what lies wholly outside is not sent at all.
+TEST_F(ParticlesTest, AParticleAcrossTheScreensOrAClipsEdgeShowsItsPartInside) {
+    define("square", still());
+    auto clip = platform::Container::create(60, 60);
+    clip->x = 100;
+    clip->y = 100;
+    p.stage().insert(clip);
+    struct Case {
+        const char* what;
+        double x, y;
+        platform::Group* group;
+        int pixelX, pixelY;  // a pixel that shows the particle (white) in the window
+    };
+    // The stage is 960 x 600 pixels, 3 to a unit; the squares are 8 units.
+    const Case cases[] = {
+        {"across the left edge", -2, 100, nullptr, 2, 300},
+        {"across the right edge", 322, 60, nullptr, 957, 180},
+        {"across the top edge", 160, -2, nullptr, 480, 2},
+        {"across the bottom edge", 200, 202, nullptr, 600, 597},
+        {"across the clip's edge", 32, 0, clip.get(), 385, 300},
+    };
+    std::vector<platform::EmitterHandle> emitters;
+    for (const auto& c : cases) {
+        auto e = fx.createEmitter({.name = "edge", .x = c.x, .y = c.y, .group = c.group});
+        e.attach({.type = "square", .rate = 1});
+        e.start(true);
+        emitters.push_back(e);
+    }
+    // Wholly outside: beyond the screen, and beyond the clip inside the screen.
+    for (const auto& [x, y, group] : {std::tuple{-20.0, 100.0, (platform::Group*)nullptr},
+                                      std::tuple{60.0, 0.0, (platform::Group*)clip.get()}}) {
+        auto e = fx.createEmitter({.name = "out", .x = x, .y = y, .group = group});
+        e.attach({.type = "square", .rate = 1});
+        e.start(true);
+        emitters.push_back(e);
+    }
+    run(50);
+    std::string error;
+    const auto frame = p.backend().windowFrame(p.stage(), false, error);
+    ASSERT_TRUE(frame) << error;
+    for (const auto& c : cases) {
+        const auto px = frame->at(c.pixelX, c.pixelY);
+        EXPECT_TRUE(px.r == 255 && px.g == 255 && px.b == 255)
+            << c.what << ": " << px.r << " " << px.g << " " << px.b;
+    }
+    // The clip's edge cuts the square across it; nothing of the one beyond shows.
+    for (const auto& [x, y] : {std::pair{395, 300}, std::pair{480, 300}}) {
+        const auto px = frame->at(x, y);
+        EXPECT_EQ(px.r + px.g + px.b, 0) << "at " << x << ", " << y;
+    }
 }
 
 TEST_F(ParticlesTest, FieldsActOnTheTypesOfTheirEffectIdOnly) {

@@ -65,6 +65,9 @@ public:
     // Counted among the animals the player must deal with: anything that
     // cannot escape, and those that can but may also die.
     bool hittable() const { return !canEscape || canDie; }
+    // A kind whose taps strike with the hammer (the fox, and the wolf after
+    // it): its kills count towards the hammer badge.
+    virtual bool hammerKind() const { return false; }
 
     // --- what others call ---------------------------------------------------
     virtual void show(const AnimalShowOptions& options) = 0;

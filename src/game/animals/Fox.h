@@ -20,6 +20,8 @@ public:
 
     static std::shared_ptr<Fox> create(const AnimalOptions& options);
 
+    bool hammerKind() const override { return true; }
+
     using AnimalInterface::hit;
     void hit(Gesture& gesture) override;
     void hit() override { strike(nullptr); }

@@ -322,19 +322,17 @@ void ArcadeScoreTable::save() {
     auto& utils = tessomar::ctx().utils;
     utils.print("[Arcade] Save?");
     if (confirm_ && confirm_->alive()) return;
-    confirm_ = ConfirmWindow::create(
-        {.title = tessomar::translate("save"), .titleSize = 16, .onConfirm = [] {
-             tessomar::ctx().utils.print("[Arcade] Save: <Yes>");
-             tessomar::ctx().bus.send(SaveGame{.currentLevel = false});
-             afterChosenSave(app().data(), [] {
-                 SceneSwitcher::gotoScene(TitleOptions{.showSecondButtons = true});
-             });
-         }});
+    own(confirm_, ConfirmWindow::create(
+                      {.title = tessomar::translate("save"), .titleSize = 16, .onConfirm = [] {
+                           tessomar::ctx().utils.print("[Arcade] Save: <Yes>");
+                           tessomar::ctx().bus.send(SaveGame{.currentLevel = false});
+                           afterChosenSave(app().data(), [] {
+                               SceneSwitcher::gotoScene(TitleOptions{.showSecondButtons = true});
+                           });
+                       }}));
 }
 
 void ArcadeScoreTable::onDestroy() {
-    if (confirm_ && confirm_->alive()) confirm_->destroy();
-    confirm_.reset();
     options_ = {};
     Window::onDestroy();
 }

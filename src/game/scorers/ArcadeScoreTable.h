@@ -74,6 +74,7 @@ protected:
     const tessomar::ActionTable& actions() const override;
     void onFullyVisible() override;
     void onPanelTouch(const tessomar::DisplayEvent& event) override;
+    // Not a release: the caller's callbacks go with the table, whatever they hold.
     void onDestroy() override;
 
 private:
@@ -93,7 +94,7 @@ private:
         totalScoreValue_, levelDifference_, totalDifference_;
     std::shared_ptr<tessomar::Sprite> topContainer_, topHeart_, extraContainer_, extraHeart_;
     std::shared_ptr<SmallButton> ok_, save_;
-    std::shared_ptr<ConfirmWindow> confirm_;
+    tessomar::Slot<ConfirmWindow> confirm_;
 };
 
 }  // namespace pb

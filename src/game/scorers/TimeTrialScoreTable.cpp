@@ -190,10 +190,4 @@ void TimeTrialScoreTable::actionPerformed() {
     hide();
 }
 
-void TimeTrialScoreTable::onDestroy() {
-    player_.reset();
-    newRecord_.reset();
-    Window::onDestroy();
-}
-
 }  // namespace pb

@@ -74,7 +74,6 @@ protected:
     const tessomar::ActionTable& actions() const override;
     void onFullyVisible() override;
     void onPanelTouch(const tessomar::DisplayEvent& event) override;
-    void onDestroy() override;
 
 private:
     Row makeRow(double y, const std::string& label, const std::string& value, int medal,

@@ -27,8 +27,15 @@ namespace {
 
 using pb::BadgeUnlocker;
 
-// Only its type matters to the unlocker.
-using DeadAnimal = pbtest::StandInAnimal;
+// Only its type, and whether it is a hammer kind, matter to the unlocker.
+class DeadAnimal : public pbtest::StandInAnimal {
+public:
+    DeadAnimal(std::string kind, bool hammer) : StandInAnimal(std::move(kind)), hammer_(hammer) {}
+    bool hammerKind() const override { return hammer_; }
+
+private:
+    bool hammer_;
+};
 
 // The local time of a POSIX zone with daylight saving (last Sundays of March
 // and October), with no zone files needed.
@@ -85,9 +92,9 @@ protected:
     void send(const E& e) {
         rt.fw().bus.send(e);
     }
-    void kill(const std::string& type, int n = 1) {
+    void kill(const std::string& type, int n = 1, bool hammer = false) {
         for (int i = 0; i < n; ++i)
-            send(pb::AnimalDead{.animal = std::make_shared<DeadAnimal>(type)});
+            send(pb::AnimalDead{.animal = std::make_shared<DeadAnimal>(type, hammer)});
     }
     void level(const std::function<void()>& during,
                pb::LevelStatus status = pb::LevelStatus::Finish) {
@@ -198,7 +205,7 @@ TEST_F(BadgeUnlockerTest, AutoHammerNeedsEightFoxOrWolfKillsWithinOneSecondOfOne
                 kill("rabbit");
                 for (int i = 0; i < 8; ++i) {
                     appTime = 100 + spread * i / 7;
-                    kill(i % 2 ? "wolf" : "fox");
+                    kill(i % 2 ? "wolf" : "fox", 1, true);
                     kill("rabbit");
                 }
             },
@@ -209,11 +216,11 @@ TEST_F(BadgeUnlockerTest, AutoHammerNeedsEightFoxOrWolfKillsWithinOneSecondOfOne
     // Four in one level and four in the next never combine.
     level([&] {
         appTime = 200;
-        kill("fox", 4);
+        kill("fox", 4, true);
     });
     level([&] {
         appTime = 200.1;
-        kill("fox", 4);
+        kill("fox", 4, true);
     });
     EXPECT_FALSE(isUnlocked("auto_hammer"));
     run(1.0, pb::LevelStatus::Destroy);  // judged only at "finish" or "gameOver"
