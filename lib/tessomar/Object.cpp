@@ -87,7 +87,9 @@ void Object::keepIn(HeldList& list, std::size_t& pruneAt, std::unique_ptr<detail
 }
 
 void Object::forget(const void* slot) {
-    std::erase_if(owned_, [slot](const auto& h) { return h->slot() == slot; });
+    const auto same = [slot](const auto& h) { return h->slot() == slot; };
+    std::erase_if(owned_, same);
+    std::erase_if(first_, same);
 }
 
 platform::Token Object::subscribeFrame(std::function<void(const EnterFrame&)> fn) {

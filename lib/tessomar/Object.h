@@ -216,19 +216,28 @@ public:
     requires detail::Ownable<std::shared_ptr<T>> &&
         std::convertible_to<std::shared_ptr<U>, std::shared_ptr<T>>
     const std::shared_ptr<T>& own(Slot<T>& slot, std::shared_ptr<U> next) {
-        // The old holder goes while still in its slot, as a hand-written
-        // destroy before the assignment would have it.
-        if (slot.p_ && slot.p_ != next) detail::release(slot.p_);
-        slot.p_ = std::move(next);
-        forget(&slot);
-        keep(std::make_unique<HeldSlot<T>>(slot));
-        return slot.p_;
+        return fill<T>(slot, std::move(next), false);
     }
     template <class T, class Make>
     requires std::invocable<Make&>
     const std::shared_ptr<T>& own(Slot<T>& slot, Make&& make) {
         slot.clear();
-        return own(slot, std::shared_ptr<T>(make()));
+        return fill<T>(slot, std::shared_ptr<T>(make()), false);
+    }
+    // The same, but the holder goes before `onDestroy` runs, as with
+    // `ownFirst`: what the teardown's own work (a purge, a last event) must
+    // find gone already.
+    template <class T, class U>
+    requires detail::Ownable<std::shared_ptr<T>> &&
+        std::convertible_to<std::shared_ptr<U>, std::shared_ptr<T>>
+    const std::shared_ptr<T>& ownFirst(Slot<T>& slot, std::shared_ptr<U> next) {
+        return fill<T>(slot, std::move(next), true);
+    }
+    template <class T, class Make>
+    requires std::invocable<Make&>
+    const std::shared_ptr<T>& ownFirst(Slot<T>& slot, Make&& make) {
+        slot.clear();
+        return fill<T>(slot, std::shared_ptr<T>(make()), true);
     }
 
     // Resources still held (those that ended by themselves are let go along the way).
@@ -291,6 +300,18 @@ protected:
 private:
     platform::Token subscribeFrame(std::function<void(const EnterFrame&)> fn);
 
+    template <class T>
+    const std::shared_ptr<T>& fill(Slot<T>& slot, std::shared_ptr<T> next, bool first) {
+        // The old holder goes while still in its slot, as a hand-written
+        // destroy before the assignment would have it.
+        if (slot.p_ && slot.p_ != next) detail::release(slot.p_);
+        slot.p_ = std::move(next);
+        forget(&slot);
+        auto held = std::make_unique<HeldSlot<T>>(slot);
+        first ? keepFirst(std::move(held)) : keep(std::move(held));
+        return slot.p_;
+    }
+
     template <class D>
     struct HeldOf final : detail::Held {
         D r;
@@ -314,7 +335,8 @@ private:
     void keepFirst(std::unique_ptr<detail::Held> held);
     void keepIn(HeldList& list, std::size_t& pruneAt, std::unique_ptr<detail::Held> held);
     static void releaseAll(HeldList& list);
-    // Drops the entry a slot had, so its holder is released where it was owned last.
+    // Drops the entry a slot had (in either list), so its holder is released where it was
+    // owned last.
     void forget(const void* slot);
 
     std::uint64_t id_ = 0;

@@ -52,16 +52,48 @@ struct StartingPosition {
     }
 };
 
+// A still frame of one of a kind's animations.
+struct AnimationFrame {
+    std::string animation;
+    int frame = 1;
+    static constexpr auto fields() {
+        return std::tuple{field("animation", &AnimationFrame::animation),
+                          optionalAtLeast("frame", &AnimationFrame::frame, 1)};
+    }
+};
+
+// How a kind stands alone in a row of pictures (the mimic lesson's window): its
+// sprite's and shadow's places in its slot, and what it wears there.
+struct Portrait {
+    Vec2 position{0, 110};
+    Vec2 shadow{-0.5, 106.5};
+    std::vector<std::string> attachments;
+    static constexpr auto fields() {
+        return std::tuple{optionalField("position", &Portrait::position),
+                          optionalField("shadow", &Portrait::shadow),
+                          optionalField("attachments", &Portrait::attachments)};
+    }
+};
+
 // What every kind's group has. Kinds without a `cooldownTime` of their own use
-// the animals' `defaultCooldownTime`.
+// the animals' `defaultCooldownTime`. The effects read how they draw the kind
+// here, so that a new kind touches none of them.
 struct AnimalKind {
     std::optional<Anchor> anchor;
     HitBox hitBox;
     std::optional<double> cooldownTime;
+    // The halves of a cut show this frame; without one, the "dead" picture.
+    std::optional<AnimationFrame> cutFrame;
+    // Where a chainsaw's sparks stand on the kind, from its anchor; none without.
+    std::vector<Vec2> chainsawSparks;
+    Portrait portrait;
     static constexpr auto fields() {
         return std::tuple{optionalField("anchor", &AnimalKind::anchor),
                           field("hitBox", &AnimalKind::hitBox),
-                          optionalField("cooldownTime", &AnimalKind::cooldownTime)};
+                          optionalField("cooldownTime", &AnimalKind::cooldownTime),
+                          optionalField("cutFrame", &AnimalKind::cutFrame),
+                          optionalField("chainsawSparks", &AnimalKind::chainsawSparks),
+                          optionalField("portrait", &AnimalKind::portrait)};
     }
 };
 

@@ -2,10 +2,12 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/Frame.h"
+#include "game/GameModeId.h"
 #include "hud/WoodText.h"
 #include "platform/Display.h"
 #include "tessomar/EventBus.h"
@@ -41,7 +43,7 @@ public:
 
     struct Options {
         std::shared_ptr<Player> player;  // only its health is read, once
-        std::string mode;                // the game mode that owns it, for the log
+        std::optional<GameModeId> mode;  // the game mode that owns it; none in a fixture
         bool hearts = false;
         bool comboTube = false;
         bool time = false;
@@ -68,7 +70,7 @@ public:
     void setScore(const SetScore& event);
     void setAnimalCount(const SetAnimalCount& event);
 
-    std::string mode;
+    std::optional<GameModeId> mode;
     bool isPauseVisible = false;
     // Touches that began on the shown pause button, until they end: the
     // touch id and the touch's running number.

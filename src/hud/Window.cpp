@@ -20,7 +20,7 @@ void Window::super(const Options& o) {
     if (o.autoDestroy) keepAlive_ = sharedSelf<Window>();
 
     auto overlayTouch = o.onFaderTouch;
-    if (!overlayTouch && background == "tablet") {
+    if (!overlayTouch && panel == WindowPanel::Small) {
         // The small window closes when the dimmed area is touched while it is in.
         overlayTouch = callback<Window>([](Window& self, const platform::DisplayEvent&) {
             if (self.phase_ == Phase::Idle) self.hide();
@@ -30,7 +30,7 @@ void Window::super(const Options& o) {
         {.group = overlayGroup_.get(), .preventTouch = true, .onFaderTouch = overlayTouch}));
 
     window = own(tessomar::Sprite::create({.spriteSet = "background",
-                                           .animation = background,
+                                           .animation = std::string(platform::nameOf(panel)),
                                            .display = {.group = group.get(), .anchor = "tl"}}));
     window->getDisplayObject().name = kPanelName;
     width = window->width;

@@ -1,14 +1,32 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/Display.h"
+#include "platform/Names.h"
 #include "tessomar/Object.h"
 #include "tessomar/Sprite.h"
 #include "tnt/TntTransition.h"
+
+namespace pb {
+
+// A window's panel: the large one, or the small one that closes when the dimmed
+// area around it is touched.
+enum class WindowPanel { Large, Small };
+
+}  // namespace pb
+
+// The panel's animation in the sprite set "background".
+template <>
+struct platform::EnumNames<pb::WindowPanel> {
+    static constexpr std::string_view what = "window panel";
+    static constexpr std::array<std::string_view, 2> names = {"window", "tablet"};
+};
 
 namespace pb {
 
@@ -56,7 +74,7 @@ public:
 
 protected:
     // Set by the subclass before it calls `super`.
-    std::string background = "window";       // animation of the set "background"
+    WindowPanel panel = WindowPanel::Large;
     std::optional<double> fadeOpacity;       // the overlay's darkness; black when unset
     platform::Group* parentGroup = nullptr;  // default: the layer "windows"
     bool visible = true;                     // false: the subclass shows it later

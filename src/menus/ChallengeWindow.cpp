@@ -27,7 +27,7 @@ std::string ChallengeWindow::resultText(const ChallengeDefinition& challenge, do
 
 std::shared_ptr<ChallengeWindow> ChallengeWindow::create(const Options& o) {
     auto self = make<ChallengeWindow>();
-    self->background = "tablet";
+    self->panel = WindowPanel::Small;
     self->fadeOpacity = 0.5;
     auto& game = app();
     const ChallengeDefinition* challenge = game.config.challenges.find(o.id);

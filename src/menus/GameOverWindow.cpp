@@ -347,11 +347,11 @@ void GameOverWindow::openEndMenu() {
         }));
     }
     buttons.push_back(entry(tessomar::translate("quit"), callback(&GameOverWindow::quit)));
-    endMenu_ = own(ModalWindow::create({.overlay = false,
-                                        .title = tessomar::translate("gameOver"),
-                                        .titleSize = 16,
-                                        .buttons = buttons,
-                                        .delay = 0.5}));
+    own(endMenu_, ModalWindow::create({.overlay = false,
+                                       .title = tessomar::translate("gameOver"),
+                                       .titleSize = 16,
+                                       .buttons = buttons,
+                                       .delay = 0.5}));
 }
 
 void GameOverWindow::quit() {
@@ -363,10 +363,7 @@ void GameOverWindow::quit() {
          .onConfirm =
              [weak] {
                  tessomar::ctx().utils.print("[GameOver] Quit: <Yes>");
-                 if (auto self = weak.lock(); self && self->endMenu_) {
-                     if (self->endMenu_->alive()) self->endMenu_->destroy();
-                     self->endMenu_.reset();
-                 }
+                 if (auto self = weak.lock()) self->endMenu_.clear();
                  SceneSwitcher::gotoScene(ArcadeOptions{});
              },
          .onClose =

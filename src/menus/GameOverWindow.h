@@ -137,7 +137,7 @@ private:
     std::shared_ptr<WoodText> title_;
     std::shared_ptr<NewRecord> newRecord_;
     std::shared_ptr<SmallButton> ok_;
-    std::shared_ptr<ModalWindow> endMenu_;
+    tessomar::Slot<ModalWindow> endMenu_;
     std::shared_ptr<ConfirmWindow> confirm_;
 };
 

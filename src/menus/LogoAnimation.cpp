@@ -87,14 +87,13 @@ void LogoAnimation::play(const std::shared_ptr<const tessomar::Timeline>& timeli
                          const Options& options) {
     stopTimeline();
     onAnimationEnd_ = options.onAnimationEnd;
-    player_ = own(tessomar::TimelinePlayer::create(
-        {.timeline = timeline, .target = sharedSelf<LogoAnimation>()}));
-    player_->play();
+    own(player_, tessomar::TimelinePlayer::create(
+                     {.timeline = timeline, .target = sharedSelf<LogoAnimation>()}))
+        ->play();
 }
 
 void LogoAnimation::stopTimeline() {
-    if (player_ && player_->alive()) player_->destroy();
-    player_.reset();
+    player_.clear();
 }
 
 void LogoAnimation::showRoll(const tessomar::TimelineCall& call) {

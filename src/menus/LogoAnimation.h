@@ -51,7 +51,7 @@ private:
     std::shared_ptr<platform::Group> group_;
     std::shared_ptr<tessomar::Sprite> name_;
     std::vector<std::shared_ptr<tessomar::Sprite>> rolls_;  // big, medium, small
-    std::shared_ptr<tessomar::TimelinePlayer> player_;
+    tessomar::Slot<tessomar::TimelinePlayer> player_;
     std::function<void()> onAnimationEnd_;
 };
 

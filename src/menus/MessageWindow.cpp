@@ -9,7 +9,7 @@ namespace pb {
 
 std::shared_ptr<MessageWindow> MessageWindow::create(const Options& o) {
     auto self = make<MessageWindow>();
-    self->background = "tablet";
+    self->panel = WindowPanel::Small;
     self->fadeOpacity = 0.2;
     self->super({.onWindowIn = o.onWindowIn,
                  .onWindowOut = o.onWindowOut,

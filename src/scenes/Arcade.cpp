@@ -49,15 +49,15 @@ std::shared_ptr<Scene> Arcade::create(const ArcadeOptions&) {
     return self;
 }
 
-bool Arcade::rowLocked(const std::string& difficulty, const nlohmann::json& badges,
-                       bool unlockModes) {
-    return difficultyFromName(difficulty) == Difficulty::Nightmare &&
+bool Arcade::rowLocked(Difficulty difficulty, const nlohmann::json& badges, bool unlockModes) {
+    return difficulty == Difficulty::Nightmare &&
            !SavedBadges(badges).unlocked("arcade_hard_continue") && !unlockModes;
 }
 
-nlohmann::json Arcade::startParameters(const std::string& difficulty, long bestScore,
+nlohmann::json Arcade::startParameters(Difficulty difficulty, long bestScore,
                                        const nlohmann::json& badges) {
-    nlohmann::json parameters = {{"difficulty", difficulty}, {"bestScore", bestScore}};
+    nlohmann::json parameters = {{"difficulty", std::string(difficultyName(difficulty))},
+                                 {"bestScore", bestScore}};
     const auto equipped = SavedBadges(badges).equippedSlots();
     for (std::size_t slot = 0; slot < 3; ++slot)
         parameters["badge" + std::to_string(slot + 1)] =
@@ -65,17 +65,17 @@ nlohmann::json Arcade::startParameters(const std::string& difficulty, long bestS
     return parameters;
 }
 
-Button* Arcade::row(const std::string& difficulty) const {
+Button* Arcade::row(Difficulty difficulty) const {
     const auto it = rows_.find(difficulty);
     return it == rows_.end() ? nullptr : it->second.get();
 }
 
-WoodText* Arcade::score(const std::string& difficulty) const {
+WoodText* Arcade::score(Difficulty difficulty) const {
     const auto it = scores_.find(difficulty);
     return it == scores_.end() ? nullptr : it->second.get();
 }
 
-tessomar::Sprite* Arcade::laurels(const std::string& difficulty) const {
+tessomar::Sprite* Arcade::laurels(Difficulty difficulty) const {
     const auto it = laurels_.find(difficulty);
     return it == laurels_.end() ? nullptr : it->second.get();
 }
@@ -111,7 +111,8 @@ void Arcade::build() {
                                    .size = 20,
                                    .fixSize = true}));
 
-    for (int i = 0; i < 3; ++i) createRow(kDifficulties[i], i);
+    for (std::size_t i = 0; i < kDifficulties.size(); ++i)
+        createRow(kDifficulties[i], static_cast<int>(i));
 
     const double bottom = phone_ ? 172 : 182;
     const double smallScale = phone_ ? 1 : game.config.hud.buttons.tabletScale;
@@ -154,10 +155,12 @@ void Arcade::build() {
         [](Arcade& a, const HighscoresSynchronized&) { a.highscoresSynchronized(); }));
 }
 
-void Arcade::createRow(const std::string& difficulty, int index) {
+void Arcade::createRow(Difficulty difficulty, int index) {
+    // The name is the save's key and the row's text key.
+    const std::string name(difficultyName(difficulty));
     const bool locked = rowLocked(difficulty, badgesRecord_, app().config.debug.unlockModes);
-    const long best = static_cast<long>(SavedHighscores(highscores_).score(difficulty));
-    const int medal = SavedProgress(progress_).arcadeMedal(difficulty);
+    const long best = static_cast<long>(SavedHighscores(highscores_).score(name));
+    const int medal = SavedProgress(progress_).arcadeMedal(name);
     const double y =
         phone_ ? kPhoneFirstRowY + kPhoneRowStep * index : kFirstRowY + kRowStep * index;
     auto& menu = app().groups[Layer::Menu];
@@ -170,7 +173,7 @@ void Arcade::createRow(const std::string& difficulty, int index) {
     rows_[difficulty] = own(Button::create(
         {.group = &menu,
          .position = buttonAt,
-         .text = tessomar::translate(difficulty),
+         .text = tessomar::translate(name),
          .size = phone_ ? 11.0 : 14.0,
          .locked = locked,
          .isNew = !locked && best == 0,
@@ -192,39 +195,38 @@ void Arcade::createRow(const std::string& difficulty, int index) {
                                                 .numeric = true}));
 }
 
-void Arcade::tapRow(const std::string& difficulty, bool locked) {
+void Arcade::tapRow(Difficulty difficulty, bool locked) {
     auto& fw = tessomar::ctx();
     if (locked) {
         if (tutorial_) return;
-        tutorial_ = own(UnlockTutorial::create(
-            {.title = tessomar::translate("arcade"),
-             .requirement = tessomar::translate("hard"),
-             .locked = tessomar::translate("nightmare"),
-             .onWindowOut = callback<Arcade>([](Arcade& a) { a.closeTutorial(); })}));
+        own(tutorial_, UnlockTutorial::create({.title = tessomar::translate("arcade"),
+                                               .requirement = tessomar::translate("hard"),
+                                               .locked = tessomar::translate("nightmare"),
+                                               .onWindowOut = callback<Arcade>(
+                                                   [](Arcade& a) { a.closeTutorial(); })}));
         return;
     }
     MusicPlayer::stop();
-    if (!muteNarrator_) Narrator::say("arcade_" + difficulty);
-    const long best = static_cast<long>(SavedHighscores(highscores_).score(difficulty));
+    const std::string name(difficultyName(difficulty));
+    if (!muteNarrator_) Narrator::say("arcade_" + name);
+    const long best = static_cast<long>(SavedHighscores(highscores_).score(name));
     fw.bus.send(tessomar::LogEvent{.id = "arcadeStarted",
                                    .parameters = startParameters(difficulty, best, badgesRecord_)});
-    // The rows are made from the difficulties' names.
-    SceneSwitcher::gotoScene(
-        GameOptions{.mode = GameModeId::Arcade, .difficulty = *difficultyFromName(difficulty)});
+    SceneSwitcher::gotoScene(GameOptions{.mode = GameModeId::Arcade, .difficulty = difficulty});
 }
 
 void Arcade::closeTutorial() {
-    if (tutorial_ && tutorial_->alive()) tutorial_->destroy();
-    tutorial_.reset();
+    tutorial_.clear();
     tessomar::ctx().bus.send(EnableButtons{groupId_});
 }
 
 void Arcade::highscoresSynchronized() {
     closeTutorial();
-    if (message_ && message_->alive()) message_->destroy();
-    message_ =
-        own(MessageWindow::create({.text = tessomar::translate("highscoresSynchronizedMessage"),
-                                   .onHide = [] { SceneSwitcher::gotoScene(ArcadeOptions{}); }}));
+    // The last message goes before the next is made.
+    own(message_, [] {
+        return MessageWindow::create({.text = tessomar::translate("highscoresSynchronizedMessage"),
+                                      .onHide = [] { SceneSwitcher::gotoScene(ArcadeOptions{}); }});
+    });
 }
 
 bool Arcade::key(platform::KeyEvent& key) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/DataFile.h"
 #include "platform/Input.h"
 #include "scenes/Scene.h"
 #include "tessomar/EventBus.h"
@@ -31,7 +33,8 @@ class WoodText;
 // the resume window over it at once.
 class Arcade : public Scene {
 public:
-    static constexpr const char* kDifficulties[] = {"easy", "hard", "nightmare"};
+    static constexpr std::array kDifficulties = {Difficulty::Easy, Difficulty::Hard,
+                                                 Difficulty::Nightmare};
 
     static std::shared_ptr<Scene> create(const ArcadeOptions& options);
 
@@ -39,16 +42,15 @@ public:
     void unbindEvents() override;
 
     // Whether the row of a difficulty is locked for these records.
-    static bool rowLocked(const std::string& difficulty, const nlohmann::json& badges,
-                          bool unlockModes);
+    static bool rowLocked(Difficulty difficulty, const nlohmann::json& badges, bool unlockModes);
     // The "arcadeStarted" parameters of a difficulty.
-    static nlohmann::json startParameters(const std::string& difficulty, long bestScore,
+    static nlohmann::json startParameters(Difficulty difficulty, long bestScore,
                                           const nlohmann::json& badges);
 
     std::uint64_t groupId() const { return groupId_; }
-    Button* row(const std::string& difficulty) const;
-    WoodText* score(const std::string& difficulty) const;
-    tessomar::Sprite* laurels(const std::string& difficulty) const;
+    Button* row(Difficulty difficulty) const;
+    WoodText* score(Difficulty difficulty) const;
+    tessomar::Sprite* laurels(Difficulty difficulty) const;
     SmallButton* leaderboardsButton() const { return leaderboards_.get(); }
     SmallButton* badgesButton() const { return badges_.get(); }
     SmallButton* backButton() const { return back_.get(); }
@@ -62,8 +64,8 @@ protected:
 
 private:
     void build();
-    void createRow(const std::string& difficulty, int index);
-    void tapRow(const std::string& difficulty, bool locked);
+    void createRow(Difficulty difficulty, int index);
+    void tapRow(Difficulty difficulty, bool locked);
     void closeTutorial();
     bool key(platform::KeyEvent& key);
     void highscoresSynchronized();
@@ -73,15 +75,15 @@ private:
     bool muteNarrator_ = false;
     // Copies of the save's records as the scene opened.
     nlohmann::json highscores_, progress_, badgesRecord_;
-    std::map<std::string, std::shared_ptr<Button>> rows_;
-    std::map<std::string, std::shared_ptr<tessomar::Sprite>> laurels_;
-    std::map<std::string, std::shared_ptr<WoodText>> scores_;
+    std::map<Difficulty, std::shared_ptr<Button>> rows_;
+    std::map<Difficulty, std::shared_ptr<tessomar::Sprite>> laurels_;
+    std::map<Difficulty, std::shared_ptr<WoodText>> scores_;
     std::shared_ptr<SmallButton> leaderboards_, badges_, back_;
     std::shared_ptr<tessomar::Sprite> background_, logo_;
     std::shared_ptr<WoodText> title_;
     std::shared_ptr<ResumeSavedGameWindow> window_;
-    std::shared_ptr<UnlockTutorial> tutorial_;
-    std::shared_ptr<MessageWindow> message_;
+    tessomar::Slot<UnlockTutorial> tutorial_;
+    tessomar::Slot<MessageWindow> message_;
     platform::InputHandle key_;
     tessomar::Subscription synchronized_;
 };

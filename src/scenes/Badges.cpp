@@ -160,7 +160,7 @@ void Badges::build(const BadgesOptions& options) {
     const auto equipped = SavedBadges(*badgesData_).equippedSlots();
     for (int s = 1; s <= kSlots && s <= static_cast<int>(equipped.size()); ++s)
         if (!equipped[s - 1].empty())
-            equipped_[s - 1] = makeBadge(equipped[s - 1], root, kSlotPositions[s - 1], s);
+            own(equipped_[s - 1], makeBadge(equipped[s - 1], root, kSlotPositions[s - 1], s));
 
     for (int p = 0; p < kPages; ++p) {
         auto page = own(platform::Group::create());
@@ -171,9 +171,9 @@ void Badges::build(const BadgesOptions& options) {
         pages_.push_back(page);
         for (int i = 0; i < kPerPage; ++i) {
             const std::string key = pages()[p][i];
-            badges_[key] = makeBadge(
+            badges_[key] = own(makeBadge(
                 key, page.get(), {(i % 5) * kBadgeStep, static_cast<double>(i / 5) * kBadgeStep},
-                std::nullopt);
+                std::nullopt));
         }
     }
 
@@ -253,7 +253,7 @@ std::shared_ptr<Badge> Badges::makeBadge(const std::string& key, platform::Group
     const SavedBadges saved(*badgesData_);
     const bool inSlot = slot.has_value();
     const bool equipped = inSlot || saved.equippedFlag(key);
-    return own(Badge::create(
+    return Badge::create(
         {.id = key,
          .unlocked = inSlot || saved.unlocked(key) || app().config.debug.unlockBadges,
          .equipped = equipped,
@@ -264,7 +264,7 @@ std::shared_ptr<Badge> Badges::makeBadge(const std::string& key, platform::Group
          .onBadgeDrop =
              callback<Badges>([](Badges& s, Badge& b, const vec2& at) { s.onBadgeDrop(b, at); }),
          .group = group,
-         .position = position}));
+         .position = position});
 }
 
 Badge* Badges::equippedBadge(int slot) const {
@@ -283,8 +283,7 @@ void Badges::onBadgeSelect(Badge& badge) {
     if (now - lastSelection_ < kSelectionGuard) return;
     lastSelection_ = now;
     if (auto previous = selected_.lock(); previous && previous->alive()) previous->unselect();
-    if (detailsBadge_ && detailsBadge_->alive()) detailsBadge_->destroy();
-    detailsBadge_.reset();
+    detailsBadge_.clear();
     if (!anySelected_) {
         anySelected_ = true;
         detailsSlot_->play("slot_selected");
@@ -307,10 +306,10 @@ void Badges::showDetails(const Badge& badge) {
     // Each family's key is the family's name and the badge key.
     const std::string titleKey = "badgeTitle_" + key, requirementKey = "badgeRequirement_" + key,
                       effectKey = "badgeEffect_" + key;
-    detailsBadge_ =
-        tessomar::Sprite::create({.spriteSet = "badge",
-                                  .animation = badge.unlocked ? key : "locked",
-                                  .display = {.group = root_.get(), .position = kDetails}});
+    ownFirst(detailsBadge_,
+             tessomar::Sprite::create({.spriteSet = "badge",
+                                       .animation = badge.unlocked ? key : "locked",
+                                       .display = {.group = root_.get(), .position = kDetails}}));
     texts_[0] = tessomar::translate(titleKey);
     title_->setText(texts_[0]);
 
@@ -384,8 +383,7 @@ void Badges::removeBadge(int slot) {
     if (record.contains(key) && record[key].is_object())
         record[key][saveKey::field::kEquipped] = false;
     if (auto* onPage = badge(key)) onPage->unequip();
-    if (held->alive()) held->destroy();
-    held.reset();
+    held.clear();
 }
 
 void Badges::setBadge(int slot, const std::string& key) {
@@ -397,7 +395,7 @@ void Badges::setBadge(int slot, const std::string& key) {
     if (!record[key].is_object()) record[key] = nlohmann::json::object();
     record[key][saveKey::field::kEquipped] = true;
     if (auto* onPage = badge(key)) onPage->equip();
-    equipped_[slot - 1] = makeBadge(key, root_.get(), kSlotPositions[slot - 1], slot);
+    own(equipped_[slot - 1], makeBadge(key, root_.get(), kSlotPositions[slot - 1], slot));
 }
 
 void Badges::movePanel(int direction) {
@@ -429,17 +427,16 @@ void Badges::movePanel(int direction) {
 
 void Badges::showTutorial() {
     tessomar::ctx().utils.print("[Badges] Help");
-    if (tutorial_ && tutorial_->alive()) tutorial_->destroy();
+    tutorial_.clear();
     auto lesson = BadgeTutorial::create({.onWindowOut = callback(&Badges::tutorialOut)});
     closeTutorial_ = [lesson] {
         if (lesson->alive()) lesson->actionPerformed();
     };
-    tutorial_ = lesson;
+    ownFirst(tutorial_, lesson);
 }
 
 void Badges::tutorialOut() {
-    if (tutorial_ && tutorial_->alive()) tutorial_->destroy();
-    tutorial_.reset();
+    tutorial_.clear();
     tessomar::ctx().bus.send(EnableButtons{.groupId = groupId_});
 }
 
@@ -467,7 +464,7 @@ void Badges::leave(const std::string& logLine) {
 }
 
 void Badges::badgesSynchronized(const BadgesSynchronized&) {
-    if (tutorial_ && tutorial_->alive()) tutorial_->destroy();
+    tutorial_.clear();
     auto message =
         MessageWindow::create({.text = tessomar::translate("badgesSynchronizedMessage"),
                                .onHide = callback<Badges>([](Badges& b) {
@@ -477,7 +474,7 @@ void Badges::badgesSynchronized(const BadgesSynchronized&) {
     closeTutorial_ = [message] {
         if (message->alive()) message->hide();
     };
-    tutorial_ = message;
+    ownFirst(tutorial_, message);
 }
 
 void Badges::unbindEvents() {
@@ -503,10 +500,6 @@ void Badges::save() {
 void Badges::onDestroy() {
     unbindEvents();
     save();
-    if (tutorial_ && tutorial_->alive()) tutorial_->destroy();
-    tutorial_.reset();
-    if (detailsBadge_ && detailsBadge_->alive()) detailsBadge_->destroy();
-    detailsBadge_.reset();
     Scene::onDestroy();
     tessomar::Sprite::unloadSheet("badges");
 }

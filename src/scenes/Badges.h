@@ -83,7 +83,8 @@ public:
     nlohmann::json& badgesData() const { return *badgesData_; }
 
 protected:
-    // Saves the equipped badges, and the badge sprites go before their sheet.
+    // Saves the equipped badges and unloads their sheet; the help and the details badge,
+    // owned first, are gone by then.
     void onDestroy() override;
 
 private:
@@ -106,20 +107,21 @@ private:
     std::shared_ptr<platform::Group> root_;
     std::shared_ptr<SmallButton> back_, help_, left_, right_;
     std::vector<std::shared_ptr<tessomar::Sprite>> slots_, dots_;
-    std::array<std::shared_ptr<Badge>, kSlots> equipped_;
+    std::array<tessomar::Slot<Badge>, kSlots> equipped_;
     std::map<std::string, std::shared_ptr<Badge>> badges_;
     std::vector<std::shared_ptr<platform::Group>> pages_;
     std::array<tessomar::Slot<tnt::TntTransition>, kPages> transitions_;  // each page's slide
     int currentGroup_ = 1;
     std::weak_ptr<Badge> selected_;
-    std::shared_ptr<tessomar::Sprite> detailsSlot_, detailsBadge_;
+    std::shared_ptr<tessomar::Sprite> detailsSlot_;
+    tessomar::Slot<tessomar::Sprite> detailsBadge_;  // owned first: it goes before its sheet
     std::shared_ptr<WoodText> title_, requirement_, effect_;
     std::array<std::string, 3> texts_;
     std::shared_ptr<Dovu> dovu_;
     double lastSelection_ = 0;
     bool anySelected_ = false;
     // The open lesson or synchronisation message.
-    std::shared_ptr<Window> tutorial_;
+    tessomar::Slot<Window> tutorial_;      // owned first: it goes before its sheet
     std::function<void()> closeTutorial_;  // as its OK button does
     platform::Token keyListener_;
     tessomar::Subscription synchronized_;

@@ -129,19 +129,17 @@ void Credits::build(const CreditsOptions& o) {
 }
 
 void Credits::begin(std::shared_ptr<Environment> next) {
-    transition = own(std::move(next));
+    own(transition, std::move(next));
     fader->fadeIn({.duration = kFade});
 }
 
 void Credits::startCage() {
-    if (transition && transition->alive()) transition->destroy();
-    transition.reset();
+    transition.clear();
     begin(CageTransition::create({.skippable = skippable, .animal = animal, .glitch = glitch}));
 }
 
 void Credits::startPage(int n) {
-    if (transition && transition->alive()) transition->destroy();
-    transition.reset();
+    transition.clear();
     transitionId = n;
     begin(CreditsTransition::create({.skippable = skippable,
                                      .animal = animal,
@@ -151,8 +149,7 @@ void Credits::startPage(int n) {
 }
 
 void Credits::startEnd() {
-    if (transition && transition->alive()) transition->destroy();
-    transition.reset();
+    transition.clear();
     tessomar::ctx().bus.send(CreditsStopped{});
     GameOverWindow::Options window{.score = static_cast<double>(options.score),
                                    .difficulty = difficulty,
@@ -196,7 +193,7 @@ void Credits::pageEnded(const CreditsTransitionEnded& event) {
 }
 
 void Credits::enterFrame(const tessomar::EnterFrame& e) {
-    if (auto t = transition) t->enterFrame({.time = e.time, .dt = e.dt});
+    if (auto t = transition.shared()) t->enterFrame({.time = e.time, .dt = e.dt});
 }
 
 // The ending never leaves or skips by the back key: the skip button does.

@@ -49,8 +49,8 @@ public:
     bool skip = false;  // the last page was skipped
     CreditsOptions options;
     std::shared_ptr<Fader> fader;
-    std::shared_ptr<Environment> transition;  // the running cut-scene
-    int transitionId = 0;                     // the current page
+    tessomar::Slot<Environment> transition;  // the running cut-scene
+    int transitionId = 0;                    // the current page
     std::shared_ptr<tessomar::Sound> slugWalkSound;
 
 protected:

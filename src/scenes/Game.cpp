@@ -16,13 +16,9 @@ Game::Game(const GameOptions& options)
     : options_(options),
       pause_({.opened =
                   [this](const tessomar::RequirePause&) {
-                      pauseMenu_ = PauseMenu::create({.mode = options_.mode});
+                      own(pauseMenu_, PauseMenu::create({.mode = options_.mode}));
                   },
-              .closed =
-                  [this] {
-                      if (pauseMenu_ && pauseMenu_->alive()) pauseMenu_->destroy();
-                      pauseMenu_.reset();
-                  }}) {}
+              .closed = [this] { pauseMenu_.clear(); }}) {}
 
 std::shared_ptr<Scene> Game::create(const GameOptions& options, const GameModeFactories& modes) {
     auto self = make<Game>(options);
@@ -34,7 +30,7 @@ std::shared_ptr<Scene> Game::create(const GameOptions& options, const GameModeFa
     self->firstLevel_ = options.level.value_or(game.config.debug.firstLevel);
     self->options_.level = self->firstLevel_;
     if (auto it = modes.find(options.mode); it != modes.end())
-        self->gameMode_ = it->second(self->options_);
+        self->gameMode_ = self->own(it->second(self->options_));
     else
         fw.utils.softError("[Game] No game mode " + std::string(platform::nameOf(options.mode)));
     fw.platform.particles().wake();
@@ -82,8 +78,6 @@ void Game::onDestroy() {
     tessomar::ctx().platform.audio().stop();
     // Lifted directly: a resume request outside a level would be ignored.
     pause_.lift();
-    if (gameMode_ && gameMode_->alive()) gameMode_->destroy();
-    gameMode_.reset();
     Scene::onDestroy();
 }
 

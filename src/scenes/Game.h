@@ -34,7 +34,7 @@ public:
     PauseMenu* pauseMenu() const { return pauseMenu_.get(); }
 
 protected:
-    // Unbinds, stops the audio and lifts the pause before the mode goes.
+    // Unbinds, stops the audio and lifts the pause; the mode (owned) goes after.
     void onDestroy() override;
 
 public:
@@ -51,7 +51,7 @@ private:
     // Its hooks capture `this`: the pause owner is a member and calls them only
     // inside the calls the scene makes to it, never later.
     PauseOwner pause_;
-    std::shared_ptr<PauseMenu> pauseMenu_;
+    tessomar::Slot<PauseMenu> pauseMenu_;
     std::vector<tessomar::Subscription> subscriptions_;
     platform::InputHandle key_;
 };

@@ -92,7 +92,8 @@ std::shared_ptr<Scene> Loading::create(const LoadingOptions&) {
     fw.utils.print("[Loading] Setup sounds");
     setupSounds();
     tessomar::Sprite::loadSheet("quillori");
-    self->logo_ = LogoAnimation::create();
+    // Owned first: the logo goes before its sheet is unloaded.
+    self->logo_ = self->ownFirst(LogoAnimation::create());
 
     self->frame_ = self->everyFrame<Loading>(
         [](Loading& loading, const tessomar::EnterFrame&) { loading.onFrame(); });
@@ -108,11 +109,10 @@ void Loading::startSignIn() {
         signInEnded_ = true;
         return;
     }
-    auto weak = weakSelf<Loading>();
-    app().gameNetwork().login({.autoSync = true, .onLoggedIn = [weak](const auto&) {
-                                   if (auto self = weak.lock(); self && self->alive())
-                                       self->signInEnded_ = true;
-                               }});
+    app().gameNetwork().login(
+        {.autoSync = true, .onLoggedIn = callback<Loading>([](Loading& self, const auto&) {
+                               self.signInEnded_ = true;
+                           })});
 }
 
 void Loading::fadedIn() {
@@ -120,10 +120,8 @@ void Loading::fadedIn() {
         preloading_ = true;
         return;
     }
-    auto weak = weakSelf<Loading>();
-    logo_->show({.onAnimationEnd = [weak] {
-        if (auto self = weak.lock(); self && self->alive()) self->preloading_ = true;
-    }});
+    logo_->show(
+        {.onAnimationEnd = callback<Loading>([](Loading& self) { self.preloading_ = true; })});
 }
 
 void Loading::onFrame() {
@@ -204,10 +202,7 @@ void Loading::init() {
         gotoNextScene();
         return;
     }
-    auto weak = weakSelf<Loading>();
-    logo_->hide({.onAnimationEnd = [weak] {
-        if (auto self = weak.lock(); self && self->alive()) self->gotoNextScene();
-    }});
+    logo_->hide({.onAnimationEnd = callback(&Loading::gotoNextScene)});
 }
 
 void Loading::gotoNextScene() {
@@ -273,8 +268,6 @@ void Loading::unbindEvents() {
 
 void Loading::onDestroy() {
     unbindEvents();
-    if (logo_ && logo_->alive()) logo_->destroy();
-    logo_.reset();
     if (!app().borders) app().borders = LetterboxBorders::create();
     const auto& vignette = app().config.hud.vignette;
     if (!app().vignette)

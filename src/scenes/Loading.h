@@ -36,7 +36,8 @@ public:
     LogoAnimation* logo() const { return logo_.get(); }
 
 protected:
-    // The logo goes before its sheet; then the app-wide borders and vignette stand.
+    // The app-wide borders and vignette stand, then the logo's sheet goes (the logo, owned
+    // first, is gone by then).
     void onDestroy() override;
 
 private:

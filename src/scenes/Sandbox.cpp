@@ -100,9 +100,10 @@ void Sandbox::build() {
     intersectionTest();
 
     auto& fw = tessomar::ctx();
-    touch_ = fw.platform.input().addRuntimeListener(
+    // Deaf before the teardown, with the chainsaws it starts.
+    ownFirst(fw.platform.input().addRuntimeListener(
         "touch",
-        callback<Sandbox>([](Sandbox& s, platform::DisplayEvent& e) { return s.touch(e); }));
+        callback<Sandbox>([](Sandbox& s, platform::DisplayEvent& e) { return s.touch(e); })));
     frame_ = everyFrame(&Sandbox::enterFrame);
     keyListener_ = fw.platform.input().addKeyListener(callback(&Sandbox::key));
 }
@@ -247,7 +248,8 @@ bool Sandbox::touch(const platform::DisplayEvent& e) {
                           .rotation = uniform(0, 360),
                           .dead = true,
                           .spriteSet = "rabbit"});
-        auto chainsaw = ChainsawHit::create({.animalType = "tortoise"});
+        // Owned first: a chainsaw stops before the purge takes the rogue elements.
+        auto chainsaw = ownFirst(ChainsawHit::create({.animalType = "tortoise"}));
         chainsaw->start({.position = {225, 75}, .rotation = uniform(-45, 45)});
         chainsaws_.push_back(chainsaw);
     } else if (e.phase == platform::TouchPhase::Ended && !chainsaws_.empty()) {
@@ -281,17 +283,11 @@ void Sandbox::unbindEvents() {
 
 void Sandbox::onDestroy() {
     unbindEvents();
-    touch_.reset();
-    for (auto& c : chainsaws_)
-        if (c->alive()) c->destroy();
-    chainsaws_.clear();
     // The beehive is a rogue element: the purge takes it.
     tessomar::ctx().bus.send(tessomar::PurgeRogueElements{});
-    hive_.reset();
     for (auto& m : markers_) m.destroy();
     rotating_.destroy();
     box_.destroy();
-    if (lines_) lines_->removeSelf();
     Scene::onDestroy();
 }
 

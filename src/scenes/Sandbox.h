@@ -57,7 +57,7 @@ public:
     }
 
 protected:
-    // The chainsaws stop before the purge takes the rogue elements; the drawings go by hand.
+    // The purge, which takes the beehive; the drawings are no objects and go by hand.
     void onDestroy() override;
 
 private:
@@ -86,7 +86,7 @@ private:
     std::vector<Segment> segments_;
     std::vector<std::shared_ptr<ChainsawHit>> chainsaws_;
     double angle_ = 0;
-    platform::Token touch_, frame_, keyListener_;
+    platform::Token frame_, keyListener_;
 };
 
 }  // namespace pb

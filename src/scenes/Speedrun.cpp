@@ -128,10 +128,12 @@ void Speedrun::play() {
 }
 
 void Speedrun::highscoresSynchronized() {
-    if (message_ && message_->alive()) message_->destroy();
-    message_ =
-        own(MessageWindow::create({.text = tessomar::translate("highscoresSynchronizedMessage"),
-                                   .onHide = [] { SceneSwitcher::gotoScene(SpeedrunOptions{}); }}));
+    // The last message goes before the next is made.
+    own(message_, [] {
+        return MessageWindow::create(
+            {.text = tessomar::translate("highscoresSynchronizedMessage"),
+             .onHide = [] { SceneSwitcher::gotoScene(SpeedrunOptions{}); }});
+    });
 }
 
 bool Speedrun::key(platform::KeyEvent& key) {

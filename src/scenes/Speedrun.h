@@ -51,7 +51,7 @@ private:
     std::shared_ptr<WoodText> title_, text_, bestTime_;
     std::shared_ptr<Button> play_;
     std::shared_ptr<SmallButton> leaderboards_, back_;
-    std::shared_ptr<MessageWindow> message_;
+    tessomar::Slot<MessageWindow> message_;
     platform::InputHandle key_;
     tessomar::Subscription synchronized_;
 };

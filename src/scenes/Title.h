@@ -149,7 +149,6 @@ private:
     void countCode(const tessomar::vec2& point);
     bool key(platform::KeyEvent& key);
     bool promptOpen() const;
-    void destroyPrompt(std::shared_ptr<ModalWindow>& prompt);
 
     bool playIntro_ = false;
     bool touchEnabled_ = false;
@@ -180,10 +179,10 @@ private:
     std::array<std::shared_ptr<SmallButton>, platform::EnumNames<TitleSmallButton>::names.size()>
         smallButtons_;
 
-    std::shared_ptr<ModalWindow> challengesPrompt_, ratePrompt_;
-    std::shared_ptr<UnlockTutorial> unlockWindow_;
+    tessomar::Slot<ModalWindow> challengesPrompt_, ratePrompt_;
+    tessomar::Slot<UnlockTutorial> unlockWindow_;
     std::shared_ptr<ConfirmWindow> quitWindow_;
-    std::shared_ptr<MessageWindow> messageWindow_;
+    tessomar::Slot<MessageWindow> messageWindow_;
 
     platform::InputHandle touch_, key_;
     tessomar::Subscription frame_;

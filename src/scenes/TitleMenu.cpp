@@ -229,15 +229,13 @@ void Title::showSecondButtons() {
 
 void Title::openUnlockWindow(const std::string& requirement, const std::string& locked) {
     if (unlockWindow_) return;
-    unlockWindow_ = own(UnlockTutorial::create({.title = tessomar::translate("arcade"),
-                                                .requirement = tessomar::translate(requirement),
-                                                .locked = tessomar::translate(locked),
-                                                .onWindowOut = callback<Title>([](Title& t) {
-                                                    if (t.unlockWindow_ && t.unlockWindow_->alive())
-                                                        t.unlockWindow_->destroy();
-                                                    t.unlockWindow_.reset();
-                                                    tessomar::ctx().bus.send(EnableButtons{});
-                                                })}));
+    own(unlockWindow_, UnlockTutorial::create({.title = tessomar::translate("arcade"),
+                                               .requirement = tessomar::translate(requirement),
+                                               .locked = tessomar::translate(locked),
+                                               .onWindowOut = callback<Title>([](Title& t) {
+                                                   t.unlockWindow_.clear();
+                                                   tessomar::ctx().bus.send(EnableButtons{});
+                                               })}));
 }
 
 void Title::leaderboards() {
@@ -264,11 +262,9 @@ void Title::signedIn(bool logged, const std::string& error) {
     if (messageWindow_) return;
     std::string text = tessomar::translate("cannotConnectGPlus") + "\n";
     if (!error.empty()) text += error;
-    messageWindow_ = own(
+    own(messageWindow_,
         MessageWindow::create({.text = text, .onWindowOut = callback<Title>([](Title& t) {
-                                                 if (t.messageWindow_ && t.messageWindow_->alive())
-                                                     t.messageWindow_->destroy();
-                                                 t.messageWindow_.reset();
+                                                 t.messageWindow_.clear();
                                              })}));
 }
 

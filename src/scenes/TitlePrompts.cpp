@@ -25,18 +25,19 @@ void Title::openPrompts() {
 
 void Title::openChallengesPrompt() {
     tessomar::ctx().utils.print("[Title] Try the challenges!");
-    challengesPrompt_ = own(ModalWindow::create(
-        {.overlay = true,
-         .title = tessomar::translate("challengesUnlocked"),
-         .titleSize = phone_ ? 10.0 : 13.0,
-         .buttons = {
-             {.button = {.text = tessomar::translate("challenges"), .actionPerformed = [](Button&) {
-                             tessomar::ctx().utils.print("[Title] Go to challenges");
-                             auto& box = app().data();
-                             SaveData(box).storeChallengesUnlockedWindowShown();
-                             box.save();
-                             SceneSwitcher::gotoScene(ChallengesOptions{});
-                         }}}}}));
+    own(challengesPrompt_,
+        ModalWindow::create(
+            {.overlay = true,
+             .title = tessomar::translate("challengesUnlocked"),
+             .titleSize = phone_ ? 10.0 : 13.0,
+             .buttons = {{.button = {.text = tessomar::translate("challenges"),
+                                     .actionPerformed = [](Button&) {
+                                         tessomar::ctx().utils.print("[Title] Go to challenges");
+                                         auto& box = app().data();
+                                         SaveData(box).storeChallengesUnlockedWindowShown();
+                                         box.save();
+                                         SceneSwitcher::gotoScene(ChallengesOptions{});
+                                     }}}}}));
 }
 
 void Title::openRatePrompt() {
@@ -52,12 +53,12 @@ void Title::openRatePrompt() {
                            callback<Title>([a](Title& t, Button&) { t.answerRate(a); })},
             .backAction = a == RateAnswer::Later};
     };
-    ratePrompt_ = own(ModalWindow::create(
-        {.overlay = true,
-         .title = tessomar::translate("rateGame"),
-         .titleSize = 14,
-         .buttons = {answer(RateAnswer::Yes, "yes"), answer(RateAnswer::No, "no"),
-                     answer(RateAnswer::Later, "later")}}));
+    own(ratePrompt_, ModalWindow::create(
+                         {.overlay = true,
+                          .title = tessomar::translate("rateGame"),
+                          .titleSize = 14,
+                          .buttons = {answer(RateAnswer::Yes, "yes"), answer(RateAnswer::No, "no"),
+                                      answer(RateAnswer::Later, "later")}}));
 }
 
 void Title::answerRate(RateAnswer a) {
@@ -72,13 +73,7 @@ void Title::answerRate(RateAnswer a) {
     fw.bus.send(tessomar::LogEvent{.id = "rateGame",
                                    .parameters = {{"source", "Title"}, {"answer", answer}}});
     if (a == RateAnswer::Yes) app().gameNetwork().rateGame();
-    destroyPrompt(ratePrompt_);
-}
-
-void Title::destroyPrompt(std::shared_ptr<ModalWindow>& prompt) {
-    auto held = std::move(prompt);
-    prompt.reset();
-    if (held && held->alive()) held->destroy();
+    ratePrompt_.clear();
 }
 
 bool Title::promptOpen() const {

@@ -1,6 +1,7 @@
 #include "sfx/ChainsawHit.h"
 
 #include "App.h"
+#include "config/Game.h"
 #include "config/Particles.h"
 #include "game/GameEvents.h"
 #include "game/animals/AnimalInterface.h"
@@ -36,10 +37,8 @@ std::shared_ptr<const tessomar::Timeline> sparkTimeline(int spark) {
 std::shared_ptr<ChainsawHit> ChainsawHit::create(const Options& o) {
     auto self = make<ChainsawHit>();
     self->lcd_ = o.lcdHandheld;
-    if (o.animalType == "armadillo")
-        self->sparkPositions_ = {{2, 10}, {-4, 13}, {4, 16}};
-    else
-        self->sparkPositions_ = {{4, 7}, {-2, 10}, {6, 13}};
+    if (const auto* kind = app().config.game.kind(o.animalType))
+        self->sparkPositions_ = kind->chainsawSparks;
     self->own(tessomar::ctx().bus.on<tessomar::EnterFrame>(
         self->callback<ChainsawHit>([](ChainsawHit& c, const tessomar::EnterFrame& f) {
             if (!c.started_) return;
@@ -79,12 +78,13 @@ void ChainsawHit::start(const StartOptions& o) {
     group_->rotation = o.rotation;
     effects::layer(Layer::Blood).insert(group_);
     auto self = sharedSelf<ChainsawHit>();
-    for (int k = 0; k < 3; ++k) {
+    for (std::size_t i = 0; i < sparkPositions_.size(); ++i) {
+        const int k = static_cast<int>(i);
         sparks_.push_back(tessomar::Sprite::create(
             {.spriteSet = "impact",
              .animation = "push",
              .display = {.group = group_.get(),
-                         .position = sparkPositions_[static_cast<std::size_t>(k)],
+                         .position = sparkPositions_[i],
                          .scale = 0.5,
                          .rotation = static_cast<double>(effects::randomInt(1, 360))}}));
         auto t = tessomar::TimelinePlayer::create(

@@ -24,7 +24,7 @@ class AnimalInterface;
 class ChainsawHit : public Effect, public tessomar::Actionable {
 public:
     struct Options {
-        std::string animalType = "tortoise";  // or "armadillo"
+        std::string animalType = "tortoise";  // its sparks are the kind's own
         bool lcdHandheld = false;
     };
     struct StartOptions {

@@ -66,6 +66,8 @@ std::weak_ptr<SliceHit> SliceHit::create(const Options& o) {
 
     if (o.dead) {
         const std::string set = o.spriteSet.empty() && o.sprite ? o.sprite->spriteSet : o.spriteSet;
+        const auto* kind = app().config.game.kind(set);
+        const auto* cut = kind && kind->cutFrame ? &*kind->cutFrame : nullptr;
         auto& halves = halvesOfLastSlice();
         halves.clear();
         platform::Group& group = o.group ? *o.group : effects::layer(Layer::DeadAnimals);
@@ -86,10 +88,10 @@ std::weak_ptr<SliceHit> SliceHit::create(const Options& o) {
             half->setRotation(o.rotation);
             half->setPosition(o.position);
             half->setScale(o.scale);
-            // The fox's cut picture.
-            if (set == "fox") {
-                half->play("hit");
-                half->setFrame(2);
+            // A kind whose cut shows another picture than its dead one.
+            if (cut) {
+                half->play(cut->animation);
+                half->setFrame(cut->frame);
                 half->pause();
             }
             if (!o.tint) half->setColor({255, 255, 255, 255});

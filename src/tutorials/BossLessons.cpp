@@ -546,8 +546,8 @@ std::shared_ptr<BearTutorial> BearTutorial::create(const Options& o) {
 }
 
 void BearTutorial::newBees(platform::Group& host, const vec2& offset) {
-    if (bees_ && bees_->alive()) bees_->destroy();
-    bees_ = own(Bees::create({.group = &host, .offset = offset}));
+    // The last swarm goes before the next is made.
+    own(bees_, [&] { return Bees::create({.group = &host, .offset = offset}); });
 }
 
 void BearTutorial::reset(const tessomar::TimelineCall& call) {
@@ -616,8 +616,7 @@ void BearTutorial::hitBear(const tessomar::TimelineCall&) {
 
 void BearTutorial::onHide() {
     hive_->setVisible(false);
-    if (bees_ && bees_->alive()) bees_->destroy();
-    bees_.reset();
+    bees_.clear();
     AnimalTutorial::onHide();
 }
 

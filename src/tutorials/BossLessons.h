@@ -148,7 +148,7 @@ private:
     void newBees(platform::Group& host, const tessomar::vec2& offset);
     std::shared_ptr<platform::Group> hiveGroup_;
     std::shared_ptr<tessomar::Sprite> hive_;
-    std::shared_ptr<Bees> bees_;
+    tessomar::Slot<Bees> bees_;
     std::shared_ptr<tessomar::Sound> hiveSound_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "App.h"
+#include "config/Game.h"
 #include "hud/SmallButton.h"
 #include "hud/WoodText.h"
 #include "tessomar/Sprite.h"
@@ -12,20 +14,11 @@ namespace {
 
 using tessomar::vec2;
 
-struct KindPlace {
-    const char* kind;
-    vec2 animal;
-    vec2 shadow;
-};
-constexpr KindPlace kPlaces[] = {{"fox", {0, 110}, {-0.5, 106.5}},
-                                 {"wolf", {0, 112}, {-1.5, 106.5}},
-                                 {"raccoon", {0, 110}, {2.25, 106.5}},
-                                 {"rabbit", {0, 110}, {-0.5, 106.5}}};
-
-const KindPlace& placeOf(const std::string& kind) {
-    for (const auto& p : kPlaces)
-        if (kind == p.kind) return p;
-    return kPlaces[0];
+// How the kind stands in its slot: its own table's portrait, or the common one.
+const Portrait& portraitOf(const std::string& kind) {
+    static const Portrait common;
+    const auto* k = app().config.game.kind(kind);
+    return k ? k->portrait : common;
 }
 
 std::size_t rowIndex(int n) {
@@ -57,7 +50,7 @@ std::shared_ptr<MimicWindow> MimicWindow::create(const Options& o) {
     const int n = static_cast<int>(o.animals.size());
     for (int i = 1; i <= n; ++i) {
         const std::string& kind = o.animals[static_cast<std::size_t>(i - 1)];
-        const auto& place = placeOf(kind);
+        const auto& portrait = portraitOf(kind);
         auto slot = self->own(platform::Group::create());
         const vec2 at = slotPosition(i, n);
         slot->x = at.x;
@@ -68,16 +61,18 @@ std::shared_ptr<MimicWindow> MimicWindow::create(const Options& o) {
                                                              .text = std::to_string(i),
                                                              .group = slot.get(),
                                                              .position = vec2(0, 48)})));
-        self->shadows_.push_back(self->own(tessomar::Sprite::create(
-            {.spriteSet = "shadow",
-             .animation = "black",
-             .display = {
-                 .group = slot.get(), .position = place.shadow, .scale = 0.75, .opacity = 0.6}})));
+        self->shadows_.push_back(
+            self->own(tessomar::Sprite::create({.spriteSet = "shadow",
+                                                .animation = "black",
+                                                .display = {.group = slot.get(),
+                                                            .position = portrait.shadow,
+                                                            .scale = 0.75,
+                                                            .opacity = 0.6}})));
         auto animal = self->own(tessomar::Sprite::create(
             {.spriteSet = kind,
              .animation = "idle",
-             .display = {.group = slot.get(), .anchor = "bc", .position = place.animal}}));
-        if (kind == "raccoon") animal->attach("arrow");
+             .display = {.group = slot.get(), .anchor = "bc", .position = portrait.position}}));
+        for (const auto& attachment : portrait.attachments) animal->attach(attachment);
         self->animals_.push_back(std::move(animal));
         self->slots_.push_back(std::move(slot));
     }

@@ -37,6 +37,8 @@ public:
     static double slotScale(int n);
 
     const std::vector<std::shared_ptr<platform::Group>>& slots() const { return slots_; }
+    const std::vector<std::shared_ptr<tessomar::Sprite>>& animals() const { return animals_; }
+    const std::vector<std::shared_ptr<tessomar::Sprite>>& shadows() const { return shadows_; }
 
 private:
     std::shared_ptr<WoodText> title_;

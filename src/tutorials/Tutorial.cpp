@@ -78,12 +78,14 @@ void Tutorial::super(const Options& o) {
 }
 
 void Tutorial::setTimeline(tessomar::Timeline entries, double duration) {
-    if (timeline_ && timeline_->alive()) timeline_->destroy();
-    timeline_ = own(tessomar::TimelinePlayer::create(
-        {.timeline = tessomar::makeTimeline(std::move(entries)),
-         .target = std::weak_ptr<tessomar::Actionable>(sharedSelf<Tutorial>()),
-         .loop = true,
-         .duration = duration}));
+    // The last timeline goes before the next is made.
+    own(timeline_, [&] {
+        return tessomar::TimelinePlayer::create(
+            {.timeline = tessomar::makeTimeline(std::move(entries)),
+             .target = std::weak_ptr<tessomar::Actionable>(sharedSelf<Tutorial>()),
+             .loop = true,
+             .duration = duration});
+    });
 }
 
 void Tutorial::keep(const std::shared_ptr<RogueElement>& element) {

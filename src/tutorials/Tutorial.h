@@ -105,7 +105,7 @@ protected:
 private:
     std::shared_ptr<SmallButton> okButton_;
     std::shared_ptr<tessomar::Sprite> left_, right_;
-    std::shared_ptr<tessomar::TimelinePlayer> timeline_;
+    tessomar::Slot<tessomar::TimelinePlayer> timeline_;
     std::map<std::uint64_t, std::shared_ptr<RogueElement>> rogue_;
     int recording_ = 0;
 };

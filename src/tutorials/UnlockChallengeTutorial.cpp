@@ -10,7 +10,7 @@ namespace pb {
 
 std::shared_ptr<UnlockChallengeTutorial> UnlockChallengeTutorial::create(const Options& o) {
     auto self = make<UnlockChallengeTutorial>();
-    self->background = "tablet";
+    self->panel = WindowPanel::Small;
     self->fadeOpacity = 0.2;
     // A touch on the dimmed area closes it through the same path as OK.
     self->super({.autoDestroy = o.autoDestroy,

@@ -10,7 +10,7 @@ namespace pb {
 
 std::shared_ptr<UnlockTutorial> UnlockTutorial::create(const Options& o) {
     auto self = make<UnlockTutorial>();
-    self->background = "tablet";
+    self->panel = WindowPanel::Small;
     self->fadeOpacity = 0.2;
     self->super({.onWindowOut = o.onWindowOut});
     auto* group = self->group.get();

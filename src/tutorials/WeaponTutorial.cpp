@@ -160,12 +160,15 @@ void AnimalTutorial::super(const Options& o) {
 }
 
 void AnimalTutorial::makePuppet(const std::string& set) {
-    if (animal_ && animal_->alive()) animal_->destroy();
-    animal_ = own(tessomar::Sprite::create(
-        {.spriteSet = set,
-         .animation = idleAnimation,
-         .display = {.group = animalGroup_.get(), .toBack = true, .color = color},
-         .mask = tessomar::Sprite::Mask{.image = effects::maskFile("cut"), .position = {0, 0}}}));
+    // The last puppet goes before the next is made.
+    own(animal_, [&] {
+        return tessomar::Sprite::create(
+            {.spriteSet = set,
+             .animation = idleAnimation,
+             .display = {.group = animalGroup_.get(), .toBack = true, .color = color},
+             .mask =
+                 tessomar::Sprite::Mask{.image = effects::maskFile("cut"), .position = {0, 0}}});
+    });
 }
 
 void AnimalTutorial::pose(double p) {

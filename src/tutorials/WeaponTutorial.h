@@ -103,7 +103,8 @@ protected:
                    const tessomar::vec2& stroke, bool lcd = false);
 
     std::shared_ptr<platform::Group> animalGroup_;
-    std::shared_ptr<tessomar::Sprite> animal_, rock_, sign_;
+    tessomar::Slot<tessomar::Sprite> animal_;
+    std::shared_ptr<tessomar::Sprite> rock_, sign_;
     std::shared_ptr<Glitch> glitch_;
 };
 

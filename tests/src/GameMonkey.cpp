@@ -322,7 +322,7 @@ private:
             if (auto* lock = arcade->unlockWindow())
                 pressOneOf<pb::SmallButton>({&lock->okButton()}, "menuButton");
             std::vector<platform::Point> at;
-            for (const char* d : pb::Arcade::kDifficulties)
+            for (const auto d : pb::Arcade::kDifficulties)
                 if (auto* b = arcade->row(d))
                     at.push_back(b->displayGroup().localToContent({0, 0}));
             for (auto* b : {arcade->badgesButton(), arcade->backButton()})

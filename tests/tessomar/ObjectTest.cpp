@@ -345,15 +345,33 @@ TEST(ObjectModel, ASlotGoesWithItsOwnerWhereItWasOwnedLast) {
     EXPECT_EQ(keeper->ownedCount(), 0u);
 }
 
-TEST(ObjectModel, ASlotFilledAfterDestroyIsEmptiedAtOnce) {
+TEST(ObjectModel, ASlotOwnedFirstGoesBeforeTheTeardownUntilOwnedTheCommonWay) {
     pbtest::TestRuntime rt;
     std::vector<std::string> log;
     auto keeper = Keeper::create(&log, true);
+    keeper->ownFirst(keeper->level, Named::create("level 1", &log));
+    keeper->ownFirst(keeper->level, Named::create("level 2", &log));
+    keeper->ownFirst(keeper->banner, Named::create("banner 1", &log));
+    keeper->own(keeper->banner, Named::create("banner 2", &log));
+    EXPECT_EQ(log, (std::vector<std::string>{"level 1", "banner 1"}));
+    log.clear();
     keeper->destroy();
-    auto late = Named::create("late", &log);
-    keeper->own(keeper->level, late);
-    EXPECT_FALSE(late->alive());
-    EXPECT_FALSE(keeper->level);
+    // The level was owned first to the end, the banner the common way last.
+    EXPECT_EQ(log, (std::vector<std::string>{"level 2", "keeper", "banner 2"}));
+    EXPECT_EQ(keeper->ownedCount(), 0u);
+}
+
+TEST(ObjectModel, ASlotFilledAfterDestroyIsEmptiedAtOnce) {
+    pbtest::TestRuntime rt;
+    for (const bool first : {false, true}) {
+        std::vector<std::string> log;
+        auto keeper = Keeper::create(&log, true);
+        keeper->destroy();
+        auto late = Named::create("late", &log);
+        first ? keeper->ownFirst(keeper->level, late) : keeper->own(keeper->level, late);
+        EXPECT_FALSE(late->alive()) << (first ? "owned first" : "owned");
+        EXPECT_FALSE(keeper->level);
+    }
 }
 
 // A frame-driven object: its own frame member, subscribed through the one helper.

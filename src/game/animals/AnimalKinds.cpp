@@ -56,9 +56,9 @@ const AnimalKinds& AnimalKinds::game() {
               {.target = false, .startingPosition = porcupineEntry});
         k.add("wolf", creator<Wolf>(), {});
         k.add("tortoise", creator<Tortoise>(),
-              {.hat = {.extras = {"tortoise_straps", "tortoise_shell"}}});
+              {.hat = {.extras = {"tortoise_straps", "tortoise_shell"}}, .killedByHold = true});
         k.add("armadillo", creator<Armadillo>(),
-              {.hat = {.extras = {"tortoise_straps", "tortoise_shell"}}});
+              {.hat = {.extras = {"tortoise_straps", "tortoise_shell"}}, .killedByHold = true});
         k.add("bird", creator<Bird>(),
               {.startingPosition = birdEntry,
                .hat = {.extras = {"bird_wings"}, .wings = true, .decoyExtra = "stick"}});

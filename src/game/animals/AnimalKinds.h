@@ -37,6 +37,9 @@ struct KindTraits {
     // Laid over a level's start animal of the kind, stronger than its badge.
     nlohmann::json startAttributes = nlohmann::json::object();
     PorcupineHat hat;
+    // A finger kept on it is what kills it (the tortoise, the armadillo); the
+    // animals fixture holds one down by hand.
+    bool killedByHold = false;
 };
 
 // Kind name -> how to create an animal of that kind from its option record,

@@ -133,7 +133,8 @@ void ArcadeMode::build(const GameOptions& options) {
     tessomar::Sprite::loadSheets(modifiers.sheets);
 
     own(hud_,
-        Hud::create({.player = player_, .mode = "arcade", .hearts = true, .comboTube = true}));
+        Hud::create(
+            {.player = player_, .mode = GameModeId::Arcade, .hearts = true, .comboTube = true}));
     fw.bus.send(StartGame{.mode = GameModeId::Arcade, .restoreSave = options.restoreSave});
 
     const bool oob = modifiers.transitions.oob, warp = modifiers.transitions.warp;

@@ -57,7 +57,7 @@ void ChallengeMode::build(const Options& options) {
     own(player_, Player::create({.mode = GameModeId::Challenges}));
     isScoreChallenge = definition_->score;
     own(hud_, Hud::create({.player = player_,
-                           .mode = "challenges",
+                           .mode = GameModeId::Challenges,
                            .hearts = true,
                            .time = !isScoreChallenge,
                            .score = isScoreChallenge,

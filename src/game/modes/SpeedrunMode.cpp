@@ -97,7 +97,7 @@ void SpeedrunMode::build() {
     own(fader_, Fader::create({.faded = true}));
     own(player_, Player::create({.mode = GameModeId::Speedrun}));
     own(hud_, Hud::create({.player = player_,
-                           .mode = "speedrun",
+                           .mode = GameModeId::Speedrun,
                            .time = true,
                            .count = true,
                            .speed = true,

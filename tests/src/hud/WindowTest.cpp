@@ -12,12 +12,11 @@ namespace {
 // A window that writes down its hooks and callbacks in order.
 class TestWindow : public pb::Window {
 public:
-    static std::shared_ptr<TestWindow> create(std::vector<std::string>& log,
-                                              const std::string& background, bool autoDestroy,
-                                              bool ownOverlayTouch = false) {
+    static std::shared_ptr<TestWindow> create(std::vector<std::string>& log, pb::WindowPanel panel,
+                                              bool autoDestroy, bool ownOverlayTouch = false) {
         auto self = make<TestWindow>();
         self->log_ = &log;
-        self->background = background;
+        self->panel = panel;
         self->fadeOpacity = 0.2;
         Options options{.onWindowIn = [&log] { log.push_back("onWindowIn"); },
                         .onWindowOut = [&log] { log.push_back("onWindowOut"); },
@@ -49,7 +48,7 @@ class WindowTest : public pbtest::ToolkitFixture {};
 
 TEST_F(WindowTest, SlidesInOvershootsSettlesAndSlidesOutWithItsCallbacksInOrder) {
     Log log;
-    auto window = TestWindow::create(log, "window", true);
+    auto window = TestWindow::create(log, pb::WindowPanel::Large, true);
     EXPECT_EQ(window->phaseName(), "showing");
     EXPECT_EQ(window->group->x, 160 - window->width / 2);
     EXPECT_EQ(window->group->y, 225) << "starts just below the screen";
@@ -80,7 +79,7 @@ TEST_F(WindowTest, SlidesInOvershootsSettlesAndSlidesOutWithItsCallbacksInOrder)
 
 TEST_F(WindowTest, ASecondHideDoesNothing) {
     Log log;
-    auto window = TestWindow::create(log, "window", true);
+    auto window = TestWindow::create(log, pb::WindowPanel::Large, true);
     seconds(0.6);
     window->hide();  // the overlay is touched...
     seconds(0.1);
@@ -94,7 +93,7 @@ TEST_F(WindowTest, ASecondHideDoesNothing) {
 
 TEST_F(WindowTest, HidingDuringTheSlideInStopsItAndLeavesOnlyOnceDown) {
     Log log;
-    auto window = TestWindow::create(log, "window", true);
+    auto window = TestWindow::create(log, pb::WindowPanel::Large, true);
     seconds(0.2);
     window->hide();
     seconds(0.35);
@@ -106,7 +105,7 @@ TEST_F(WindowTest, HidingDuringTheSlideInStopsItAndLeavesOnlyOnceDown) {
 
 TEST_F(WindowTest, DestroyDuringASlideEndsEverything) {
     Log log;
-    auto window = TestWindow::create(log, "window", false);
+    auto window = TestWindow::create(log, pb::WindowPanel::Large, false);
     seconds(0.2);
     window->destroy();
     seconds(1);
@@ -114,7 +113,7 @@ TEST_F(WindowTest, DestroyDuringASlideEndsEverything) {
     EXPECT_EQ(rt.app().groups[pb::Layer::Windows].numChildren(), 0u);
 
     Log hiding;
-    auto second = TestWindow::create(hiding, "window", false);
+    auto second = TestWindow::create(hiding, pb::WindowPanel::Large, false);
     seconds(0.6);
     second->hide();
     seconds(0.1);
@@ -125,7 +124,7 @@ TEST_F(WindowTest, DestroyDuringASlideEndsEverything) {
 
 TEST_F(WindowTest, ASmallWindowClosesOnTheDimmedAreaOnlyWhileIdleAndNeverFromThePanel) {
     Log log;
-    auto window = TestWindow::create(log, "tablet", false);
+    auto window = TestWindow::create(log, pb::WindowPanel::Small, false);
     seconds(0.2);
     tap(5, 5);
     EXPECT_EQ(window->phaseName(), "showing") << "sliding in, a touch there does nothing";
@@ -142,7 +141,7 @@ TEST_F(WindowTest, ASmallWindowClosesOnTheDimmedAreaOnlyWhileIdleAndNeverFromThe
 
 TEST_F(WindowTest, AnOwnOverlayCallbackHearsEveryPhaseAndTheWindowStays) {
     Log log;
-    auto window = TestWindow::create(log, "tablet", false, true);
+    auto window = TestWindow::create(log, pb::WindowPanel::Small, false, true);
     seconds(0.7);
     const auto id = input().touchBegan({5, 5});
     rt.frames(1);

@@ -259,7 +259,7 @@ const std::vector<LayoutScreen>& layoutScreens() {
                  auto* arcade = openArcade(s);
                  ASSERT_NE(arcade, nullptr);
                  s.check("new rows");
-                 s.run.press(*arcade->row("nightmare"));
+                 s.run.press(*arcade->row(pb::Difficulty::Nightmare));
                  s.run.seconds(1.5);
                  s.check("nightmare unlock window");
              }},

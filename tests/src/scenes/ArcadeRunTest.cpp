@@ -47,7 +47,7 @@ void startEasyRun(MenuRun& run) {
     ASSERT_NO_FATAL_FAILURE(openArcadeMenu(run));
     auto* arcade = run.sceneAs<pb::Arcade>();
     ASSERT_EQ(arcade->resumeWindow(), nullptr);
-    run.press(*arcade->row("easy"));
+    run.press(*arcade->row(pb::Difficulty::Easy));
     ASSERT_TRUE(run.runTo(pb::SceneId::Game));
 }
 

@@ -36,11 +36,11 @@ TEST(ArcadeScene, AFreshSaveShowsNewRowsAndALockedNightmare) {
     auto* arcade = openArcade(run);
     ASSERT_NE(arcade, nullptr);
     EXPECT_TRUE(run.logEvent("arcadeScene"));
-    for (const char* d : {"easy", "hard"}) {
-        EXPECT_FALSE(arcade->row(d)->isLocked()) << d;
-        EXPECT_NE(arcade->row(d)->newIcon(), nullptr) << d;
+    for (const auto d : {pb::Difficulty::Easy, pb::Difficulty::Hard}) {
+        EXPECT_FALSE(arcade->row(d)->isLocked()) << pb::difficultyName(d);
+        EXPECT_NE(arcade->row(d)->newIcon(), nullptr) << pb::difficultyName(d);
     }
-    auto* nightmare = arcade->row("nightmare");
+    auto* nightmare = arcade->row(pb::Difficulty::Nightmare);
     EXPECT_TRUE(nightmare->isLocked());
     EXPECT_EQ(nightmare->newIcon(), nullptr);
     EXPECT_EQ(nightmare->medal(), nullptr);
@@ -58,26 +58,26 @@ TEST(ArcadeScene, RecordsShowAsMedalsScoresAndAnOpenNightmare) {
                        {"nightmare", {{"score", 0}}}}}}});
     auto* arcade = openArcade(run);
     ASSERT_NE(arcade, nullptr);
-    EXPECT_FALSE(arcade->row("nightmare")->isLocked());
-    EXPECT_NE(arcade->row("nightmare")->newIcon(), nullptr);
-    EXPECT_NE(arcade->row("easy")->medal(), nullptr);
-    EXPECT_EQ(arcade->row("easy")->newIcon(), nullptr);
-    EXPECT_EQ(arcade->row("hard")->medal(), nullptr);
+    EXPECT_FALSE(arcade->row(pb::Difficulty::Nightmare)->isLocked());
+    EXPECT_NE(arcade->row(pb::Difficulty::Nightmare)->newIcon(), nullptr);
+    EXPECT_NE(arcade->row(pb::Difficulty::Easy)->medal(), nullptr);
+    EXPECT_EQ(arcade->row(pb::Difficulty::Easy)->newIcon(), nullptr);
+    EXPECT_EQ(arcade->row(pb::Difficulty::Hard)->medal(), nullptr);
 }
 
 TEST(ArcadeScene, ALockedNightmareExplainsItselfThenTheBackKeyLeaves) {
     MenuRun run;
     auto* arcade = openArcade(run);
     ASSERT_NE(arcade, nullptr);
-    run.press(*arcade->row("nightmare"));
+    run.press(*arcade->row(pb::Difficulty::Nightmare));
     ASSERT_NE(arcade->unlockWindow(), nullptr);
-    EXPECT_FALSE(arcade->row("easy")->enabled());
+    EXPECT_FALSE(arcade->row(pb::Difficulty::Easy)->enabled());
     run.seconds(0.6);
     run.backKey();
     EXPECT_TRUE(run.logged("[Back] Arcade.Back: Hide tutorial"));
     run.seconds(0.6);
     EXPECT_EQ(arcade->unlockWindow(), nullptr);
-    EXPECT_TRUE(arcade->row("easy")->enabled());
+    EXPECT_TRUE(arcade->row(pb::Difficulty::Easy)->enabled());
     EXPECT_EQ(pb::SceneSwitcher::getSceneName(), pb::SceneId::Arcade);
     run.backKey();
     EXPECT_TRUE(run.logged("[Back] Arcade.Back: Return to title"));
@@ -87,7 +87,8 @@ TEST(ArcadeScene, ALockedNightmareExplainsItselfThenTheBackKeyLeaves) {
 }
 
 TEST(ArcadeScene, AStartedDifficultyReportsItsEquippedBadges) {
-    const auto p = pb::Arcade::startParameters("hard", 1200, badgesWith({"fox"}, {"fox"}));
+    const auto p =
+        pb::Arcade::startParameters(pb::Difficulty::Hard, 1200, badgesWith({"fox"}, {"fox"}));
     EXPECT_EQ(p["difficulty"], "hard");
     EXPECT_EQ(p["bestScore"], 1200);
     EXPECT_EQ(p["badge1"], "fox");
@@ -96,7 +97,7 @@ TEST(ArcadeScene, AStartedDifficultyReportsItsEquippedBadges) {
     MenuRun run({.records = {{"badges", badgesWith({"week"}, {"week"})}}});
     auto* arcade = openArcade(run);
     ASSERT_NE(arcade, nullptr);
-    run.press(*arcade->row("easy"));
+    run.press(*arcade->row(pb::Difficulty::Easy));
     const auto* started = run.logEvent("arcadeStarted");
     ASSERT_TRUE(started);
     EXPECT_EQ(started->parameters["badge1"], "week");
@@ -131,8 +132,8 @@ TEST(ArcadeScene, RowsLaurelsScoresAndButtonsStandApartOnTheScreen) {
         ASSERT_NE(arcade, nullptr);
         run.seconds(0.5);
         std::vector<std::pair<std::string, platform::Bounds>> parts;
-        for (const char* d : pb::Arcade::kDifficulties) {
-            const std::string name(d);
+        for (const auto d : pb::Arcade::kDifficulties) {
+            const std::string name(pb::difficultyName(d));
             parts.emplace_back(name, arcade->row(d)->background().image().contentBounds());
             parts.emplace_back(name + " laurels", arcade->laurels(d)->image().contentBounds());
             parts.emplace_back(name + " score", pbtest::inkOf(*arcade->score(d)));
@@ -160,7 +161,7 @@ TEST(ArcadeScene, TheWeekBadgeSilencesTheNarratorAndChangesNothingElse) {
             {.records = {{"badges", week ? badgesWith({"week"}, {"week"}) : badgesWith({})}}});
         auto* arcade = openArcade(run);
         ASSERT_NE(arcade, nullptr);
-        run.press(*arcade->row("hard"));
+        run.press(*arcade->row(pb::Difficulty::Hard));
         EXPECT_EQ(pb::Narrator::speaking() > 0, !week);
         ASSERT_TRUE(run.logEvent("arcadeStarted"));
         EXPECT_EQ(run.logEvent("arcadeStarted")->parameters["difficulty"], "hard");
@@ -185,8 +186,8 @@ TEST(ArcadeScene, ErasingTheSavedRunLeavesTheMenuUsable) {
     EXPECT_EQ(arcade->resumeWindow(), nullptr);
     EXPECT_FALSE(run.app().data().has("savedGame"));
     EXPECT_EQ(pb::SceneSwitcher::getSceneName(), pb::SceneId::Arcade);
-    EXPECT_TRUE(arcade->row("easy")->enabled());
-    run.press(*arcade->row("easy"));
+    EXPECT_TRUE(arcade->row(pb::Difficulty::Easy)->enabled());
+    run.press(*arcade->row(pb::Difficulty::Easy));
     ASSERT_TRUE(run.runTo(pb::SceneId::Game));
     EXPECT_FALSE(run.logged("[Arcade] Restore game"));
 }
@@ -197,7 +198,7 @@ TEST(ArcadeScene, SynchronizedHighscoresReloadTheMenu) {
     MenuRun run;
     auto* arcade = openArcade(run);
     ASSERT_NE(arcade, nullptr);
-    run.press(*arcade->row("nightmare"));
+    run.press(*arcade->row(pb::Difficulty::Nightmare));
     ASSERT_NE(arcade->unlockWindow(), nullptr);
     run.seconds(0.6);
     auto highscores = *run.app().data().retrieve("highscores");
@@ -214,8 +215,8 @@ TEST(ArcadeScene, SynchronizedHighscoresReloadTheMenu) {
     EXPECT_EQ(run.count("[Scene] Show scene Arcade"), 2);
     arcade = run.sceneAs<pb::Arcade>();
     ASSERT_NE(arcade, nullptr);
-    EXPECT_EQ(arcade->row("easy")->newIcon(), nullptr);
-    EXPECT_NE(arcade->row("hard")->newIcon(), nullptr);
+    EXPECT_EQ(arcade->row(pb::Difficulty::Easy)->newIcon(), nullptr);
+    EXPECT_NE(arcade->row(pb::Difficulty::Hard)->newIcon(), nullptr);
 }
 
 }  // namespace

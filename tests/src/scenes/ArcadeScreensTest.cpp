@@ -54,7 +54,7 @@ void playAndKeepPictures(bool phone) {
     run.press(*title->playButton());
     run.press(*title->arcadeButton());
     ASSERT_TRUE(run.runTo(pb::SceneId::Arcade));
-    run.press(*run.sceneAs<pb::Arcade>()->row("easy"));
+    run.press(*run.sceneAs<pb::Arcade>()->row(pb::Difficulty::Easy));
     ASSERT_TRUE(run.runTo(pb::SceneId::Game));
 
     // A quarter of a second to react, so the animals are seen out before they are hit.

@@ -71,7 +71,7 @@ TEST(TouchesAcrossScreens, ATouchBegunBeforeTheLevelMakesNoGestureInIt) {
     const platform::Point spot{160, 120};
     const auto fromMenu = input.touchBegan(spot);
     run.frames(1);
-    run.press(*arcade->row("easy"));
+    run.press(*arcade->row(pb::Difficulty::Easy));
     ASSERT_TRUE(run.runTo(pb::SceneId::Game));
     const auto beforeStart = input.touchBegan(spot);
     run.frames(1);

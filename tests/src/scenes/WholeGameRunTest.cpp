@@ -199,7 +199,7 @@ void watchEnding(MenuRun& run, ScriptedPlayer& player, const Difficulty& d, long
 void expectNightmareLocked(MenuRun& run) {
     auto* arcade = run.sceneAs<pb::Arcade>();
     ASSERT_NE(arcade, nullptr);
-    run.press(*arcade->row("nightmare"));
+    run.press(*arcade->row(pb::Difficulty::Nightmare));
     auto* lock = arcade->unlockWindow();
     ASSERT_NE(lock, nullptr);
     for (int f = 0; f < 60 * 5 && !lock->okButton().visible(); ++f) run.frames(1);
@@ -302,8 +302,9 @@ TEST(WholeGame, AFirstStartThenARunWonOnEachDifficultyAndAnEarnedBadgeEquipped) 
         const auto started = std::chrono::steady_clock::now();
         auto* arcade = run.sceneAs<pb::Arcade>();
         ASSERT_NE(arcade, nullptr);
-        ASSERT_NE(arcade->row(d.name), nullptr);
-        run.press(*arcade->row(d.name));
+        auto* row = arcade->row(*pb::difficultyFromName(d.name));
+        ASSERT_NE(row, nullptr);
+        run.press(*row);
         ASSERT_TRUE(run.runTo(pb::SceneId::Game)) << "not locked: " << d.name;
         // A person's reaction: a fifth of a second before an animal is touched.
         ScriptedPlayer player(run, {.reactionFrames = 12});

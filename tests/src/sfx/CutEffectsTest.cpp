@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "config/Game.h"
 #include "sfx/FrogHit.h"
 #include "sfx/MissedSlice.h"
 #include "sfx/SliceHit.h"
@@ -157,6 +158,25 @@ TEST_F(CutEffects, AFoxShowsItsCutPictureAndAGivenSpriteBecomesTheFirstHalf) {
     }
     seconds(0.5);
     EXPECT_EQ(halves[0].lock()->getFrame(), 2) << "paused on it";
+}
+
+TEST_F(CutEffects, AKindsCutPictureIsTheFrameItsTableNames) {
+    // Taken out of the fox's table, the cut frame gives way to its dead picture.
+    for (const bool inTable : {true, false}) {
+        if (!inTable) rt.app().config.game.fox.cutFrame.reset();
+        SliceHit::create({.gesture = Stroke::between({100, 80}, {220, 120}),
+                          .position = {160, 100},
+                          .dead = true,
+                          .spriteSet = "fox"});
+        for (auto& h : SliceHit::lastHalves()) {
+            auto half = h.lock();
+            ASSERT_TRUE(half);
+            EXPECT_EQ(*half->animation, inTable ? "hit" : "dead");
+            if (inTable) {
+                EXPECT_EQ(half->getFrame(), 2);
+            }
+        }
+    }
 }
 
 TEST_F(CutEffects, AFlyingAnimalsHalvesKeepItsFlight) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
+#include "config/Game.h"
 #include "game/GameEvents.h"
 #include "sfx/ArmadilloTears.h"
 #include "sfx/ChainsawHit.h"
@@ -82,6 +84,29 @@ TEST_F(LastingEffects, ChainsawSparksZoomOnTheAnimalAndTheEmittersFollowTheFinge
     EXPECT_NEAR(saw->sparks()[0]->scale.x, 2, 0.26) << "the sparks keep turning in a pause";
     saw->destroy();
     EXPECT_EQ(childrenOf("blood") > 0, true);  // the particles already out live on
+}
+
+TEST_F(LastingEffects, AChainsawsSparksStandWhereTheKindsTableSays) {
+    // A kind given sparks in its table has them, with no change to the saw.
+    rt.app().config.game.wolf.chainsawSparks = {{1, 2}, {3, 4}};
+    const struct {
+        const char* kind;
+        std::vector<vec2> sparks;
+    } cases[] = {{"tortoise", {{4, 7}, {-2, 10}, {6, 13}}},
+                 {"armadillo", {{2, 10}, {-4, 13}, {4, 16}}},
+                 {"wolf", {{1, 2}, {3, 4}}},
+                 {"fox", {}},
+                 {"noSuchKind", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto saw = ChainsawHit::create({.animalType = c.kind});
+        saw->start({.position = {100, 100}});
+        std::vector<vec2> at;
+        for (const auto& spark : saw->sparks()) at.push_back(spark->position);
+        EXPECT_EQ(at, c.sparks);
+        seconds(0.3);  // the zoom timelines run over however many there are
+        saw->destroy();
+    }
 }
 
 TEST_F(LastingEffects, AHandheldChainsawMakesOnlyItsBeep) {

@@ -351,6 +351,30 @@ TEST(MimicChallenge, LongerRowsShrinkAndSitLower) {
                 55 * 0.55, 1e-9);
 }
 
+TEST(MimicChallenge, EachAnimalStandsAndDressesInItsSlotAsItsKindsTableSays) {
+    ChallengeStage c;
+    // The wolf stands higher, the raccoon's shadow sits right and it wears its arrow;
+    // a kind without a portrait (the fox) takes the common one.
+    const struct {
+        const char* kind;
+        tessomar::vec2 animal, shadow;
+        bool arrow;
+    } cases[] = {{"fox", {0, 110}, {-0.5, 106.5}, false},
+                 {"wolf", {0, 112}, {-1.5, 106.5}, false},
+                 {"raccoon", {0, 110}, {2.25, 106.5}, true}};
+    std::vector<std::string> row;
+    for (const auto& k : cases) row.push_back(k.kind);
+    auto window = pb::MimicWindow::create({.title = "Mimic", .animals = row});
+    ASSERT_EQ(window->animals().size(), row.size());
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        SCOPED_TRACE(cases[i].kind);
+        EXPECT_EQ(window->animals()[i]->position, cases[i].animal);
+        EXPECT_EQ(window->shadows()[i]->position, cases[i].shadow);
+        EXPECT_EQ(window->animals()[i]->getAttachment("arrow") != nullptr, cases[i].arrow);
+    }
+    window->destroy();
+}
+
 TEST(SnakeFollowChallenge, NoMissCountsAndTheEndComesTwoSecondsAfterTheSnakesDeath) {
     ChallengeStage c;
     ChallengeDefinition d;
