@@ -23,7 +23,6 @@
 #include "game/Stats.h"
 #include "hud/TouchPreventer.h"
 #include "hud/UiEvents.h"
-#include "platform/DataFolderLock.h"
 #include "platform/Dialogs.h"
 #include "platform/JsonLimits.h"
 #include "platform/KeyValueStore.h"
@@ -378,6 +377,7 @@ int run(const std::vector<std::string>& args) {
         std::cout << usage();
         return 0;
     }
+    launch->platform.lockDataDir = true;
     platform::Platform platform(launch->platform);
     if (!platform.dataDirError().empty()) {
         std::cerr << "pounceberry: " << platform.dataDirError() << "\n";
@@ -387,11 +387,10 @@ int run(const std::vector<std::string>& args) {
         std::cerr << "pounceberry: " << platform.replayError() << "\n";
         return 1;
     }
-    const auto folderLock = platform::DataFolderLock::take(platform.dataDir(), error);
-    if (!folderLock) {
-        std::cerr << "pounceberry: " << error << "\n";
+    if (const auto& inUse = platform.folderLockError(); !inUse.empty()) {
+        std::cerr << "pounceberry: " << inUse << "\n";
         // Started from a desktop icon, a window would have no terminal to read.
-        platform.dialogs().showAlert({.title = "Pounceberry", .message = error, .buttons = {"OK"}});
+        platform.dialogs().showAlert({.title = "Pounceberry", .message = inUse, .buttons = {"OK"}});
         return 1;
     }
     Main main(platform, launch->config);

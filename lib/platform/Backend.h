@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,8 +82,14 @@ public:
     }
 };
 
+// Shows an alert and answers as `Backend::showMessageBox` does.
+using MessageBoxes = std::function<std::optional<int>(const Alert& alert, std::string& error)>;
 // `replay`: recorded input, fed into the platform at the frames it was recorded in.
-std::unique_ptr<Backend> makeHeadlessBackend(std::vector<ReplayFrame> replay = {});
+// `boxes`: where its alerts show (by default nowhere: they wait for an answer).
+std::unique_ptr<Backend> makeHeadlessBackend(std::vector<ReplayFrame> replay = {},
+                                             MessageBoxes boxes = {});
+// The desktop's message box on its own, with no game window under it.
+std::optional<int> showDesktopMessageBox(const Alert& alert, std::string& error);
 // nullptr with `error` filled when no window can be opened.
 std::unique_ptr<Backend> makeWindowBackend(Platform& platform, std::string& error);
 

@@ -12,7 +12,8 @@ namespace {
 // from a replay; screenshots are drawn off-screen on demand.
 class HeadlessBackend final : public Backend {
 public:
-    explicit HeadlessBackend(std::vector<ReplayFrame> replay) : replay_(std::move(replay)) {}
+    HeadlessBackend(std::vector<ReplayFrame> replay, MessageBoxes boxes)
+        : replay_(std::move(replay)), boxes_(std::move(boxes)) {}
     std::string name() const override { return "headless"; }
     double nowMs() override { return nowMs_; }
     void advance() override { nowMs_ += kFrameStepMs; }
@@ -72,9 +73,13 @@ public:
         if (!canvas_) canvas_ = std::make_unique<OffscreenCanvas>();
         return canvas_->capture(stage, error, skipHidden);
     }
+    std::optional<int> showMessageBox(const Alert& alert, std::string& error) override {
+        return boxes_ ? boxes_(alert, error) : std::nullopt;
+    }
 
 private:
     std::vector<ReplayFrame> replay_;
+    MessageBoxes boxes_;
     std::size_t next_ = 0;
     double nowMs_ = 0;
     std::unique_ptr<OffscreenCanvas> canvas_;
@@ -90,8 +95,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> makeHeadlessBackend(std::vector<ReplayFrame> replay) {
-    return std::make_unique<HeadlessBackend>(std::move(replay));
+std::unique_ptr<Backend> makeHeadlessBackend(std::vector<ReplayFrame> replay, MessageBoxes boxes) {
+    return std::make_unique<HeadlessBackend>(std::move(replay), std::move(boxes));
 }
 
 }  // namespace platform

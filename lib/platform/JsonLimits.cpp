@@ -123,6 +123,15 @@ std::size_t utf8Length(std::string_view text, std::size_t at) {
 
 }  // namespace
 
+bool JsonLimits::isUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = static_cast<unsigned char>(text[i]) < 0x80 ? 1 : utf8Length(text, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
 namespace {
 
 // Control bytes and bytes that are not UTF-8 show as \xNN: an echoed value

@@ -40,6 +40,10 @@ struct JsonLimits {
     // kind for those, with no place). Syntax is left to the parser.
     static std::optional<Problem> checkText(std::string_view text, bool comments = false);
 
+    // Whether every byte of the text is part of a UTF-8 character: the JSON
+    // library writes no other text.
+    static bool isUtf8(std::string_view text);
+
     // The text, cut to `length` bytes with "..." when it is longer.
     static std::string cut(std::string_view text, std::size_t length = messageLength);
 

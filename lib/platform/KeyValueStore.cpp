@@ -100,15 +100,6 @@ std::string keyText(const std::string& key) {
     return JsonLimits::shortDump(nlohmann::json(key), 40);
 }
 
-bool validUtf8(const std::string& text) {
-    try {
-        (void)nlohmann::json(text).dump();
-        return true;
-    } catch (const nlohmann::json::type_error&) {
-        return false;
-    }
-}
-
 // The text with every number no double can hold (1e400) made null, so one
 // such number costs its field, which the game's repairs restore, and not the
 // whole record. `count` gets how many there were.
@@ -146,7 +137,7 @@ std::string withOverflowsAsNull(const std::string& text, std::size_t& count) {
 // and `overflows` the numbers read as null.
 std::string readRow(const Statement& rows, nlohmann::json& value, std::size_t& overflows) {
     if (sqlite3_column_type(rows.get(), 0) != SQLITE_TEXT) return "the key is not a text";
-    if (!validUtf8(rows.text(0))) return "the key is not UTF-8 text";
+    if (!JsonLimits::isUtf8(rows.text(0))) return "the key is not UTF-8 text";
     switch (sqlite3_column_type(rows.get(), 1)) {
         case SQLITE_TEXT:
             break;

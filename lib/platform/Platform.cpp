@@ -10,6 +10,7 @@
 #include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/DataFolderFile.h"
+#include "platform/DataFolderLock.h"
 #include "platform/DesktopGameServices.h"
 #include "platform/DesktopStoreRating.h"
 #include "platform/Dialogs.h"
@@ -54,12 +55,15 @@ Platform::Platform(Options options)
         animator->advance(now);
     });
     stage_->viewport = Viewport::letterbox(options_.device.pixelWidth, options_.device.pixelHeight);
+    if (options_.openDataDir) openDataDir();
     auto replay = openReplayFiles();
     rng_.seed(options_.seed.value_or(static_cast<std::uint64_t>(std::time(nullptr))));
-    if (options_.openDataDir) openDataDir();
     bool window = false;
     if (options_.headless) {
         backend_ = makeHeadlessBackend(std::move(replay));
+    } else if (!dataDirError_.empty() || !folderLockError_.empty()) {
+        // Refused its data folder, the game stops at once: no window, only the reason.
+        backend_ = makeHeadlessBackend({}, showDesktopMessageBox);
     } else {
         std::string error;
         backend_ = makeWindowBackend(*this, error);
@@ -153,6 +157,9 @@ void Platform::openDataDir() {
         dataDirError_ = "Cannot create the data folder " + dataDir_.string() + ": " + ec.message();
         return;
     }
+    // Before the probe: a folder in another game's use is not touched.
+    if (options_.lockDataDir && !(folderLock_ = DataFolderLock::take(dataDir_, folderLockError_)))
+        return;
     const auto probe = dataDir_ / ".write-test";
     std::filesystem::remove(probe, ec);  // a leftover, or a link someone put there
     {
@@ -176,7 +183,8 @@ std::vector<ReplayFrame> Platform::openReplayFiles() {
         if (options_.frames < 0) options_.frames = static_cast<int>(script->endFrame);
         frames = std::move(script->frames);
     }
-    if (!options_.recordFile.empty()) {
+    // Refused its folder, the game records nothing: the file may be the running game's.
+    if (!options_.recordFile.empty() && folderLockError_.empty()) {
         // Every reseed must draw the same numbers again when the run is replayed.
         if (!options_.seed) options_.seed = static_cast<std::uint64_t>(std::time(nullptr));
         std::string error;

@@ -62,6 +62,9 @@ struct Options {
     std::vector<std::pair<int, SystemEventType>> scheduledSystemEvents;
     std::ostream* consoleStream = nullptr;  // nullptr: standard output
     bool openDataDir = true;                // tests that need no files switch it off
+    // The game's own run: the data folder's lock is taken before any window
+    // is made, so a second game on the folder shows nothing but why it stops.
+    bool lockDataDir = false;
     // Pixels per content unit that picks the "@2x"/"@4x" images; unset: the
     // window's scale, or 1 (the base images) headless.
     std::optional<double> imageScale;
@@ -88,6 +91,7 @@ struct UnhandledError {
 
 class Audio;
 class Backend;
+class DataFolderLock;
 class Dialogs;
 class GameServices;
 class Input;
@@ -142,6 +146,10 @@ public:
     const std::filesystem::path& dataDir() const { return dataDir_; }
     // Empty when the data folder is usable, else the message that names it.
     const std::string& dataDirError() const { return dataDirError_; }
+    // Empty when this run holds the data folder's lock (or asked for none),
+    // else why not: another game has it, or it cannot be made. Such a run
+    // opens no window; its alerts show in the desktop's own message box.
+    const std::string& folderLockError() const { return folderLockError_; }
     // Empty when the record and replay files (if any) are usable, else the message.
     const std::string& replayError() const { return replayError_; }
 
@@ -241,6 +249,8 @@ private:
     };
 
     Options options_;
+    // First, so it goes last: nothing of this run writes to the folder after it.
+    std::unique_ptr<DataFolderLock> folderLock_;
     Console console_;
     std::shared_ptr<Stage> stage_;
     std::unique_ptr<Input> input_;
@@ -253,6 +263,7 @@ private:
     std::unique_ptr<Audio> audio_;
     std::filesystem::path dataDir_;
     std::string dataDirError_;
+    std::string folderLockError_;
     std::string replayError_;
     std::unique_ptr<ReplayRecorder> recorder_;
     std::mt19937_64 rng_;

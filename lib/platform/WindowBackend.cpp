@@ -16,6 +16,32 @@ namespace platform {
 
 namespace {
 
+// The desktop's message box, over `parent` when there is one; it holds the
+// caller until answered.
+std::optional<int> messageBox(SDL_Window* parent, const Alert& alert, std::string& error) {
+    const std::string message = wrapAlertText(alert.message);
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    // A lone button is what Return and Escape press.
+    const Uint32 keys = alert.buttons.size() == 1 ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT |
+                                                        SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT
+                                                  : 0;
+    for (std::size_t i = 0; i < alert.buttons.size(); ++i)
+        buttons.push_back({keys, static_cast<int>(i + 1), alert.buttons[i].c_str()});
+    const SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION,
+                                  parent,
+                                  alert.title.c_str(),
+                                  message.c_str(),
+                                  static_cast<int>(buttons.size()),
+                                  buttons.data(),
+                                  nullptr};
+    int pressed = 0;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+        error = SDL_GetError();
+        return std::nullopt;
+    }
+    return std::max(pressed, 0);
+}
+
 // An SDL2 window showing the 320 x 200 content letterboxed, at 60 frames a
 // second. The mouse is one finger (a fresh touch id for every press), touch
 // screens give real fingers, Escape is the hardware back key.
@@ -130,27 +156,7 @@ public:
 
     // A native message box over the window; it holds the game until answered.
     std::optional<int> showMessageBox(const Alert& alert, std::string& error) override {
-        const std::string message = wrapAlertText(alert.message);
-        std::vector<SDL_MessageBoxButtonData> buttons;
-        // A lone button is what Return and Escape press.
-        const Uint32 keys = alert.buttons.size() == 1 ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT |
-                                                            SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT
-                                                      : 0;
-        for (std::size_t i = 0; i < alert.buttons.size(); ++i)
-            buttons.push_back({keys, static_cast<int>(i + 1), alert.buttons[i].c_str()});
-        const SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION,
-                                      window_,
-                                      alert.title.c_str(),
-                                      message.c_str(),
-                                      static_cast<int>(buttons.size()),
-                                      buttons.data(),
-                                      nullptr};
-        int pressed = 0;
-        if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-            error = SDL_GetError();
-            return std::nullopt;
-        }
-        return std::max(pressed, 0);
+        return messageBox(window_, alert, error);
     }
 
 private:
@@ -254,6 +260,10 @@ private:
 };
 
 }  // namespace
+
+std::optional<int> showDesktopMessageBox(const Alert& alert, std::string& error) {
+    return messageBox(nullptr, alert, error);
+}
 
 std::unique_ptr<Backend> makeWindowBackend(Platform& platform, std::string& error) {
     auto backend = std::make_unique<WindowBackend>();

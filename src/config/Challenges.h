@@ -70,6 +70,7 @@ struct StartAnimals {
 
 // A separate stream of porcupines: a chance a second while fewer than `limit` are out.
 struct PorcupineStream {
+    static constexpr const char* kind = "porcupine";  // what it sends
     nlohmann::json attributes = nlohmann::json::object();
     double spawnSpeed = 0;
     int limit = 0;

@@ -11,6 +11,7 @@
 
 #include "config/DataFile.h"
 #include "config/Field.h"
+#include "config/LevelType.h"
 #include "config/MachineInstructions.h"
 #include "platform/Names.h"
 
@@ -26,21 +27,6 @@ struct GameConfig;
 // beaten, or drawn by weight for as long as a boss has health.
 enum class BossWaveType { Simple, Infinite };
 void read(const Node& node, BossWaveType& out);
-
-// The class a level definition asks for.
-enum class LevelType { Arcade, Boss, Bear, Machine };
-}  // namespace pb
-
-template <>
-struct platform::EnumNames<pb::LevelType> {
-    static constexpr std::string_view what = "level type";
-    static constexpr std::array<std::string_view, 4> names = {"arcade", "boss", "bear", "machine"};
-};
-
-namespace pb {
-inline std::string_view levelTypeName(LevelType type) {
-    return platform::nameOf(type);
-}
 
 // Sheets and sounds loaded before a level, or unloaded when the next one loads.
 struct LevelLoads {

@@ -26,7 +26,8 @@ enum class KindField { Ratio, Hp, Speed, FartPower };
 
 template <>
 struct platform::EnumNames<pb::KindField> {
-    static constexpr std::string_view what = "kind field";
+    // Only the names are read here.
+    [[maybe_unused]] static constexpr std::string_view what = "kind field";
     static constexpr std::array<std::string_view, 4> names = {"ratio", "hp", "speed", "fartPower"};
 };
 

@@ -21,15 +21,15 @@ std::shared_ptr<GameOverTransition> GameOverTransition::create(const Options& o)
     self->super({.id = o.id, .skippable = true, .layouts = o.layouts});
 
     // The same animals as the walk, even for a run without them on its walks.
-    self->own(self->spawner,
-              CutSceneAnimals::spawner({.stage = self->sharedSelf<Environment>(),
-                                        .glitch = o.glitch,
-                                        .secondAnimal = o.secondAnimal,
-                                        .base =
-                                            [](const std::string&) {
-                                                return nlohmann::json{{"noAutoHit", true}};
-                                            },
-                                        .kinds = o.kinds}));
+    self->ownFirst(self->spawner,
+                   CutSceneAnimals::spawner({.stage = self->sharedSelf<Environment>(),
+                                             .glitch = o.glitch,
+                                             .secondAnimal = o.secondAnimal,
+                                             .base =
+                                                 [](const std::string&) {
+                                                     return nlohmann::json{{"noAutoHit", true}};
+                                                 },
+                                             .kinds = o.kinds}));
     auto& bus = tessomar::ctx().bus;
     bus.send(SetPauseVisible{.visible = false});
     bus.send(SetHudVisible{.visible = false});
@@ -39,12 +39,12 @@ std::shared_ptr<GameOverTransition> GameOverTransition::create(const Options& o)
 void GameOverTransition::loadAvatar(const ContentEntry&) {
     dovu.clear();
     // The kick ignores where the layout puts the avatar.
-    own(dovu, FlyingDovu::create({.group = &layer(),
-                                  .startX = 400,
-                                  .endX = app().config.hud.screen.isPhone ? 125.0 : 155.0,
-                                  .floorY = 160,
-                                  .ceilY = 100,
-                                  .glitch = options.glitch}));
+    ownFirst(dovu, FlyingDovu::create({.group = &layer(),
+                                       .startX = 400,
+                                       .endX = app().config.hud.screen.isPhone ? 125.0 : 155.0,
+                                       .floorY = 160,
+                                       .ceilY = 100,
+                                       .glitch = options.glitch}));
     dovu->start();
 }
 
@@ -76,21 +76,14 @@ void GameOverTransition::skip() {
 
 void GameOverTransition::openWindow() {
     if (window) return;
-    own(window, GameOverWindow::create({.type = GameOverWindowType::GameOver,
-                                        .score = options.score,
-                                        .scores = options.scores,
-                                        .difficulty = options.difficulty,
-                                        .stats = options.stats,
-                                        .level = options.level,
-                                        .continues = options.continues,
-                                        .recordRun = options.recordRun}));
-}
-
-void GameOverTransition::onDestroy() {
-    window.clear();
-    spawner.clear();
-    dovu.clear();
-    Environment::onDestroy();
+    ownFirst(window, GameOverWindow::create({.type = GameOverWindowType::GameOver,
+                                             .score = options.score,
+                                             .scores = options.scores,
+                                             .difficulty = options.difficulty,
+                                             .stats = options.stats,
+                                             .level = options.level,
+                                             .continues = options.continues,
+                                             .recordRun = options.recordRun}));
 }
 
 }  // namespace pb

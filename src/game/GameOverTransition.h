@@ -50,13 +50,10 @@ public:
     double time = 0;  // seconds played
     bool animationEnded = false;
     Options options;
+    // Owned first: they go before the stage's teardown unloads its sheet.
     tessomar::Slot<Spawner> spawner;
     tessomar::Slot<FlyingDovu> dovu;
     tessomar::Slot<GameOverWindow> window;  // once open
-
-protected:
-    // By hand: the window and the walk's parts go before the stage's teardown unloads its sheet.
-    void onDestroy() override;
 
 private:
     void openWindow();

@@ -64,29 +64,29 @@ std::shared_ptr<LevelTransition> LevelTransition::create(const Options& o) {
 
     const bool porcupinesDie = o.killable.porcupines;
     const AnimalKinds* kinds = o.kinds ? o.kinds : &AnimalKinds::game();
-    self->own(self->spawner,
-              CutSceneAnimals::spawner({.stage = self->sharedSelf<Environment>(),
-                                        .glitch = o.glitch,
-                                        .secondAnimal = o.secondAnimal,
-                                        .noAnimals = o.noAnimals,
-                                        .base =
-                                            [porcupinesDie, kinds](const std::string& kind) {
-                                                const bool canDie =
-                                                    kinds->traits(kind).target || porcupinesDie;
-                                                return nlohmann::json{{"canDie", canDie},
-                                                                      {"doNotSendMistake", true},
-                                                                      {"noAutoHit", true}};
-                                            },
-                                        .kinds = o.kinds}));
+    self->ownFirst(self->spawner, CutSceneAnimals::spawner(
+                                      {.stage = self->sharedSelf<Environment>(),
+                                       .glitch = o.glitch,
+                                       .secondAnimal = o.secondAnimal,
+                                       .noAnimals = o.noAnimals,
+                                       .base =
+                                           [porcupinesDie, kinds](const std::string& kind) {
+                                               const bool canDie =
+                                                   kinds->traits(kind).target || porcupinesDie;
+                                               return nlohmann::json{{"canDie", canDie},
+                                                                     {"doNotSendMistake", true},
+                                                                     {"noAutoHit", true}};
+                                           },
+                                       .kinds = o.kinds}));
     if (!self->definition->timeline.empty() &&
         !(self->id == "transitionEarlyFall" && (o.secondAnimal || o.noAnimals))) {
         // The face turns sick on that screen only because of the skunk.
-        self->own(self->timeline, tessomar::TimelinePlayer::create(
-                                      {.timeline = layoutTimeline(*self->definition),
-                                       .target = self->sharedSelf<LevelTransition>()}));
+        self->ownFirst(self->timeline, tessomar::TimelinePlayer::create(
+                                           {.timeline = layoutTimeline(*self->definition),
+                                            .target = self->sharedSelf<LevelTransition>()}));
         self->timeline->play();
     }
-    self->own(self->gestureDetector, GestureDetector::create());
+    self->ownFirst(self->gestureDetector, GestureDetector::create());
     if (!o.muteMusic) MusicPlayer::play("music_arcade_transition");
     auto& bus = tessomar::ctx().bus;
     bus.send(SetPauseVisible{.visible = false});
@@ -102,12 +102,12 @@ void LevelTransition::loadAvatar(const ContentEntry& entry) {
         position = position + tessomar::vec2(0, -kOobRise);
         group = &app().groups[Layer::Foreground];
     }
-    own(dovu, Dovu::create({.position = position,
-                            .group = group,
-                            .reverse = warp,
-                            .body = "walking",
-                            .head = dovuFace,
-                            .glitch = glitch}));
+    ownFirst(dovu, Dovu::create({.position = position,
+                                 .group = group,
+                                 .reverse = warp,
+                                 .body = "walking",
+                                 .head = dovuFace,
+                                 .glitch = glitch}));
 }
 
 const tessomar::ActionTable& LevelTransition::actions() const {
@@ -141,7 +141,7 @@ void LevelTransition::skip() {
     ended_ = true;
     skipped = true;
     // Not now: this is often reached from inside one of its gestures.
-    own(retiredDetector_, gestureDetector.release());
+    ownFirst(retiredDetector_, gestureDetector.release());
     if (retiredDetector_)
         own(tnt::newTimer(1, callback<LevelTransition>(
                                  [](LevelTransition& t, const auto&) { t.dropDetector(); })));
@@ -154,11 +154,6 @@ void LevelTransition::dropDetector() {
 
 void LevelTransition::onDestroy() {
     MusicPlayer::stop();
-    gestureDetector.clear();
-    retiredDetector_.clear();
-    timeline.clear();
-    spawner.clear();
-    dovu.clear();
     Environment::onDestroy();
 }
 

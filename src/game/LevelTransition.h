@@ -55,6 +55,7 @@ public:
 
     std::string dovuFace;
     bool glitch = false, oob = false, warp = false;
+    // Owned first: the walk's parts go before the stage's teardown unloads its sheet.
     tessomar::Slot<Spawner> spawner;
     tessomar::Slot<GestureDetector> gestureDetector;  // none once the walk has ended
     tessomar::Slot<tessomar::TimelinePlayer> timeline;
@@ -63,7 +64,7 @@ public:
 
 protected:
     const tessomar::ActionTable& actions() const override;
-    // By hand: the walk's parts go before the stage's teardown unloads its sheet.
+    // Not a release: the walk's music ends with it.
     void onDestroy() override;
 
 private:

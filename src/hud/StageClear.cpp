@@ -95,7 +95,8 @@ void StageClear::fadeOut(std::shared_ptr<StageClear>&& banner) {
 }
 
 void StageClear::playSound(const tessomar::TimelineCall&) {
-    tessomar::Sound::create(levelType == "arcade" ? "jingle_level_end" : "jingle_boss_end");
+    tessomar::Sound::create(levelType == LevelType::Arcade ? "jingle_level_end"
+                                                           : "jingle_boss_end");
     fader->fadeOut({.to = 0.2});
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "config/LevelType.h"
 #include "hud/TimelineAnnouncement.h"
 #include "tessomar/ParticleEmitter.h"
 
@@ -19,9 +20,8 @@ class StageClear : public TimelineAnnouncement {
 public:
     struct Options {
         std::string text;
-        std::string levelType =
-            "arcade";      // "arcade" ends with the level jingle, others the boss one
-        double delay = 0;  // seconds of frame time before it starts
+        LevelType levelType = LevelType::Arcade;  // an arcade level's jingle, else the boss one
+        double delay = 0;                         // seconds of frame time before it starts
         std::function<void()> onStageClearEnd;
     };
 
@@ -40,7 +40,7 @@ public:
     void emitYellowStars(const tessomar::TimelineCall& call);
     void emitPinkStars(const tessomar::TimelineCall& call);
 
-    std::string levelType;
+    LevelType levelType = LevelType::Arcade;
     std::shared_ptr<tessomar::ParticleEmitter> yellowStars, pinkStars;
     std::shared_ptr<Dovu> avatar;
 

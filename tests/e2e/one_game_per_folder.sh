@@ -25,8 +25,8 @@ wait_for_message_box() {
   fail "no message box; the second game printed: $(cat "$2")"
 }
 
-# A second game in a window: the box stands over it, whole on the screen,
-# and the game waits until it is answered.
+# A second game started for a window makes none: only its box shows, whole on
+# the screen, and the game waits until it is answered.
 second="$e2e_tmp/second.txt"
 "$POUNCEBERRY_BINARY" --data-dir "$data" >"$second" 2>&1 &
 second_game=$!
@@ -38,6 +38,11 @@ eval "$(xdotool getwindowgeometry --shell "$box")"
 (( X >= 0 && X + WIDTH <= 1280 && WIDTH >= 200 && HEIGHT >= 60 )) ||
   fail "the message box is ${WIDTH}x$HEIGHT at $X, not whole on the 1280 wide screen"
 kill -0 "$second_game" 2>/dev/null || fail "the second game did not wait for its message box"
+# The games' windows have a class, the box none: the one game window is the first's.
+game_windows=$(xwininfo -root -tree | grep -c '"Pounceberry": ("' || true)
+[ "$game_windows" = 1 ] || fail "$game_windows game windows while the second game's box shows"
+[ -z "$(xdotool search --pid "$second_game" 2>/dev/null || true)" ] ||
+  fail "the second game made a window of its own"
 xdotool key --window "$box" Return
 wait_exit "$second_game" 20
 [ "$exit_code" = 1 ] || fail "the second game: exit code $exit_code: $(cat "$second")"

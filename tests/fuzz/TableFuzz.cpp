@@ -82,139 +82,283 @@ void feedSaveBox(const nlohmann::json& stored) {
     checkStartedBox(box, stored.contains("android"));
 }
 
-// The rows as a box file, made in memory and taken out whole, so no file is
-// built row by row on disk. One database in memory serves every input, set
-// back to an empty box each time: the value column without its rule, so a row
-// may hold NULL. `keys` gets the keys it holds.
-std::string boxFileImage(std::string_view rows, std::set<std::string>& keys) {
-    struct Memory {
-        sqlite3* db = nullptr;
-        std::string empty;  // the image of an empty box
-    };
-    static const Memory memory = [] {
-        Memory m;
-        if (sqlite3_open(":memory:", &m.db) != SQLITE_OK ||
-            sqlite3_exec(m.db, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value);", nullptr,
-                         nullptr, nullptr) != SQLITE_OK)
+// An empty box in memory: the value column without its rule, so a row may
+// hold NULL.
+class MemoryBox {
+public:
+    MemoryBox() {
+        if (sqlite3_open(":memory:", &db_) != SQLITE_OK ||
+            sqlite3_exec(db_, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value);", nullptr,
+                         nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO kv VALUES (?1, ?2);", -1, &insert_,
+                               nullptr) != SQLITE_OK)
             finding("cannot make a box in memory");
-        sqlite3_int64 size = 0;
-        unsigned char* bytes = sqlite3_serialize(m.db, "main", &size, 0);
-        if (!bytes) finding("cannot take the box out of memory");
-        m.empty.assign(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
-        sqlite3_free(bytes);
-        return m;
-    }();
-    auto* empty = static_cast<unsigned char*>(sqlite3_malloc64(memory.empty.size()));
-    if (!empty) finding("no memory for an empty box");
-    std::memcpy(empty, memory.empty.data(), memory.empty.size());
-    const auto size = static_cast<sqlite3_int64>(memory.empty.size());
-    if (sqlite3_deserialize(memory.db, "main", empty, size, size,
-                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) !=
-            SQLITE_OK ||
-        sqlite3_exec(memory.db, "BEGIN;", nullptr, nullptr, nullptr) != SQLITE_OK)
-        finding("cannot empty the box in memory");
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(memory.db, "INSERT OR REPLACE INTO kv VALUES (?1, ?2);", -1, &insert,
-                       nullptr);
-    forEachRow(rows, [&](std::string_view key, std::optional<std::string_view> value) {
-        sqlite3_reset(insert);
-        sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        if (!value)
-            sqlite3_bind_null(insert, 2);
-        else
-            sqlite3_bind_text(insert, 2, value->data(), static_cast<int>(value->size()),
+    }
+    ~MemoryBox() {
+        sqlite3_finalize(insert_);
+        sqlite3_close(db_);
+    }
+    MemoryBox(const MemoryBox&) = delete;
+    MemoryBox& operator=(const MemoryBox&) = delete;
+
+    void exec(const char* sql) {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            finding(std::string("the box in memory refused ") + sql + ": " + sqlite3_errmsg(db_));
+    }
+    // `keys` gets the keys of the rows it took.
+    void insert(std::string_view rows, std::set<std::string>& keys) {
+        forEachRow(rows, [&](std::string_view key, std::optional<std::string_view> value) {
+            sqlite3_reset(insert_);
+            sqlite3_bind_text(insert_, 1, key.data(), static_cast<int>(key.size()),
                               SQLITE_TRANSIENT);
-        if (sqlite3_step(insert) == SQLITE_DONE) keys.emplace(key);
-    });
-    sqlite3_finalize(insert);
-    sqlite3_exec(memory.db, "COMMIT;", nullptr, nullptr, nullptr);
-    sqlite3_int64 imageSize = 0;
-    // Without a copy: the bytes as they stand in memory.
-    const unsigned char* bytes =
-        sqlite3_serialize(memory.db, "main", &imageSize, SQLITE_SERIALIZE_NOCOPY);
-    if (!bytes || imageSize < 100) finding("cannot take the box out of memory");
-    std::string image(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(imageSize));
-    // In WAL mode, as the game leaves its boxes.
-    image[18] = image[19] = 2;
-    return image;
+            if (!value)
+                sqlite3_bind_null(insert_, 2);
+            else
+                sqlite3_bind_text(insert_, 2, value->data(), static_cast<int>(value->size()),
+                                  SQLITE_TRANSIENT);
+            if (sqlite3_step(insert_) == SQLITE_DONE) keys.emplace(key);
+        });
+        sqlite3_reset(insert_);
+        sqlite3_clear_bindings(insert_);
+    }
+    // The file's bytes as this connection sees them, uncommitted pages included.
+    std::string image() {
+        sqlite3_int64 size = 0;
+        unsigned char* bytes = sqlite3_serialize(db_, "main", &size, 0);
+        if (!bytes || size < 100) finding("cannot take the box out of memory");
+        std::string out(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+        sqlite3_free(bytes);
+        return out;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+};
+
+// Box files made in memory, not row by row on disk. One database serves
+// every input: the rows go in within a transaction, the file is taken out as
+// it stands in that transaction, and the transaction is rolled back. So every
+// input starts from the same empty box, however many came before, and nothing
+// is parsed again. (A database in memory keeps no change counter, so a commit
+// would write no other byte.)
+class BoxImages {
+public:
+    BoxImages() {
+        // Were a commit ever to write more, every image would be wrong.
+        const std::string rows = "a\t1\nb\t{\"c\": [2]}\nnull";
+        MemoryBox committed;
+        std::set<std::string> keys;
+        committed.exec("BEGIN;");
+        committed.insert(rows, keys);
+        committed.exec("COMMIT;");
+        if (make(rows, keys) != walMode(committed.image()))
+            finding("a box image taken out of its transaction is not the committed one");
+    }
+
+    // The box file holding these rows; `keys` gets the keys it holds.
+    std::string make(std::string_view rows, std::set<std::string>& keys) {
+        memory_.exec("BEGIN;");
+        memory_.insert(rows, keys);
+        std::string image = memory_.image();
+        memory_.exec("ROLLBACK;");
+        return walMode(std::move(image));
+    }
+
+private:
+    // As the game leaves its boxes.
+    static std::string walMode(std::string image) {
+        image[18] = image[19] = 2;
+        return image;
+    }
+
+    MemoryBox memory_;
+};
+
+// A folder of this process's own under TMPDIR (in memory, from scripts/fuzz),
+// gone when the process ends.
+class FuzzFolder {
+public:
+    explicit FuzzFolder(const std::string& name) {
+        const char* tmp = std::getenv("TMPDIR");
+        path_ = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") /
+                ("pb-fuzz-" + name + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~FuzzFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    FuzzFolder(const FuzzFolder&) = delete;
+    FuzzFolder& operator=(const FuzzFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
-bool validKey(const std::string& key) {
+// A box file with these rows as they are, one "key<TAB>value" a line (a line
+// without a tab is a key with a NULL value), opened as start-up opens it:
+// every row is kept as its reader reads it or left out by name, and a file
+// that loses rows is first kept aside as it was. What start-up makes of the
+// values is the "save" entry's, and what a save writes the "boxsave" entry's.
+void feedBoxFile(std::string_view rows) {
+    static BoxImages images;
+    static const FuzzFolder folder("box");
+    std::set<std::string> keys;
+    const auto image = images.make(rows, keys);
+    {
+        std::ofstream out(folder.path() / "data.sqlite", std::ios::binary | std::ios::trunc);
+        if (!out.write(image.data(), static_cast<std::streamsize>(image.size())))
+            finding("cannot write the box file");
+    }
+    const platform::KeyValueBox box(folder.path(), "data");
+    std::set<std::string> dropped;
+    for (const auto& value : box.droppedValues()) {
+        if (value.why.empty()) finding("a value was left out without a reason");
+        if (!dropped.insert(value.key).second || box.has(value.key))
+            finding("key both kept and left out");
+    }
+    for (const auto& key : keys)
+        if (!dropped.count(key) && !box.has(key)) finding("a row was neither kept nor left out");
+    const std::string keptAs = "the original is kept as ";
+    const auto aside = box.openReport().find(keptAs);
+    if (dropped.empty() != (aside == std::string::npos))
+        finding("rows left out without the original kept aside: " + box.openReport());
+    if (aside != std::string::npos) {
+        const std::filesystem::path copy = box.openReport().substr(aside + keptAs.size());
+        if (fileBytes(copy) != image) finding("the copy kept aside is not the original");
+        std::filesystem::remove(copy);
+        std::filesystem::remove(copy.string() + "-wal");  // the journal's, empty here
+    }
+}
+
+// What a save wrote, read by a plain reader of the file.
+class BoxReader {
+public:
+    explicit BoxReader(const std::filesystem::path& file) {
+        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db_, "SELECT key, value FROM kv;", -1, &rows_, nullptr) != SQLITE_OK)
+            finding("cannot read the saved box: " + std::string(sqlite3_errmsg(db_)));
+    }
+    ~BoxReader() {
+        sqlite3_finalize(rows_);
+        sqlite3_close(db_);
+    }
+    BoxReader(const BoxReader&) = delete;
+    BoxReader& operator=(const BoxReader&) = delete;
+
+    // The file must hold exactly these keys and values.
+    void expect(const std::map<std::string, nlohmann::json>& values) {
+        std::size_t count = 0;
+        int rc;
+        while ((rc = sqlite3_step(rows_)) == SQLITE_ROW) {
+            ++count;
+            const auto it = values.find(text(0));
+            if (it == values.end()) finding("the saved box holds a key erased or never stored");
+            if (nlohmann::json::parse(text(1), nullptr, false) != it->second)
+                finding("a key that does not hold what was saved");
+        }
+        sqlite3_reset(rows_);
+        if (rc != SQLITE_DONE)
+            finding("the saved box cannot be read: " + std::string(sqlite3_errmsg(db_)));
+        if (count != values.size()) finding("the saved box lacks keys that were saved");
+    }
+
+private:
+    std::string text(int column) const {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(rows_, column));
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(rows_, column));
+        return data ? std::string(data, size) : std::string();
+    }
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* rows_ = nullptr;
+};
+
+bool writable(const nlohmann::json& value) {
+    if (platform::JsonLimits::valueProblem(value)) return false;
     try {
-        (void)nlohmann::json(key).dump();
+        (void)value.dump();
         return true;
     } catch (const nlohmann::json::exception&) {
         return false;
     }
 }
 
-// A box file with these rows as they are, one "key<TAB>value" a line (a line
-// without a tab is a key with a NULL value), opened as start-up opens it:
-// every row is kept as its reader reads it or left out by name. Then changes
-// of every kind (an erase, a record changed where it was handed out, one left
-// alone, a key left out written anew) are saved, and the file opens clean
-// holding exactly them. What start-up makes of the values is the "save"
-// entry's, which is far faster.
-void feedBoxFile(std::string_view rows) {
-    static const std::filesystem::path folder = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        auto dir = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") /
-                   ("pb-fuzz-box-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        return dir;
-    }();
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        std::filesystem::remove(entry.path(), ec);
-    std::set<std::string> keys;
-    {
-        const auto image = boxFileImage(rows, keys);
-        std::ofstream out(folder / "data.sqlite", std::ios::binary);
-        if (!out.write(image.data(), static_cast<std::streamsize>(image.size())))
-            finding("cannot write the box file");
-    }
-    std::map<std::string, nlohmann::json> expected;  // what the file holds after the save
-    {
-        platform::KeyValueBox box(folder, "data");
-        std::set<std::string> dropped;
-        for (const auto& value : box.droppedValues()) {
-            if (value.why.empty()) finding("a value was left out without a reason");
-            if (!dropped.insert(value.key).second || box.has(value.key))
-                finding("key both kept and left out");
+// The rows as changes to one box that lives as long as the process, as the
+// game's does: "key<TAB>value" stores the value (as JSON, else as a text,
+// which may not be UTF-8), "key" alone erases it. The save writes them, or
+// refuses a value it cannot hold, says why and keeps the rest for the next
+// save. Then a change of every kind (an erase, a record changed where it was
+// handed out, one left alone) is saved, and each time the file holds exactly
+// what was saved. Every input ends by erasing what it stored, so each starts
+// from the same empty box.
+void feedBoxSave(std::string_view rows) {
+    struct Kept {
+        FuzzFolder folder{"save"};
+        platform::KeyValueBox box{folder.path(), "data"};
+        BoxReader reader{folder.path() / "data.sqlite"};
+    };
+    static Kept kept;
+    auto& box = kept.box;
+    std::map<std::string, nlohmann::json> expected;
+    forEachRow(rows, [&](std::string_view key, std::optional<std::string_view> text) {
+        const std::string name(key);
+        if (!text) {
+            box.erase(name);
+            expected.erase(name);
+            return;
         }
-        int kept = 0;
-        std::vector<std::string> untouched;
-        for (const auto& key : keys) {
-            if (dropped.count(key)) continue;
-            if (!box.has(key)) finding("a row was neither kept nor left out");
-            switch (kept++ % 3) {
-                case 0:
-                    box.erase(key);
-                    break;
-                case 1:
-                    *box.retrieve(key) = {{"changed", kept}};
-                    expected[key] = {{"changed", kept}};
-                    break;
-                default:
-                    untouched.push_back(key);  // never asked for: its row stays as it was
-            }
-        }
-        for (const auto& key : dropped)
-            if (validKey(key)) {
-                box.store(key, "anew");
-                expected[key] = "anew";
-                break;
-            }
-        if (!box.save()) finding("a box read from its file could not be saved: " + box.lastError());
-        for (const auto& key : untouched) expected[key] = *box.retrieve(key);
-    }
-    platform::KeyValueBox reopened(folder, "data");
-    if (!reopened.droppedValues().empty() || !reopened.openReport().empty())
-        finding("the box was not clean after its save: " + reopened.openReport());
-    if (reopened.all().size() != expected.size()) finding("the saved box holds other keys");
+        auto value = nlohmann::json::parse(*text, nullptr, false);
+        if (value.is_discarded()) value = std::string(*text);
+        box.store(name, value);
+        expected[name] = std::move(value);
+    });
+    std::vector<std::string> unwritable;
     for (const auto& [key, value] : expected)
-        if (const auto record = reopened.retrieve(key); !record || *record != value)
-            finding("a key that does not hold what was saved");
+        if (!writable(value)) unwritable.push_back(key);
+    if (box.save() != unwritable.empty())
+        finding(unwritable.empty() ? "a save that failed: " + box.lastError()
+                                   : "a value that cannot be written was saved");
+    if (!unwritable.empty()) {
+        if (!box.failing() || box.lastError().find("cannot be written") == std::string::npos)
+            finding("a failed save that does not say why: " + box.lastError());
+        for (const auto& key : unwritable) {
+            box.erase(key);
+            expected.erase(key);
+        }
+        if (!box.save()) finding("what a failed save kept was not written: " + box.lastError());
+    }
+    kept.reader.expect(expected);
+    int n = 0;
+    for (auto it = expected.begin(); it != expected.end();) {
+        switch (n++ % 3) {
+            case 0:
+                box.erase(it->first);
+                it = expected.erase(it);
+                continue;
+            case 1:
+                *box.retrieve(it->first) = it->second = {{"changed", n}};
+                break;
+            default:
+                break;  // never asked for: its row stays as it was
+        }
+        ++it;
+    }
+    if (!box.save()) finding("changes that could not be saved: " + box.lastError());
+    kept.reader.expect(expected);
+    for (const auto& entry : expected) box.erase(entry.first);
+    if (!box.save()) finding("erasing what was saved failed: " + box.lastError());
 }
 
 // The same rows read from memory, as the box reads each stored text: far
@@ -370,6 +514,10 @@ bool feedReader(std::string_view loader, std::string_view text) {
     if (loader == "sprites") return feedSprites(text);
     if (loader == "boxfile") {
         feedBoxFile(text);
+        return true;
+    }
+    if (loader == "boxsave") {
+        feedBoxSave(text);
         return true;
     }
     if (loader == "boxrows") {

@@ -8,8 +8,9 @@ namespace pbfuzz {
 // it: a table ("debug", "switches", "game", "hud", "badges", "modes", "particles",
 // "paths", "sounds"), the sprite catalogue ("sprites"), a replay file
 // ("replay"), a save box's values ("save": a record, saved in memory;
-// "boxfile": "key<TAB>value" rows of a real box file), or "text" for the
-// language text formatter; the rest is the text. Bad data must end in an error
+// "boxfile": "key<TAB>value" rows of a real box file, opened; "boxsave": the
+// same rows as changes a box on disk saves), or "text" for the language text
+// formatter; the rest is the text. Bad data must end in an error
 // naming the file (and short), a repaired save box or a text shown as it is;
 // anything else escapes as a finding. Answers whether what it read loaded
 // (false when it was refused, or names no reader).

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "BoxFiles.h"
+#include "platform/Platform.h"
 #include "support/TestRuntime.h"
 
 namespace {
@@ -56,6 +61,47 @@ TEST(DataFolderLock, ALinkInTheLockFilesPlaceIsRefused) {
     EXPECT_FALSE(DataFolderLock::take(folder, error));
     EXPECT_TRUE(contains(error, "it is a link")) << error;
     EXPECT_FALSE(fs::exists(target)) << "nothing made through the link";
+    fs::remove_all(folder);
+}
+
+// The game's own run takes the lock before its window: refused, it makes no
+// window (the off-screen video driver would make one), opens no sound and
+// leaves the running game's files alone.
+TEST(DataFolderLock, AGameRefusedItsFolderMakesNoWindowAndTouchesNothing) {
+    const auto folder = pbtest::makeTempDir("pb-lock");
+    const auto recording = folder / "run.jsonl";
+    std::ofstream(recording) << "the running game's recording\n";
+    std::string error;
+    const auto running = DataFolderLock::take(folder, error);
+    ASSERT_TRUE(running) << error;
+
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const std::optional<std::string> oldDriver = driver ? std::optional(driver) : std::nullopt;
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::ostringstream console;
+    {
+        platform::Options options;
+        options.dataDir = folder;
+        options.lockDataDir = true;
+        options.recordFile = recording;
+        options.consoleStream = &console;
+        platform::Platform second(options);
+        EXPECT_TRUE(
+            contains(second.folderLockError(), "The data folder " + folder.string() + " is in use"))
+            << second.folderLockError();
+        EXPECT_TRUE(second.dataDirError().empty()) << second.dataDirError();
+        EXPECT_EQ(second.backendName(), "headless");
+    }
+    if (oldDriver)
+        ::setenv("SDL_VIDEODRIVER", oldDriver->c_str(), 1);
+    else
+        ::unsetenv("SDL_VIDEODRIVER");
+    std::ifstream in(recording);
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "the running game's recording");
+    EXPECT_FALSE(fs::exists(folder / ".write-test"));
+    EXPECT_FALSE(contains(console.str(), "No window")) << console.str();
     fs::remove_all(folder);
 }
 

@@ -29,3 +29,34 @@ TEST(JsonLimits, AValueInAMessageIsShortAndEscapedOnce) {
         EXPECT_EQ(JsonLimits::shortDump(c.value, c.length), c.shown);
     }
 }
+
+// The check agrees with what the JSON library will write, byte for byte.
+TEST(JsonLimits, UTF8IsWhatTheJsonLibraryWrites) {
+    const std::string texts[] = {
+        "",
+        "plain",
+        std::string("nul \0 inside", 12),
+        "Grüße \u20ac \U0001F98A",
+        "\xc3",                  // cut short
+        "\xc3\x28",              // no continuation byte
+        "\xc0\xaf",              // overlong '/'
+        "\xe0\x80\xaf",          // overlong, three bytes
+        "\xed\xa0\x80",          // a surrogate
+        "\xef\xbf\xbf",          // U+FFFF, allowed
+        "\xf4\x8f\xbf\xbf",      // U+10FFFF, the last
+        "\xf4\x90\x80\x80",      // past it
+        "\xf8\x88\x80\x80\x80",  // five bytes
+        "\x80 alone",
+        "ok then \xff",
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(JsonLimits::cut(text));
+        bool written = true;
+        try {
+            (void)nlohmann::json(text).dump();
+        } catch (const nlohmann::json::type_error&) {
+            written = false;
+        }
+        EXPECT_EQ(JsonLimits::isUtf8(text), written);
+    }
+}

@@ -135,17 +135,18 @@ std::shared_ptr<CageTransition> CageTransition::create(const Options& o) {
     auto* level = &self->layer();
     if (o.animal) {
         const bool dog = *o.animal == CompanionKind::Dog;
-        self->animal = Companion::create({.kind = *o.animal,
+        self->ownFirst(self->animal,
+                       Companion::create({.kind = *o.animal,
                                           .group = level,
                                           .position = dog ? Vec2(296, 150) : Vec2(305, 145),
-                                          .animation = "idle"});
+                                          .animation = "idle"}));
         self->repositionShadow();
     }
-    self->dovu = Dovu::create({.position = Vec2(0, 185),
-                               .group = level,
-                               .body = "walking",
-                               .head = "neutral",
-                               .glitch = o.glitch});
+    self->ownFirst(self->dovu, Dovu::create({.position = Vec2(0, 185),
+                                             .group = level,
+                                             .body = "walking",
+                                             .head = "neutral",
+                                             .glitch = o.glitch}));
     // Shadow, avatar, companion, then the cage over them.
     if (self->animal) level->toFront(&self->animal->sprite->getDisplayGroup());
     self->cageForeground = self->own(tessomar::Sprite::create(
@@ -178,7 +179,7 @@ const tessomar::ActionTable& CageTransition::actions() const {
 
 void CageTransition::enterFrame(const Frame& frame) {
     const auto keep = sharedSelf<CageTransition>();
-    if (auto t = timeline) t->enterFrame(frame.dt);
+    if (auto t = timeline.shared()) t->enterFrame(frame.dt);
     if (alive()) Environment::enterFrame(frame);
 }
 
@@ -236,10 +237,7 @@ void CageTransition::end() {
 }
 
 void CageTransition::onDestroy() {
-    // Only the loop it still keeps: the handed-over one plays on into the credits.
-    if (playing(loopSound)) loopSound->stop();
-    loopSound.reset();
-    handedOver.reset();
+    companionStops();
     EndingCutScene::onDestroy();
 }
 

@@ -52,6 +52,8 @@ protected:
     const tessomar::ActionTable& actions() const override;
     void repositionShadow() override;
     void companionStops() override;
+    // Not a release: only the loop it still keeps stops; the handed-over one
+    // plays on into the credits.
     void onDestroy() override;
 
 private:

@@ -60,10 +60,10 @@ std::shared_ptr<CreditsTransition> CreditsTransition::create(const Options& o) {
     self->super({.id = o.page.id, .skippable = o.skippable, .layouts = o.layouts});
     self->addTexts(o.page);
 
-    self->own(self->spawner, Spawner::create({.environment = self->sharedSelf<Environment>(),
-                                              .modifiers = RunModifiers{.glitch = o.glitch},
-                                              .quiet = true,
-                                              .kinds = o.kinds}));
+    self->ownFirst(self->spawner, Spawner::create({.environment = self->sharedSelf<Environment>(),
+                                                   .modifiers = RunModifiers{.glitch = o.glitch},
+                                                   .quiet = true,
+                                                   .kinds = o.kinds}));
     if (o.noAnimals) {
         if (self->dovu) self->dovu->setHead("alone");
     } else {
@@ -76,7 +76,7 @@ std::shared_ptr<CreditsTransition> CreditsTransition::create(const Options& o) {
             tessomar::Sound::create("dog_bark_" + std::to_string(bark));
         }));
     }
-    self->own(self->gestureDetector, GestureDetector::create());
+    self->ownFirst(self->gestureDetector, GestureDetector::create());
     return self;
 }
 
@@ -85,8 +85,8 @@ void CreditsTransition::loadAvatar(const ContentEntry& entry) {
     animal.clear();
     const vec2 at(320, entry.avatarPosition.value_or(Vec2(0, 177)).y);
     auto pair = walkingLeft(layer(), at, glitch, animalType);
-    own(dovu, std::move(pair.dovu));
-    own(animal, std::move(pair.companion));
+    ownFirst(dovu, std::move(pair.dovu));
+    ownFirst(animal, std::move(pair.companion));
 }
 
 void CreditsTransition::addTexts(const CreditsPage& page) {
@@ -152,14 +152,6 @@ void CreditsTransition::endTransition(bool skipping) {
     ended_ = true;
     skipped = true;
     tessomar::ctx().bus.send(CreditsTransitionEnded{.skip = skipping});
-}
-
-void CreditsTransition::onDestroy() {
-    animal.clear();
-    gestureDetector.clear();
-    spawner.clear();
-    dovu.clear();
-    Environment::onDestroy();
 }
 
 }  // namespace pb

@@ -72,15 +72,12 @@ public:
     std::optional<CompanionKind> animalType;
     bool glitch = false;
     std::vector<std::shared_ptr<WoodText>> texts;
+    // Owned first: the walkers go before the stage's teardown unloads its sheet.
     tessomar::Slot<Dovu> dovu;
     tessomar::Slot<Companion> animal;
     tessomar::Slot<Spawner> spawner;
     tessomar::Slot<GestureDetector> gestureDetector;
     bool ended() const { return ended_; }
-
-protected:
-    // By hand: the walkers go before the stage's teardown unloads its sheet.
-    void onDestroy() override;
 
 private:
     void addTexts(const CreditsPage& page);

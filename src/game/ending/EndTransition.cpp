@@ -254,10 +254,10 @@ std::shared_ptr<EndTransition> EndTransition::create(const Options& o) {
          .animation = "speed",
          .display = {
              .group = nightLayer, .position = kShootingFrom, .rotation = 55, .opacity = 0}}));
-    self->spawner = Spawner::create({.environment = self->sharedSelf<Environment>(),
-                                     .modifiers = RunModifiers{.glitch = o.glitch},
-                                     .quiet = true,
-                                     .kinds = self->kinds_});
+    self->ownFirst(self->spawner, Spawner::create({.environment = self->sharedSelf<Environment>(),
+                                                   .modifiers = RunModifiers{.glitch = o.glitch},
+                                                   .quiet = true,
+                                                   .kinds = self->kinds_}));
     const auto keys = textsOf(self->ending);
     auto* hud = &groups[Layer::Hud];
     self->endingTitle = self->own(WoodText::create({.style = "white",
@@ -280,19 +280,19 @@ std::shared_ptr<EndTransition> EndTransition::create(const Options& o) {
 
 void EndTransition::loadAvatar(const ContentEntry&) {
     // The layout only says where in the drawing order the figures stand.
-    if (dovu && dovu->alive()) dovu->destroy();
-    if (animal && animal->alive()) animal->destroy();
+    dovu.clear();
+    animal.clear();
     auto pair = walkingLeft(layer(), vec2(320, 177), glitch, animalType);
-    dovu = std::move(pair.dovu);
-    animal = std::move(pair.companion);
-    if (flyingDovu && flyingDovu->alive()) flyingDovu->destroy();
-    flyingDovu = FlyingDovu::create({.group = &layer(),
-                                     .startX = 10,
-                                     .endX = 180,
-                                     .floorY = 167,
-                                     .ceilY = 127,
-                                     .glitch = glitch,
-                                     .bloodGroup = &app().groups[Layer::Foreground]});
+    ownFirst(dovu, std::move(pair.dovu));
+    ownFirst(animal, std::move(pair.companion));
+    flyingDovu.clear();
+    ownFirst(flyingDovu, FlyingDovu::create({.group = &layer(),
+                                             .startX = 10,
+                                             .endX = 180,
+                                             .floorY = 167,
+                                             .ceilY = 127,
+                                             .glitch = glitch,
+                                             .bloodGroup = &app().groups[Layer::Foreground]}));
 }
 
 const tessomar::ActionTable& EndTransition::actions() const {
@@ -318,8 +318,8 @@ const tessomar::ActionTable& EndTransition::actions() const {
 
 void EndTransition::enterFrame(const Frame& frame) {
     const auto keep = sharedSelf<EndTransition>();
-    if (auto t = timeline) t->enterFrame(frame.dt);
-    if (auto s = spawner; s && alive()) s->enterFrame(frame);
+    if (auto t = timeline.shared()) t->enterFrame(frame.dt);
+    if (auto s = spawner.shared(); s && alive()) s->enterFrame(frame);
     if (alive()) Environment::enterFrame(frame);
 }
 
@@ -426,11 +426,6 @@ void EndTransition::openWindow() {
 
 void EndTransition::onDestroy() {
     if (playing(slugWalkSound)) slugWalkSound->stop();
-    slugWalkSound.reset();
-    if (flyingDovu && flyingDovu->alive()) flyingDovu->destroy();
-    flyingDovu.reset();
-    if (spawner && spawner->alive()) spawner->destroy();
-    spawner.reset();
     tessomar::Sound::unloadSounds(
         {"dog_bark_1", "dog_bark_2", "dog_bark_3", "slug_walk", "slug_jump"});
     EndingCutScene::onDestroy();

@@ -81,17 +81,18 @@ public:
     GameOverWindow::Options windowOptions;
     std::shared_ptr<tessomar::Sound> slugWalkSound;
     bool windowShown = false;
-    std::shared_ptr<FlyingDovu> flyingDovu;
+    tessomar::Slot<FlyingDovu> flyingDovu;  // owned first, as the walkers
     std::shared_ptr<tessomar::Rectangle> night;
     std::shared_ptr<RockingSprite> moon;
     std::array<std::shared_ptr<RockingSprite>, 6> stars;
     std::shared_ptr<tessomar::Sprite> shootingStar;
-    std::shared_ptr<Spawner> spawner;
+    tessomar::Slot<Spawner> spawner;  // owned first, as the walkers
     std::shared_ptr<WoodText> endingTitle, endingText;
     std::shared_ptr<GameOverWindow> window;
 
 protected:
     const tessomar::ActionTable& actions() const override;
+    // Not a release: the slug's walk stops and the ending's sounds are unloaded.
     void onDestroy() override;
 
 private:

@@ -61,8 +61,8 @@ const tessomar::ActionTable& EndingCutScene::actions() const {
 }
 
 void EndingCutScene::playTimeline(std::shared_ptr<const tessomar::Timeline> entries) {
-    timeline = tessomar::TimelinePlayer::create(
-        {.timeline = std::move(entries), .target = sharedSelf<EndingCutScene>()});
+    ownFirst(timeline, tessomar::TimelinePlayer::create({.timeline = std::move(entries),
+                                                         .target = sharedSelf<EndingCutScene>()}));
     timeline->play();
 }
 
@@ -124,16 +124,6 @@ void EndingCutScene::playSound(const tessomar::TimelineCall& call) {
 
 void EndingCutScene::repositionShadow() {
     if (animal) animal->followShadow();
-}
-
-void EndingCutScene::onDestroy() {
-    if (timeline && timeline->alive()) timeline->destroy();
-    timeline.reset();
-    if (animal && animal->alive()) animal->destroy();
-    animal.reset();
-    if (dovu && dovu->alive()) dovu->destroy();
-    dovu.reset();
-    Environment::onDestroy();
 }
 
 }  // namespace pb

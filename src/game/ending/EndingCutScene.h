@@ -52,9 +52,10 @@ public:
 
     std::optional<CompanionKind> animalType;
     bool glitch = false;
-    std::shared_ptr<Dovu> dovu;
-    std::shared_ptr<Companion> animal;
-    std::shared_ptr<tessomar::TimelinePlayer> timeline;
+    // Owned first: they go before the stage's teardown unloads its sheet.
+    tessomar::Slot<Dovu> dovu;
+    tessomar::Slot<Companion> animal;
+    tessomar::Slot<tessomar::TimelinePlayer> timeline;
 
 protected:
     const tessomar::ActionTable& actions() const override;
@@ -63,7 +64,6 @@ protected:
     virtual void repositionShadow();
     // The companion stops: the cage scene also stops its crawling sound.
     virtual void companionStops();
-    void onDestroy() override;
 };
 
 }  // namespace pb

@@ -19,7 +19,8 @@ void ArcadeLevel::superArcade(const ArcadeOptions& options) {
     difficulty = options.difficulty;
     penalties = options.penalties;
     super(options.level);
-    stats = LevelStats::create({.difficulty = difficulty, .levelId = id});
+    // A record that reported has ended itself; one that has not goes unreported.
+    stats = own(LevelStats::create({.difficulty = difficulty, .levelId = id}));
 }
 
 void ArcadeLevel::startLevel() {
@@ -66,11 +67,9 @@ void ArcadeLevel::stopLevel(LevelStatus status) {
 }
 
 void ArcadeLevel::onDestroy() {
+    if (levelStarted) stopLevel(LevelStatus::Destroy);
     tessomar::ctx().bus.send(SetComboTubeVisible{.visible = false});
     Level::onDestroy();
-    // A record that reported has ended itself; one that has not goes unreported.
-    if (stats && stats->alive()) stats->destroy();
-    stats.reset();
 }
 
 }  // namespace pb

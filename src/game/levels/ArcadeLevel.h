@@ -37,6 +37,7 @@ protected:
     void superArcade(const ArcadeOptions& options);
     // Animals of the presets, that many of each, put on the spawner's waiting list.
     void sendStartAnimals(const std::map<std::string, int>& start, bool prioritary);
+    // Not a release: a running level stops first, then the combo tube hides.
     void onDestroy() override;
 };
 

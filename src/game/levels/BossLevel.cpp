@@ -39,16 +39,16 @@ void BossLevel::superBoss(const Options& options) {
         std::min(app().config.debug.firstWave, static_cast<int>(bossDefinition.waves.size())) - 1;
     const double* time = readAttribute(fields.time);
     const LevelTargets* targets = readAttribute(fields.targets);
-    scorer = ArcadeScorer::create({.boss = true,
-                                   .lastLevel = options.lastLevel,
-                                   .levelId = options.id,
-                                   .player = options.level.player,
-                                   .difficulty = options.difficulty,
-                                   .modifiers = modifiers,
-                                   .animalsMultiplicator = bossDefinition.animalsMultiplicator,
-                                   .penalties = options.penalties,
-                                   .targetsTime = targets ? targets->time : std::nullopt,
-                                   .time = time ? *time : 0.0});
+    scorer = own(ArcadeScorer::create({.boss = true,
+                                       .lastLevel = options.lastLevel,
+                                       .levelId = options.id,
+                                       .player = options.level.player,
+                                       .difficulty = options.difficulty,
+                                       .modifiers = modifiers,
+                                       .animalsMultiplicator = bossDefinition.animalsMultiplicator,
+                                       .penalties = options.penalties,
+                                       .targetsTime = targets ? targets->time : std::nullopt,
+                                       .time = time ? *time : 0.0}));
     own(tessomar::ctx().bus.on<BossFinishing>(callback(&BossLevel::bossFinishing)));
     if (noTutorial) return;
     if (app().config.debug.noTutorial || !fields.tutorial) {
@@ -269,14 +269,10 @@ void BossLevel::bossHidden(const BossHidden& event) {
 // --- the end -----------------------------------------------------------------------
 
 void BossLevel::onDestroy() {
-    if (levelStarted) stopLevel(LevelStatus::Destroy);
-    animalDead_.reset();
-    incomingAnimation.clear();
-    if (scorer && scorer->alive()) scorer->destroy();
-    auto living = std::move(bosses);
-    bosses.clear();
     ArcadeLevel::onDestroy();
-    for (auto& [id, boss] : living)
+    const auto living = std::move(bosses);
+    bosses.clear();
+    for (const auto& [id, boss] : living)
         if (boss->alive()) boss->destroy();
 }
 

@@ -68,6 +68,8 @@ protected:
     // The arcade level's initialiser, the fields and the scorer; the intro
     // and the lesson unless `noTutorial` is set.
     virtual void superBoss(const Options& options);
+    // By hand: the living bosses go once the level has stopped, before the
+    // spawner that made them.
     void onDestroy() override;
     void spawnMinion();
 

@@ -62,7 +62,7 @@ void MachineLevel::superMachine(const ArcadeOptions& o) {
     } else {
         const LevelTargets* targets = readAttribute(fields.targets);
         const double* multiplicator = readAttribute(fields.animalsMultiplicator);
-        arcadeScorer_ = ArcadeScorer::create(
+        arcadeScorer_ = own(ArcadeScorer::create(
             {.boss = true,
              .lastLevel = o.lastLevel,
              .levelId = o.id,
@@ -72,7 +72,7 @@ void MachineLevel::superMachine(const ArcadeOptions& o) {
              .animalsMultiplicator = multiplicator ? std::optional(*multiplicator) : std::nullopt,
              .penalties = o.penalties,
              .targetsTime = targets ? targets->time : std::nullopt,
-             .time = levelTime});
+             .time = levelTime}));
         scorer = arcadeScorer_;
     }
     waves =
@@ -236,15 +236,6 @@ void MachineLevel::spawnTick(const Frame& frame) {
     request.speed = animalSpeed;
     request.autoAdd = true;
     spawner->createRandomAnimal(request);
-}
-
-void MachineLevel::onDestroy() {
-    // Stopped first, so "levelStopped" still carries a live scorer.
-    if (levelStarted) stopLevel(LevelStatus::Destroy);
-    machine.clear();
-    if (arcadeScorer_ && arcadeScorer_->alive()) arcadeScorer_->destroy();
-    arcadeScorer_.reset();
-    ArcadeLevel::onDestroy();
 }
 
 }  // namespace pb

@@ -56,8 +56,6 @@ public:
 
 protected:
     void superMachine(const ArcadeOptions& options);
-    // By hand: stopped first, so "levelStopped" still carries a live scorer.
-    void onDestroy() override;
 
 private:
     void spawnTick(const Frame& frame);

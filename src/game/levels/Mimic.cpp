@@ -48,10 +48,10 @@ void Mimic::createWave(int n) {
         animalTypes.push_back(kind);
     }
     bus.send(SetPauseVisible{.visible = false});
-    own(mimicWindow,
-        MimicWindow::create({.title = title(),
-                             .animals = animalTypes,
-                             .onWindowOut = callback<Mimic>([](Mimic& m) { m.windowOut(); })}));
+    ownFirst(mimicWindow, MimicWindow::create(
+                              {.title = title(),
+                               .animals = animalTypes,
+                               .onWindowOut = callback<Mimic>([](Mimic& m) { m.windowOut(); })}));
 }
 
 void Mimic::windowOut() {
@@ -101,12 +101,6 @@ void Mimic::animalDead(const AnimalDead&) {
     own(tnt::newTimer(1000, callback<Mimic>([](Mimic& m, const tnt::TimerEvent&) {
                           m.createWave(m.waveId + 1);
                       })));
-}
-
-void Mimic::onDestroy() {
-    mimicWindow.clear();
-    animals.clear();
-    ChallengeLevel::onDestroy();
 }
 
 }  // namespace pb

@@ -30,7 +30,7 @@ public:
     int waveTarget = 0;
     int remainingAnimals = 0;
     int waveProgress = 0;
-    tessomar::Slot<MimicWindow> mimicWindow;
+    tessomar::Slot<MimicWindow> mimicWindow;  // owned first: it goes before the level stops
 
     void createWave(int n);
     void setVulnerable(const std::string& kind);
@@ -39,8 +39,6 @@ public:
 
 protected:
     void animalDead(const AnimalDead& event) override;
-    // By hand: the window and the animals go before the level stops.
-    void onDestroy() override;
 
 private:
     std::string drawKind() const;

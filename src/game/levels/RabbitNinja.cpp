@@ -120,7 +120,8 @@ void RabbitNinja::spawnAnimal(bool porcupine) {
     std::shared_ptr<NinjaRabbit> animal =
         porcupine ? NinjaPorcupine::create(options) : NinjaRabbit::create(options);
     fw.utils.print("[Ninja] " + animal->type + " #" + std::to_string(animal->id()) + " created");
-    animals[animal->id()] = std::move(animal);
+    const auto id = animal->id();
+    animals[id] = own(std::move(animal));
 }
 
 void RabbitNinja::touch(const platform::DisplayEvent& e) {
@@ -281,10 +282,6 @@ void RabbitNinja::enterFrame(const Frame& frame) {
 void RabbitNinja::onDestroy() {
     if (levelStarted) stopLevel(LevelStatus::Destroy);
     destroyed_.reset();
-    const auto rest = std::move(animals);
-    animals.clear();
-    for (const auto& [id, animal] : rest)
-        if (animal && animal->alive()) animal->destroy();
     ChallengeLevel::onDestroy();
 }
 

@@ -71,6 +71,8 @@ public:
 
 protected:
     void animalDead(const AnimalDead& event) override;
+    // By hand: it stops while the projectiles leaving are still counted, and
+    // is deaf to them before they go.
     void onDestroy() override;
 
 private:

@@ -44,7 +44,7 @@ std::shared_ptr<SimpleLevel> SimpleLevel::create(const Options& options) {
     const auto& scoring = app().config.game.scoring;
     const LevelTargets* targets = self->readAttribute(self->fields.targets);
     const double* speedKillTime = scoring.speedKillTime.find(options.difficulty);
-    self->scorer = ArcadeScorer::create(
+    self->scorer = self->own(ArcadeScorer::create(
         {.lastLevel = options.lastLevel,
          .levelId = options.id,
          .player = options.level.player,
@@ -52,7 +52,7 @@ std::shared_ptr<SimpleLevel> SimpleLevel::create(const Options& options) {
          .modifiers = self->modifiers,
          .speedKillTime = speedKillTime ? std::optional(*speedKillTime) : std::nullopt,
          .penalties = options.penalties,
-         .targetsTime = targets ? targets->time : std::nullopt});
+         .targetsTime = targets ? targets->time : std::nullopt}));
     self->showTutorial(self->fields.tutorial);
     return self;
 }
@@ -81,13 +81,6 @@ void SimpleLevel::updateLevel(const Frame& frame) {
         }
     }
     SwarmLevel::updateLevel(frame);
-}
-
-void SimpleLevel::onDestroy() {
-    // Stopped first, so "levelStopped" still carries a live scorer.
-    if (levelStarted) stopLevel(LevelStatus::Destroy);
-    if (scorer && scorer->alive()) scorer->destroy();
-    SwarmLevel::onDestroy();
 }
 
 }  // namespace pb

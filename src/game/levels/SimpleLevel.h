@@ -33,9 +33,6 @@ public:
     bool lastLevel = false;
 
     void updateLevel(const Frame& frame) override;
-
-protected:
-    void onDestroy() override;
 };
 
 }  // namespace pb

@@ -12,22 +12,17 @@ std::shared_ptr<SkunkFart> SkunkFart::create(const ChallengeOptions& options) {
 }
 
 void SkunkFart::beforeStart() {
-    own(clouds, FartClouds::create({.position = {90, 210},
-                                    .rotation = 30,
-                                    .parent = &app().groups[Layer::Level],
-                                    .insertAbove = true,
-                                    .speed = 0.5}));
+    ownFirst(clouds, FartClouds::create({.position = {90, 210},
+                                         .rotation = 30,
+                                         .parent = &app().groups[Layer::Level],
+                                         .insertAbove = true,
+                                         .speed = 0.5}));
     Swarm::beforeStart();
 }
 
 void SkunkFart::beforeStop() {
     if (clouds && clouds->alive()) clouds->stop();
     Swarm::beforeStop();
-}
-
-void SkunkFart::onDestroy() {
-    clouds.clear();
-    Swarm::onDestroy();
 }
 
 }  // namespace pb

@@ -12,13 +12,12 @@ class FartClouds;
 class SkunkFart : public Swarm {
 public:
     static std::shared_ptr<SkunkFart> create(const ChallengeOptions& options);
+    // Owned first: they go before the level stops, so they are not stopped first.
     tessomar::Slot<FartClouds> clouds;
 
 protected:
     void beforeStart() override;
     void beforeStop() override;
-    // By hand: the clouds go before the level stops, so they are not stopped first.
-    void onDestroy() override;
 };
 
 }  // namespace pb

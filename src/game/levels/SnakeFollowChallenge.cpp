@@ -20,7 +20,7 @@ std::shared_ptr<SnakeFollowChallenge> SnakeFollowChallenge::create(const Challen
     snake.health = fields.health;
     if (self->environment)
         snake.deadBossGroup = self->environment->find<platform::Group>("deadBossGroup");
-    self->own(self->snake, SnakeFollow::create(snake));
+    self->ownFirst(self->snake, SnakeFollow::create(snake));
     self->showChallengeTutorial();
     return self;
 }
@@ -42,11 +42,6 @@ void SnakeFollowChallenge::animalDead(const AnimalDead&) {
                                        [](SnakeFollowChallenge& c, const tnt::TimerEvent&) {
                                            c.stopLevel(LevelStatus::Finish);
                                        })));
-}
-
-void SnakeFollowChallenge::onDestroy() {
-    snake.clear();
-    ChallengeLevel::onDestroy();
 }
 
 }  // namespace pb

@@ -18,6 +18,7 @@ public:
 
     static std::shared_ptr<SnakeFollowChallenge> create(const ChallengeOptions& options);
 
+    // Owned first: it goes before the level stops, so its end is not its death.
     tessomar::Slot<SnakeFollow> snake;
 
     void startLevel() override;
@@ -25,8 +26,6 @@ public:
 protected:
     void updateChallenge(const Frame& frame) override;
     void animalDead(const AnimalDead& event) override;
-    // By hand: the snake goes before the level stops, so its end is not its death.
-    void onDestroy() override;
 };
 
 }  // namespace pb

@@ -57,10 +57,19 @@ constexpr double kDecay = 0.025;
 constexpr int kLowQueue = 5;
 constexpr double kFirstHive = 4;
 
-std::string leafParticles(const std::string& style) {
-    if (style == "normal") return "greenLeafSpawn";
-    if (style == "shiny") return "shinyGreenLeafSpawn";
-    return "grayLeafSpawn";
+// What each look brings beside its name's images, music and emitter: the
+// speed it adds and its leaves.
+struct Look {
+    double baseSpeed;
+    const char* leaves;
+};
+constexpr Look kLooks[] = {
+    {0, "grayLeafSpawn"}, {0.25, "greenLeafSpawn"}, {0.5, "shinyGreenLeafSpawn"}};
+const Look& lookOf(SpeedrunStyle style) {
+    return kLooks[static_cast<std::size_t>(style)];
+}
+std::string named(SpeedrunStyle style) {
+    return std::string(platform::nameOf(style));
 }
 
 void showItem(Environment& stage, const std::string& id, bool shown) {
@@ -178,21 +187,19 @@ const std::vector<SpeedrunLevel::Wave>& SpeedrunLevel::waves() {
          {"flowerwolf", 2},
          {"bat", 2},
          {"frog", 2},
-         {"bear", 1, {}, 10}},
+         {"bear", 1, {}, 10, "shogun", true}},
     };
     return all;
 }
 
-double SpeedrunLevel::baseSpeedOf(const std::string& style) {
-    if (style == "normal") return 0.25;
-    if (style == "shiny") return 0.5;
-    return 0;
+double SpeedrunLevel::baseSpeedOf(SpeedrunStyle style) {
+    return lookOf(style).baseSpeed;
 }
 
 std::shared_ptr<SpeedrunLevel> SpeedrunLevel::create(const Options& options) {
     auto self = make<SpeedrunLevel>();
     // Created first: the base initialiser already reports to it.
-    self->stats = SpeedrunStats::create();
+    self->stats = self->own(SpeedrunStats::create());
     if (!options.definition.is_object())
         self->levelDefinition = nlohmann::json{{"name", "Speedrun"}};
     self->super(options);
@@ -202,7 +209,7 @@ std::shared_ptr<SpeedrunLevel> SpeedrunLevel::create(const Options& options) {
         for (const char* id : {"cloud", "butterfly_yellow", "butterfly_blue", "dragonfly"})
             showItem(*stage, id, false);
     }
-    self->setStyle("bad");
+    self->setStyle(SpeedrunStyle::Bad);
     self->showTutorial("speedrun");
     self->sendWave(1);
     return self;
@@ -226,7 +233,7 @@ void SpeedrunLevel::startLevel() {
     playerHurt_ = bus.on<PlayerHurt>(callback(&SpeedrunLevel::playerHurt));
     Level::startLevel();
     bus.send(SetCounterSpeedVisible{.visible = true});
-    MusicPlayer::play("music_speedrun_" + style);
+    MusicPlayer::play("music_speedrun_" + named(style));
     musicStarted = true;
 }
 
@@ -262,15 +269,16 @@ void SpeedrunLevel::updateLevel(const Frame& frame) {
 }
 
 void SpeedrunLevel::applyThresholds() {
-    const std::string& current = nextStyle ? *nextStyle : style;
-    if (current == "bad" && progress > 0.4)
-        setStyle("normal");
-    else if (current == "normal" && progress > 0.7)
-        setStyle("shiny");
-    else if (current == "normal" && progress < 0.3)
-        setStyle("bad");
-    else if (current == "shiny" && progress < 0.6)
-        setStyle("normal");
+    using S = SpeedrunStyle;
+    const S current = nextStyle.value_or(style);
+    if (current == S::Bad && progress > 0.4)
+        setStyle(S::Normal);
+    else if (current == S::Normal && progress > 0.7)
+        setStyle(S::Shiny);
+    else if (current == S::Normal && progress < 0.3)
+        setStyle(S::Bad);
+    else if (current == S::Shiny && progress < 0.6)
+        setStyle(S::Normal);
 }
 
 // --- waves and spawning ------------------------------------------------------------------
@@ -302,8 +310,8 @@ void SpeedrunLevel::sendWave(int wave) {
             continue;
         }
         attributes["health"] = *line.bossHealth;
+        if (line.helmet) attributes["helmet"] = *line.helmet;
         const std::string& kind = it->second.type;
-        if (kind == "bear") attributes["helmet"] = "shogun";
         if (!spawner->kinds().has(kind)) {
             // Without its class the boss cannot come: the run still ends.
             tessomar::ctx().utils.print("[Speedrun] The animal kind " + kind +
@@ -319,7 +327,7 @@ void SpeedrunLevel::sendWave(int wave) {
         request.attributes = attributes;
         if (auto boss = spawner->createAnimal(request)) {
             bosses_.insert(boss->id());
-            if (kind == "bear") bear = boss;
+            if (line.hiveBoss) bear = boss;
         }
     }
     animals = tessomar::ctx().utils.shuffleArray(animals);
@@ -394,7 +402,8 @@ void SpeedrunLevel::driveHives(double dt) {
 // --- kills and hurts ------------------------------------------------------------------------
 
 void SpeedrunLevel::animalDead(const AnimalDead& event) {
-    if (!event.animal || event.animal->type == "porcupine") return;
+    // What can't be killed counts for nothing (the porcupines).
+    if (!event.animal || !spawner->kinds().traits(event.animal->type).target) return;
     auto& bus = tessomar::ctx().bus;
     const bool boss = bosses_.erase(event.animal->id()) > 0;
     progress = std::min(1.0, progress + (boss ? kBossProgress : kKillProgress));
@@ -404,7 +413,7 @@ void SpeedrunLevel::animalDead(const AnimalDead& event) {
     remainingAnimalCount = std::max(0, remainingAnimalCount - 1);
     bus.send(SetAnimalCount{.count = remainingAnimalCount});
     if (remainingAnimalCount > 0) return;
-    bus.send(EndGame{.mode = GameModeId::Speedrun, .time = time, .style = style});
+    bus.send(EndGame{.mode = GameModeId::Speedrun, .time = time, .style = named(style)});
     stopLevel(LevelStatus::Finish);
 }
 
@@ -414,29 +423,30 @@ void SpeedrunLevel::playerHurt(const PlayerHurt&) {
 
 // --- the looks ------------------------------------------------------------------------------
 
-void SpeedrunLevel::setStyle(const std::string& s) {
-    if (s == style || (nextStyle && s == *nextStyle)) return;
-    tessomar::ctx().utils.print("[Speedrun] Set style " + s);
+void SpeedrunLevel::setStyle(SpeedrunStyle s) {
+    if (styled_ && (s == style || nextStyle == s)) return;
+    tessomar::ctx().utils.print("[Speedrun] Set style " + named(s));
     if (timeline) {
         nextStyle = s;
     } else {
-        oldStyle = style;
+        oldStyle = std::exchange(styled_, true) ? std::optional(style) : std::nullopt;
         oldImages = std::move(images);
         images.clear();
         style = s;
         baseSpeed = baseSpeedOf(s);
         createImages();
         sendWeather(oldStyle, style);
-        timeline = tessomar::TimelinePlayer::create(
-            {.timeline = tessomar::makeTimeline({{.action = "fadeIn", .from = 0, .to = 2},
-                                                 {.action = "transitionMid", .at = 1},
-                                                 {.action = "transitionComplete", .at = 2}}),
-             .target = sharedSelf<SpeedrunLevel>()});
+        own(timeline,
+            tessomar::TimelinePlayer::create(
+                {.timeline = tessomar::makeTimeline({{.action = "fadeIn", .from = 0, .to = 2},
+                                                     {.action = "transitionMid", .at = 1},
+                                                     {.action = "transitionComplete", .at = 2}}),
+                 .target = sharedSelf<SpeedrunLevel>()}));
         timeline->play();
         // The very first look stands at once.
-        if (oldStyle.empty()) runTimeline(true);
+        if (!oldStyle) runTimeline(true);
     }
-    if (stats) stats->setStyle(s, time);
+    if (stats) stats->setStyle(named(s), time);
 }
 
 void SpeedrunLevel::createImages() {
@@ -444,30 +454,31 @@ void SpeedrunLevel::createImages() {
     for (const auto& layer : kLayers) {
         auto group = environment->find<platform::Group>(layer.id);
         if (!group) continue;
-        images.push_back(tessomar::Sprite::create({.spriteSet = "stage_" + style,
-                                                   .animation = layer.id,
-                                                   .display = {.group = group.get(),
-                                                               .anchor = layer.anchor,
-                                                               .position = layer.position,
-                                                               .opacity = 0}}));
+        images.push_back(own(tessomar::Sprite::create({.spriteSet = "stage_" + named(style),
+                                                       .animation = layer.id,
+                                                       .display = {.group = group.get(),
+                                                                   .anchor = layer.anchor,
+                                                                   .position = layer.position,
+                                                                   .opacity = 0}})));
     }
 }
 
-void SpeedrunLevel::sendWeather(const std::string& from, const std::string& to) {
+void SpeedrunLevel::sendWeather(std::optional<SpeedrunStyle> from, SpeedrunStyle to) {
+    using S = SpeedrunStyle;
     if (!environment) return;
     auto& stage = *environment;
     const auto lightnings = [&](bool on) {
         for (const auto& id : kLightnings)
             if (auto l = stage.find<Lightning>(id)) on ? l->startLightning() : l->stopLightning();
     };
-    if (to == "bad") {
+    if (to == S::Bad) {
         lightnings(true);
         showItem(stage, "butterfly_yellow", false);
         showItem(stage, "cloud", false);
     }
-    if (from == "bad") lightnings(false);
-    if (from == "normal") showItem(stage, "cloud", false);
-    if (from == "shiny") {
+    if (from == S::Bad) lightnings(false);
+    if (from == S::Normal) showItem(stage, "cloud", false);
+    if (from == S::Shiny) {
         showItem(stage, "butterfly_blue", false);
         showItem(stage, "dragonfly", false);
     }
@@ -484,10 +495,11 @@ void SpeedrunLevel::fadeIn(const tessomar::TimelineCall& call) {
     if (call.firstFrame) {
         if (musicStarted) {
             MusicPlayer::stop(kCrossfade);
-            MusicPlayer::play("music_speedrun_" + style, {.fadeIn = tessomar::Range(kCrossfade),
-                                                          .seek = std::fmod(time, kLoopLength)});
+            MusicPlayer::play(
+                "music_speedrun_" + named(style),
+                {.fadeIn = tessomar::Range(kCrossfade), .seek = std::fmod(time, kLoopLength)});
         }
-        if (style == "shiny" && rainbow) {
+        if (style == SpeedrunStyle::Shiny && rainbow) {
             rainbow->setOpacity(0);
             rainbow->show();
             tessomar::Sound::create("speedrun_rainbow");
@@ -496,9 +508,9 @@ void SpeedrunLevel::fadeIn(const tessomar::TimelineCall& call) {
     const double p = call.progress.value_or(1);
     for (auto& image : images) image->setOpacity(p);
     if (!rainbow) return;
-    if (style == "shiny") {
+    if (style == SpeedrunStyle::Shiny) {
         if (2 * p - 1 > 0) rainbow->setOpacity(2 * p - 1);
-    } else if (oldStyle == "shiny") {
+    } else if (oldStyle == SpeedrunStyle::Shiny) {
         rainbow->setOpacity(std::min(1.0, 2 - 2 * p));
         if (p >= 1) rainbow->hide();
     }
@@ -507,15 +519,15 @@ void SpeedrunLevel::fadeIn(const tessomar::TimelineCall& call) {
 void SpeedrunLevel::transitionMid(const tessomar::TimelineCall&) {
     if (!environment) return;
     auto& stage = *environment;
-    if (style == "normal") showItem(stage, "butterfly_yellow", true);
-    if (style == "shiny") {
+    if (style == SpeedrunStyle::Normal) showItem(stage, "butterfly_yellow", true);
+    if (style == SpeedrunStyle::Shiny) {
         showItem(stage, "butterfly_blue", true);
         showItem(stage, "dragonfly", true);
     }
     for (const auto& id : kMushrooms)
-        if (auto mushroom = stage.find<Mushroom>(id)) mushroom->setStyle(style);
+        if (auto mushroom = stage.find<Mushroom>(id)) mushroom->setStyle(named(style));
     const tessomar::ParticleEntries leaves = {
-        {leafParticles(style), {.rate = 20, .duration = 0.5}}};
+        {lookOf(style).leaves, {.rate = 20, .duration = 0.5}}};
     for (int i = 1; i <= kLeavesPoints; ++i)
         if (auto point = stage.find<SpawnPoint>("leaves_spawn_point_" + std::to_string(i));
             point && point->showEmitter)
@@ -528,10 +540,10 @@ void SpeedrunLevel::transitionComplete(const tessomar::TimelineCall&) {
     oldImages.clear();
     if (environment) {
         auto& stage = *environment;
-        if (!oldStyle.empty())
-            if (auto old = stage.find<EmitterItem>("emitter_" + oldStyle)) old->stop();
-        if (auto now = stage.find<EmitterItem>("emitter_" + style)) now->start();
-        if (style == "normal") showItem(stage, "cloud", true);
+        if (oldStyle)
+            if (auto old = stage.find<EmitterItem>("emitter_" + named(*oldStyle))) old->stop();
+        if (auto now = stage.find<EmitterItem>("emitter_" + named(style))) now->start();
+        if (style == SpeedrunStyle::Normal) showItem(stage, "cloud", true);
     }
     // The player that calls this goes once its frame is over.
     transitionEnded_ = true;
@@ -539,8 +551,7 @@ void SpeedrunLevel::transitionComplete(const tessomar::TimelineCall&) {
 
 void SpeedrunLevel::endTransition() {
     transitionEnded_ = false;
-    if (timeline && timeline->alive()) timeline->destroy();
-    timeline.reset();
+    timeline.clear();
     if (const auto next = std::exchange(nextStyle, std::nullopt)) setStyle(*next);
 }
 
@@ -551,18 +562,7 @@ std::shared_ptr<SpeedrunScoreTable> SpeedrunLevel::showScoreWindow(
 }
 
 void SpeedrunLevel::onDestroy() {
-    animalDead_.reset();
-    playerHurt_.reset();
     MusicPlayer::stop();
-    if (timeline && timeline->alive()) timeline->destroy();
-    timeline.reset();
-    for (auto* list : {&images, &oldImages}) {
-        for (auto& image : *list)
-            if (image->alive()) image->destroy();
-        list->clear();
-    }
-    if (stats && stats->alive()) stats->destroy();
-    stats.reset();
     Level::onDestroy();
 }
 

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/levels/Level.h"
+#include "platform/Names.h"
 #include "tessomar/Actions.h"
 #include "tessomar/TimelinePlayer.h"
 
@@ -28,6 +29,9 @@ class SpeedrunStats;
 struct AnimalDead;
 struct PlayerHurt;
 
+// The speedrun stage's three looks, from the worst weather to the best.
+enum class SpeedrunStyle { Bad, Normal, Shiny };
+
 // The one level of the speedrun: 200 animals to kill as fast as possible, in
 // 13 fixed waves that the level feeds to the spawner itself. Its progress
 // rises with kills, falls with every hurt and slowly decays; it sets how fast
@@ -42,6 +46,8 @@ public:
         int count = 1;
         std::vector<std::string> costumes;  // porcupines
         std::optional<double> bossHealth;   // the wave's boss
+        std::optional<std::string> helmet;  // the boss's
+        bool hiveBoss = false;              // the boss the beehives fall on
     };
     using Wave = std::vector<WaveAnimals>;
     static const std::vector<Wave>& waves();
@@ -56,7 +62,7 @@ public:
     void stopLevel(LevelStatus status) override;
     void updateLevel(const Frame& frame) override;
 
-    void setStyle(const std::string& style);
+    void setStyle(SpeedrunStyle style);
     void sendWave(int wave);
     void sendNextWave();
 
@@ -81,11 +87,12 @@ public:
     double progress = 0;
     double speed = 0.5;
     double delay = 0;
-    std::string style, oldStyle;
-    std::optional<std::string> nextStyle;
+    SpeedrunStyle style = SpeedrunStyle::Bad;
+    std::optional<SpeedrunStyle> oldStyle;  // none for the first look
+    std::optional<SpeedrunStyle> nextStyle;
     double baseSpeed = 0;
     std::vector<std::shared_ptr<tessomar::Sprite>> images, oldImages;
-    std::shared_ptr<tessomar::TimelinePlayer> timeline;
+    tessomar::Slot<tessomar::TimelinePlayer> timeline;  // while the look changes
     int waveId = 0;
     bool spawnHives = false;
     double hiveDelay = 0;
@@ -94,10 +101,11 @@ public:
     bool musicStarted = false;
     std::shared_ptr<SpeedrunStats> stats;
 
-    static double baseSpeedOf(const std::string& style);
+    static double baseSpeedOf(SpeedrunStyle style);
 
 protected:
     const tessomar::ActionTable& actions() const override;
+    // Not a release: the run's music stops with it, lesson or not.
     void onDestroy() override;
 
 private:
@@ -108,11 +116,18 @@ private:
     void trySpawn();
     bool place(const nlohmann::json& attributes);
     void driveHives(double dt);
-    void sendWeather(const std::string& from, const std::string& to);
+    void sendWeather(std::optional<SpeedrunStyle> from, SpeedrunStyle to);
 
     platform::Token animalDead_, playerHurt_;
     std::set<std::uint64_t> bosses_;  // the waves' bosses: a kill is worth more
     bool transitionEnded_ = false;
+    bool styled_ = false;  // the first look is set
 };
 
 }  // namespace pb
+
+template <>
+struct platform::EnumNames<pb::SpeedrunStyle> {
+    static constexpr std::string_view what = "speedrun style";
+    static constexpr std::array<std::string_view, 3> names = {"bad", "normal", "shiny"};
+};

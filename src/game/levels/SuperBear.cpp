@@ -81,10 +81,4 @@ void SuperBear::animalDead(const AnimalDead& event) {
     stopLevel(LevelStatus::Finish);
 }
 
-void SuperBear::onDestroy() {
-    hives.clear();
-    bear.reset();
-    ChallengeLevel::onDestroy();
-}
-
 }  // namespace pb

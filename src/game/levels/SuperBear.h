@@ -36,7 +36,6 @@ protected:
     void beforeStart() override;
     void updateChallenge(const Frame& frame) override;
     void animalDead(const AnimalDead& event) override;
-    void onDestroy() override;
 
 private:
     void strikes();

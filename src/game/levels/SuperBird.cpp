@@ -41,9 +41,4 @@ void SuperBird::animalDead(const AnimalDead& event) {
     stopLevel(LevelStatus::Finish);
 }
 
-void SuperBird::onDestroy() {
-    superBird.reset();
-    ChallengeLevel::onDestroy();
-}
-
 }  // namespace pb

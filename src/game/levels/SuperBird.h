@@ -22,7 +22,6 @@ protected:
     void beforeStart() override;
     void updateChallenge(const Frame& frame) override;
     void animalDead(const AnimalDead& event) override;
-    void onDestroy() override;
 
 private:
     SuperBirdFields bird_;

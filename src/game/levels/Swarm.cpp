@@ -7,6 +7,7 @@
 #include "game/Spawner.h"
 #include "game/animals/AnimalEvents.h"
 #include "game/animals/AnimalInterface.h"
+#include "game/animals/AnimalKinds.h"
 #include "game/animals/AnimalOptions.h"
 #include "tessomar/Context.h"
 
@@ -65,7 +66,7 @@ void Swarm::updateChallenge(const Frame& frame) {
     }
     if (!swarm_.porcupine) return;
     const auto& stream = *swarm_.porcupine;
-    const auto out = spawner->animalTypes.find("porcupine");
+    const auto out = spawner->animalTypes.find(stream.kind);
     const int porcupines = out == spawner->animalTypes.end() ? 0 : out->second;
     if (porcupines >= stream.limit ||
         tessomar::ctx().platform.random() >= stream.spawnSpeed * frame.dt)
@@ -74,7 +75,7 @@ void Swarm::updateChallenge(const Frame& frame) {
     request.speed = animalSpeed;
     request.autoAdd = true;
     request.attributes = stream.attributes;
-    request.attributes["type"] = "porcupine";
+    request.attributes["type"] = stream.kind;
     if (const auto porcupine = spawner->createAnimal(request))
         streamPorcupines_.insert(porcupine->id());
 }
@@ -88,7 +89,8 @@ void Swarm::animalDead(const AnimalDead& event) {
 void Swarm::animalHidden(const AnimalHidden& event) {
     Level::animalHidden(event);
     if (!levelStarted || !event.animal) return;
-    if (event.animal->type == "porcupine" &&
+    // One that can't be killed clears by leaving only when escapes count.
+    if (!spawner->kinds().traits(event.animal->type).target &&
         (!swarm_.countPorcupines || streamPorcupines_.count(event.animal->id())))
         return;
     clearOne();

@@ -20,14 +20,12 @@ std::shared_ptr<BigButton> BigButton::create(const Options& o) {
          .animation = "off",
          .display = {.group = o.group, .position = o.position, .rotation = o.rotation}}));
     // "on" plays once; the button comes back up when it ends.
-    std::weak_ptr<BigButton> weak = self;
-    self->sprite_->addEventListener("tessomarSprite", [weak](tessomar::DisplayEvent& e) {
-        auto b = weak.lock();
-        if (b && b->alive() && e.spritePhase == platform::SpritePhase::Ended &&
-            b->sprite_->animation == "on")
-            b->sprite_->play("off");
-        return false;
-    });
+    self->sprite_->addEventListener(
+        "tessomarSprite", self->callback<BigButton>([](BigButton& b, tessomar::DisplayEvent& e) {
+            if (e.spritePhase == platform::SpritePhase::Ended && b.sprite_->animation == "on")
+                b.sprite_->play("off");
+            return false;
+        }));
     const auto& tuning = app().config.game.machine.bigButton.hitBox;
     self->hitCircle_ =
         tessomar::circle(self->sprite_->getWorldCoordinates(), tuning.radius.value_or(0));

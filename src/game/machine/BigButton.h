@@ -38,6 +38,7 @@ public:
     const tessomar::circle& hitCircle() const { return hitCircle_; }
 
 protected:
+    // Not a release: the hit shape's debug drawing is no object.
     void onDestroy() override;
 
 private:

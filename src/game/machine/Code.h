@@ -31,6 +31,7 @@ public:
     tessomar::Sprite& icon(int pad) { return *icons_[static_cast<std::size_t>(pad)]; }
 
 protected:
+    // Not a release: the hit shape's debug drawing is no object.
     void onDestroy() override;
 
 private:

@@ -61,12 +61,11 @@ void InstructionBlock::createControl(const InstructionRecord& record) {
                                         std::string(platform::nameOf(record.type)));
         return;
     }
-    instruction = it->second({.record = record, .group = instructionGroup_.get()});
+    own(instruction, it->second({.record = record, .group = instructionGroup_.get()}));
 }
 
 void InstructionBlock::destroyControl() {
-    if (instruction && instruction->alive()) instruction->destroy();
-    instruction.reset();
+    instruction.clear();
 }
 
 void InstructionBlock::setInstruction(const InstructionRecord& record) {
@@ -122,11 +121,6 @@ void InstructionBlock::enterFrame(const MachineFrame& frame) {
         return;
     }
     shutters_->setPosition(next);
-}
-
-void InstructionBlock::onDestroy() {
-    destroyControl();
-    Object::onDestroy();
 }
 
 // --- the two hosting blocks --------------------------------------------------------

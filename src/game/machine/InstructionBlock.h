@@ -39,7 +39,7 @@ public:
     bool isOpen = false;
     bool isMoving = false;
     tessomar::vec2 target, velocity;
-    std::shared_ptr<MachineControl> instruction;  // the control, or none
+    tessomar::Slot<MachineControl> instruction;  // the control, or none
     std::optional<InstructionRecord> registerInstruction;
     bool registerActivate = false;
 
@@ -50,7 +50,6 @@ public:
 
 protected:
     void superBlock(const Shape& shape, const Options& options);
-    void onDestroy() override;
 
     std::shared_ptr<platform::Group> group_;
 

@@ -29,6 +29,7 @@ protected:
     void dragged(Gesture& gesture) override;
     bool released(Gesture& gesture) override;
     void drawBounds() override;
+    // Not a release: the hit shape's debug drawing is no object.
     void onDestroy() override;
 
 private:

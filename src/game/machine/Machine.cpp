@@ -15,7 +15,7 @@ std::shared_ptr<Machine> Machine::create(const Options& o) {
     const int waves = std::max(1, o.waveCount);
     self->pressureDelta = 1.0 / waves;
     self->timer = o.timer - kPanicTime * waves;
-    self->roarSound_ = tessomar::Sound::create("machine_roar", {.autoDestroy = false});
+    self->roarSound_ = self->own(tessomar::Sound::create("machine_roar", {.autoDestroy = false}));
     self->group_ = self->own(platform::Group::create());
     effects::layer(Layer::Foreground).insert(self->group_);
     self->group_->x = kPosition.x;
@@ -165,14 +165,6 @@ void Machine::overheat() {
 
 void Machine::gamePause(const GamePause& e) {
     pauseSounds({&roarSound_, &steamSound_, &bidiSound_}, e.status);
-}
-
-void Machine::onDestroy() {
-    if (roarSound_ && roarSound_->alive()) roarSound_->destroy();
-    roarSound_.reset();
-    steamSound_.reset();
-    bidiSound_.reset();
-    Object::onDestroy();
 }
 
 }  // namespace pb

@@ -80,9 +80,6 @@ public:
     const std::shared_ptr<tessomar::Sound>& steamSound() const { return steamSound_; }
     const std::shared_ptr<tessomar::Sound>& bidiSound() const { return bidiSound_; }
 
-protected:
-    void onDestroy() override;
-
 private:
     void sendInstructions(int n);
     void instructionComplete();

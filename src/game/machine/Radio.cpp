@@ -48,8 +48,10 @@ std::shared_ptr<Radio> Radio::create(const Options& o) {
     self->hitCircle_ = tessomar::circle({box.position.x, box.position.y}, box.radius.value_or(0));
     self->deadZone_ = box.antiRadius.value_or(0);
     if (app().config.debug.drawBounds) self->hitCircle_.draw();
-    self->noise_ = tessomar::Sound::create("machine_radio_noise", {.autoDestroy = false});
-    self->clear_ = tessomar::Sound::create("machine_radio_clear", {.autoDestroy = false});
+    self->noise_ =
+        self->own(tessomar::Sound::create("machine_radio_noise", {.autoDestroy = false}));
+    self->clear_ =
+        self->own(tessomar::Sound::create("machine_radio_clear", {.autoDestroy = false}));
     self->mixSounds();
     self->own(tessomar::ctx().bus.on<GamePause>(self->callback(&Radio::gamePause)));
     self->listenToGestures();
@@ -133,10 +135,6 @@ void Radio::stopSounds() {
 }
 
 void Radio::onDestroy() {
-    for (auto* sound : {&noise_, &clear_}) {
-        if (*sound && (*sound)->alive()) (*sound)->destroy();
-        sound->reset();
-    }
     hitCircle_.destroy();
     DragControl::onDestroy();
 }

@@ -55,6 +55,7 @@ protected:
     void claimed(Gesture& gesture) override;
     void dragged(Gesture& gesture) override;
     bool released(Gesture& gesture) override;
+    // Not a release: the hit shape's debug drawing is no object.
     void onDestroy() override;
 
 private:

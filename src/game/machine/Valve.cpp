@@ -80,7 +80,6 @@ void Valve::stopSound() {
 
 void Valve::onDestroy() {
     if (loop_ && loop_->alive()) loop_->stop();
-    loop_.reset();
     hitBox_.destroy();
     DragControl::onDestroy();
 }

@@ -36,6 +36,7 @@ protected:
     void claimed(Gesture& gesture) override;
     void dragged(Gesture& gesture) override;
     bool released(Gesture& gesture) override;
+    // Not a release: the loop fades out, and the hit box's debug drawing is no object.
     void onDestroy() override;
 
 private:

@@ -297,9 +297,8 @@ void ArcadeMode::playLevel() {
 void ArcadeMode::levelStopped(const LevelStopped& event) {
     if (!playerAlive || ending_) return;
     auto scorer = std::dynamic_pointer_cast<ArcadeScorer>(event.scorer);
-    const std::string type(levelTypeName(definition_->type));
     own(stageClear_, StageClear::create({.text = tessomar::translate("stageCleared", levelId),
-                                         .levelType = type,
+                                         .levelType = definition_->type,
                                          .onStageClearEnd = callback<ArcadeMode>(
                                              [scorer](ArcadeMode& m) { m.showResults(scorer); })}));
 }

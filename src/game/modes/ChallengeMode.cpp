@@ -110,7 +110,7 @@ void ChallengeMode::playerHurt(const PlayerHurt&) {
 void ChallengeMode::levelStopped(const LevelStopped&) {
     if (!player_ || player_->health <= 0 || stageClear_ || scoreTable_) return;
     own(stageClear_, StageClear::create({.text = tessomar::translate("cleared"),
-                                         .levelType = "arcade",
+                                         .levelType = LevelType::Arcade,
                                          .delay = 1.5,
                                          .onStageClearEnd = callback<ChallengeMode>(
                                              [](ChallengeMode& m) { m.showResults(); })}));

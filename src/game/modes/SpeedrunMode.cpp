@@ -153,7 +153,7 @@ void SpeedrunMode::levelStopped(const LevelStopped&) {
     // The speedrun level stops only when it is won.
     if (stageClear_ || scoreTable_) return;
     own(stageClear_, StageClear::create({.text = tessomar::translate("speedrunCleared"),
-                                         .levelType = "boss",
+                                         .levelType = LevelType::Boss,
                                          .delay = 5,
                                          .onStageClearEnd = callback<SpeedrunMode>(
                                              [](SpeedrunMode& m) { m.showResults(); })}));

@@ -104,12 +104,13 @@ TEST_F(Announcements, AnOwnerThatDestroysTheIntroFromItsCallbackStopsIt) {
 
 TEST_F(Announcements, TheStageClearedBannerWaitsItsDelayCelebratesAndCallsBackOnce) {
     struct Case {
-        const char* levelType;
+        pb::LevelType levelType;
         const char* jingle;
     };
-    for (const auto& c : {Case{"arcade", "jingle_level_end"}, Case{"boss", "jingle_boss_end"},
-                          Case{"bear", "jingle_boss_end"}, Case{"machine", "jingle_boss_end"}}) {
-        SCOPED_TRACE(c.levelType);
+    using T = pb::LevelType;
+    for (const auto& c : {Case{T::Arcade, "jingle_level_end"}, Case{T::Boss, "jingle_boss_end"},
+                          Case{T::Bear, "jingle_boss_end"}, Case{T::Machine, "jingle_boss_end"}}) {
+        SCOPED_TRACE(std::string(pb::levelTypeName(c.levelType)));
         Sound::tearDown();
         pb::setupSounds();
         calls = 0;

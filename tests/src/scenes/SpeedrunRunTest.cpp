@@ -58,8 +58,8 @@ TEST(SpeedrunRun, TheScriptedPlayerPlaysTheSpeedrunFromItsWalkToItsResult) {
         [&] {
             auto* level = mode->level();
             if (level && level->levelStarted && !level->timeline &&
-                looksKept.insert(level->style).second)
-                keep(run, "speedrun look " + level->style + ".png");
+                looksKept.insert(std::string(platform::nameOf(level->style))).second)
+                keep(run, "speedrun look " + std::string(platform::nameOf(level->style)) + ".png");
             return mode->scoreTable() != nullptr;
         },
         900);

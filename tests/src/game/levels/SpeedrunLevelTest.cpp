@@ -155,26 +155,26 @@ TEST_F(SpeedrunTest, ProgressSwitchesTheLooksWithTheirMarginsAndKeepsTheMusicInS
     ASSERT_NE(mode, nullptr);
     auto* level = mode->level();
     ASSERT_TRUE(level && level->levelStarted);
-    EXPECT_EQ(level->style, "bad");
+    using S = pb::SpeedrunStyle;
+    EXPECT_EQ(level->style, S::Bad);
     EXPECT_EQ(run.app().music->currentName(), "music_speedrun_bad");
     struct Case {
-        const char* from;
+        S from;
         double progress;
-        const char* to;
+        S to;
     };
     const Case cases[] = {
-        {"bad", 0.39, "bad"},      {"bad", 0.42, "normal"},   {"normal", 0.35, "normal"},
-        {"normal", 0.28, "bad"},   {"normal", 0.72, "shiny"}, {"shiny", 0.65, "shiny"},
-        {"shiny", 0.58, "normal"},
+        {S::Bad, 0.39, S::Bad},      {S::Bad, 0.42, S::Normal},   {S::Normal, 0.35, S::Normal},
+        {S::Normal, 0.28, S::Bad},   {S::Normal, 0.72, S::Shiny}, {S::Shiny, 0.65, S::Shiny},
+        {S::Shiny, 0.58, S::Normal},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.from) + " at " + std::to_string(c.progress));
+        const std::string from(platform::nameOf(c.from)), to(platform::nameOf(c.to));
+        SCOPED_TRACE(from + " at " + std::to_string(c.progress));
         // Any look is reached from the one beside it.
-        level->progress = std::string(c.from) == "bad"      ? 0.1
-                          : std::string(c.from) == "normal" ? 0.5
-                                                            : 0.9;
-        for (const char* step : {"normal", c.from}) {
-            if (std::string(c.from) == "bad" && std::string(step) == "normal") continue;
+        level->progress = c.from == S::Bad ? 0.1 : c.from == S::Normal ? 0.5 : 0.9;
+        for (const S step : {S::Normal, c.from}) {
+            if (c.from == S::Bad && step == S::Normal) continue;
             level->setStyle(step);
             settle(*level);
         }
@@ -184,7 +184,7 @@ TEST_F(SpeedrunTest, ProgressSwitchesTheLooksWithTheirMarginsAndKeepsTheMusicInS
         settle(*level);
         EXPECT_EQ(level->style, c.to);
         EXPECT_DOUBLE_EQ(level->baseSpeed, SpeedrunLevel::baseSpeedOf(c.to));
-        EXPECT_EQ(run.app().music->currentName(), "music_speedrun_" + std::string(c.to));
+        EXPECT_EQ(run.app().music->currentName(), "music_speedrun_" + to);
     }
 }
 
@@ -195,7 +195,7 @@ TEST_F(SpeedrunTest, TheNewLooksMusicStartsWhereTheOldOnesLoopWas) {
     ASSERT_TRUE(level && level->levelStarted);
     level->time = 70;        // 12.348 s into the second loop
     level->progress = 0.65;  // where both the normal and the shiny look hold
-    level->setStyle("normal");
+    level->setStyle(pb::SpeedrunStyle::Normal);
     auto* track = run.app().music->current();
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(track->key(), "music_speedrun_normal");
@@ -203,13 +203,13 @@ TEST_F(SpeedrunTest, TheNewLooksMusicStartsWhereTheOldOnesLoopWas) {
     const auto state = run.app().fw.platform.audio().channelState(track->channel());
     EXPECT_NEAR(state.positionMs, std::fmod(70.0, SpeedrunLevel::kLoopLength) * 1000, 100);
     // The new look fades in over 2 s; a look asked for meanwhile follows it.
-    ASSERT_NE(level->timeline, nullptr);
+    ASSERT_TRUE(level->timeline);
     EXPECT_LT(level->images.front()->opacity, 1);
-    level->setStyle("shiny");
-    EXPECT_EQ(level->style, "normal");
-    EXPECT_EQ(level->nextStyle, "shiny");
+    level->setStyle(pb::SpeedrunStyle::Shiny);
+    EXPECT_EQ(level->style, pb::SpeedrunStyle::Normal);
+    EXPECT_EQ(level->nextStyle, pb::SpeedrunStyle::Shiny);
     run.seconds(2.2);
-    EXPECT_EQ(level->style, "shiny");
+    EXPECT_EQ(level->style, pb::SpeedrunStyle::Shiny);
     EXPECT_FALSE(level->nextStyle);
     EXPECT_TRUE(run.logged("[Speedrun] Set style shiny"));
     settle(*level);

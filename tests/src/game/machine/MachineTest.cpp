@@ -83,18 +83,18 @@ TEST_F(MachineTest, RecordGivenWhileTheShuttersCloseWaitsForThemWithItsActivatio
     auto& block = machine->verticalBlock();
     block.setInstruction({.type = ControlType::Lever, .up = true});
     seconds(0.7);
-    auto first = block.instruction;
+    auto first = block.instruction.shared();
     block.close();
     block.setInstruction({.type = ControlType::Pump, .count = 4});
     block.activateInstruction();
-    EXPECT_EQ(block.instruction, first);
+    EXPECT_EQ(block.instruction.shared(), first);
     EXPECT_TRUE(block.registerInstruction);
     seconds(0.3);
-    EXPECT_EQ(block.instruction, first);
+    EXPECT_EQ(block.instruction.shared(), first);
     seconds(0.4);  // shut, then open again for the pump
     EXPECT_FALSE(first->alive());
     ASSERT_TRUE(block.instruction);
-    EXPECT_NE(block.instruction, first);
+    EXPECT_NE(block.instruction.shared(), first);
     EXPECT_TRUE(block.instruction->active());
     EXPECT_TRUE(block.isOpen);
     // A block closed again after its control went keeps its shutters shut.
