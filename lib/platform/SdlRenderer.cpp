@@ -202,6 +202,7 @@ void SdlRenderer::begin(const Viewport& viewport, Rgba background, const Bounds&
         layers_.clear();
         stills_.clear();
         flat_ = {};
+        joined_ = {};
         outputWidth_ = w;
         outputHeight_ = h;
     }
@@ -342,6 +343,7 @@ void SdlRenderer::keepStillLayer(bool on, bool skipUnchanged) {
     skipUnchanged_ = skipUnchanged;
     stills_.clear();
     flat_ = {};
+    joined_ = {};
     lastSignatures_.clear();
     ages_.clear();
 }

@@ -116,10 +116,11 @@ private:
         bool base = false;  // holds the frame's first pixels: opaque, at the bottom
         std::vector<Cell> cells;
         long lastUsed = 0;
+        long id = 0;  // new for every drawing
     };
     // Which cells a copy takes: all, those something else reaches this
-    // frame, or the others.
-    enum class Cells : std::uint8_t { All, Reached, Unreached };
+    // frame, or the others; of those, where the joined layer serves or not.
+    enum class Cells : std::uint8_t { All, Reached, Unreached, Joined, Apart };
     // Which of the frame's steps come from which layer.
     struct Piece {
         std::size_t from = 0, to = 0;
@@ -132,6 +133,10 @@ private:
     void coverRun(std::size_t from, std::size_t to);
     StillLayer* layerAt(std::size_t at, std::size_t limit);
     StillLayer* makeLayer(std::size_t from, std::size_t to);
+    double drawLayer(StillLayer& layer, bool base, const Piece* pieces, std::size_t count);
+    // The joined layer: every layer above the lowest in one, laid down where
+    // nothing drawn between them reaches. False when it would not serve.
+    bool planJoined();
     void copyLayer(SDL_Texture* texture, const std::vector<Cell>& cells, Cells which);
     // The flat layer: every settled step a still layer holds, drawn as the
     // window would; copied wherever nothing else reaches. False when it
@@ -291,6 +296,15 @@ private:
         SdlTexture texture;
         std::uint64_t key = 0;  // of the steps it holds
     } flat_;
+    struct JoinedLayer {
+        StillLayer layer;
+        std::uint64_t key = 0;  // of the layers it holds
+    } joined_;
+    std::vector<Piece> overlays_;       // this frame's layers above the lowest
+    std::vector<std::uint8_t> inside_;  // by cell: reached from between them
+    std::uint64_t joinedNext_ = 0;      // the layers it would hold next...
+    int joinedWaited_ = 0;              // ...for this many frames now
+    long layerIds_ = 0;
     int columns_ = 0, rows_ = 0;          // the output in cells
     std::vector<std::uint8_t> reached_;   // by cell: reached by a step not in the flat layer
     std::vector<std::uint8_t> flatStep_;  // by step: drawn into the flat layer

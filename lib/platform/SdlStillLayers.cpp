@@ -18,12 +18,14 @@ constexpr int kStillFrames = 10;
 constexpr int kJoinFrames = 120;
 // Steps are drawn into the flat layer once unchanged this long.
 constexpr int kSettleFrames = 60;
+// The joined layer must spare copying this share of the cells.
+constexpr std::size_t kJoinedWorth = 20;
 // Layers unused this long are given back, and no more than this many kept.
 constexpr long kIdleFrames = 30;
 constexpr std::size_t kMostLayers = 16;
 // A layer is copied by cells of this many pixels: clear ones not at all,
 // opaque ones without blending.
-constexpr int kCell = 32;
+constexpr int kCell = 16;
 // What a pixel costs the software rasteriser, against a blended fill: a
 // filtered image, a fill without blending, an unfiltered copy with and
 // without blending.
@@ -198,6 +200,69 @@ SdlRenderer::StillLayer* SdlRenderer::layerAt(std::size_t at, std::size_t limit)
     return best;
 }
 
+// Draws the steps of the pieces into the layer's texture as into the window
+// and finds what its cells hold; what its copy costs, or less than zero when
+// it has no texture.
+double SdlRenderer::drawLayer(StillLayer& layer, bool base, const Piece* pieces,
+                              std::size_t count) {
+    if (!layer.texture)
+        layer.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
+                                              SDL_TEXTUREACCESS_TARGET, outputWidth_,
+                                              outputHeight_));
+    if (!layer.texture) return -1;
+    layer.id = ++layerIds_;
+    layer.base = base;
+    SDL_Texture* texture = layer.texture.get();
+    // Drawn into the layer exactly as into the window; a layer above starts
+    // clear, so what it holds comes out premultiplied.
+    SDL_SetRenderTarget(renderer_, texture);
+    outputTarget_ = texture;
+    flipY_ = true;
+    if (base) {
+        clearFrame();
+    } else {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+    }
+    for (std::size_t p = 0; p < count; ++p)
+        for (std::size_t i = pieces[p].from; i < pieces[p].to; ++i) run(steps_[i]);
+    flushBatch();
+    while (!masks_.empty()) runPopMask();
+    std::string error;
+    const auto pixels = base ? std::nullopt : readPixels(error);
+    flipY_ = false;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    outputTarget_ = nullptr;
+    applyClip();
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    const double cell = kCell * kCell;
+    if (base || !pixels) {
+        layer.cells.assign(solidCells_.size(), base ? Cell::Solid : Cell::Mixed);
+        return static_cast<double>(solidCells_.size()) * cell * (base ? kSolidCopyCost : kCopyCost);
+    }
+    // Read back in the layer's own rows, which are the window's mirrored.
+    const int w = outputWidth_, h = outputHeight_;
+    std::vector<std::uint8_t> lit(solidCells_.size(), 0), solid(solidCells_.size(), 1);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = pixels->rgba.data() + static_cast<std::size_t>(h - 1 - y) *
+                                                            static_cast<std::size_t>(w) * 4;
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t a = row[static_cast<std::size_t>(x) * 4 + 3];
+            const auto k = static_cast<std::size_t>((y / kCell) * columns_ + x / kCell);
+            lit[k] |= a != 0;
+            solid[k] &= a == 255;
+        }
+    }
+    layer.cells.resize(solidCells_.size());
+    double copy = 0;
+    for (std::size_t k = 0; k < solidCells_.size(); ++k) {
+        layer.cells[k] = solid[k] ? Cell::Solid : lit[k] ? Cell::Mixed : Cell::Clear;
+        copy += solid[k] ? kSolidCopyCost : lit[k] ? kCopyCost : 0;
+    }
+    return copy * cell;
+}
+
 SdlRenderer::StillLayer* SdlRenderer::makeLayer(std::size_t from, std::size_t to) {
     // The same run tried before and found not worth its copy stays so.
     for (const auto& layer : stills_)
@@ -213,63 +278,16 @@ SdlRenderer::StillLayer* SdlRenderer::makeLayer(std::size_t from, std::size_t to
         return nullptr;
     if (!base && !masksWork()) return nullptr;  // laying it down needs premultiplied "over"
     auto layer = std::make_unique<StillLayer>();
-    layer->texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
-                                           SDL_TEXTUREACCESS_TARGET, outputWidth_, outputHeight_));
-    if (!layer->texture) return nullptr;
-    SDL_Texture* texture = layer->texture.get();
-    // Drawn into the layer exactly as into the window; a layer above starts
-    // clear, so what it holds comes out premultiplied.
-    SDL_SetRenderTarget(renderer_, texture);
-    outputTarget_ = texture;
-    flipY_ = true;
-    if (base) {
-        clearFrame();
-    } else {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-        SDL_RenderClear(renderer_);
-    }
-    for (std::size_t i = from; i < to; ++i) run(steps_[i]);
-    flushBatch();
-    while (!masks_.empty()) runPopMask();
-    std::string error;
-    const auto pixels = base ? std::nullopt : readPixels(error);
-    flipY_ = false;
-    SDL_SetRenderTarget(renderer_, nullptr);
-    outputTarget_ = nullptr;
-    applyClip();
+    const Piece run{from, to, nullptr};
+    const double copy = drawLayer(*layer, base, &run, 1);
+    if (copy < 0) return nullptr;
     layer->frameKey = frameKey_;
-    layer->base = base;
     layer->signatures.reserve(to - from);
     for (std::size_t i = from; i < to; ++i) layer->signatures.push_back(steps_[i].signature);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    if (base || !pixels) {
-        layer->cells.assign(solidCells_.size(), base ? Cell::Solid : Cell::Mixed);
-    } else {
-        // Read back in the layer's own rows, which are the window's mirrored.
-        const int w = outputWidth_, h = outputHeight_;
-        std::vector<std::uint8_t> lit(solidCells_.size(), 0), solid(solidCells_.size(), 1);
-        for (int y = 0; y < h; ++y) {
-            const std::uint8_t* row = pixels->rgba.data() + static_cast<std::size_t>(h - 1 - y) *
-                                                                static_cast<std::size_t>(w) * 4;
-            for (int x = 0; x < w; ++x) {
-                const std::uint8_t a = row[static_cast<std::size_t>(x) * 4 + 3];
-                const auto k = static_cast<std::size_t>((y / kCell) * columns_ + x / kCell);
-                lit[k] |= a != 0;
-                solid[k] &= a == 255;
-            }
-        }
-        layer->cells.resize(solidCells_.size());
-        double copy = 0;
-        for (std::size_t k = 0; k < solidCells_.size(); ++k) {
-            layer->cells[k] = solid[k] ? Cell::Solid : lit[k] ? Cell::Mixed : Cell::Clear;
-            copy += solid[k] ? kSolidCopyCost : lit[k] ? kCopyCost : 0;
-        }
-        if (weight < kWorth * copy * kCell * kCell) {
-            // Kept, so the run is not drawn into a layer again while it stands.
-            layer->texture.reset();
-            layer->cells.clear();
-        }
+    if (!base && weight < kWorth * copy) {
+        // Kept, so the run is not drawn into a layer again while it stands.
+        layer->texture.reset();
+        layer->cells.clear();
     }
     layer->lastUsed = frame_;
     stills_.push_back(std::move(layer));
@@ -346,7 +364,23 @@ void SdlRenderer::copyLayer(SDL_Texture* texture, const std::vector<Cell>& cells
     };
     const auto kindAt = [&](int col, int row) {
         const auto k = static_cast<std::size_t>(row * columns_ + col);
-        const bool wanted = which == Cells::All || (reached_[k] != 0) == (which == Cells::Reached);
+        bool wanted = true;
+        switch (which) {
+            case Cells::All:
+                break;
+            case Cells::Reached:
+                wanted = reached_[k] != 0;
+                break;
+            case Cells::Unreached:
+                wanted = reached_[k] == 0;
+                break;
+            case Cells::Joined:
+                wanted = reached_[k] != 0 && inside_[k] == 0;
+                break;
+            case Cells::Apart:
+                wanted = reached_[k] != 0 && inside_[k] != 0;
+                break;
+        }
         return wanted ? cells[k] : Cell::Clear;
     };
     // Runs of like cells along each row.
@@ -515,6 +549,47 @@ bool SdlRenderer::planFlat() {
     return true;
 }
 
+bool SdlRenderer::planJoined() {
+    overlays_.clear();
+    for (std::size_t p = 1; p < pieces_.size(); ++p)
+        if (pieces_[p].layer && pieces_[p].layer->texture) overlays_.push_back(pieces_[p]);
+    if (overlays_.size() < 2) return false;
+    // The cells that what is drawn between the first and the last reaches.
+    inside_.assign(reached_.size(), 0);
+    std::swap(reached_, inside_);
+    std::size_t next = 1;
+    for (std::size_t at = overlays_.front().to; at < overlays_.back().from;) {
+        if (next < overlays_.size() && overlays_[next].from == at) {
+            at = overlays_[next++].to;
+            continue;
+        }
+        reachUnit(at);
+        at = unitEnd_[at];
+    }
+    std::swap(reached_, inside_);
+    // Worth it where two layers or more would be copied apart.
+    std::size_t saved = 0;
+    for (std::size_t k = 0; k < reached_.size(); ++k) {
+        if (!reached_[k] || inside_[k]) continue;
+        std::size_t holding = 0;
+        for (const Piece& o : overlays_) holding += o.layer->cells[k] != Cell::Clear;
+        if (holding > 1) saved += holding - 1;
+    }
+    if (saved * kJoinedWorth < reached_.size()) return false;
+    std::uint64_t key = frameKey_;
+    for (const Piece& o : overlays_) key = pairKey(key, static_cast<std::uint64_t>(o.layer->id));
+    if (key == joined_.key) return true;
+    // Drawn again only once the layers have stood a while as they are.
+    if (key != joinedNext_) {
+        joinedNext_ = key;
+        joinedWaited_ = 0;
+    }
+    if (++joinedWaited_ < kStillFrames) return false;
+    if (drawLayer(joined_.layer, false, overlays_.data(), overlays_.size()) < 0) return false;
+    joined_.key = key;
+    return true;
+}
+
 void SdlRenderer::playSteps() {
     recording_ = false;
     const std::size_t n = steps_.size();
@@ -544,6 +619,7 @@ void SdlRenderer::playSteps() {
     // Where no step outside the flat layer reaches, the flat layer is the
     // frame; elsewhere the frame is drawn from its layers and steps.
     const bool flat = planFlat();
+    const bool joined = flat && planJoined();
     const Cells where = flat ? Cells::Reached : Cells::All;
     if (flat) copyLayer(flat_.texture.get(), solidCells_, Cells::Unreached);
     std::size_t at = 0, next = 0;
@@ -560,7 +636,10 @@ void SdlRenderer::playSteps() {
             const Piece& piece = pieces_[next++];
             if (piece.layer) piece.layer->lastUsed = frame_;
             if (piece.layer && piece.layer->texture) {
-                copyLayer(piece.layer->texture.get(), piece.layer->cells, where);
+                if (joined && piece.from == overlays_.front().from)
+                    copyLayer(joined_.layer.texture.get(), joined_.layer.cells, Cells::Joined);
+                copyLayer(piece.layer->texture.get(), piece.layer->cells,
+                          joined ? Cells::Apart : where);
                 at = piece.to;
                 continue;
             }

@@ -222,6 +222,52 @@ TEST(StillLayer, AFrameWithNothingChangedIsNotDrawnAgain) {
     EXPECT_GT(p.backend().drawCost()->calls, 0) << "a moved node is drawn";
 }
 
+// Scenery above a sweep that crosses the whole screen (as the title's rays
+// do), in layers with a small thing moving between them: where the small
+// thing is not, the layers above are laid down as one.
+TEST(StillLayer, LayersAboveASweepKeepThePictureApartAndJoined) {
+    pbtest::TestRuntime rt({.withApp = false});
+    auto& stage = rt.platform().stage();
+    stage.viewport = platform::Viewport::letterbox(800, 400);
+    const auto sheet = twoFrameSheet();
+    auto backdrop = platform::SpriteObject::create(sheet, nullptr);
+    backdrop->x = 160;
+    backdrop->y = 100;
+    backdrop->xScale = 320.0 / 16;
+    backdrop->yScale = 200.0 / 16;
+    stage.insert(backdrop);
+    auto sweep = platform::RectShape::create(40, 220);
+    sweep->fill.colour = {1, 1, 1, 0.4f};
+    sweep->y = 100;
+    stage.insert(sweep);
+    const auto band = [&](double y, platform::Rgba colour) {
+        auto disc = platform::SpriteObject::create(sheet, nullptr);
+        disc->setFrame(2);
+        disc->x = 160;
+        disc->y = y;
+        disc->xScale = 300.0 / 16;
+        disc->yScale = 9;
+        disc->fill.colour = colour;
+        stage.insert(disc);
+    };
+    band(80, {1, 1, 1, 0.8f});
+    auto between = platform::RectShape::create(20, 20);
+    between->fill.colour = {0.2f, 0.9f, 0.2f, 0.9f};
+    between->y = 120;
+    stage.insert(between);
+    band(120, {0.6f, 0.6f, 1, 0.7f});
+    for (int frame = 0; frame < 150; ++frame) {
+        sweep->x = std::fmod(20 + 5.3 * frame, 320);
+        between->x = 100 + 2.1 * frame;
+        std::string error;
+        const auto kept = rt.platform().backend().windowFrame(stage, true, error);
+        ASSERT_TRUE(kept) << error;
+        const auto whole = rt.platform().backend().windowFrame(stage, false, error);
+        ASSERT_TRUE(whole) << error;
+        ASSERT_TRUE(pbtest::sameWindowFrame(*kept, *whole)) << "frame " << frame;
+    }
+}
+
 // A mask's passes keep to where it is light; where that misses all the node
 // draws, the window frame makes none, and the picture is the same.
 TEST(StillLayer, AMaskCostsPassesOnlyWhereItIsLightOverWhatItHolds) {
