@@ -145,9 +145,10 @@ std::weak_ptr<HiddenMistake> HiddenMistake::create(const Options& o) {
 
 void HiddenMistake::onDestroy() {
     MarkPool::Marks marks{std::move(hidden_), std::move(astonishment_)};
-    auto* pool = marks.hidden && marks.astonishment
-                     ? MarkPool::find(effects::layer(Layer::Mistakes), false)
-                     : nullptr;
+    // The layer is asked for softly: a teardown may come after the layers went.
+    auto* layer = hasApp() ? app().groups.get(Layer::Mistakes) : nullptr;
+    auto* pool =
+        marks.hidden && marks.astonishment && layer ? MarkPool::find(*layer, false) : nullptr;
     if (pool) {
         pool->give(lcdHandheld_, std::move(marks));
     } else {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -311,13 +312,18 @@ TEST(AnimalBase, TheTintFollowsTheSlideAndAShadowStaysBlack) {
 
 TEST(AnimalKinds, TheGameMakesItsBuiltKindsAndNamesTheOthers) {
     AnimalStage h;
-    for (const char* kind :
-         {"fox", "wolf", "tortoise", "skunk", "frog", "armadilloOverheat", "snake"}) {
+    // Only the fox and the wolf strike with the hammer: their kills make the hammer badge.
+    const std::pair<const char*, bool> kinds[] = {
+        {"fox", true},       {"wolf", true},   {"rabbit", false}, {"raccoon", false},
+        {"tortoise", false}, {"skunk", false}, {"frog", false},   {"armadilloOverheat", false},
+        {"snake", false}};
+    for (const auto& [kind, hammer] : kinds) {
         auto a = h.make({{"type", kind}});
         ASSERT_TRUE(a) << kind;
         // The hold boss is an armadillo to everyone else.
         EXPECT_EQ(a->type, std::string(kind) == "armadilloOverheat" ? "armadillo" : kind);
         EXPECT_EQ(a->phase, pb::AnimalPhase::Waiting);
+        EXPECT_EQ(a->hammerKind(), hammer) << kind;
     }
     try {
         h.add({{"type", "unicorn"}});
