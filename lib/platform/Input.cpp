@@ -214,7 +214,8 @@ void Input::deliverKey(const Raw& raw) {
     --keep->walking;
     keep->compact();
     lastKeyHandled_ = handled;
-    if (!handled && raw.keyName == Key::Back && raw.keyPhase == KeyPhase::Up && backDefault_) backDefault_();
+    if (!handled && raw.keyName == Key::Back && raw.keyPhase == KeyPhase::Up && backDefault_)
+        backDefault_();
 }
 
 }  // namespace platform

@@ -14,8 +14,9 @@ struct DrawCost {
     // A clear is no pass (the rasteriser marks its tiles); "clear" counts the
     // bars filled around the content. "still layers" are their copies to the screen.
     enum Source { Clear, Shape, Image, Sprite, Text, Particles, MaskPass, Still, kSources };
-    static constexpr const char* kNames[kSources] = {
-        "clear", "shapes", "images", "sprites", "texts", "particles", "mask passes", "still layers"};
+    static constexpr const char* kNames[kSources] = {"clear",       "shapes",      "images",
+                                                     "sprites",     "texts",       "particles",
+                                                     "mask passes", "still layers"};
     double pixels[kSources] = {};
     long calls = 0;           // geometry, fill and copy calls sent to SDL
     double screenPixels = 0;  // the output's area

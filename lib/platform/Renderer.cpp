@@ -26,8 +26,8 @@ void prefetchNode(const DisplayObject* node) {
 Bounds boundsOf(const Affine& t, const Bounds& box) {
     Bounds out;
     if (box.empty) return out;
-    for (Point p : {Point{box.xMin, box.yMin}, Point{box.xMax, box.yMin},
-                    Point{box.xMin, box.yMax}, Point{box.xMax, box.yMax}})
+    for (Point p : {Point{box.xMin, box.yMin}, Point{box.xMax, box.yMin}, Point{box.xMin, box.yMax},
+                    Point{box.xMax, box.yMax}})
         out.add(t.apply(p));
     return out;
 }
@@ -104,7 +104,8 @@ struct Covers {
         };
         const Bounds& s = screen;
         const double w = width;
-        return {strip(s.xMin, s.yMin, s.xMax, s.yMin + w), strip(s.xMin, s.yMax - w, s.xMax, s.yMax),
+        return {strip(s.xMin, s.yMin, s.xMax, s.yMin + w),
+                strip(s.xMin, s.yMax - w, s.xMax, s.yMax),
                 strip(s.xMin, s.yMin + w, s.xMin + w, s.yMax - w),
                 strip(s.xMax - w, s.yMin + w, s.xMax, s.yMax - w)};
     }
@@ -122,13 +123,15 @@ bool frameOpaque(const ImageSheet& sheet, int n) {
     if (answer >= 0) return answer == 1;
     const FrameRect& f = sheet.frame(n);
     const double d = sheet.density();
-    const int x0 = static_cast<int>(std::floor(f.x * d)), y0 = static_cast<int>(std::floor(f.y * d));
+    const int x0 = static_cast<int>(std::floor(f.x * d)),
+              y0 = static_cast<int>(std::floor(f.y * d));
     const int x1 = std::min(bitmap.width(), static_cast<int>(std::ceil((f.x + f.width) * d)));
     const int y1 = std::min(bitmap.height(), static_cast<int>(std::ceil((f.y + f.height) * d)));
     bool all = x0 >= 0 && y0 >= 0 && x1 > x0 && y1 > y0;
     for (int y = y0; all && y < y1; ++y)
         for (int x = x0; x < x1; ++x)
-            if (bitmap.rgba()[(static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width()) +
+            if (bitmap.rgba()[(static_cast<std::size_t>(y) *
+                                   static_cast<std::size_t>(bitmap.width()) +
                                static_cast<std::size_t>(x)) *
                                   4 +
                               3] != 255) {
@@ -375,7 +378,8 @@ void draw(const Stage& stage, Renderer& renderer, bool skipHidden) {
                                  vp.screenOriginY() + vp.actualContentHeight()});
         covers->unit = 1 / vp.scale;
         long order = 0;
-        findCovers(stage, stage.placement(), static_cast<float>(stage.alpha), false, order, *covers);
+        findCovers(stage, stage.placement(), static_cast<float>(stage.alpha), false, order,
+                   *covers);
         // The background is filled only where no cover lies over it; a soft
         // edge lets it through.
         for (std::size_t i = 0; i < covers->count; ++i) {

@@ -187,10 +187,10 @@ TEST(Screenshot, NodesHiddenUnderOpaqueOnesAreLeftOutAndThePictureIsTheSame) {
         return r;
     };
     const auto backdrop = rect(160, 100, 400, 200, {0.2f, 0.3f, 0.9f, 1});
-    const auto under = rect(100, 100, 40, 40, {1, 0, 0, 1});   // wholly under the cover
-    const auto edge = rect(170, 100, 40, 40, {0, 1, 0, 1});    // half out from under it
-    const auto away = rect(-200, 100, 20, 20, {1, 1, 0, 1});   // off the screen
-    auto ring = platform::RectShape::create(30, 30);            // its stroke reaches out
+    const auto under = rect(100, 100, 40, 40, {1, 0, 0, 1});  // wholly under the cover
+    const auto edge = rect(170, 100, 40, 40, {0, 1, 0, 1});   // half out from under it
+    const auto away = rect(-200, 100, 20, 20, {1, 1, 0, 1});  // off the screen
+    auto ring = platform::RectShape::create(30, 30);          // its stroke reaches out
     ring->x = 160;
     ring->y = 100;
     ring->fill.colour = {1, 1, 1, 1};
@@ -219,7 +219,7 @@ TEST(Screenshot, NodesHiddenUnderOpaqueOnesAreLeftOutAndThePictureIsTheSame) {
     using platform::DisplayObject;
     EXPECT_EQ(see(false).size(), 7u);
     EXPECT_EQ(see(true), (std::vector<const DisplayObject*>{backdrop.get(), edge.get(), ring.get(),
-                                                             cover.get(), glass.get()}))
+                                                            cover.get(), glass.get()}))
         << "the red square lies under the cover, the yellow one off the screen";
 
     std::string error;

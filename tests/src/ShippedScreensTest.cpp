@@ -62,13 +62,15 @@ TEST(ShippedScreens, EveryScreenDraws) {
                               << firstAt % px->width << ", " << firstAt / px->width << ")";
         // The window keeps what has not changed in its still layer, and its
         // frames are the frames drawn whole.
-        for (int i = 0; i < 28; ++i) {
+        // Frames 24-27 have the layers of the scenery between what moves,
+        // 84-87 the flat copy of what has settled as well.
+        for (int i = 0; i < 88; ++i) {
             rt.frames(1);
             stage->enterFrame({0, 1.0 / 60, false});
             const auto kept =
                 rt.platform().backend().windowFrame(rt.platform().stage(), true, error);
             ASSERT_TRUE(kept) << error;
-            if (i < 24) continue;
+            if (i < 24 || (i >= 28 && i < 84)) continue;
             if (rt.platform().backend().drawCost()->pixels[platform::DrawCost::Still] > 0)
                 ++stillFrames;
             const auto whole =

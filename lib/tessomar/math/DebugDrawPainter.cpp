@@ -45,7 +45,9 @@ DebugDrawPainter::DebugDrawPainter(platform::Platform& platform)
     hook_ = platform_.addFrameHook(platform::FramePhase::Draw, [this](double) { paint(); });
 }
 
-DebugDrawPainter::~DebugDrawPainter() { group_->removeSelf(); }
+DebugDrawPainter::~DebugDrawPainter() {
+    group_->removeSelf();
+}
 
 void DebugDrawPainter::paint() {
     const auto& draw = DebugDraw::current();
