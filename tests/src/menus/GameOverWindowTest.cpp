@@ -194,8 +194,10 @@ TEST_F(GameOverWindowTest, TheEndMenuOffersContinueAndSaveFromTheSecondLevel) {
         EXPECT_EQ(buttonTexts(menu), c.buttons);
         EXPECT_EQ(w->phaseName(), "hiding") << "the window slid out";
         EXPECT_TRUE(w->alive()) << "and stays until its cut-scene ends";
+        // The window's slot frees the menu, so only a weak hold may look at it after.
+        const std::weak_ptr<tessomar::Object> held = menu.weak_from_this();
         w->destroy();
-        EXPECT_FALSE(menu.alive()) << "the end menu goes with it";
+        EXPECT_TRUE(held.expired() || !held.lock()->alive()) << "the end menu goes with it";
     }
 }
 

@@ -94,6 +94,8 @@ TEST(BadgesScene, DragsIntoOutOfAndBetweenTheEquipSlots) {
                                  ? scene->equippedBadge(c.dragged.back() - '0')
                                  : scene->badge(c.dragged);
         ASSERT_NE(dragged, nullptr) << c.what;
+        // A slot's badge is freed when it is dragged out, so it is looked at through a weak hold.
+        const std::weak_ptr<tessomar::Object> held = dragged->weak_from_this();
         const auto to = c.onto ? slotPoint(*c.onto) : platform::Point{200, 150};
         drag(run, *dragged, to);
         for (int s = 1; s <= 3; ++s) EXPECT_EQ(slotKey(*scene, s), c.slots[s - 1]) << c.what << s;
@@ -106,7 +108,8 @@ TEST(BadgesScene, DragsIntoOutOfAndBetweenTheEquipSlots) {
             EXPECT_EQ(scene->badge(key)->draggable, !in) << c.what << " " << key;
             EXPECT_EQ(scene->badge(key)->image().isVisible, !in) << c.what << " " << key;
         }
-        EXPECT_EQ(dragged->alive() ? dragged->draggedCopy() : nullptr, nullptr) << c.what;
+        const auto still = std::static_pointer_cast<pb::Badge>(held.lock());
+        EXPECT_EQ(still && still->alive() ? still->draggedCopy() : nullptr, nullptr) << c.what;
     }
 }
 
