@@ -21,6 +21,15 @@ class MarkPool : public tessomar::Object {
 public:
     struct Marks {
         std::shared_ptr<tessomar::Sprite> hidden, astonishment;
+
+        bool alive() const {
+            return hidden && astonishment && hidden->alive() && astonishment->alive();
+        }
+        // What is left of them goes.
+        void destroy() const {
+            for (auto* sprite : {hidden.get(), astonishment.get()})
+                if (sprite && sprite->alive()) sprite->destroy();
+        }
     };
 
     // The pool of the game's tracker for that layer; nothing without a tracker.
@@ -72,19 +81,17 @@ std::optional<MarkPool::Marks> MarkPool::take(bool lcdHandheld) {
     while (!waiting.empty()) {
         Marks marks = std::move(waiting.back());
         waiting.pop_back();
-        if (marks.hidden->alive() && marks.astonishment->alive()) return marks;
+        if (marks.alive()) return marks;
     }
     return std::nullopt;
 }
 
 void MarkPool::give(bool lcdHandheld, Marks marks) {
-    const auto both = {marks.hidden.get(), marks.astonishment.get()};
-    if (!marks.hidden->alive() || !marks.astonishment->alive()) {
-        for (auto* sprite : both)
-            if (sprite->alive()) sprite->destroy();
+    if (!marks.alive()) {
+        marks.destroy();
         return;
     }
-    for (auto* sprite : both) {
+    for (auto* sprite : {marks.hidden.get(), marks.astonishment.get()}) {
         // Paused with its image still, so the game's pause and resume leave it so.
         sprite->image().pause();
         sprite->pause();
@@ -95,9 +102,7 @@ void MarkPool::give(bool lcdHandheld, Marks marks) {
 
 void MarkPool::dropWaiting() {
     for (auto& waiting : waiting_) {
-        for (auto& marks : waiting)
-            for (auto* sprite : {marks.hidden.get(), marks.astonishment.get()})
-                if (sprite->alive()) sprite->destroy();
+        for (const auto& marks : waiting) marks.destroy();
         waiting.clear();
     }
 }
@@ -147,14 +152,10 @@ void HiddenMistake::onDestroy() {
     MarkPool::Marks marks{std::move(hidden_), std::move(astonishment_)};
     // The layer is asked for softly: a teardown may come after the layers went.
     auto* layer = hasApp() ? app().groups.get(Layer::Mistakes) : nullptr;
-    auto* pool =
-        marks.hidden && marks.astonishment && layer ? MarkPool::find(*layer, false) : nullptr;
-    if (pool) {
+    if (auto* pool = layer ? MarkPool::find(*layer, false) : nullptr)
         pool->give(lcdHandheld_, std::move(marks));
-    } else {
-        for (auto* sprite : {marks.hidden.get(), marks.astonishment.get()})
-            if (sprite && sprite->alive()) sprite->destroy();
-    }
+    else
+        marks.destroy();
     Effect::onDestroy();
 }
 
